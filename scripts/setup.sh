@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs what building Kavimor needs on Debian 12, only what is missing, and fetches the
+# Vazirmatn font. `setup.sh --tests` also installs the Windows cross compiler used to check
+# the Windows platform file. Safe to run again: it does nothing it need not.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(qt6-base-dev libqt6sql6-sqlite qt6-svg-dev libqt6svg6 libicu-dev cmake ninja-build g++
+          fonts-noto-color-emoji)
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(g++-mingw-w64-x86-64-posix)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+font_dir=assets/fonts
+need_font=0
+[ -f "$font_dir/Vazirmatn-Regular.ttf" ] && [ -f "$font_dir/Vazirmatn-Bold.ttf" ] || need_font=1
+if [ "$need_font" = 1 ] && ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "setup: installing ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if [ "$need_font" = 1 ]; then
+  tmp=$(mktemp -d)
+  trap 'rm -rf "$tmp"' EXIT
+  if (cd "$tmp" && npm pack --silent vazirmatn@33.0.3 >/dev/null 2>&1) \
+     && tar -xzf "$tmp"/vazirmatn-33.0.3.tgz -C "$tmp" package/fonts/ttf/Vazirmatn-Regular.ttf \
+          package/fonts/ttf/Vazirmatn-Bold.ttf package/OFL.txt; then
+    mkdir -p "$font_dir"
+    cp "$tmp"/package/fonts/ttf/Vazirmatn-Regular.ttf "$tmp"/package/fonts/ttf/Vazirmatn-Bold.ttf "$font_dir"/
+    cp "$tmp"/package/OFL.txt "$font_dir"/OFL.txt
+    echo "setup: fetched the Vazirmatn font"
+  else
+    # The program runs without it, in the platform's nearest face.
+    echo "setup: could not fetch the Vazirmatn font; going on without it" >&2
+  fi
+fi

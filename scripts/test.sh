@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite headless.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh --tests
+cmake -S . -B build-tests -G Ninja -DBUILD_TESTING=ON >/dev/null
+cmake --build build-tests
+
+# The Windows side of the platform layer must keep compiling.
+x86_64-w64-mingw32-g++-posix -std=c++20 -Wall -Wextra -Werror -fsyntax-only \
+  -Isrc/platform src/platform/platform_win.cpp
+echo "windows platform file: syntax check passed"
+
+export QT_QPA_PLATFORM=offscreen
+cd build-tests
+ctest --output-on-failure -j "$(nproc)"

@@ -1,0 +1,48 @@
+#include "app/look.h"
+
+#include "app/paths.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QStringDecoder>
+
+QString register_application_fonts()
+{
+    QString family = QStringLiteral("Vazirmatn");
+    const QString regular = resource_path(QStringLiteral("assets/fonts/Vazirmatn-Regular.ttf"));
+    const QString bold = resource_path(QStringLiteral("assets/fonts/Vazirmatn-Bold.ttf"));
+    if (QFileInfo::exists(regular)) {
+        const int id = QFontDatabase::addApplicationFont(regular);
+        const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+        if (!families.isEmpty())
+            family = families.first();
+    }
+    if (QFileInfo::exists(bold))
+        QFontDatabase::addApplicationFont(bold);
+    return family;
+}
+
+QString apply_application_look(QApplication &app)
+{
+    app.setFont(QFont(register_application_fonts(), 10));
+
+    QString icon_path = resource_path(QStringLiteral("assets/Kavimor.ico"));
+    if (!QFileInfo::exists(icon_path))
+        icon_path = resource_path(QStringLiteral("assets/logo.jpg"));
+    if (QFileInfo::exists(icon_path))
+        app.setWindowIcon(QIcon(icon_path));
+
+    QFile sheet(resource_path(QStringLiteral("styles/theme.qss")));
+    if (sheet.open(QIODevice::ReadOnly)) {
+        // A sheet that is not valid UTF-8 is not applied rather than applied garbled.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(sheet.readAll());
+        if (!utf8.hasError())
+            app.setStyleSheet(text);
+    }
+    return icon_path;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// The three native calls of the program, free of Qt so the Windows side can be checked
+// with a plain cross compiler.
+#include <string>
+
+namespace platform {
+
+// Plays the system sound registered under `alias` (e.g. "SystemExclamation") without waiting.
+// Returns false where that is not possible, so the caller can fall back to a beep.
+bool play_system_sound(const char *alias);
+
+// Puts a native top-level window above all others, or back into the normal order.
+void set_window_topmost(void *native_window, bool topmost);
+
+// Opens a file with the application the system associates with it; the path is absolute and
+// UTF-8. Returns false when nothing could be started.
+bool open_with_system(const std::string &absolute_path_utf8);
+
+} // namespace platform

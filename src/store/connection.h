@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <stdexcept>
+
+// A database error with the engine's own text.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &engine_text)
+        : std::runtime_error(engine_text.toStdString()), _text(engine_text) {}
+    const QString &text() const { return _text; }
+
+private:
+    QString _text;
+};
+
+// The only code that opens the database. One Connection serves one operation: it opens DB_FILE
+// (or the given file) with a five-second busy wait and foreign keys off, runs bound statements
+// inside one transaction, commits once, and closes on every path. Destroyed without commit(),
+// it rolls back, so a failed operation leaves nothing behind.
+class Connection {
+public:
+    Connection();
+    explicit Connection(const QString &file);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Runs one statement with positional bound parameters; throws DbError on failure.
+    // A QString parameter is always text (a null QString binds as ""); pass QVariant() for NULL.
+    QSqlQuery exec(const QString &sql, const QVariantList &params = {});
+    // The first column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    void commit();
+
+    QSqlDatabase &database() { return _db; }
+
+private:
+    void open(const QString &file);
+    void begin();
+
+    QString _name;
+    QSqlDatabase _db;
+    bool _in_transaction = false;
+};

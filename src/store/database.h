@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The schema step: creates both tables when missing and appends the five later columns of
+// tasks that an older file lacks, in their order. Repeatable. Throws DbError.
+void create_database();
+
+// Inserts one task; status, priority and done_date take their defaults. A null file_path
+// stores NULL. Throws DbError; a failed insert leaves no row.
+void save_task(const QString &title, const QString &task_type, const QString &sender,
+               const QString &create_date, const QString &deadline, const QString &next_follow_date,
+               const QString &description, const QVariant &file_path,
+               const QString &letter_number = QString(), const QString &letter_date = QString(),
+               const QString &event_date = QString(), const QString &event_time = QString());

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Copies a file byte for byte over `to` (replacing one already there), keeping the source's
+// modification time and permission bits. Returns false when the copy could not be made.
+bool copy_preserving(const QString &from, const QString &to);

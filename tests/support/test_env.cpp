@@ -1,0 +1,46 @@
+#include "support/test_env.h"
+
+#include "app/paths.h"
+#include "store/database.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+QTemporaryDir &root()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+int counter = 0;
+} // namespace
+
+namespace test_env {
+
+void init()
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    QDir(root().path()).mkpath(QStringLiteral("cwd"));
+    QDir::setCurrent(QDir(root().path()).filePath(QStringLiteral("cwd")));
+    fresh_data_folder();
+}
+
+QString fresh_data_folder()
+{
+    const QString folder = QDir(root().path()).filePath(QStringLiteral("appdata_%1").arg(++counter));
+    QDir().mkpath(folder);
+    qputenv("APPDATA", QFile::encodeName(folder));
+    paths_detail::reset_locations();
+    return folder;
+}
+
+QString source_dir()
+{
+    const QString dir = qEnvironmentVariable("KAVIMOR_SOURCE_DIR");
+    return dir.isEmpty() ? QStringLiteral(KAVIMOR_SOURCE_DIR_DEFAULT) : dir;
+}
+
+void create_schema() { create_database(); }
+
+} // namespace test_env

@@ -1,0 +1,51 @@
+#include "gallery.h"
+
+#include "app/paths.h"
+#include "store/clock.h"
+#include "store/connection.h"
+#include "store/database.h"
+#include "store/vocabulary.h"
+
+#include <QFile>
+
+namespace gallery_fixture {
+
+void empty_database()
+{
+    QFile::remove(DB_FILE());
+    create_database();
+}
+
+void sample_database()
+{
+    empty_database();
+    const JalaliDate today = app_clock::today();
+    const QString t = today.to_string();
+    const QString yesterday = today.add_days(-1).to_string();
+    const QString last_week = today.add_days(-7).to_string();
+    const QString tomorrow = today.add_days(1).to_string();
+    save_task(QStringLiteral("پاسخ به نامه اداره کل درباره بودجه"), task_type::letter,
+              QStringLiteral("اداره کل امور مالی"), last_week, tomorrow, t,
+              QStringLiteral("پیش‌نویس پاسخ آماده شود."), QVariant(), QStringLiteral("۱۲۳۴/ص"), last_week);
+    save_task(QStringLiteral("تماس با پیمانکار تأسیسات"), task_type::call, QStringLiteral("مهندس رضایی"),
+              last_week, QString(), yesterday, QString(), QVariant());
+    save_task(QStringLiteral("جلسه هماهنگی پروژه"), task_type::meeting, QStringLiteral("واحد فناوری"), t,
+              QString(), QString(), QStringLiteral("دستور جلسه: زمان‌بندی فاز دوم"), QVariant(), QString(),
+              QString(), t, QStringLiteral("14:30"));
+    save_task(QStringLiteral("وبینار آموزش سامانه جدید"), task_type::webinar, QString(), t, QString(),
+              QString(), QString(), QVariant(), QString(), QString(), tomorrow, QStringLiteral("10:00"));
+    save_task(QStringLiteral("یادداشت: تمدید قرارداد"), task_type::note, QString(), last_week, QString(), t,
+              QString(), QVariant());
+    save_task(QStringLiteral("گزارش ماهانه"), task_type::other, QStringLiteral("مدیریت"), last_week, t, t,
+              QString(), QVariant());
+    Connection db;
+    db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = ? WHERE title = ?"),
+            {task_status::done, t, QStringLiteral("گزارش ماهانه")});
+    db.exec(QStringLiteral("INSERT INTO followups (task_id, follow_date, person, result, next_follow_date) "
+                           "VALUES (2, ?, ?, ?, ?)"),
+            {last_week, QStringLiteral("مهندس رضایی"), QStringLiteral("قرار شد برآورد هزینه ارسال شود."), yesterday});
+    db.exec(QStringLiteral("UPDATE tasks SET status = ? WHERE id = 2"), {task_status::waiting});
+    db.commit();
+}
+
+} // namespace gallery_fixture

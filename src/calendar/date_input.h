@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+// The date field of the entry forms: a line edit with a calendar button beside it. Pressing
+// into the field, focusing it (see the variants) or clicking the button opens the Jalali
+// calendar; a picked day is written into the field. Typed text is neither checked nor changed.
+class DateInput : public QWidget {
+    Q_OBJECT
+public:
+    // The three forms' copies differ in object names, sizes, placeholder, which focus-ins open
+    // the calendar and whether date_changed is emitted.
+    enum class Variant { new_task, edit, follow_up };
+
+    explicit DateInput(Variant variant, const QString &default_date = QString(),
+                       const QString &placeholder = QStringLiteral("انتخاب تاریخ ..."));
+
+    // The line edit's text, trimmed: what the forms save.
+    QString text() const;
+    Variant variant() const { return _variant; }
+    bool calendar_is_open() const { return _calendar_opening; }
+
+    // Read and written directly by the forms when they load values or copy one date into another.
+    QLineEdit *input = nullptr;
+    // The calendar button (the follow-up form's copy calls it `btn`).
+    QPushButton *calendar_button = nullptr;
+    QPushButton *&btn = calendar_button;
+
+public slots:
+    // Runs a fresh calendar dialog modally, never two at once.
+    void open_calendar();
+
+signals:
+    // New-task copy only: every change of the line edit's text (untrimmed), and once more with
+    // the picked date after every accepted pick.
+    void date_changed(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Variant _variant;
+    bool _calendar_opening = false;
+};

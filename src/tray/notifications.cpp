@@ -1,0 +1,261 @@
+#include "tray/notifications.h"
+
+#include "platform/platform.h"
+#include "store/clock.h"
+#include "store/connection.h"
+#include "store/jalali.h"
+#include "store/vocabulary.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTimer>
+#include <exception>
+#include <optional>
+
+namespace {
+
+constexpr int CHECK_PERIOD_MS = 20000;
+constexpr int FIRST_CHECK_MS = 2500;
+constexpr int REMINDER_DISPLAY_MS = 9000;
+constexpr int NOTICE_DISPLAY_MS = 7000;
+
+// Seconds from now to the event; negative once it has begun.
+constexpr double EARLY_FROM = 540.0;
+constexpr double EARLY_TO = 630.0;
+constexpr double START_FROM = -60.0;
+constexpr double START_TO = 30.0;
+constexpr double LOOK_AHEAD = 660.0;
+constexpr double LOOK_BEHIND = -120.0;
+
+const QString active_events_sql = QStringLiteral(
+    "SELECT id, title, task_type, sender, event_date, event_time, status FROM tasks "
+    "WHERE task_type IN (?, ?) "
+    "AND COALESCE(status, '') != ? "
+    "AND event_date IS NOT NULL AND TRIM(event_date) != '' "
+    "AND event_time IS NOT NULL AND TRIM(event_time) != ''");
+
+// A whole number written in ASCII digits, spaces around it allowed.
+std::optional<int> whole_number(const QString &part)
+{
+    const QString text = part.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+// The event's local date and time to the second, e.g. "2026-08-23T14:30:00".
+QString iso_local(const QDateTime &when)
+{
+    return when.date().toString(Qt::ISODate) + QLatin1Char('T') + when.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+} // namespace
+
+TrayNotificationManager::TrayNotificationManager(QApplication *application, const QString &icon_path,
+                                                 QObject *parent)
+    : QObject(parent), app(application)
+{
+    sent_alerts.clear();
+    first_hide_notice_shown = false;
+
+    tray_icon = new QSystemTrayIcon(this);
+    if (!icon_path.isEmpty() && QFileInfo::exists(icon_path))
+        tray_icon->setIcon(QIcon(icon_path));
+    else
+        tray_icon->setIcon(QApplication::windowIcon());
+    tray_icon->setToolTip(QStringLiteral("پیگیری کارها"));
+
+    // A QMenu is a widget and cannot be a child of this object; the destructor deletes it.
+    tray_menu = new QMenu();
+    tray_menu->setLayoutDirection(Qt::RightToLeft);
+    open_action = tray_menu->addAction(QStringLiteral("باز کردن برنامه"));
+    tray_menu->addSeparator();
+    widget_action = tray_menu->addAction(QStringLiteral("نمایش ویجت کارهای امروز"));
+    hide_widget_action = tray_menu->addAction(QStringLiteral("مخفی کردن ویجت"));
+    tray_menu->addSeparator();
+    exit_action = tray_menu->addAction(QStringLiteral("خروج کامل"));
+    connect(open_action, &QAction::triggered, this, &TrayNotificationManager::show_window_requested);
+    connect(widget_action, &QAction::triggered, this, &TrayNotificationManager::show_widget_requested);
+    connect(hide_widget_action, &QAction::triggered, this, &TrayNotificationManager::hide_widget_requested);
+    connect(exit_action, &QAction::triggered, this, &TrayNotificationManager::exit_requested);
+
+    tray_icon->setContextMenu(tray_menu);
+    connect(tray_icon, &QSystemTrayIcon::activated, this, &TrayNotificationManager::handle_tray_activation);
+    // Shown even where no tray is reported: the messages then go nowhere, the reminders still run.
+    tray_icon->show();
+
+    timer = new QTimer(this);
+    timer->setInterval(CHECK_PERIOD_MS);
+    connect(timer, &QTimer::timeout, this, &TrayNotificationManager::check_events);
+    timer->start();
+    // A start-up inside a reminder window should not wait a whole period for it.
+    QTimer::singleShot(FIRST_CHECK_MS, this, &TrayNotificationManager::check_events);
+}
+
+TrayNotificationManager::~TrayNotificationManager()
+{
+    if (tray_icon)
+        tray_icon->setContextMenu(nullptr);
+    delete tray_menu;
+}
+
+void TrayNotificationManager::show_background_notice()
+{
+    if (first_hide_notice_shown)
+        return;
+    first_hide_notice_shown = true;
+    show_tray_message(QStringLiteral("برنامه در پس‌زمینه فعال است"),
+                      QStringLiteral("یادآوری‌ها و ویجت دسکتاپ همچنان فعال هستند.") + QLatin1Char('\n')
+                          + QStringLiteral("برای باز کردن برنامه روی آیکن کنار ساعت دابل‌کلیک کنید."),
+                      NOTICE_DISPLAY_MS);
+}
+
+void TrayNotificationManager::handle_tray_activation(QSystemTrayIcon::ActivationReason reason)
+{
+    // The context menu opens by the icon's own handling; a single click does nothing.
+    if (reason == QSystemTrayIcon::DoubleClick)
+        emit show_window_requested();
+}
+
+QDateTime TrayNotificationManager::build_event_datetime(const QVariant &event_date, const QVariant &event_time)
+{
+    const QString date_text = normalize_digits(event_date);
+    const QString time_text = normalize_digits(event_time);
+    if (date_text.isEmpty() || time_text.isEmpty())
+        return QDateTime();
+
+    QString date_joined = date_text;
+    const QStringList date_parts = date_joined.replace(QLatin1Char('-'), QLatin1Char('/')).split(QLatin1Char('/'));
+    if (date_parts.size() != 3)
+        return QDateTime();
+    const auto year = whole_number(date_parts[0]);
+    const auto month = whole_number(date_parts[1]);
+    const auto day = whole_number(date_parts[2]);
+    if (!year || !month || !day)
+        return QDateTime();
+
+    QString time_joined = time_text;
+    const QStringList time_parts = time_joined.replace(QLatin1Char('.'), QLatin1Char(':')).split(QLatin1Char(':'));
+    if (time_parts.size() < 2)
+        return QDateTime();
+    // Seconds, when typed, are ignored.
+    auto hour = whole_number(time_parts[0]);
+    const auto minute = whole_number(time_parts[1]);
+    if (!hour || !minute)
+        return QDateTime();
+
+    bool end_of_day = false;
+    if (*hour == 24 && *minute == 0) {
+        hour = 0;
+        end_of_day = true;
+    } else if (*hour < 0 || *hour > 23 || *minute < 0 || *minute > 59) {
+        return QDateTime();
+    }
+
+    const auto jalali = JalaliDate::from_ymd(*year, *month, *day);
+    if (!jalali)
+        return QDateTime();
+    QDate day_of_event = jalali->to_gregorian();
+    if (!day_of_event.isValid())
+        return QDateTime();
+    if (end_of_day)
+        day_of_event = day_of_event.addDays(1);
+    const QDateTime result(day_of_event, QTime(*hour, *minute, 0));
+    return result.isValid() ? result : QDateTime();
+}
+
+QList<TrayNotificationManager::EventRow> TrayNotificationManager::get_active_events()
+{
+    QList<EventRow> rows;
+    try {
+        Connection db;
+        QSqlQuery query = db.exec(active_events_sql, {task_type::meeting, task_type::webinar, task_status::done});
+        while (query.next()) {
+            EventRow row;
+            row.id = query.value(0).toLongLong();
+            row.title = query.value(1).toString();
+            row.task_type = query.value(2).toString();
+            row.sender = query.value(3);
+            row.event_date = query.value(4);
+            row.event_time = query.value(5);
+            row.status = query.value(6);
+            rows.append(row);
+        }
+    } catch (const DbError &) {
+        return {};
+    } catch (const std::exception &) {
+        return {};
+    }
+    return rows;
+}
+
+void TrayNotificationManager::check_events()
+{
+    const QDateTime now = app_clock::now();
+    const QList<EventRow> rows = get_active_events();
+    for (const EventRow &row : rows) {
+        const QDateTime when = build_event_datetime(row.event_date, row.event_time);
+        if (when.isNull())
+            continue;
+        const double seconds = static_cast<double>(now.msecsTo(when)) / 1000.0;
+        if (seconds > LOOK_AHEAD || seconds < LOOK_BEHIND)
+            continue;
+
+        const QString base_key = QString::number(row.id) + QLatin1Char('|') + iso_local(when);
+        const QString sender = row.sender.isNull() ? QString() : row.sender.toString();
+        const QString person_line =
+            sender.isEmpty() ? QString() : QLatin1Char('\n') + QStringLiteral("شخص مرتبط: ") + sender;
+        // The time as the user typed it, not the normalised reading.
+        const QString typed_time = row.event_time.toString();
+
+        const QString early_key = base_key + QStringLiteral("|10min");
+        if (seconds >= EARLY_FROM && seconds <= EARLY_TO && !sent_alerts.contains(early_key)) {
+            sent_alerts.insert(early_key);
+            show_notification(QStringLiteral("یادآوری ") + row.task_type,
+                              QStringLiteral("۱۰ دقیقه دیگر: ") + row.title + QLatin1Char('\n')
+                                  + QStringLiteral("ساعت: ") + typed_time + person_line);
+        }
+
+        const QString start_key = base_key + QStringLiteral("|now");
+        if (seconds >= START_FROM && seconds <= START_TO && !sent_alerts.contains(start_key)) {
+            sent_alerts.insert(start_key);
+            show_notification(QStringLiteral("زمان ") + row.task_type,
+                              QStringLiteral("اکنون زمان ") + row.task_type + QStringLiteral(" است:")
+                                  + QLatin1Char('\n') + row.title + QLatin1Char('\n')
+                                  + QStringLiteral("ساعت: ") + typed_time + person_line);
+        }
+    }
+}
+
+void TrayNotificationManager::show_notification(const QString &title, const QString &message)
+{
+    play_sound();
+    show_tray_message(title, message, REMINDER_DISPLAY_MS);
+}
+
+void TrayNotificationManager::play_sound()
+{
+    // Returns at once on Windows; elsewhere, or when the alias cannot be played, the beep serves.
+    if (!platform::play_system_sound("SystemExclamation"))
+        QApplication::beep();
+    emit sound_played();
+}
+
+void TrayNotificationManager::show_tray_message(const QString &title, const QString &text, int msecs)
+{
+    tray_icon->showMessage(title, text, QSystemTrayIcon::Information, msecs);
+    emit message_shown(title, text, msecs);
+}

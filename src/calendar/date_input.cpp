@@ -1,25 +1,124 @@
 #include "calendar/date_input.h"
 
-#include <QHBoxLayout>
+#include "calendar/jalali_calendar.h"
 
-// Placeholder body: the calendar work replaces this file with the full behaviour.
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+struct VariantLook {
+    const char *container;   // object name of the container, or nullptr for none
+    const char *line_edit;
+    const char *button;
+    int line_edit_height;
+    QSize button_size;
+};
+
+VariantLook look_of(DateInput::Variant variant)
+{
+    switch (variant) {
+    case DateInput::Variant::new_task:
+        return {"dateInputWidget", "dateLineEdit", "dateCalendarButton", 44, QSize(46, 44)};
+    case DateInput::Variant::edit:
+        return {nullptr, "editDateInput", "editCalendarButton", 46, QSize(48, 46)};
+    case DateInput::Variant::follow_up:
+        break;
+    }
+    return {nullptr, "followDateInput", "followCalendarButton", 46, QSize(48, 46)};
+}
+
+} // namespace
+
 DateInput::DateInput(Variant variant, const QString &default_date, const QString &placeholder)
     : _variant(variant)
 {
+    const VariantLook look = look_of(variant);
+    if (look.container)
+        setObjectName(QString::fromLatin1(look.container));
+
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+
     input = new QLineEdit(default_date);
+    input->setObjectName(QString::fromLatin1(look.line_edit));
+    input->setMinimumHeight(look.line_edit_height);
     input->setPlaceholderText(variant == Variant::new_task ? QStringLiteral("1405/06/01") : placeholder);
+
     calendar_button = new QPushButton(QStringLiteral("📅"));
+    calendar_button->setObjectName(QString::fromLatin1(look.button));
+    calendar_button->setFixedSize(look.button_size);
+
     layout->addWidget(input, 1);
     layout->addWidget(calendar_button);
+
     if (variant == Variant::new_task)
         connect(input, &QLineEdit::textChanged, this, &DateInput::date_changed);
+    connect(calendar_button, &QPushButton::clicked, this, &DateInput::open_calendar);
+    input->installEventFilter(this);
 }
 
 QString DateInput::text() const { return input->text().trimmed(); }
 
-void DateInput::open_calendar() {}
+void DateInput::open_calendar()
+{
+    if (_calendar_opening)
+        return;
+    _calendar_opening = true;
+    const QPointer<DateInput> alive(this);
+    try {
+        run_calendar();
+    } catch (...) {
+        // Nothing may leave a slot; what matters is that the field can open the calendar again.
+    }
+    if (!alive)
+        return;
+    _calendar_opening = false;
+    _just_closed = true;
+    QTimer::singleShot(0, this, [this] { _just_closed = false; });
+}
 
-bool DateInput::eventFilter(QObject *watched, QEvent *event) { return QWidget::eventFilter(watched, event); }
+void DateInput::run_calendar()
+{
+    const QPointer<JalaliCalendar> dialog = new JalaliCalendar(this);
+    const int result = dialog->exec();
+    if (!dialog)
+        return;   // the field, and the dialog with it, went away while it ran
+    const QString picked = result == QDialog::Accepted ? dialog->selected_date : QString();
+    delete dialog;
+    if (picked.isEmpty())
+        return;
+    input->setText(picked);
+    // Also when the text did not change, so that the form copies the picked date on.
+    if (_variant == Variant::new_task)
+        emit date_changed(picked);
+}
+
+bool DateInput::focus_opens_calendar(Qt::FocusReason reason) const
+{
+    if (_variant == Variant::new_task)
+        return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    // The focus comes back with this reason whenever the form window becomes active again: when
+    // the calendar (or any message box) closes, when the form is first shown, when the user
+    // returns from another window. None of these is the user moving into the field, and the
+    // first would reopen the calendar after every close.
+    return reason != Qt::ActiveWindowFocusReason;
+}
+
+bool DateInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == input && !_calendar_opening && !_just_closed) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            open_calendar();
+        } else if (event->type() == QEvent::FocusIn) {
+            if (focus_opens_calendar(static_cast<QFocusEvent *>(event)->reason()))
+                open_calendar();
+        }
+    }
+    // Never consumed: the line edit takes the focus and places its cursor as usual.
+    return QWidget::eventFilter(watched, event);
+}

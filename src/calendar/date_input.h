@@ -42,6 +42,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void run_calendar();
+    bool focus_opens_calendar(Qt::FocusReason reason) const;
+
     Variant _variant;
     bool _calendar_opening = false;
+    // Set while the events that were already on their way when the dialog closed are still
+    // being delivered (such as the press of the click whose focus-in opened it); they must not
+    // open it again.
+    bool _just_closed = false;
 };

@@ -1,0 +1,339 @@
+#include "calendar/jalali_calendar.h"
+
+#include "store/clock.h"
+#include "store/jalali.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const char *const calendar_style = R"(
+QDialog {
+    background-color: #FFFFFF;
+}
+QLabel {
+    background: transparent;
+    color: #102A43;
+}
+QFrame#topBar {
+    background-color: #FFFFFF;
+    border: none;
+    border-bottom: 1px solid #E0E8F0;
+}
+QLabel#dialogTitle {
+    font-size: 18px;
+    font-weight: 800;
+    color: #102A43;
+}
+QLabel#monthHeader {
+    font-size: 22px;
+    font-weight: 800;
+    color: #102A43;
+}
+QPushButton#navButton {
+    background-color: #FFFFFF;
+    color: #1E66D0;
+    border: 1px solid #73A8EF;
+    border-radius: 10px;
+    font-size: 14px;
+    font-weight: 700;
+    padding: 6px 12px;
+}
+QPushButton#navButton:hover {
+    background-color: #F3F8FF;
+    border: 1px solid #2F80ED;
+}
+QLabel#weekday {
+    font-size: 14px;
+    font-weight: 700;
+    color: #233A56;
+}
+QLabel#weekdayFriday {
+    font-size: 14px;
+    font-weight: 700;
+    color: #D63A2F;
+}
+QPushButton#dayButton {
+    background-color: #FFFFFF;
+    color: #102A43;
+    border: 1px solid #D6E0EA;
+    border-radius: 10px;
+    font-size: 15px;
+    font-weight: 700;
+}
+QPushButton#dayButton:hover {
+    background-color: #EEF5FF;
+    border: 1px solid #8CB7EA;
+}
+QPushButton#fridayButton {
+    background-color: #FFFFFF;
+    color: #D63A2F;
+    border: 1px solid #E7D3D0;
+    border-radius: 10px;
+    font-size: 15px;
+    font-weight: 700;
+}
+QPushButton#fridayButton:hover {
+    background-color: #FFF4F2;
+    border: 1px solid #E99D93;
+}
+QPushButton#todayButton {
+    background-color: #246BDF;
+    color: #FFFFFF;
+    border: 2px solid #175AC4;
+    border-radius: 10px;
+    font-size: 15px;
+    font-weight: 800;
+}
+QPushButton#todayButton:hover {
+    background-color: #1F5FC9;
+}
+QFrame#footerBar {
+    background-color: #FBFCFE;
+    border: none;
+    border-top: 1px solid #E0E8F0;
+}
+QLabel#todayInfo {
+    color: #173B63;
+    background-color: #F2F7FD;
+    border: 1px solid #D4E2F1;
+    border-radius: 16px;
+    padding: 6px 14px;
+    font-size: 13px;
+    font-weight: 700;
+}
+QPushButton#goTodayButton {
+    background-color: #FFFFFF;
+    color: #1E66D0;
+    border: 1px solid #73A8EF;
+    border-radius: 10px;
+    font-size: 13px;
+    font-weight: 700;
+    padding: 6px 12px;
+}
+QPushButton#goTodayButton:hover {
+    background-color: #F3F8FF;
+}
+)";
+
+const QString weekday_letters[7] = {
+    QStringLiteral("ش"), QStringLiteral("ی"), QStringLiteral("د"), QStringLiteral("س"),
+    QStringLiteral("چ"), QStringLiteral("پ"), QStringLiteral("ج"),
+};
+
+constexpr int friday = 6;
+
+QString two_digits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+JalaliCalendar::JalaliCalendar(QWidget *parent) : QDialog(parent)
+{
+    const JalaliDate today = app_clock::today();
+    today_year = today.year();
+    today_month = today.month();
+    today_day = today.day();
+    year = today_year;
+    month = today_month;
+
+    setWindowTitle(QStringLiteral("انتخاب تاریخ"));
+    setModal(true);
+    setLayoutDirection(Qt::RightToLeft);
+    apply_initial_size();
+
+    auto *main_layout = new QVBoxLayout(this);
+    main_layout->setContentsMargins(0, 0, 0, 0);
+    main_layout->setSpacing(0);
+
+    auto *top_bar = new QFrame;
+    top_bar->setObjectName(QStringLiteral("topBar"));
+    auto *top_layout = new QHBoxLayout(top_bar);
+    top_layout->setContentsMargins(16, 10, 16, 10);
+    top_layout->setSpacing(8);
+    auto *title = new QLabel(QStringLiteral("انتخاب تاریخ"));
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    top_layout->addWidget(title);
+    top_layout->addStretch();
+    main_layout->addWidget(top_bar);
+
+    auto *content = new QWidget;
+    auto *content_layout = new QVBoxLayout(content);
+    content_layout->setContentsMargins(18, 16, 18, 14);
+    content_layout->setSpacing(12);
+
+    auto *month_row = new QHBoxLayout;
+    month_row->setSpacing(10);
+    prev_btn = new QPushButton(QStringLiteral("‹  ماه قبل"));
+    prev_btn->setObjectName(QStringLiteral("navButton"));
+    prev_btn->setMinimumSize(105, 42);
+    header = new QLabel;
+    header->setObjectName(QStringLiteral("monthHeader"));
+    header->setAlignment(Qt::AlignCenter);
+    header->setMinimumHeight(42);
+    next_btn = new QPushButton(QStringLiteral("ماه بعد  ›"));
+    next_btn->setObjectName(QStringLiteral("navButton"));
+    next_btn->setMinimumSize(105, 42);
+    month_row->addWidget(prev_btn);
+    month_row->addWidget(header, 1);
+    month_row->addWidget(next_btn);
+    content_layout->addLayout(month_row);
+
+    week_layout = new QGridLayout;
+    week_layout->setContentsMargins(0, 0, 0, 0);
+    week_layout->setHorizontalSpacing(6);
+    week_layout->setVerticalSpacing(0);
+    for (int column = 0; column < 7; ++column) {
+        auto *label = new QLabel(weekday_letters[column]);
+        label->setObjectName(column == friday ? QStringLiteral("weekdayFriday") : QStringLiteral("weekday"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFixedHeight(26);
+        week_layout->addWidget(label, 0, column);
+    }
+    content_layout->addLayout(week_layout);
+
+    days_layout = new QGridLayout;
+    days_layout->setContentsMargins(0, 0, 0, 0);
+    days_layout->setHorizontalSpacing(6);
+    days_layout->setVerticalSpacing(6);
+    content_layout->addLayout(days_layout);
+    content_layout->addStretch();
+    main_layout->addWidget(content, 1);
+
+    auto *footer_bar = new QFrame;
+    footer_bar->setObjectName(QStringLiteral("footerBar"));
+    auto *footer_layout = new QHBoxLayout(footer_bar);
+    footer_layout->setContentsMargins(16, 10, 16, 10);
+    footer_layout->setSpacing(10);
+    today_info = new QLabel;
+    today_info->setObjectName(QStringLiteral("todayInfo"));
+    today_info->setAlignment(Qt::AlignCenter);
+    go_today_btn = new QPushButton(QStringLiteral("امروز"));
+    go_today_btn->setObjectName(QStringLiteral("goTodayButton"));
+    footer_layout->addStretch();
+    footer_layout->addWidget(today_info);
+    footer_layout->addWidget(go_today_btn);
+    footer_layout->addStretch();
+    main_layout->addWidget(footer_bar);
+
+    connect(prev_btn, &QPushButton::clicked, this, &JalaliCalendar::previous_month);
+    connect(next_btn, &QPushButton::clicked, this, &JalaliCalendar::next_month);
+    connect(go_today_btn, &QPushButton::clicked, this, &JalaliCalendar::go_today);
+
+    setStyleSheet(QString::fromUtf8(calendar_style));
+    draw_calendar();
+}
+
+void JalaliCalendar::apply_initial_size()
+{
+    if (QScreen *shown_on = screen()) {
+        const QRect area = shown_on->availableGeometry();
+        const int width = std::clamp(static_cast<int>(area.width() * 0.32), 390, 520);
+        const int height = std::clamp(static_cast<int>(area.height() * 0.62), 430, 620);
+        resize(width, height);
+    } else {
+        resize(430, 500);
+    }
+    setMinimumSize(380, 420);
+}
+
+QString JalaliCalendar::get_month_name(int month)
+{
+    static const QString names[12] = {
+        QStringLiteral("فروردین"), QStringLiteral("اردیبهشت"), QStringLiteral("خرداد"),
+        QStringLiteral("تیر"),     QStringLiteral("مرداد"),    QStringLiteral("شهریور"),
+        QStringLiteral("مهر"),     QStringLiteral("آبان"),     QStringLiteral("آذر"),
+        QStringLiteral("دی"),      QStringLiteral("بهمن"),     QStringLiteral("اسفند"),
+    };
+    if (month < 1 || month > 12)
+        return QString();
+    return names[month - 1];
+}
+
+int JalaliCalendar::get_days_in_month(int year, int month)
+{
+    if (month <= 6)
+        return 31;
+    if (month <= 11)
+        return 30;
+    // Only the last month depends on the year: 30 days in a leap year, else 29.
+    return JalaliDate::is_valid(year, 12, 30) ? 30 : 29;
+}
+
+void JalaliCalendar::draw_calendar()
+{
+    while (QLayoutItem *item = days_layout->takeAt(0)) {
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+
+    header->setText(get_month_name(month) + QLatin1Char(' ') + QString::number(year));
+    today_info->setText(QStringLiteral("📅 امروز: %1/%2/%3")
+                            .arg(today_year, 4, 10, QLatin1Char('0'))
+                            .arg(two_digits(today_month), two_digits(today_day)));
+
+    const auto first = JalaliDate::from_ymd(year, month, 1);
+    int column = first ? first->weekday() : 0;
+    int row = 0;
+    const int days = get_days_in_month(year, month);
+    for (int day = 1; day <= days; ++day) {
+        auto *button = new QPushButton(QString::number(day));
+        button->setMinimumSize(42, 42);
+        button->setMaximumHeight(46);
+        if (year == today_year && month == today_month && day == today_day)
+            button->setObjectName(QStringLiteral("todayButton"));
+        else if (column == friday)
+            button->setObjectName(QStringLiteral("fridayButton"));
+        else
+            button->setObjectName(QStringLiteral("dayButton"));
+        connect(button, &QPushButton::clicked, this, [this, day] { select_day(day); });
+        days_layout->addWidget(button, row, column);
+        if (++column > friday) {
+            column = 0;
+            ++row;
+        }
+    }
+}
+
+void JalaliCalendar::select_day(int day)
+{
+    selected_date = QStringLiteral("%1/%2/%3")
+                        .arg(year, 4, 10, QLatin1Char('0'))
+                        .arg(two_digits(month), two_digits(day));
+    accept();
+}
+
+void JalaliCalendar::previous_month()
+{
+    if (--month < 1) {
+        month = 12;
+        --year;
+    }
+    draw_calendar();
+}
+
+void JalaliCalendar::next_month()
+{
+    if (++month > 12) {
+        month = 1;
+        ++year;
+    }
+    draw_calendar();
+}
+
+void JalaliCalendar::go_today()
+{
+    year = today_year;
+    month = today_month;
+    draw_calendar();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QGridLayout;
+class QLabel;
+class QPushButton;
+
+// The month picker of the date fields: one month of the Jalali calendar as a grid of day
+// buttons, opened on today's month. It ends accepted only when a day is clicked, with that day
+// in selected_date as "1405/03/05"; any other close leaves selected_date empty.
+//
+// The grid's column is the weekday number (0 Saturday ... 6 Friday); the dialog is right to
+// left, so Saturday stands at the right and Friday, the weekly holiday, at the left in red.
+class JalaliCalendar : public QDialog {
+    Q_OBJECT
+public:
+    explicit JalaliCalendar(QWidget *parent = nullptr);
+
+    static QString get_month_name(int month);
+    static int get_days_in_month(int year, int month);
+
+    // Rebuilds header, footer and day grid for year/month.
+    void draw_calendar();
+
+    // The picked day, empty until a day is clicked.
+    QString selected_date;
+
+    // Today, read once at creation: a dialog left open across midnight keeps its day.
+    int today_year = 0;
+    int today_month = 0;
+    int today_day = 0;
+
+    // The month on display.
+    int year = 0;
+    int month = 0;
+
+    QLabel *header = nullptr;
+    QLabel *today_info = nullptr;
+    QPushButton *prev_btn = nullptr;
+    QPushButton *next_btn = nullptr;
+    QPushButton *go_today_btn = nullptr;
+    QGridLayout *week_layout = nullptr;
+    QGridLayout *days_layout = nullptr;
+
+public slots:
+    void select_day(int day);
+    void previous_month();
+    void next_month();
+    void go_today();
+
+private:
+    void apply_initial_size();
+};

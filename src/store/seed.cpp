@@ -24,7 +24,11 @@ DatabaseState database_is_valid()
 
 void init_database()
 {
-    const DatabaseState state = database_is_valid();
+    seed_database(database_is_valid());
+}
+
+void seed_database(DatabaseState state)
+{
     if (state == DatabaseState::usable || state == DatabaseState::unreadable)
         return;
     const QString seed = resource_path(QStringLiteral("data/database.db"));

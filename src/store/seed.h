@@ -12,3 +12,6 @@ DatabaseState database_is_valid();
 // unreadable file is never touched. The copy is made writable by its owner, since the
 // installed seed may be read-only.
 void init_database();
+
+// The seeding step for a state already tested, so start-up tests a locked file only once.
+void seed_database(DatabaseState state);

@@ -1,0 +1,194 @@
+#include "app/lifetime.h"
+
+#include "store/backup.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int first_widget_delay_ms = 1000;
+
+#ifdef Q_OS_UNIX
+// A signal handler may do almost nothing: it writes one byte into this pipe, and the event loop
+// reads it through a socket notifier and takes the real exit from there.
+int termination_pipe[2] = {-1, -1};
+
+void on_termination_signal(int)
+{
+    const int saved_errno = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(termination_pipe[1], &byte, 1);
+    errno = saved_errno;
+}
+
+bool open_termination_pipe()
+{
+    if (termination_pipe[0] >= 0)
+        return true;
+    if (::pipe(termination_pipe) != 0)
+        return false;
+    for (const int fd : termination_pipe) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    return true;
+}
+
+void set_termination_handler(void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+#endif
+
+} // namespace
+
+AppLifetime::AppLifetime(QObject *parent) : QObject(parent) {}
+
+AppLifetime::~AppLifetime()
+{
+#ifdef Q_OS_UNIX
+    if (_termination_notifier)
+        set_termination_handler(SIG_DFL);
+#endif
+}
+
+void AppLifetime::set_main_window(QWidget *window)
+{
+    if (_main_window)
+        _main_window->removeEventFilter(this);
+    _main_window = window;
+    if (window)
+        window->installEventFilter(this);
+}
+
+void AppLifetime::set_today_widget(QWidget *widget, std::function<void()> show_at_corner)
+{
+    _today_widget = widget;
+    _show_widget_at_corner = std::move(show_at_corner);
+}
+
+void AppLifetime::start_first_widget_showing()
+{
+    QTimer::singleShot(first_widget_delay_ms, this, &AppLifetime::show_today_widget);
+}
+
+void AppLifetime::connect_backup_at_quit()
+{
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [] {
+        // A failed backup never stops the exit.
+        try {
+            create_backup();
+        } catch (...) {
+        }
+    });
+}
+
+void AppLifetime::watch_end_of_session()
+{
+#ifdef Q_OS_UNIX
+    if (!_termination_notifier && open_termination_pipe()) {
+        _termination_notifier = new QSocketNotifier(termination_pipe[0], QSocketNotifier::Read, this);
+        connect(_termination_notifier, &QSocketNotifier::activated, this,
+                &AppLifetime::read_termination_signal);
+        set_termination_handler(on_termination_signal);
+    }
+#endif
+#ifdef Q_OS_WIN
+    // Windows asks every application before the session ends; after that the process is gone.
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager &) { end_session(); });
+    }
+#endif
+}
+
+void AppLifetime::read_termination_signal()
+{
+#ifdef Q_OS_UNIX
+    char bytes[16];
+    while (::read(termination_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+#endif
+    end_session();
+}
+
+void AppLifetime::show_main_window()
+{
+    if (!_main_window)
+        return;
+    _main_window->show();
+    if (_main_window->isMinimized())
+        _main_window->setWindowState(_main_window->windowState() & ~Qt::WindowMinimized);
+    _main_window->raise();
+    _main_window->activateWindow();
+}
+
+void AppLifetime::show_today_widget()
+{
+    if (!_today_widget)
+        return;
+    if (_show_widget_at_corner)
+        _show_widget_at_corner();
+    else
+        _today_widget->show();
+}
+
+void AppLifetime::hide_today_widget()
+{
+    if (_today_widget)
+        _today_widget->hide();
+}
+
+void AppLifetime::exit_application()
+{
+    _is_real_exit = true;
+    hide_today_widget();
+    emit hide_tray_icon_requested();
+    QCoreApplication::quit();
+}
+
+void AppLifetime::end_session()
+{
+    exit_application();
+    // The quit closes the visible windows; should one of them refuse (a message box waiting for
+    // an answer), the event loops are ended regardless, so the backup is still made.
+    QCoreApplication::exit(0);
+}
+
+bool AppLifetime::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _main_window && event->type() == QEvent::Close)
+        return close_to_tray(static_cast<QCloseEvent *>(event));
+    return QObject::eventFilter(watched, event);
+}
+
+bool AppLifetime::close_to_tray(QCloseEvent *event)
+{
+    if (_is_real_exit)
+        return false;
+    if (!_tray_available) {
+        // No tray menu to leave from: this close is the real exit.
+        exit_application();
+        return false;
+    }
+    event->ignore();
+    _main_window->hide();
+    emit background_notice_requested();
+    return true;
+}

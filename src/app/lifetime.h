@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QSocketNotifier;
+
+// The tray-resident lifetime of a run: closing the main window only hides it, and the one way
+// out is the real exit, after which the database is backed up.
+//
+// Start-up owns one AppLifetime for the whole run and plugs the run-long objects into it:
+//   - the main window:     set_main_window(window) installs close_to_tray on it;
+//   - the desktop widget:  set_today_widget(widget, show_at_corner);
+//   - the tray manager:    its four requests go to show_main_window, show_today_widget,
+//                          hide_today_widget and exit_application; background_notice_requested
+//                          goes to its show_background_notice and hide_tray_icon_requested to
+//                          hiding its tray icon.
+class AppLifetime : public QObject {
+    Q_OBJECT
+public:
+    explicit AppLifetime(QObject *parent = nullptr);
+    ~AppLifetime() override;
+
+    // Installs close_to_tray in place of the window's ordinary close behaviour.
+    void set_main_window(QWidget *window);
+    // The desktop widget and how it is shown at its desktop corner (plain show() when empty).
+    void set_today_widget(QWidget *widget, std::function<void()> show_at_corner = {});
+    // Without a notification area there is no tray exit entry: closing the main window is then
+    // the real exit.
+    void set_tray_available(bool available) { _tray_available = available; }
+
+    // Shows the desktop widget 1000 ms from now.
+    void start_first_widget_showing();
+    // Makes the backup when the application quits.
+    void connect_backup_at_quit();
+    // SIGTERM and SIGINT (POSIX) and the end of the Windows session take the real-exit path.
+    void watch_end_of_session();
+
+    bool is_real_exit() const { return _is_real_exit; }
+
+public slots:
+    void show_main_window();
+    void show_today_widget();
+    void hide_today_widget();
+    // Sets is_real_exit, hides the desktop widget and the tray icon, and asks the application
+    // to quit; the quit closes the visible windows and the backup runs on about-to-quit.
+    void exit_application();
+    // The session ends or the process is asked to terminate: the real exit, which no window
+    // may hold up.
+    void end_session();
+
+signals:
+    // The main window went to the background: the tray shows its one-time notice.
+    void background_notice_requested();
+    // The real exit began: the tray icon is to disappear.
+    void hide_tray_icon_requested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool close_to_tray(QCloseEvent *event);
+    void read_termination_signal();
+
+    QPointer<QWidget> _main_window;
+    QPointer<QWidget> _today_widget;
+    std::function<void()> _show_widget_at_corner;
+    bool _is_real_exit = false;
+    bool _tray_available = true;
+    QSocketNotifier *_termination_notifier = nullptr;
+};

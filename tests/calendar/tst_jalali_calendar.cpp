@@ -1,0 +1,313 @@
+#include "calendar/jalali_calendar.h"
+#include "store/clock.h"
+#include "store/jalali.h"
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+// 1405/09/29, a Sunday.
+const QDateTime ordinary_day(QDate(2026, 12, 20), QTime(10, 0));
+
+QPushButton *button_at(const JalaliCalendar &calendar, int row, int column)
+{
+    QLayoutItem *item = calendar.days_layout->itemAtPosition(row, column);
+    return item ? qobject_cast<QPushButton *>(item->widget()) : nullptr;
+}
+
+QPushButton *day_button(const JalaliCalendar &calendar, int day)
+{
+    for (int i = 0; i < calendar.days_layout->count(); ++i) {
+        auto *button = qobject_cast<QPushButton *>(calendar.days_layout->itemAt(i)->widget());
+        if (button && button->text() == QString::number(day))
+            return button;
+    }
+    return nullptr;
+}
+
+QStringList today_buttons(const JalaliCalendar &calendar)
+{
+    QStringList days;
+    for (int i = 0; i < calendar.days_layout->count(); ++i) {
+        QWidget *button = calendar.days_layout->itemAt(i)->widget();
+        if (button->objectName() == QLatin1String("todayButton"))
+            days << static_cast<QPushButton *>(button)->text();
+    }
+    return days;
+}
+
+void show_month(JalaliCalendar &calendar, int year, int month)
+{
+    calendar.year = year;
+    calendar.month = month;
+    calendar.draw_calendar();
+}
+
+} // namespace
+
+class TestJalaliCalendar : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { app_clock::set_now(ordinary_day); }
+    void cleanup() { app_clock::reset(); }
+
+    void month_lengths_data();
+    void month_lengths();
+    void grid_follows_weekdays_data();
+    void grid_follows_weekdays();
+    void saturday_stands_at_the_right();
+    void navigation_data();
+    void navigation();
+    void today_button_returns_without_closing();
+    void day_click_returns_padded_date_data();
+    void day_click_returns_padded_date();
+    void other_closes_reject_data();
+    void other_closes_reject();
+    void today_look_data();
+    void today_look();
+};
+
+void TestJalaliCalendar::month_lengths_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("days");
+    QTest::newRow("1405 month 1") << 1405 << 1 << 31;
+    QTest::newRow("1405 month 6") << 1405 << 6 << 31;
+    QTest::newRow("1405 month 7") << 1405 << 7 << 30;
+    QTest::newRow("1405 month 11") << 1405 << 11 << 30;
+    QTest::newRow("1403 month 12, leap") << 1403 << 12 << 30;
+    QTest::newRow("1404 month 12, common") << 1404 << 12 << 29;
+}
+
+void TestJalaliCalendar::month_lengths()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, days);
+    QCOMPARE(JalaliCalendar::get_days_in_month(year, month), days);
+
+    JalaliCalendar calendar;
+    show_month(calendar, year, month);
+    QCOMPARE(calendar.days_layout->count(), days);
+    QVERIFY(day_button(calendar, days));
+    QVERIFY(!day_button(calendar, days + 1));
+}
+
+void TestJalaliCalendar::grid_follows_weekdays_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("first_column");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("1405/01 starts on Saturday") << 1405 << 1 << 0 << 5;
+    QTest::newRow("1405/03 starts on Friday, 31 days") << 1405 << 3 << 6 << 6;
+    QTest::newRow("1405/07 starts on Wednesday") << 1405 << 7 << 4 << 5;
+    QTest::newRow("1403/12 leap, starts on Wednesday") << 1403 << 12 << 4 << 5;
+    QTest::newRow("1404/12 starts on Friday, 29 days") << 1404 << 12 << 6 << 5;
+}
+
+void TestJalaliCalendar::grid_follows_weekdays()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, first_column);
+    QFETCH(int, rows);
+
+    JalaliCalendar calendar;
+    show_month(calendar, year, month);
+    QCOMPARE(calendar.header->text(), JalaliCalendar::get_month_name(month) + QLatin1Char(' ') + QString::number(year));
+
+    QPushButton *first = button_at(calendar, 0, first_column);
+    QVERIFY(first);
+    QCOMPARE(first->text(), QStringLiteral("1"));
+    for (int column = 0; column < first_column; ++column)
+        QVERIFY2(!button_at(calendar, 0, column), "cells before day 1 stay empty");
+
+    const int days = JalaliCalendar::get_days_in_month(year, month);
+    int last_row = 0;
+    for (int day = 1; day <= days; ++day) {
+        const JalaliDate date = *JalaliDate::from_ymd(year, month, day);
+        QPushButton *button = day_button(calendar, day);
+        QVERIFY(button);
+        int row = 0, column = 0, row_span = 0, column_span = 0;
+        calendar.days_layout->getItemPosition(calendar.days_layout->indexOf(button), &row, &column,
+                                              &row_span, &column_span);
+        QCOMPARE(column, date.weekday());
+        QCOMPARE(row, (first_column + day - 1) / 7);
+        QCOMPARE(button->objectName(),
+                 date.weekday() == 6 ? QStringLiteral("fridayButton") : QStringLiteral("dayButton"));
+        last_row = row;
+    }
+    QCOMPARE(last_row + 1, rows);
+}
+
+void TestJalaliCalendar::saturday_stands_at_the_right()
+{
+    JalaliCalendar calendar;
+    show_month(calendar, 1405, 1);   // day 1 Saturday, day 7 Friday
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+
+    QPushButton *saturday = day_button(calendar, 1);
+    QPushButton *friday = day_button(calendar, 7);
+    QVERIFY(saturday->mapTo(&calendar, QPoint()).x() > friday->mapTo(&calendar, QPoint()).x());
+
+    auto *saturday_label = qobject_cast<QLabel *>(calendar.week_layout->itemAtPosition(0, 0)->widget());
+    auto *friday_label = qobject_cast<QLabel *>(calendar.week_layout->itemAtPosition(0, 6)->widget());
+    QCOMPARE(saturday_label->text(), QStringLiteral("ش"));
+    QCOMPARE(friday_label->text(), QStringLiteral("ج"));
+    QCOMPARE(friday_label->objectName(), QStringLiteral("weekdayFriday"));
+    QCOMPARE(saturday_label->objectName(), QStringLiteral("weekday"));
+    QVERIFY(saturday_label->mapTo(&calendar, QPoint()).x() > friday_label->mapTo(&calendar, QPoint()).x());
+}
+
+void TestJalaliCalendar::navigation_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("new_year");
+    QTest::addColumn<int>("new_month");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("previous from month 1") << 1405 << 1 << false << 1404 << 12 << QStringLiteral("اسفند 1404");
+    QTest::newRow("next from month 12") << 1405 << 12 << true << 1406 << 1 << QStringLiteral("فروردین 1406");
+    QTest::newRow("next within the year") << 1405 << 6 << true << 1405 << 7 << QStringLiteral("مهر 1405");
+    QTest::newRow("previous within the year") << 1405 << 6 << false << 1405 << 5 << QStringLiteral("مرداد 1405");
+}
+
+void TestJalaliCalendar::navigation()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(bool, forward);
+    QFETCH(int, new_year);
+    QFETCH(int, new_month);
+    QFETCH(QString, header);
+
+    JalaliCalendar calendar;
+    show_month(calendar, year, month);
+    (forward ? calendar.next_btn : calendar.prev_btn)->click();
+    QCOMPARE(calendar.year, new_year);
+    QCOMPARE(calendar.month, new_month);
+    QCOMPARE(calendar.header->text(), header);
+    QCOMPARE(calendar.days_layout->count(), JalaliCalendar::get_days_in_month(new_year, new_month));
+    QVERIFY(calendar.selected_date.isEmpty());
+}
+
+void TestJalaliCalendar::today_button_returns_without_closing()
+{
+    JalaliCalendar calendar;
+    QCOMPARE(calendar.year, 1405);
+    QCOMPARE(calendar.month, 9);
+    calendar.show();
+    calendar.next_btn->click();
+    calendar.next_btn->click();
+    calendar.next_btn->click();   // 1406/12
+    QVERIFY(today_buttons(calendar).isEmpty());
+
+    QSignalSpy finished(&calendar, &QDialog::finished);
+    calendar.go_today_btn->click();
+    QCOMPARE(calendar.year, 1405);
+    QCOMPARE(calendar.month, 9);
+    QCOMPARE(calendar.header->text(), QStringLiteral("آذر 1405"));
+    QCOMPARE(today_buttons(calendar), QStringList{QStringLiteral("29")});
+    QVERIFY(calendar.isVisible());
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(calendar.selected_date.isEmpty());
+}
+
+void TestJalaliCalendar::day_click_returns_padded_date_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("1405/03/05") << 1405 << 3 << 5 << QStringLiteral("1405/03/05");
+    QTest::newRow("last day of a common year") << 1404 << 12 << 29 << QStringLiteral("1404/12/29");
+    QTest::newRow("two-digit month and day") << 1405 << 11 << 30 << QStringLiteral("1405/11/30");
+}
+
+void TestJalaliCalendar::day_click_returns_padded_date()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+    QFETCH(QString, expected);
+
+    JalaliCalendar calendar;
+    show_month(calendar, year, month);
+    calendar.show();
+    day_button(calendar, day)->click();
+    QCOMPARE(calendar.selected_date, expected);
+    QCOMPARE(calendar.result(), int(QDialog::Accepted));
+    QVERIFY(!calendar.isVisible());
+}
+
+void TestJalaliCalendar::other_closes_reject_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape key") << true;
+    QTest::newRow("window closed") << false;
+}
+
+void TestJalaliCalendar::other_closes_reject()
+{
+    QFETCH(bool, escape);
+    JalaliCalendar calendar;
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    QSignalSpy finished(&calendar, &QDialog::finished);
+    if (escape)
+        QTest::keyClick(&calendar, Qt::Key_Escape);
+    else
+        calendar.close();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(calendar.result(), int(QDialog::Rejected));
+    QVERIFY(calendar.selected_date.isEmpty());
+}
+
+void TestJalaliCalendar::today_look_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("footer");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::newRow("today is a Friday") << QDate(2026, 5, 22) << QStringLiteral("📅 امروز: 1405/03/01") << 0 << 6;
+    QTest::newRow("today is a Sunday") << QDate(2026, 12, 20) << QStringLiteral("📅 امروز: 1405/09/29") << 4 << 1;
+    QTest::newRow("last day of a leap year") << QDate(2025, 3, 20) << QStringLiteral("📅 امروز: 1403/12/30") << 4 << 5;
+}
+
+void TestJalaliCalendar::today_look()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, footer);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    app_clock::set_now(QDateTime(today, QTime(23, 59)));
+
+    JalaliCalendar calendar;
+    QCOMPARE(calendar.today_info->text(), footer);
+    QPushButton *button = button_at(calendar, row, column);
+    QVERIFY(button);
+    QCOMPARE(button->objectName(), QStringLiteral("todayButton"));
+    QCOMPARE(today_buttons(calendar).size(), 1);
+    const QString day = button->text();
+
+    // The day was taken at creation: the highlight stays after midnight, and only in its own year.
+    app_clock::advance(60 * 60 * 1000);
+    calendar.previous_month();
+    calendar.next_month();
+    QCOMPARE(today_buttons(calendar), QStringList{day});
+    QCOMPARE(calendar.today_info->text(), footer);
+    show_month(calendar, calendar.today_year - 1, calendar.today_month);
+    QVERIFY(today_buttons(calendar).isEmpty());
+}
+
+KAVIMOR_TEST_MAIN(TestJalaliCalendar)
+#include "tst_jalali_calendar.moc"

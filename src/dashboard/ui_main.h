@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QMouseEvent;
+class QShowEvent;
+
+// A large clickable navigation card: an arrow, a title with its description, and an image.
+class ActionCard : public QFrame {
+    Q_OBJECT
+public:
+    ActionCard(const QString &icon_name, const QString &title, const QString &description,
+               QWidget *parent = nullptr);
+
+    QLabel *arrow = nullptr;
+    QLabel *title_label = nullptr;
+    QLabel *description_label = nullptr;
+    QLabel *icon = nullptr;
+
+signals:
+    void clicked();
+
+protected:
+    // The button decides, not where the pointer is at release: a press that drifts off the
+    // card still counts as a click.
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// One counter of the overview panel.
+class StatCard : public QFrame {
+    Q_OBJECT
+public:
+    StatCard(const QString &icon_text, const QString &title, int value, const QString &subtitle,
+             QWidget *parent = nullptr);
+
+    void set_value(int value);
+
+    QLabel *icon = nullptr;
+    QLabel *title_label = nullptr;
+    QLabel *value_label = nullptr;
+    QLabel *subtitle_label = nullptr;
+};
+
+// The application's main window: brand header, three navigation cards, four counters, footer.
+// Its whole look comes from the application style sheet (styles/theme.qss).
+class MainPage : public QWidget {
+    Q_OBJECT
+public:
+    MainPage();
+
+    QPointer<QWidget> task_form;
+    QPointer<QWidget> task_list;
+    QPointer<QWidget> all_tasks_window;
+
+    ActionCard *new_task_card = nullptr;
+    ActionCard *calendar_card = nullptr;
+    ActionCard *all_tasks_card = nullptr;
+
+    StatCard *total_stat = nullptr;
+    StatCard *active_stat = nullptr;
+    StatCard *done_stat = nullptr;
+    StatCard *today_stat = nullptr;
+
+    QFrame *shell = nullptr;
+    QLabel *logo = nullptr;
+    QLabel *title_label = nullptr;
+    QLabel *subtitle_label = nullptr;
+
+public slots:
+    void refresh_dashboard();
+    void show_main_page();
+    void open_task_form();
+    void open_task_list();
+    void open_all_tasks();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+    // Puts `view` on screen in the page's place: the page hides, and comes back with fresh
+    // counters when the view is destroyed (the views delete themselves on close).
+    void show_view_in_place(QWidget *view);
+};

@@ -1,0 +1,11 @@
+// The main page, on an empty database and on the sample tasks.
+#include "gallery.h"
+
+#include "dashboard/ui_main.h"
+
+namespace {
+const GalleryRegistration main_page_empty({QStringLiteral("main_page_empty"), [] { return new MainPage; },
+                                           QSize(1120, 760), QSize(980, 680), &gallery_fixture::empty_database});
+const GalleryRegistration main_page_sample({QStringLiteral("main_page_sample"), [] { return new MainPage; },
+                                            QSize(1120, 760), QSize(980, 680), &gallery_fixture::sample_database});
+} // namespace

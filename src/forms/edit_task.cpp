@@ -52,7 +52,7 @@ QFrame#attachmentBox { background: #F9FBFE; border: 1px solid #DCE6F1; border-ra
 QLabel#attachmentName { color: #6C8194; font-size: 12px; }
 QPushButton#editFileButton {
     background: #FFFFFF; color: #173B63; border: 1px solid #B9CCE0; border-radius: 9px;
-    font-size: 13px; font-weight: 700;
+    font-size: 13px; font-weight: 700; padding: 0 14px;
 }
 QPushButton#editFileButton:hover { background: #F1F7FD; }
 QFrame#editBottomBar { background: #FFFFFF; border-top: 1px solid #E3EBF4; }

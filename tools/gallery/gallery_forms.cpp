@@ -1,0 +1,86 @@
+// The three entry forms: the new-task form in the shape of each type, the edit form on the
+// sample letter and the follow-up form partly filled in.
+#include "gallery.h"
+
+#include "calendar/date_input.h"
+#include "forms/edit_task.h"
+#include "forms/followup_form.h"
+#include "forms/task_form.h"
+#include "store/clock.h"
+#include "store/vocabulary.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+// Wide sizes are above each form's thresholds, compact ones below.
+const QSize task_form_wide(900, 860);
+const QSize task_form_compact(846, 655);
+
+TaskForm *task_form_for(const QString &type)
+{
+    auto *form = new TaskForm(app_clock::today_string());
+    form->type_input->setCurrentText(type);
+    form->title_input->setText(QStringLiteral("پیگیری پاسخ نامه اداره کل"));
+    form->sender_input->setText(QStringLiteral("اداره کل امور مالی"));
+    form->letter_number_input->setText(QStringLiteral("1405/12345"));
+    form->event_time_input->setText(QStringLiteral("14:30"));
+    form->desc_input->setPlainText(QStringLiteral("پیش‌نویس پاسخ تا پایان هفته آماده شود."));
+    return form;
+}
+
+// Scrolls the form's card to its end once the gallery has shown and sized the window, so the
+// lower fields are pictured too.
+template <class Form>
+Form *scrolled_to_end(Form *form)
+{
+    QTimer::singleShot(160, form, [form] {
+        form->scroll->verticalScrollBar()->setValue(form->scroll->verticalScrollBar()->maximum());
+    });
+    return form;
+}
+
+const GalleryRegistration task_letter({QStringLiteral("task_form_letter"),
+                                       [] { return task_form_for(task_type::letter); }, task_form_wide,
+                                       task_form_compact});
+const GalleryRegistration task_call({QStringLiteral("task_form_call"),
+                                     [] { return task_form_for(task_type::call); }, task_form_wide,
+                                     task_form_compact});
+const GalleryRegistration task_meeting({QStringLiteral("task_form_meeting"),
+                                        [] { return task_form_for(task_type::meeting); }, task_form_wide,
+                                        task_form_compact});
+const GalleryRegistration task_webinar({QStringLiteral("task_form_webinar"),
+                                        [] { return task_form_for(task_type::webinar); }, task_form_wide,
+                                        task_form_compact});
+const GalleryRegistration task_note({QStringLiteral("task_form_note"),
+                                     [] { return task_form_for(task_type::note); }, task_form_wide,
+                                     task_form_compact});
+const GalleryRegistration task_letter_end({QStringLiteral("task_form_letter_end"),
+                                           [] { return scrolled_to_end(task_form_for(task_type::letter)); },
+                                           task_form_wide, task_form_compact});
+const GalleryRegistration task_empty({QStringLiteral("task_form_empty"), [] { return new TaskForm; },
+                                      task_form_wide, task_form_compact});
+
+// The sample database's first task is a letter with a deadline and a follow-up date.
+const GalleryRegistration edit_task({QStringLiteral("edit_task"), [] { return new EditTask(1); },
+                                     QSize(900, 820), QSize(700, 650)});
+const GalleryRegistration edit_task_end({QStringLiteral("edit_task_end"),
+                                         [] { return scrolled_to_end(new EditTask(1)); }, QSize(900, 820),
+                                         QSize(700, 650)});
+
+const GalleryRegistration followup_form({QStringLiteral("followup_form"),
+                                         [] {
+                                             auto *form = new FollowUpForm(2);
+                                             form->person_input->setText(QStringLiteral("مهندس رضایی"));
+                                             form->result_input->setPlainText(
+                                                 QStringLiteral("برآورد هزینه دریافت شد؛ منتظر تأیید مدیریت."));
+                                             return form;
+                                         },
+                                         QSize(840, 780), QSize(640, 620)});
+
+} // namespace

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
+#include <QPixmap>
 #include <QSet>
 
 namespace {
@@ -109,6 +111,7 @@ QDateTime first_check_from(const QDateTime &from, const QDateTime &limit)
 class TestReminders : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -128,6 +131,15 @@ private slots:
     void database_error_during_check();
     void active_events_query();
 };
+
+void TestReminders::initTestCase()
+{
+    // Without a platform tray Qt complains about its own missing native hooks.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.core.qobject.connect.warning=false"));
+    QPixmap picture(16, 16);
+    picture.fill(Qt::darkBlue);
+    QApplication::setWindowIcon(QIcon(picture));
+}
 
 void TestReminders::init()
 {

@@ -1,0 +1,164 @@
+#include "support/test_env.h"
+#include "tray/notifications.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QTimer>
+
+namespace {
+QIcon plain_icon(const QColor &colour)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
+}
+QColor centre_colour(const QIcon &icon) { return icon.pixmap(16, 16).toImage().pixelColor(8, 8); }
+} // namespace
+
+// The tray icon itself: picture, tooltip, menu, activation and the once-per-run notice.
+class TestTrayIcon : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void construction();
+    void icon_choice_data();
+    void icon_choice();
+    void menu_entries_data();
+    void menu_entries();
+    void activation_data();
+    void activation();
+    void background_notice_only_once();
+};
+
+void TestTrayIcon::initTestCase()
+{
+    // Without a platform tray Qt complains about its own missing native hooks.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.core.qobject.connect.warning=false"));
+    QApplication::setWindowIcon(plain_icon(Qt::green));
+}
+
+void TestTrayIcon::construction()
+{
+    TrayNotificationManager manager(qApp);
+    QCOMPARE(manager.app, qApp);
+    QCOMPARE(manager.tray_icon->toolTip(), QStringLiteral("پیگیری کارها"));
+    QVERIFY(manager.tray_icon->isVisible());
+    QCOMPARE(manager.tray_icon->contextMenu(), manager.tray_menu);
+    QCOMPARE(manager.tray_icon->parent(), &manager);
+    QVERIFY(manager.timer->isActive());
+    QCOMPARE(manager.timer->interval(), 20000);
+    QVERIFY(!manager.timer->isSingleShot());
+    QVERIFY(manager.sent_alerts.isEmpty());
+    QVERIFY(!manager.first_hide_notice_shown);
+}
+
+void TestTrayIcon::icon_choice_data()
+{
+    QTest::addColumn<QString>("file");   // written as a red picture when not empty
+    QTest::addColumn<QString>("given");  // the path passed in
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("existing file") << QStringLiteral("icon.png") << QStringLiteral("icon.png") << QColor(Qt::red);
+    QTest::newRow("missing file: window icon") << QString() << QStringLiteral("missing.ico") << QColor(Qt::green);
+    QTest::newRow("no path: window icon") << QString() << QString() << QColor(Qt::green);
+}
+
+void TestTrayIcon::icon_choice()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, given);
+    QFETCH(QColor, expected);
+    const QString folder = test_env::fresh_data_folder();
+    if (!file.isEmpty())
+        QVERIFY(plain_icon(Qt::red).pixmap(16, 16).save(QDir(folder).filePath(file)));
+    const QString path = given.isEmpty() ? QString() : QDir(folder).filePath(given);
+
+    TrayNotificationManager manager(qApp, path);
+    QCOMPARE(centre_colour(manager.tray_icon->icon()), expected);
+}
+
+void TestTrayIcon::menu_entries_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("signal");
+    QTest::newRow("open") << 0 << QStringLiteral("باز کردن برنامه")
+                          << QByteArray(SIGNAL(show_window_requested()));
+    QTest::newRow("show widget") << 2 << QStringLiteral("نمایش ویجت کارهای امروز")
+                                 << QByteArray(SIGNAL(show_widget_requested()));
+    QTest::newRow("hide widget") << 3 << QStringLiteral("مخفی کردن ویجت")
+                                 << QByteArray(SIGNAL(hide_widget_requested()));
+    QTest::newRow("exit") << 5 << QStringLiteral("خروج کامل") << QByteArray(SIGNAL(exit_requested()));
+}
+
+void TestTrayIcon::menu_entries()
+{
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, signal);
+    TrayNotificationManager manager(qApp);
+    const QList<QAction *> actions = manager.tray_menu->actions();
+    QCOMPARE(actions.size(), 6);
+    QVERIFY(actions[1]->isSeparator());
+    QVERIFY(actions[4]->isSeparator());
+    QCOMPARE(actions[index]->text(), text);
+
+    QSignalSpy wanted(&manager, signal.constData());
+    QSignalSpy open(&manager, SIGNAL(show_window_requested()));
+    QSignalSpy show(&manager, SIGNAL(show_widget_requested()));
+    QSignalSpy hide(&manager, SIGNAL(hide_widget_requested()));
+    QSignalSpy exit(&manager, SIGNAL(exit_requested()));
+    actions[index]->trigger();
+    QCOMPARE(wanted.count(), 1);
+    // Only the one request.
+    QCOMPARE(open.count() + show.count() + hide.count() + exit.count(), 1);
+}
+
+void TestTrayIcon::activation_data()
+{
+    QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+    QTest::addColumn<int>("opens");
+    QTest::newRow("double click") << QSystemTrayIcon::DoubleClick << 1;
+    QTest::newRow("single click") << QSystemTrayIcon::Trigger << 0;
+    QTest::newRow("context menu") << QSystemTrayIcon::Context << 0;
+    QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick << 0;
+    QTest::newRow("unknown") << QSystemTrayIcon::Unknown << 0;
+}
+
+void TestTrayIcon::activation()
+{
+    QFETCH(QSystemTrayIcon::ActivationReason, reason);
+    QFETCH(int, opens);
+    TrayNotificationManager manager(qApp);
+    QSignalSpy open(&manager, &TrayNotificationManager::show_window_requested);
+    // As the tray icon reports it.
+    emit manager.tray_icon->activated(reason);
+    QCOMPARE(open.count(), opens);
+}
+
+void TestTrayIcon::background_notice_only_once()
+{
+    TrayNotificationManager manager(qApp);
+    QSignalSpy shown(&manager, &TrayNotificationManager::message_shown);
+    QSignalSpy sounds(&manager, &TrayNotificationManager::sound_played);
+
+    manager.show_background_notice();
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shown[0][0].toString(), QStringLiteral("برنامه در پس‌زمینه فعال است"));
+    QCOMPARE(shown[0][1].toString(), QStringLiteral("یادآوری‌ها و ویجت دسکتاپ همچنان فعال هستند.\n"
+                                                    "برای باز کردن برنامه روی آیکن کنار ساعت دابل‌کلیک کنید."));
+    QCOMPARE(shown[0][2].toInt(), 7000);
+    QVERIFY(manager.first_hide_notice_shown);
+
+    manager.show_background_notice();
+    manager.show_background_notice();
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(sounds.count(), 0);
+}
+
+KAVIMOR_TEST_MAIN(TestTrayIcon)
+#include "tst_tray_icon.moc"

@@ -1,0 +1,174 @@
+#include "app/paths.h"
+#include "store/connection.h"
+#include "store/database.h"
+#include "store/vocabulary.h"
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <QSqlRecord>
+
+namespace {
+
+// One line per column of PRAGMA table_info: "name|type|notnull|default|pk".
+QStringList columns_of(const QString &table)
+{
+    Connection db;
+    QStringList out;
+    QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (q.next()) {
+        out << QStringLiteral("%1|%2|%3|%4|%5")
+                   .arg(q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                        q.value(4).isNull() ? QStringLiteral("-") : q.value(4).toString(),
+                        q.value(5).toString());
+    }
+    return out;
+}
+
+QString schema_text()
+{
+    Connection db;
+    QStringList out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT sql FROM sqlite_master ORDER BY name"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out.join(QLatin1Char('\n'));
+}
+
+const QStringList first_eleven = {
+    "id|INTEGER|0|-|1",   "title|TEXT|1|-|0",       "task_type|TEXT|0|'سایر'|0",
+    "sender|TEXT|0|-|0",  "create_date|TEXT|0|-|0", "deadline|TEXT|0|-|0",
+    "next_follow_date|TEXT|0|-|0", "description|TEXT|0|-|0", "file_path|TEXT|0|-|0",
+    "status|TEXT|0|'باز'|0", "priority|INTEGER|0|0|0"};
+const QStringList later_five = {"done_date|TEXT|0|-|0", "letter_number|TEXT|0|-|0",
+                                "letter_date|TEXT|0|-|0", "event_date|TEXT|0|-|0",
+                                "event_time|TEXT|0|-|0"};
+
+} // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { test_env::fresh_data_folder(); }
+    void new_file_has_both_tables();
+    void old_file_gains_five_columns();
+    void save_task_stores_literally_data();
+    void save_task_stores_literally();
+    void digits_are_normalised_data();
+    void digits_are_normalised();
+};
+
+void TestDatabase::new_file_has_both_tables()
+{
+    create_database();
+    QCOMPARE(columns_of(QStringLiteral("tasks")), first_eleven + later_five);
+    QCOMPARE(columns_of(QStringLiteral("followups")),
+             (QStringList{"id|INTEGER|0|-|1", "task_id|INTEGER|0|-|0", "follow_date|TEXT|0|-|0",
+                          "person|TEXT|0|-|0", "result|TEXT|0|-|0", "next_follow_date|TEXT|0|-|0",
+                          "status|TEXT|0|'باز'|0"}));
+    Connection db;
+    QCOMPARE(db.scalar(QStringLiteral("SELECT \"table\" FROM pragma_foreign_key_list('followups')")).toString(),
+             QStringLiteral("tasks"));
+}
+
+void TestDatabase::old_file_gains_five_columns()
+{
+    {
+        Connection db;
+        db.exec(QStringLiteral(
+            "CREATE TABLE tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL, "
+            "task_type TEXT DEFAULT 'سایر', sender TEXT, create_date TEXT, deadline TEXT, "
+            "next_follow_date TEXT, description TEXT, file_path TEXT, status TEXT DEFAULT 'باز', "
+            "priority INTEGER DEFAULT 0)"));
+        db.exec(QStringLiteral("INSERT INTO tasks (title, sender, status, priority) VALUES (?, ?, ?, ?)"),
+                {QStringLiteral("نامه قدیمی"), QStringLiteral("دبیرخانه"), task_status::done, 3});
+        db.exec(QStringLiteral("INSERT INTO tasks (title) VALUES (?)"), {QStringLiteral("تماس قدیمی")});
+        db.commit();
+    }
+
+    create_database();
+    QCOMPARE(columns_of(QStringLiteral("tasks")), first_eleven + later_five);
+    {
+        Connection db;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM tasks ORDER BY id"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(QStringLiteral("title")).toString(), QStringLiteral("نامه قدیمی"));
+        QCOMPARE(q.value(QStringLiteral("sender")).toString(), QStringLiteral("دبیرخانه"));
+        QCOMPARE(q.value(QStringLiteral("priority")).toInt(), 3);
+        for (int i = 11; i < 16; ++i)
+            QVERIFY2(q.value(i).isNull(), qPrintable(q.record().fieldName(i)));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(QStringLiteral("title")).toString(), QStringLiteral("تماس قدیمی"));
+        QVERIFY(!q.next());
+    }
+
+    // Repeating the step changes nothing.
+    const QString schema = schema_text();
+    create_database();
+    create_database();
+    QCOMPARE(schema_text(), schema);
+    Connection db;
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tasks")).toInt(), 2);
+}
+
+void TestDatabase::save_task_stores_literally_data()
+{
+    QTest::addColumn<QStringList>("values");   // the twelve parameters; "<null>" for no file
+    QTest::newRow("letter") << QStringList{"پاسخ نامه", "نامه", "اداره کل", "1405/06/01", "1405/06/10",
+                                           "1405/06/03", "شرح", "<null>", "۱۲۳۴/ص", "1405/05/30", "", ""};
+    QTest::newRow("meeting with a file")
+        << QStringList{"جلسه هماهنگی", "جلسه", "", "1405/06/01", "", "", "", "C:\\Users\\a\\نامه.pdf",
+                       "", "", "1405/06/02", "14:30"};
+    QTest::newRow("quotes, wildcards and markup")
+        << QStringList{"it's \"quoted\"; DROP TABLE tasks;--", "سایر", "100% _x_ %", "1405/6/1",
+                       "<b>bold</b>", "&amp; <br>", "line one\nline two", "'", "%", "_", "\\", "<i>"};
+    QTest::newRow("empty texts") << QStringList{"t", "سایر", "", "", "", "", "", "", "", "", "", ""};
+}
+
+void TestDatabase::save_task_stores_literally()
+{
+    QFETCH(QStringList, values);
+    const QVariant file = values[7] == QLatin1String("<null>") ? QVariant() : QVariant(values[7]);
+    save_task(values[0], values[1], values[2], values[3], values[4], values[5], values[6], file,
+              values[8], values[9], values[10], values[11]);
+
+    Connection db;
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT title, task_type, sender, create_date, deadline, next_follow_date, description, "
+        "file_path, letter_number, letter_date, event_date, event_time, status, priority, done_date, "
+        "typeof(file_path), typeof(sender) FROM tasks"));
+    QVERIFY(q.next());
+    for (int i = 0; i < 12; ++i) {
+        if (i == 7 && !file.isValid())
+            QVERIFY(q.value(7).isNull());
+        else
+            QCOMPARE(q.value(i).toString(), values[i]);
+    }
+    QCOMPARE(q.value(12).toString(), QStringLiteral("باز"));
+    QCOMPARE(q.value(13).toInt(), 0);
+    QVERIFY(q.value(14).isNull());
+    QCOMPARE(q.value(15).toString(), file.isValid() ? QStringLiteral("text") : QStringLiteral("null"));
+    QCOMPARE(q.value(16).toString(), QStringLiteral("text"));   // an empty input is empty text, not NULL
+    QVERIFY(!q.next());
+}
+
+void TestDatabase::digits_are_normalised_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("null") << QVariant() << QString();
+    QTest::newRow("persian") << QVariant(QStringLiteral(" ۱۴:۳۰ ")) << QStringLiteral("14:30");
+    QTest::newRow("arabic-indic") << QVariant(QStringLiteral("٠٩.٤٥")) << QStringLiteral("09.45");
+    QTest::newRow("mixed, other letters stay") << QVariant(QStringLiteral("ساعت ۲ و 5"))
+                                               << QStringLiteral("ساعت 2 و 5");
+    QTest::newRow("number") << QVariant(42) << QStringLiteral("42");
+}
+
+void TestDatabase::digits_are_normalised()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, expected);
+    QCOMPARE(normalize_digits(value), expected);
+}
+
+KAVIMOR_TEST_MAIN(TestDatabase)
+#include "tst_database.moc"

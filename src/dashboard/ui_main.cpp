@@ -1,6 +1,7 @@
 #include "dashboard/ui_main.h"
 
 #include "app/paths.h"
+#include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/vocabulary.h"
@@ -248,6 +249,12 @@ MainPage::MainPage()
     refresh_dashboard();
 }
 
+MainPage::~MainPage()
+{
+    // The form has no parent; the page is its only owner.
+    delete task_form;
+}
+
 void MainPage::refresh_dashboard()
 {
     int total = 0;
@@ -288,7 +295,18 @@ void MainPage::show_main_page()
 
 void MainPage::open_task_form()
 {
-    // The new-task form is not part of the program yet; this card opens it once it is.
+    // Only the newest form is kept. An older one that was closed (closing only hides a form) is
+    // dropped now; one still on screen may hold the user's typing, so it stays until it is
+    // closed and then goes away by itself.
+    if (task_form) {
+        if (task_form->isVisible())
+            task_form->setAttribute(Qt::WA_DeleteOnClose);
+        else
+            task_form->deleteLater();
+    }
+    task_form = new TaskForm;
+    connect(task_form, &TaskForm::task_saved, this, &MainPage::refresh_dashboard);
+    task_form->show();
 }
 
 void MainPage::open_task_list()

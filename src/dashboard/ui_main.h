@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class TaskForm;
 class QMouseEvent;
 class QShowEvent;
 
@@ -51,8 +52,9 @@ class MainPage : public QWidget {
     Q_OBJECT
 public:
     MainPage();
+    ~MainPage() override;
 
-    QPointer<QWidget> task_form;
+    QPointer<TaskForm> task_form;
     QPointer<QWidget> task_list;
     QPointer<QWidget> all_tasks_window;
 

@@ -1,0 +1,248 @@
+#include "app/paths.h"
+#include "calendar/date_input.h"
+#include "dashboard/ui_main.h"
+#include "forms/task_form.h"
+#include "store/clock.h"
+#include "store/connection.h"
+#include "store/vocabulary.h"
+#include "support/modal.h"
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+namespace {
+
+// One row of a fixture; an offset is in days from today, no value means an empty date.
+struct FixtureTask {
+    QString type;
+    QVariant status;
+    std::optional<int> event_day;
+    std::optional<int> follow_day;
+};
+
+QString day(std::optional<int> offset)
+{
+    return offset ? app_clock::today().add_days(*offset).to_string() : QString();
+}
+
+void insert_tasks(const QList<FixtureTask> &tasks)
+{
+    Connection db;
+    for (const FixtureTask &task : tasks)
+        db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, status, event_date, next_follow_date) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {QStringLiteral("کار"), task.type.isNull() ? QVariant() : QVariant(task.type), task.status,
+                 day(task.event_day), day(task.follow_day)});
+    db.commit();
+}
+
+using Counts = QList<int>;
+
+Counts shown(const MainPage &page)
+{
+    Counts counts;
+    for (const StatCard *stat : {page.total_stat, page.active_stat, page.done_stat, page.today_stat})
+        counts << stat->value_label->text().toInt();
+    return counts;
+}
+
+// Opens the protected seam through which the views take the page's place.
+class PageWithViews : public MainPage {
+public:
+    using MainPage::show_view_in_place;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(FixtureTask)
+
+class TestMainPage : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void counters_data();
+    void counters();
+    void database_errors_data();
+    void database_errors();
+    void closing_a_view_brings_the_page_back_recounted();
+    void saving_a_new_task_recounts();
+    void card_clicks_data();
+    void card_clicks();
+};
+
+void TestMainPage::init()
+{
+    // 1405/09/29
+    app_clock::set_now(QDateTime(QDate(2026, 12, 20), QTime(10, 0)));
+    test_env::fresh_data_folder();
+    test_env::create_schema();
+}
+
+void TestMainPage::cleanup() { app_clock::reset(); }
+
+void TestMainPage::counters_data()
+{
+    QTest::addColumn<QList<FixtureTask>>("tasks");
+    QTest::addColumn<Counts>("expected");  // total, active, done, due today
+
+    const QString open = task_status::open;
+    const QString waiting = task_status::waiting;
+    const QString done = task_status::done;
+    QTest::newRow("empty") << QList<FixtureTask>{} << Counts{0, 0, 0, 0};
+    QTest::newRow("meeting dated today") << QList<FixtureTask>{{task_type::meeting, open, 0, {}}}
+                                         << Counts{1, 1, 0, 1};
+    QTest::newRow("webinar dated today") << QList<FixtureTask>{{task_type::webinar, waiting, 0, {}}}
+                                         << Counts{1, 1, 0, 1};
+    QTest::newRow("letter followed up today") << QList<FixtureTask>{{task_type::letter, open, {}, 0}}
+                                              << Counts{1, 1, 0, 1};
+    QTest::newRow("letter followed up yesterday is overdue, not due")
+        << QList<FixtureTask>{{task_type::letter, open, {}, -1}} << Counts{1, 1, 0, 0};
+    QTest::newRow("meeting goes by its event date, not the follow-up date")
+        << QList<FixtureTask>{{task_type::meeting, open, 1, 0}} << Counts{1, 1, 0, 0};
+    QTest::newRow("call goes by its follow-up date, not the event date")
+        << QList<FixtureTask>{{task_type::call, open, 0, 1}} << Counts{1, 1, 0, 0};
+    QTest::newRow("done today is not due") << QList<FixtureTask>{{task_type::letter, done, {}, 0}}
+                                           << Counts{1, 0, 1, 0};
+    QTest::newRow("null status counts only in the total")
+        << QList<FixtureTask>{{task_type::letter, QVariant(), {}, 0}} << Counts{1, 0, 0, 0};
+    QTest::newRow("null type is due on no day")
+        << QList<FixtureTask>{{QString(), open, 0, 0}} << Counts{1, 1, 0, 0};
+    QTest::newRow("mixed") << QList<FixtureTask>{{task_type::letter, done, {}, -3},
+                                                 {task_type::note, open, {}, 0},
+                                                 {task_type::call, waiting, {}, -2},
+                                                 {task_type::meeting, done, 0, {}},
+                                                 {task_type::other, QVariant(), {}, 0},
+                                                 {task_type::meeting, open, 0, {}}}
+                           << Counts{6, 3, 2, 2};
+}
+
+void TestMainPage::counters()
+{
+    QFETCH(QList<FixtureTask>, tasks);
+    QFETCH(Counts, expected);
+    insert_tasks(tasks);
+    MainPage page;
+    QCOMPARE(shown(page), expected);
+}
+
+void TestMainPage::database_errors_data()
+{
+    QTest::addColumn<QString>("broken_schema");
+    QTest::addColumn<Counts>("expected");
+    QTest::newRow("no tasks table") << QStringLiteral("CREATE TABLE other (id INTEGER)") << Counts{0, 0, 0, 0};
+    QTest::newRow("no status column: only the total is read")
+        << QStringLiteral("CREATE TABLE tasks (id INTEGER PRIMARY KEY, title TEXT)") << Counts{2, 0, 0, 0};
+    QTest::newRow("no event columns: the due count fails last")
+        << QStringLiteral("CREATE TABLE tasks (id INTEGER PRIMARY KEY, title TEXT, task_type TEXT, status TEXT, "
+                          "next_follow_date TEXT)")
+        << Counts{2, 2, 0, 0};
+}
+
+void TestMainPage::database_errors()
+{
+    QFETCH(QString, broken_schema);
+    QFETCH(Counts, expected);
+    insert_tasks({{task_type::letter, task_status::open, {}, 0}, {task_type::call, task_status::done, {}, 0},
+                  {task_type::note, task_status::open, {}, 0}});
+    MainPage page;
+    QCOMPARE(shown(page), (Counts{3, 2, 1, 2}));
+
+    // The same file replaced by one the queries cannot fully read: what was counted before the
+    // error is shown, the rest is zero, never the previous figures.
+    QVERIFY(QFile::remove(DB_FILE()));
+    {
+        Connection db;
+        db.exec(broken_schema);
+        if (broken_schema.contains(QStringLiteral("status")))
+            db.exec(QStringLiteral("INSERT INTO tasks (title, status) VALUES ('a', ?), ('b', ?)"),
+                    {task_status::open, task_status::waiting});
+        else if (broken_schema.contains(QStringLiteral("tasks")))
+            db.exec(QStringLiteral("INSERT INTO tasks (title) VALUES ('a'), ('b')"));
+        db.commit();
+    }
+    page.refresh_dashboard();
+    QCOMPARE(shown(page), expected);
+}
+
+void TestMainPage::closing_a_view_brings_the_page_back_recounted()
+{
+    PageWithViews page;
+    // Every showing recounts, not only the return from a view.
+    insert_tasks({{task_type::call, task_status::done, {}, 0}});
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(shown(page), (Counts{1, 0, 1, 0}));
+
+    auto *view = new QWidget;
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> guard(view);
+    page.show_view_in_place(view);
+    QVERIFY(!page.isVisible());
+    QVERIFY(view->isVisible());
+
+    insert_tasks({{task_type::letter, task_status::open, {}, 0}});
+    view->close();
+    QTRY_VERIFY(guard.isNull());
+    QVERIFY(page.isVisible());
+    QCOMPARE(shown(page), (Counts{2, 1, 1, 1}));
+}
+
+void TestMainPage::saving_a_new_task_recounts()
+{
+    MainPage page;
+    page.show();
+    page.open_task_form();
+    QVERIFY(page.task_form);
+    QVERIFY(page.task_form->isVisible());
+    QVERIFY(page.isVisible());
+
+    page.task_form->title_input->setText(QStringLiteral("پاسخ نامه"));
+    page.task_form->follow_input->input->setText(app_clock::today_string());
+    ModalAnswerer boxes;
+    boxes.press(QStringLiteral("باشه"));
+    page.task_form->save();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(shown(page), (Counts{1, 1, 0, 1}));
+
+    // A second form replaces the first, which was closed by its save and is let go.
+    QPointer<TaskForm> first = page.task_form;
+    page.open_task_form();
+    QVERIFY(page.task_form != first);
+    QTRY_VERIFY(first.isNull());
+}
+
+void TestMainPage::card_clicks_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("release_outside");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("left") << Qt::LeftButton << false << 1;
+    QTest::newRow("left, released outside the card") << Qt::LeftButton << true << 1;
+    QTest::newRow("right") << Qt::RightButton << false << 0;
+    QTest::newRow("middle") << Qt::MiddleButton << false << 0;
+}
+
+void TestMainPage::card_clicks()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, release_outside);
+    QFETCH(int, clicks);
+    ActionCard card(QStringLiteral("assets/icons/new_task.svg"), QStringLiteral("ثبت کار جدید"),
+                    QStringLiteral("توضیح"));
+    card.resize(300, 112);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    QSignalSpy spy(&card, &ActionCard::clicked);
+    const QPoint inside = card.rect().center();
+    QTest::mousePress(&card, button, {}, inside);
+    QTest::mouseRelease(&card, button, {}, release_outside ? QPoint(-40, card.height() + 60) : inside);
+    QCOMPARE(spy.count(), clicks);
+}
+
+KAVIMOR_TEST_MAIN(TestMainPage)
+#include "tst_main_page.moc"

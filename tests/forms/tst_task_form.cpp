@@ -1,0 +1,396 @@
+#include "calendar/date_input.h"
+#include "form_fixture.h"
+#include "forms/task_form.h"
+#include "store/clock.h"
+#include "store/vocabulary.h"
+#include "support/modal.h"
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextEdit>
+
+namespace {
+const QString today = QStringLiteral("1405/09/29");
+const QString day = QStringLiteral("1405/10/03");
+const QString ok_text = QStringLiteral("باشه");
+} // namespace
+
+class TestTaskForm : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void initial_values_data();
+    void initial_values();
+    void fields_by_type_data();
+    void fields_by_type();
+    void stored_values_by_type_data();
+    void stored_values_by_type();
+    void refused_input_data();
+    void refused_input();
+    void success_box_comes_before_task_saved();
+    void failed_write_keeps_the_form();
+    void deadline_copy_data();
+    void deadline_copy();
+    void attachment();
+};
+
+void TestTaskForm::init()
+{
+    test_env::fresh_data_folder();
+    test_env::create_schema();
+    app_clock::set_now(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+}
+
+void TestTaskForm::cleanup() { app_clock::reset(); }
+
+void TestTaskForm::initial_values_data()
+{
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("from the main page") << QString() << QString();
+    QTest::newRow("from a day view") << day << day;
+}
+
+void TestTaskForm::initial_values()
+{
+    QFETCH(QString, preset);
+    QFETCH(QString, expected);
+    TaskForm form(preset);
+    QCOMPARE(form.create_date_input->input->text(), today);
+    QCOMPARE(form.event_date_input->input->text(), expected);
+    QCOMPARE(form.deadline_input->input->text(), expected);
+    QCOMPARE(form.follow_input->input->text(), expected);
+    QCOMPARE(form.letter_date_input->input->text(), QString());
+    QCOMPARE(form.type_input->currentText(), task_type::letter);
+    QCOMPARE(form.type_input->count(), 6);
+    QCOMPARE(form.file_name_label->text(), QStringLiteral("فایلی انتخاب نشده است"));
+    QVERIFY(!form.selected_file.has_value());
+}
+
+void TestTaskForm::fields_by_type_data()
+{
+    QTest::addColumn<QStringList>("types");   // chosen one after the other
+    QTest::addColumn<bool>("letter_rows");
+    QTest::addColumn<bool>("event_rows");
+    QTest::addColumn<bool>("date_rows");
+    QTest::addColumn<QString>("event_date_label");
+    QTest::addColumn<QString>("event_time_label");
+    const QString both_date = QStringLiteral("تاریخ جلسه / وبینار");
+    const QString both_time = QStringLiteral("ساعت جلسه / وبینار");
+    QTest::newRow("letter") << QStringList{task_type::letter} << true << false << true << both_date << both_time;
+    QTest::newRow("call") << QStringList{task_type::call} << false << false << true << both_date << both_time;
+    QTest::newRow("note") << QStringList{task_type::note} << false << false << true << both_date << both_time;
+    QTest::newRow("other") << QStringList{task_type::other} << false << false << true << both_date << both_time;
+    QTest::newRow("meeting") << QStringList{task_type::meeting} << false << true << false
+                             << QStringLiteral("تاریخ جلسه") << QStringLiteral("ساعت جلسه");
+    QTest::newRow("webinar") << QStringList{task_type::webinar} << false << true << false
+                             << QStringLiteral("تاریخ وبینار") << QStringLiteral("ساعت وبینار");
+    QTest::newRow("meeting then call keeps the meeting labels")
+        << QStringList{task_type::meeting, task_type::call} << false << false << true
+        << QStringLiteral("تاریخ جلسه") << QStringLiteral("ساعت جلسه");
+}
+
+void TestTaskForm::fields_by_type()
+{
+    QFETCH(QStringList, types);
+    QFETCH(bool, letter_rows);
+    QFETCH(bool, event_rows);
+    QFETCH(bool, date_rows);
+    QFETCH(QString, event_date_label);
+    QFETCH(QString, event_time_label);
+    TaskForm form;
+    for (const QString &type : types)
+        form.type_input->setCurrentText(type);
+
+    const auto shown = [&form](QWidget *widget) { return widget->isVisibleTo(&form); };
+    for (QWidget *widget : std::initializer_list<QWidget *>{form.letter_date_label, form.letter_date_input,
+                            form.letter_number_label, form.letter_number_input})
+        QCOMPARE(shown(widget), letter_rows);
+    for (QWidget *widget : std::initializer_list<QWidget *>{form.event_date_label, form.event_date_input,
+                            form.event_time_label, form.event_time_input})
+        QCOMPARE(shown(widget), event_rows);
+    for (QWidget *widget : std::initializer_list<QWidget *>{form.deadline_label, form.deadline_input,
+                            form.follow_label, form.follow_input})
+        QCOMPARE(shown(widget), date_rows);
+    // The bullet of a label row goes with its text label.
+    QCOMPARE(form.letter_date_label_row->itemAt(0)->widget()->isVisibleTo(&form), letter_rows);
+    QCOMPARE(form.event_time_label_row->itemAt(0)->widget()->isVisibleTo(&form), event_rows);
+    QVERIFY(shown(form.title_input) && shown(form.sender_input) && shown(form.desc_input));
+    QCOMPARE(form.event_date_label->text(), event_date_label);
+    QCOMPARE(form.event_time_label->text(), event_time_label);
+}
+
+void TestTaskForm::stored_values_by_type_data()
+{
+    // Every row also types into the fields its type hides: " 12/ص " as letter number,
+    // "1405/02/02" as letter date and " 09:30 " as time. A null text leaves a date field as
+    // the form opened it; other texts are written into it after the deadline, in this order:
+    // deadline, follow-up, event date.
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QString>("deadline_text");
+    QTest::addColumn<QString>("follow_text");
+    QTest::addColumn<QString>("event_text");
+    QTest::addColumn<QString>("deadline");
+    QTest::addColumn<QString>("next_follow_date");
+    QTest::addColumn<QString>("letter_number");
+    QTest::addColumn<QString>("letter_date");
+    QTest::addColumn<QString>("event_date");
+    QTest::addColumn<QString>("event_time");
+    const QString none;
+    const QString empty = QStringLiteral("");
+    const QString d1 = QStringLiteral("1405/10/05");
+    const QString d2 = QStringLiteral("1405/10/01");
+    const QString ev = QStringLiteral("1405/11/11");
+    const QString number = QStringLiteral("12/ص");
+    const QString letter_day = QStringLiteral("1405/02/02");
+    const QString time = QStringLiteral("09:30");
+
+    QTest::newRow("letter, no dates") << task_type::letter << none << none << none << none
+                                        << empty << empty << number << letter_day << empty << empty;
+    QTest::newRow("letter, deadline and empty follow-up") << task_type::letter << none << d1 << empty << ev
+                                                          << d1 << d1 << number << letter_day << empty << empty;
+    QTest::newRow("letter, both dates") << task_type::letter << none << d1 << d2 << none
+                                        << d1 << d2 << number << letter_day << empty << empty;
+    QTest::newRow("letter, preset day") << task_type::letter << day << none << none << none
+                                        << day << day << number << letter_day << empty << empty;
+    QTest::newRow("call, preset day") << task_type::call << day << none << none << none
+                                      << day << day << empty << empty << empty << empty;
+    QTest::newRow("call, no preset") << task_type::call << none << d1 << d2 << ev
+                                     << d1 << d2 << empty << empty << empty << empty;
+    QTest::newRow("note, deadline only") << task_type::note << none << d1 << empty << none
+                                         << d1 << d1 << empty << empty << empty << empty;
+    QTest::newRow("other, follow-up with spaces") << task_type::other << day << none << QStringLiteral("  1405/12/01 ")
+                                                  << none << day << QStringLiteral("1405/12/01") << empty << empty
+                                                  << empty << empty;
+    QTest::newRow("meeting, preset day") << task_type::meeting << day << none << none << none
+                                         << empty << empty << empty << empty << day << time;
+    QTest::newRow("meeting, hidden dates typed") << task_type::meeting << none << d1 << d2 << ev
+                                                 << empty << empty << empty << empty << ev << time;
+    QTest::newRow("webinar, no preset") << task_type::webinar << none << none << none << ev
+                                        << empty << empty << empty << empty << ev << time;
+}
+
+void TestTaskForm::stored_values_by_type()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, preset);
+    QFETCH(QString, deadline_text);
+    QFETCH(QString, follow_text);
+    QFETCH(QString, event_text);
+
+    TaskForm form(preset);
+    form.type_input->setCurrentText(type);
+    form.title_input->setText(QStringLiteral("  پاسخ نامه  "));
+    form.sender_input->setText(QStringLiteral(" اداره "));
+    form.desc_input->setPlainText(QStringLiteral("\n<b>x</b> & y \n"));
+    form.letter_number_input->setText(QStringLiteral(" 12/ص "));
+    form.letter_date_input->input->setText(QStringLiteral("1405/02/02"));
+    form.event_time_input->setText(QStringLiteral(" 09:30 "));
+    if (!deadline_text.isNull())
+        form.deadline_input->input->setText(deadline_text);
+    if (!follow_text.isNull())
+        form.follow_input->input->setText(follow_text);
+    if (!event_text.isNull())
+        form.event_date_input->input->setText(event_text);
+
+    ModalAnswerer boxes;
+    boxes.press(ok_text);
+    form.save();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("موفق"));
+
+    QCOMPARE(form_fixture::count(QStringLiteral("tasks")), 1);
+    const QVariantMap row = form_fixture::task(form_fixture::last_task_id());
+    QTEST(row.value("deadline").toString(), "deadline");
+    QTEST(row.value("next_follow_date").toString(), "next_follow_date");
+    QTEST(row.value("letter_number").toString(), "letter_number");
+    QTEST(row.value("letter_date").toString(), "letter_date");
+    QTEST(row.value("event_date").toString(), "event_date");
+    QTEST(row.value("event_time").toString(), "event_time");
+    // Empty values are empty texts; only the attachment may be NULL.
+    for (const char *column : {"deadline", "next_follow_date", "letter_number", "letter_date", "event_date",
+                               "event_time", "create_date", "sender", "description"})
+        QVERIFY2(!row.value(column).isNull(), column);
+    QVERIFY(row.value("file_path").isNull());
+    QCOMPARE(row.value("title").toString(), QStringLiteral("پاسخ نامه"));
+    QCOMPARE(row.value("task_type").toString(), type);
+    QCOMPARE(row.value("sender").toString(), QStringLiteral("اداره"));
+    QCOMPARE(row.value("create_date").toString(), today);
+    QCOMPARE(row.value("description").toString(), QStringLiteral("<b>x</b> & y"));
+    QCOMPARE(row.value("status").toString(), task_status::open);
+    QVERIFY(row.value("done_date").isNull());
+}
+
+void TestTaskForm::refused_input_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty title") << task_type::letter << QString() << QStringLiteral("لطفاً عنوان کار را وارد کنید");
+    QTest::newRow("blank title") << task_type::call << QStringLiteral("   ")
+                                 << QStringLiteral("لطفاً عنوان کار را وارد کنید");
+    QTest::newRow("meeting without date") << task_type::meeting << QStringLiteral("جلسه")
+                                          << QStringLiteral("لطفاً تاریخ جلسه را وارد کنید");
+    QTest::newRow("webinar with a blank date") << task_type::webinar << QStringLiteral("وبینار")
+                                               << QStringLiteral("لطفاً تاریخ وبینار را وارد کنید");
+}
+
+void TestTaskForm::refused_input()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    TaskForm form;
+    form.show();
+    form.type_input->setCurrentText(type);
+    form.title_input->setText(title);
+    form.event_date_input->input->setText(QStringLiteral("  "));
+    form.deadline_input->input->setText(day);
+    QSignalSpy saved(&form, &TaskForm::task_saved);
+
+    ModalAnswerer boxes;
+    boxes.reject();
+    form.save();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QCOMPARE(boxes.seen().at(0).text, message);
+    QCOMPARE(form_fixture::count(QStringLiteral("tasks")), 0);
+    QCOMPARE(saved.count(), 0);
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.title_input->text(), title);
+    QCOMPARE(form.deadline_input->input->text(), day);
+}
+
+void TestTaskForm::success_box_comes_before_task_saved()
+{
+    TaskForm form;
+    form.show();
+    form.title_input->setText(QStringLiteral("تماس"));
+    ModalAnswerer boxes;
+    boxes.press(ok_text);
+    int boxes_before_signal = -1;
+    bool open_at_signal = false;
+    connect(&form, &TaskForm::task_saved, this, [&] {
+        boxes_before_signal = int(boxes.seen().size());
+        open_at_signal = form.isVisible();
+    });
+    form.save();
+    QVERIFY(boxes.all_answered());
+    const ModalAnswerer::Seen &box = boxes.seen().at(0);
+    QCOMPARE(box.text, QStringLiteral("کار با موفقیت ذخیره شد"));
+    QCOMPARE(box.buttons, QStringList{ok_text});
+    QCOMPARE(boxes_before_signal, 1);
+    QVERIFY(open_at_signal);
+    QVERIFY(!form.isVisible());
+}
+
+void TestTaskForm::failed_write_keeps_the_form()
+{
+    TaskForm form;
+    form.show();
+    form.title_input->setText(QStringLiteral("نامه"));
+    form.desc_input->setPlainText(QStringLiteral("متن"));
+    {
+        Connection db;
+        db.exec(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON tasks BEGIN SELECT RAISE(ABORT, 'x'); END"));
+        db.commit();
+    }
+    QSignalSpy saved(&form, &TaskForm::task_saved);
+    ModalAnswerer boxes;
+    boxes.reject();
+    form.save();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), size_t(1));
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("ذخیره در پایگاه داده انجام نشد.")));
+    QCOMPARE(saved.count(), 0);
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.desc_input->toPlainText(), QStringLiteral("متن"));
+    QCOMPARE(form_fixture::count(QStringLiteral("tasks")), 0);
+}
+
+void TestTaskForm::deadline_copy_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("follow_before");
+    QTest::addColumn<QStringList>("deadline_changes");
+    QTest::addColumn<bool>("picked");   // through the field's pick signal rather than its text
+    QTest::addColumn<QString>("follow_after");
+    const QString d1 = QStringLiteral("1405/10/05");
+    const QString d2 = QStringLiteral("1405/10/06");
+    QTest::newRow("first pick fills, second does not") << task_type::letter << QString() << QStringList{d1, d2}
+                                                       << true << d1;
+    QTest::newRow("typed deadline fills once") << task_type::call << QString() << QStringList{d1, d2} << false << d1;
+    QTest::newRow("typed key by key takes the first keystroke")
+        << task_type::note << QString() << QStringList{QStringLiteral("1"), QStringLiteral("14")} << false
+        << QStringLiteral("1");
+    QTest::newRow("a set follow-up is never overwritten") << task_type::letter << QStringLiteral("1405/01/01")
+                                                          << QStringList{d1} << true << QStringLiteral("1405/01/01");
+    QTest::newRow("nothing while a meeting is chosen") << task_type::meeting << QString() << QStringList{d1, d2}
+                                                       << true << QString();
+    QTest::newRow("nothing while a webinar is chosen") << task_type::webinar << QString() << QStringList{d1}
+                                                       << false << QString();
+}
+
+void TestTaskForm::deadline_copy()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, follow_before);
+    QFETCH(QStringList, deadline_changes);
+    QFETCH(bool, picked);
+    QFETCH(QString, follow_after);
+    TaskForm form;
+    QCOMPARE(form.follow_input->input->text(), QString());   // construction copies nothing
+    form.type_input->setCurrentText(type);
+    form.follow_input->input->setText(follow_before);
+    for (const QString &date : deadline_changes) {
+        form.deadline_input->input->setText(date);
+        if (picked)
+            emit form.deadline_input->date_changed(date);
+    }
+    QCOMPARE(form.follow_input->input->text(), follow_after);
+}
+
+void TestTaskForm::attachment()
+{
+    TaskForm form;
+    form.title_input->setText(QStringLiteral("با فایل"));
+    {
+        form_fixture::FakeFileDialog cancelled{QString()};
+        form.select_file();
+        QCOMPARE(cancelled.calls, 1);
+        QVERIFY(!form.selected_file.has_value());
+        QCOMPARE(form.file_button->text(), QStringLiteral("📎  انتخاب فایل"));
+    }
+    const QString path = QStringLiteral("/home/user/نامه ها/README");
+    form_fixture::FakeFileDialog dialog{path};
+    form.file_button->click();
+    QCOMPARE(dialog.asked_parent, &form);
+    QCOMPARE(dialog.asked_caption, QStringLiteral("انتخاب فایل"));
+#ifdef Q_OS_WIN
+    QCOMPARE(dialog.asked_filter, QStringLiteral("All Files (*.*)"));
+#else
+    QCOMPARE(dialog.asked_filter, QStringLiteral("All Files (*)"));
+#endif
+    QCOMPARE(form.selected_file.value(), path);
+    QCOMPARE(form.file_name_label->text(), QStringLiteral("README"));
+    QCOMPARE(form.file_button->text(), QStringLiteral("📎  تغییر فایل"));
+
+    ModalAnswerer boxes;
+    boxes.press(ok_text);
+    form.save();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(form_fixture::task(form_fixture::last_task_id()).value("file_path").toString(), path);
+}
+
+KAVIMOR_TEST_MAIN(TestTaskForm)
+#include "tst_task_form.moc"

@@ -1,0 +1,318 @@
+#include "calendar/date_input.h"
+#include "form_fixture.h"
+#include "forms/edit_task.h"
+#include "forms/task_form.h"
+#include "store/clock.h"
+#include "store/vocabulary.h"
+#include "support/modal.h"
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+const QString ok_text = QStringLiteral("باشه");
+
+// Stands in for the detail window: it only has to offer load_task.
+class FakeDetail : public QWidget {
+    Q_OBJECT
+public:
+    int loads = 0;
+    Q_INVOKABLE void load_task() { ++loads; }
+};
+
+// Saves the form and answers the success box.
+bool save_and_confirm(EditTask &form)
+{
+    ModalAnswerer boxes;
+    boxes.press(ok_text);
+    form.save();
+    return boxes.all_answered() && boxes.seen().size() == 1 && boxes.seen().at(0).text == QStringLiteral("تغییرات ذخیره شد");
+}
+} // namespace
+
+class TestEditTask : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void loads_the_eight_columns();
+    void round_trip_keeps_values_data();
+    void round_trip_keeps_values();
+    void writes_the_eight_columns_only();
+    void meeting_from_the_new_task_form();
+    void attachment_data();
+    void attachment();
+    void empty_title_warns();
+    void missing_task_data();
+    void missing_task();
+    void failed_write_keeps_the_form();
+    void reloads_only_a_living_detail_window();
+};
+
+void TestEditTask::init()
+{
+    test_env::fresh_data_folder();
+    test_env::create_schema();
+    app_clock::set_now(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+}
+
+void TestEditTask::cleanup() { app_clock::reset(); }
+
+void TestEditTask::loads_the_eight_columns()
+{
+    const int id = form_fixture::insert_full_task(task_type::call, QStringLiteral("شرح"), QStringLiteral("/a/b/c.pdf"));
+    EditTask form(id);
+    QCOMPARE(form.title_input->text(), QStringLiteral("عنوان"));
+    QCOMPARE(form.type_input->currentText(), task_type::call);
+    QCOMPARE(form.sender_input->text(), QStringLiteral("فرستنده"));
+    QCOMPARE(form.create_date_input->input->text(), QStringLiteral("1405/01/10"));
+    QCOMPARE(form.deadline_input->input->text(), QStringLiteral("1405/02/20"));
+    QCOMPARE(form.follow_input->input->text(), QStringLiteral("1405/02/15"));
+    QCOMPARE(form.desc_input->toPlainText(), QStringLiteral("شرح"));
+    QCOMPARE(form.selected_file.value(), QStringLiteral("/a/b/c.pdf"));
+    QCOMPARE(form.file_name_label->text(), QStringLiteral("c.pdf"));
+    QCOMPARE(form.file_button->text(), QStringLiteral("📎  انتخاب فایل جدید"));
+    // Every field is shown whatever the type.
+    for (QWidget *widget : std::initializer_list<QWidget *>{form.deadline_input, form.follow_input, form.deadline_label,
+                                                            form.follow_label, form.file_button})
+        QVERIFY(widget->isVisibleTo(&form));
+}
+
+void TestEditTask::round_trip_keeps_values_data()
+{
+    QTest::addColumn<QString>("stored_type");
+    QTest::addColumn<QVariant>("description");
+    QTest::addColumn<QString>("saved_type");
+    QTest::addColumn<QString>("saved_description");
+    QTest::newRow("markup-like description") << task_type::note << QVariant(QStringLiteral("<b>x</b> & y"))
+                                             << task_type::note << QStringLiteral("<b>x</b> & y");
+    QTest::newRow("persian markup") << task_type::letter << QVariant(QStringLiteral("<b>فوری</b>"))
+                                    << task_type::letter << QStringLiteral("<b>فوری</b>");
+    QTest::newRow("entities and lines") << task_type::call << QVariant(QStringLiteral("a &amp; b\n&lt;c&gt;"))
+                                        << task_type::call << QStringLiteral("a &amp; b\n&lt;c&gt;");
+    QTest::newRow("null description") << task_type::webinar << QVariant() << task_type::webinar << QString();
+    QTest::newRow("unknown type becomes letter") << QStringLiteral("کار اداری") << QVariant(QStringLiteral("-"))
+                                                 << task_type::letter << QStringLiteral("-");
+}
+
+void TestEditTask::round_trip_keeps_values()
+{
+    QFETCH(QString, stored_type);
+    QFETCH(QVariant, description);
+    QFETCH(QString, saved_type);
+    QFETCH(QString, saved_description);
+    const int id = form_fixture::insert_full_task(stored_type, description, QVariant());
+    EditTask form(id);
+    QCOMPARE(form.type_input->currentText(), saved_type);
+    QVERIFY(save_and_confirm(form));
+    const QVariantMap row = form_fixture::task(id);
+    QCOMPARE(row.value("task_type").toString(), saved_type);
+    QCOMPARE(row.value("description").toString(), saved_description);
+    QCOMPARE(row.value("title").toString(), QStringLiteral("عنوان"));
+    QCOMPARE(row.value("create_date").toString(), QStringLiteral("1405/01/10"));
+}
+
+void TestEditTask::writes_the_eight_columns_only()
+{
+    const int id = form_fixture::insert_full_task(task_type::letter, QStringLiteral("قدیم"), QVariant());
+    const QVariantMap before = form_fixture::task(id);
+    EditTask form(id);
+    form.title_input->setText(QStringLiteral("  تازه  "));
+    form.type_input->setCurrentText(task_type::meeting);
+    form.sender_input->setText(QStringLiteral(" شخص "));
+    form.create_date_input->input->setText(QStringLiteral(" 1405/05/05 "));
+    form.deadline_input->input->setText(QString());
+    form.follow_input->input->setText(QString());
+    form.desc_input->setPlainText(QStringLiteral("\nجدید\n"));
+    QVERIFY(save_and_confirm(form));
+
+    const QVariantMap row = form_fixture::task(id);
+    QCOMPARE(row.value("title").toString(), QStringLiteral("تازه"));
+    QCOMPARE(row.value("task_type").toString(), task_type::meeting);
+    QCOMPARE(row.value("sender").toString(), QStringLiteral("شخص"));
+    QCOMPARE(row.value("create_date").toString(), QStringLiteral("1405/05/05"));
+    // Cleared dates are empty texts; no follow-up date is derived from anything.
+    QVERIFY(!row.value("deadline").isNull() && row.value("deadline").toString().isEmpty());
+    QVERIFY(!row.value("next_follow_date").isNull() && row.value("next_follow_date").toString().isEmpty());
+    QCOMPARE(row.value("description").toString(), QStringLiteral("جدید"));
+    for (const char *column : {"status", "priority", "done_date", "letter_number", "letter_date", "event_date",
+                               "event_time", "file_path"})
+        QVERIFY2(row.value(column) == before.value(column), column);
+}
+
+void TestEditTask::meeting_from_the_new_task_form()
+{
+    TaskForm created(QStringLiteral("1405/10/03"));
+    created.type_input->setCurrentText(task_type::meeting);
+    created.title_input->setText(QStringLiteral("جلسه هماهنگی"));
+    created.event_time_input->setText(QStringLiteral("14:30"));
+    {
+        ModalAnswerer boxes;
+        boxes.press(ok_text);
+        created.save();
+        QVERIFY(boxes.all_answered());
+    }
+    const int id = form_fixture::last_task_id();
+
+    EditTask form(id);
+    QCOMPARE(form.type_input->currentText(), task_type::meeting);
+    QCOMPARE(form.deadline_input->input->text(), QString());
+    QCOMPARE(form.follow_input->input->text(), QString());
+    form.title_input->setText(QStringLiteral("جلسه هماهنگی فاز دو"));
+    QVERIFY(save_and_confirm(form));
+
+    const QVariantMap row = form_fixture::task(id);
+    QCOMPARE(row.value("title").toString(), QStringLiteral("جلسه هماهنگی فاز دو"));
+    QCOMPARE(row.value("event_date").toString(), QStringLiteral("1405/10/03"));
+    QCOMPARE(row.value("event_time").toString(), QStringLiteral("14:30"));
+    QCOMPARE(row.value("deadline").toString(), QString());
+    QCOMPARE(row.value("next_follow_date").toString(), QString());
+}
+
+void TestEditTask::attachment_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("chosen");   // empty: the dialog is cancelled
+    QTest::addColumn<QVariant>("saved");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("button");
+    const QString no_file = QStringLiteral("فایلی انتخاب نشده است");
+    const QString choose = QStringLiteral("📎  انتخاب فایل جدید");
+    const QString change = QStringLiteral("📎  تغییر فایل");
+    const QVariant old_path(QStringLiteral("/docs/old.pdf"));
+    const QVariant new_path(QStringLiteral("/docs/new file.txt"));
+    QTest::newRow("null stays null") << QVariant() << QString() << QVariant() << no_file << choose;
+    QTest::newRow("stored path kept") << old_path << QString() << old_path << QStringLiteral("old.pdf") << choose;
+    QTest::newRow("stored path replaced") << old_path << new_path.toString() << new_path
+                                          << QStringLiteral("new file.txt") << change;
+    QTest::newRow("null replaced") << QVariant() << new_path.toString() << new_path << QStringLiteral("new file.txt")
+                                   << change;
+}
+
+void TestEditTask::attachment()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, chosen);
+    QFETCH(QVariant, saved);
+    QFETCH(QString, label);
+    QFETCH(QString, button);
+    const int id = form_fixture::insert_full_task(task_type::letter, QString(), stored);
+    EditTask form(id);
+    form_fixture::FakeFileDialog dialog(chosen);
+    form.file_button->click();
+    QCOMPARE(dialog.calls, 1);
+    QCOMPARE(dialog.asked_caption, QStringLiteral("انتخاب فایل"));
+    QCOMPARE(form.file_name_label->text(), label);
+    QCOMPARE(form.file_button->text(), button);
+    QVERIFY(save_and_confirm(form));
+    const QVariant file_path = form_fixture::task(id).value("file_path");
+    QCOMPARE(file_path.isNull(), saved.isNull());
+    QCOMPARE(file_path.toString(), saved.toString());
+}
+
+void TestEditTask::empty_title_warns()
+{
+    const int id = form_fixture::insert_full_task(task_type::letter, QString(), QVariant());
+    EditTask form(id);
+    form.show();
+    form.title_input->setText(QStringLiteral("  "));
+    form.sender_input->setText(QStringLiteral("تغییر"));
+    ModalAnswerer boxes;
+    boxes.reject();
+    form.save();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QCOMPARE(boxes.seen().at(0).text, QStringLiteral("عنوان کار را وارد کنید"));
+    QVERIFY(form.isVisible());
+    QCOMPARE(form_fixture::task(id).value("sender").toString(), QStringLiteral("فرستنده"));
+}
+
+void TestEditTask::missing_task_data()
+{
+    QTest::addColumn<bool>("deleted_after_loading");
+    QTest::newRow("no such id") << false;
+    QTest::newRow("deleted while the form was open") << true;
+}
+
+void TestEditTask::missing_task()
+{
+    QFETCH(bool, deleted_after_loading);
+    const int id = deleted_after_loading ? form_fixture::insert_full_task(task_type::letter, QString(), QVariant()) : 42;
+    FakeDetail detail;
+    EditTask form(id, &detail);
+    form.show();
+    form.title_input->setText(QStringLiteral("عنوان تازه"));
+    if (deleted_after_loading) {
+        Connection db;
+        db.exec(QStringLiteral("DELETE FROM tasks WHERE id = ?"), {id});
+        db.commit();
+    }
+    ModalAnswerer boxes;
+    boxes.reject();
+    form.save();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), size_t(1));
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QCOMPARE(boxes.seen().at(0).text, QStringLiteral("این کار دیگر وجود ندارد."));
+    QCOMPARE(form_fixture::count(QStringLiteral("tasks")), 0);
+    QCOMPARE(detail.loads, 0);
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.title_input->text(), QStringLiteral("عنوان تازه"));
+}
+
+void TestEditTask::failed_write_keeps_the_form()
+{
+    const int id = form_fixture::insert_full_task(task_type::letter, QString(), QVariant());
+    EditTask form(id);
+    form.show();
+    form.title_input->setText(QStringLiteral("عنوان تازه"));
+    form_fixture::make_task_updates_fail();
+    ModalAnswerer boxes;
+    boxes.reject();
+    form.save();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), size_t(1));
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("ذخیره در پایگاه داده انجام نشد.")));
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.title_input->text(), QStringLiteral("عنوان تازه"));
+    QCOMPARE(form_fixture::task(id).value("title").toString(), QStringLiteral("عنوان"));
+}
+
+void TestEditTask::reloads_only_a_living_detail_window()
+{
+    const int id = form_fixture::insert_full_task(task_type::letter, QString(), QVariant());
+    auto *detail = new FakeDetail;
+    int loads_at_box = -1;
+    {
+        EditTask form(id, detail);
+        form.show();
+        ModalAnswerer boxes;
+        boxes.act([&](QWidget *box) {
+            loads_at_box = detail->loads;
+            static_cast<QDialog *>(box)->accept();
+        });
+        form.save();
+        QVERIFY(boxes.all_answered());
+        QCOMPARE(loads_at_box, 0);   // the reload comes after the success box
+        QCOMPARE(detail->loads, 1);
+        QVERIFY(!form.isVisible());
+    }
+    {
+        EditTask form(id, detail);
+        delete detail;   // the user closed the detail window in the meantime
+        form.title_input->setText(QStringLiteral("بعد از بستن"));
+        QVERIFY(save_and_confirm(form));
+        QCOMPARE(form_fixture::task(id).value("title").toString(), QStringLiteral("بعد از بستن"));
+    }
+}
+
+KAVIMOR_TEST_MAIN(TestEditTask)
+#include "tst_edit_task.moc"

@@ -1,0 +1,237 @@
+#include "calendar/date_input.h"
+#include "form_fixture.h"
+#include "forms/followup_form.h"
+#include "store/clock.h"
+#include "store/vocabulary.h"
+#include "support/modal.h"
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace {
+const QString ok_text = QStringLiteral("باشه");
+const QString today = QStringLiteral("1405/09/29");
+const QString emoji = QStringLiteral("😀");   // one code point, two UTF-16 units
+
+QString repeated(const QString &piece, int times) { return piece.repeated(times); }
+
+int followup_count() { return form_fixture::count(QStringLiteral("followups")); }
+} // namespace
+
+class TestFollowUpForm : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void new_form();
+    void result_cap_data();
+    void result_cap();
+    void empty_next_date_warns();
+    void save_stores_row_and_moves_task();
+    void second_followup_moves_the_date_again();
+    void failure_in_second_statement_stores_neither();
+    void missing_task_stores_nothing();
+};
+
+void TestFollowUpForm::init()
+{
+    test_env::fresh_data_folder();
+    test_env::create_schema();
+    app_clock::set_now(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+}
+
+void TestFollowUpForm::cleanup() { app_clock::reset(); }
+
+void TestFollowUpForm::new_form()
+{
+    FollowUpForm form(1);
+    QCOMPARE(form.date_input->input->text(), today);
+    QCOMPARE(form.next_input->input->text(), QString());
+    QCOMPARE(form.counter_label->text(), QStringLiteral("0 / 1000"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("ثبت پیگیری جدید"));
+}
+
+void TestFollowUpForm::result_cap_data()
+{
+    QTest::addColumn<QString>("before");     // content already in the box
+    QTest::addColumn<int>("position");       // where the cursor stands, in UTF-16 units
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<bool>("typed");         // key by key (Latin-1 only) rather than pasted
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("counter");
+    const QString a = QStringLiteral("a");
+    QTest::newRow("short text") << QString() << 0 << QStringLiteral("سلام") << false << QStringLiteral("سلام")
+                                << QStringLiteral("4 / 1000");
+    QTest::newRow("emoji count once") << QString() << 0 << repeated(emoji, 3) << false << repeated(emoji, 3)
+                                      << QStringLiteral("3 / 1000");
+    QTest::newRow("paste of 1500") << QString() << 0 << repeated(a, 1500) << false << repeated(a, 1000)
+                                   << QStringLiteral("1000 / 1000");
+    QTest::newRow("1000 emoji fit") << QString() << 0 << repeated(emoji, 1000) << false << repeated(emoji, 1000)
+                                    << QStringLiteral("1000 / 1000");
+    QTest::newRow("cut never splits a pair") << QString() << 0 << repeated(a, 999) + emoji + QStringLiteral("bc")
+                                             << false << repeated(a, 999) + emoji << QStringLiteral("1000 / 1000");
+    QTest::newRow("typing in the middle of a full result")
+        << repeated(a, 500) + repeated(QStringLiteral("c"), 500) << 500 << QStringLiteral("b") << true
+        << repeated(a, 500) + QStringLiteral("b") + repeated(QStringLiteral("c"), 499) << QStringLiteral("1000 / 1000");
+    QTest::newRow("emoji typed into a full result drops the last emoji")
+        << repeated(emoji, 1000) << 0 << QStringLiteral("x") << true << QStringLiteral("x") + repeated(emoji, 999)
+        << QStringLiteral("1000 / 1000");
+}
+
+void TestFollowUpForm::result_cap()
+{
+    QFETCH(QString, before);
+    QFETCH(int, position);
+    QFETCH(QString, inserted);
+    QFETCH(bool, typed);
+    QFETCH(QString, after);
+    QFETCH(QString, counter);
+    FollowUpForm form(1);
+    form.result_input->setPlainText(before);
+    QTextCursor cursor = form.result_input->textCursor();
+    cursor.setPosition(position);
+    form.result_input->setTextCursor(cursor);
+    if (typed)
+        QTest::keyClicks(form.result_input, inserted);
+    else
+        form.result_input->insertPlainText(inserted);
+    QCOMPARE(form.result_input->toPlainText(), after);
+    QCOMPARE(form.counter_label->text(), counter);
+    if (before.size() + inserted.size() > after.size())   // cut: the cursor goes to the end
+        QCOMPARE(form.result_input->textCursor().position(), int(after.size()));
+}
+
+void TestFollowUpForm::empty_next_date_warns()
+{
+    const int id = form_fixture::insert_full_task(task_type::call, QString(), QVariant());
+    FollowUpForm form(id);
+    form.person_input->setFocus();
+    form.show();
+    form.next_input->input->setText(QStringLiteral("   "));
+    form.result_input->setPlainText(QStringLiteral("نتیجه"));
+    QSignalSpy saved(&form, &FollowUpForm::saved);
+    ModalAnswerer boxes;
+    boxes.reject();
+    form.save();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QCOMPARE(boxes.seen().at(0).text, QStringLiteral("لطفاً تاریخ پیگیری بعدی را وارد کنید"));
+    QCOMPARE(followup_count(), 0);
+    QCOMPARE(saved.count(), 0);
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.result_input->toPlainText(), QStringLiteral("نتیجه"));
+}
+
+void TestFollowUpForm::save_stores_row_and_moves_task()
+{
+    const int id = form_fixture::insert_full_task(task_type::letter, QStringLiteral("شرح"), QVariant());
+    const QVariantMap before = form_fixture::task(id);
+    QCOMPARE(before.value("status").toString(), task_status::open);
+
+    FollowUpForm form(id);
+    form.person_input->setFocus();
+    form.show();
+    form.date_input->input->setText(QString());   // an empty follow-up date is allowed
+    form.person_input->setText(QStringLiteral("  آقای احمدی "));
+    form.result_input->setPlainText(QStringLiteral("قرار شد پاسخ بدهند.  \n\n"));
+    form.next_input->input->setText(QStringLiteral(" 1405/10/10 "));
+    QCOMPARE(form.counter_label->text(), QStringLiteral("23 / 1000"));   // trailing blanks count while in the box
+
+    ModalAnswerer boxes;
+    boxes.press(ok_text);
+    int boxes_at_signal = -1;
+    connect(&form, &FollowUpForm::saved, this, [&] { boxes_at_signal = int(boxes.seen().size()); });
+    form.save();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("موفق"));
+    QCOMPARE(boxes.seen().at(0).text, QStringLiteral("پیگیری ثبت شد"));
+    QCOMPARE(boxes_at_signal, 1);
+    QVERIFY(!form.isVisible());
+
+    QCOMPARE(followup_count(), 1);
+    const QVariantMap followup = form_fixture::row(QStringLiteral("followups"), 1);
+    QCOMPARE(followup.value("task_id").toInt(), id);
+    QVERIFY(!followup.value("follow_date").isNull());
+    QCOMPARE(followup.value("follow_date").toString(), QString());
+    QCOMPARE(followup.value("person").toString(), QStringLiteral("آقای احمدی"));
+    QCOMPARE(followup.value("result").toString(), QStringLiteral("قرار شد پاسخ بدهند."));
+    QCOMPARE(followup.value("next_follow_date").toString(), QStringLiteral("1405/10/10"));
+    QCOMPARE(followup.value("status").toString(), task_status::open);
+
+    QVariantMap after = form_fixture::task(id);
+    QCOMPARE(after.value("status").toString(), task_status::waiting);
+    QCOMPARE(after.value("next_follow_date").toString(), QStringLiteral("1405/10/10"));
+    // No other column of the task is touched, the done date included.
+    after.remove("status");
+    after.remove("next_follow_date");
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        QVERIFY2(it.value() == before.value(it.key()), qPrintable(it.key()));
+}
+
+void TestFollowUpForm::second_followup_moves_the_date_again()
+{
+    const int id = form_fixture::insert_full_task(task_type::call, QString(), QVariant());
+    for (const QString &next : {QStringLiteral("1405/10/10"), QStringLiteral("1405/11/01")}) {
+        FollowUpForm form(id);
+        form.next_input->input->setText(next);
+        ModalAnswerer boxes;
+        boxes.press(ok_text);
+        form.save();
+        QVERIFY(boxes.all_answered());
+    }
+    QCOMPARE(followup_count(), 2);
+    QCOMPARE(form_fixture::task(id).value("status").toString(), task_status::waiting);
+    QCOMPARE(form_fixture::task(id).value("next_follow_date").toString(), QStringLiteral("1405/11/01"));
+}
+
+void TestFollowUpForm::failure_in_second_statement_stores_neither()
+{
+    const int id = form_fixture::insert_full_task(task_type::call, QString(), QVariant());
+    form_fixture::make_task_updates_fail();
+    FollowUpForm form(id);
+    form.person_input->setFocus();
+    form.show();
+    form.result_input->setPlainText(QStringLiteral("نتیجه"));
+    form.next_input->input->setText(QStringLiteral("1405/10/10"));
+    QSignalSpy saved(&form, &FollowUpForm::saved);
+    ModalAnswerer boxes;
+    boxes.reject();
+    form.save();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), size_t(1));
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("ذخیره در پایگاه داده انجام نشد.")));
+    QCOMPARE(followup_count(), 0);
+    QCOMPARE(form_fixture::task(id).value("status").toString(), task_status::open);
+    QCOMPARE(saved.count(), 0);
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.result_input->toPlainText(), QStringLiteral("نتیجه"));
+}
+
+void TestFollowUpForm::missing_task_stores_nothing()
+{
+    FollowUpForm form(77);
+    form.person_input->setFocus();
+    form.show();
+    form.next_input->input->setText(QStringLiteral("1405/10/10"));
+    QSignalSpy saved(&form, &FollowUpForm::saved);
+    ModalAnswerer boxes;
+    boxes.reject();
+    form.save();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), size_t(1));
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QCOMPARE(boxes.seen().at(0).text, QStringLiteral("این کار دیگر وجود ندارد."));
+    QCOMPARE(followup_count(), 0);
+    QCOMPARE(saved.count(), 0);
+    QVERIFY(form.isVisible());
+}
+
+KAVIMOR_TEST_MAIN(TestFollowUpForm)
+#include "tst_followup_form.moc"

@@ -13,6 +13,8 @@ bool copy_preserving(const QString &from, const QString &to)
     QFile::remove(partial);
     if (!QFile::copy(from, partial))
         return false;
+    // The copy may carry a read-only source's bits; it must be writable while its time is set.
+    QFile::setPermissions(partial, QFile::permissions(partial) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     {
         QFile copy(partial);
         if (!copy.open(QIODevice::ReadWrite)

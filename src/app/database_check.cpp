@@ -2,7 +2,6 @@
 
 #include "app/paths.h"
 #include "store/backup.h"
-#include "store/connection.h"
 #include "store/database.h"
 #include "store/seed.h"
 

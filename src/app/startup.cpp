@@ -24,7 +24,16 @@ int run_application(int argc, char *argv[])
     Q_UNUSED(icon_path);
 
     // The run-long objects. The main page takes the stand-in window's place here; the desktop
-    // widget (created hidden) and the tray manager (given &app and icon_path) follow it.
+    // widget (created hidden) and the tray manager (given &app and icon_path) follow it, and
+    // plug into the lifetime below:
+    //   lifetime.set_today_widget(&widget, [&] { widget.show_at_desktop_corner(); });
+    //   widget.show_main_requested     -> lifetime.show_main_window
+    //   tray.show_window_requested     -> lifetime.show_main_window
+    //   tray.show_widget_requested     -> lifetime.show_today_widget
+    //   tray.hide_widget_requested     -> lifetime.hide_today_widget
+    //   tray.exit_requested            -> lifetime.exit_application
+    //   lifetime.background_notice_requested -> tray.show_background_notice
+    //   lifetime.hide_tray_icon_requested    -> tray.tray_icon->hide()
     QMainWindow main_window;
     main_window.setLayoutDirection(Qt::RightToLeft);
     main_window.setWindowTitle(QStringLiteral("پیگیری کارها"));

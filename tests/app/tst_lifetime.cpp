@@ -1,5 +1,6 @@
 #include "app/lifetime.h"
 #include "app/paths.h"
+#include "store/connection.h"
 #include "store/database.h"
 #include "support/test_env.h"
 
@@ -72,6 +73,7 @@ private slots:
     void real_exit();
     void show_main_window_restores_a_minimised_window();
     void widget_first_shows_after_a_second();
+    void program_ends_cleanly_on_sigterm_data();
     void program_ends_cleanly_on_sigterm();
 };
 
@@ -182,18 +184,27 @@ void TestLifetime::widget_first_shows_after_a_second()
     QCOMPARE(run.widget_showings, 1);
 }
 
+void TestLifetime::program_ends_cleanly_on_sigterm_data()
+{
+    QTest::addColumn<bool>("resources");
+    QTest::newRow("from the repository") << true;
+    QTest::newRow("with every resource missing") << false;
+}
+
 void TestLifetime::program_ends_cleanly_on_sigterm()
 {
+    QFETCH(bool, resources);
     const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../kavimor"));
     if (!QFileInfo(program).isExecutable())
         QSKIP("the kavimor program is not built beside the tests");
     QTemporaryDir appdata;
+    QTemporaryDir empty_folder;
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("APPDATA"), appdata.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
-    process.setWorkingDirectory(test_env::source_dir());
+    process.setWorkingDirectory(resources ? test_env::source_dir() : empty_folder.path());
     process.start(program, {});
     QVERIFY(process.waitForStarted());
     const QString data = QDir(appdata.path()).filePath(QStringLiteral("Kavimor"));
@@ -205,6 +216,12 @@ void TestLifetime::program_ends_cleanly_on_sigterm()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(QDir(QDir(data).filePath(QStringLiteral("backup"))).entryList(QDir::Files).size(), 1);
+    // The program's tables, read through the same locations.
+    qputenv("APPDATA", QFile::encodeName(appdata.path()));
+    paths_detail::reset_locations();
+    Connection db;
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                      "AND name IN ('tasks', 'followups')")).toInt(), 2);
 }
 
 KAVIMOR_TEST_MAIN(TestLifetime)

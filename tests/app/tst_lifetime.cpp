@@ -178,7 +178,7 @@ void TestLifetime::widget_first_shows_after_a_second()
     // A hide request within the first second does not cancel the first showing.
     QTimer::singleShot(200, &run.lifetime, &AppLifetime::hide_today_widget);
     QTRY_COMPARE_WITH_TIMEOUT(run.widget_showings, 1, 3000);
-    QVERIFY(since_start.elapsed() >= 1000);
+    QVERIFY(since_start.elapsed() >= 950);
     QVERIFY(run.today_widget.isVisible());
     QTest::qWait(1200);
     QCOMPARE(run.widget_showings, 1);

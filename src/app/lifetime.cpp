@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
+
+#if defined(Q_OS_WIN) && QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -109,7 +112,7 @@ void AppLifetime::watch_end_of_session()
         set_termination_handler(on_termination_signal);
     }
 #endif
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN) && QT_CONFIG(sessionmanager)
     // Windows asks every application before the session ends; after that the process is gone.
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(gui, &QGuiApplication::commitDataRequest, this,

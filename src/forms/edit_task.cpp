@@ -42,6 +42,7 @@ QLineEdit, QTextEdit, QComboBox {
 }
 QTextEdit { padding: 10px 12px; }
 QLineEdit:focus, QTextEdit:focus, QComboBox:focus { border: 2px solid #2F80ED; }
+QComboBox::drop-down { border: none; width: 30px; }
 QLineEdit#editDateInput { border-top-left-radius: 0; border-bottom-left-radius: 0; }
 QPushButton#editCalendarButton {
     background: #F8FBFF; color: #173B63; border: 1px solid #C5D5E6; border-left: none;
@@ -64,6 +65,8 @@ QPushButton#editSaveButton:hover { background: #1E5D92; }
 QScrollArea { border: none; background: transparent; }
 QScrollBar:vertical { width: 9px; background: #F4F7FA; }
 QScrollBar::handle:vertical { background: #A6BCD1; border-radius: 4px; min-height: 28px; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
 struct Layout {
@@ -153,7 +156,7 @@ EditTask::EditTask(int task_id, QWidget *parent_detail) : task_id(task_id), pare
     form_layout->addWidget(title_input);
 
     type_label = add_label(QStringLiteral("نوع کار"));
-    type_input = new QComboBox;
+    type_input = new form_parts::FormComboBox;
     type_input->setMinimumHeight(46);
     type_input->setEditable(false);
     type_input->addItems(task_type::all);

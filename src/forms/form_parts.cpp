@@ -9,8 +9,40 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <QPainterPath>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 namespace form_parts {
+
+void FormComboBox::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QString text = option.currentText;
+    option.currentText.clear();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const Qt::Alignment side = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(field, Qt::AlignVCenter | Qt::AlignAbsolute | side, text);
+
+    const QPointF centre = QRectF(style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                          QStyle::SC_ComboBoxArrow, this)).center();
+    QPainterPath chevron;
+    chevron.moveTo(centre.x() - 4, centre.y() - 2);
+    chevron.lineTo(centre.x(), centre.y() + 2);
+    chevron.lineTo(centre.x() + 4, centre.y() - 2);
+    QPen pen(QColor(0x17, 0x3B, 0x63));
+    pen.setWidthF(1.6);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(pen);
+    painter.drawPath(chevron);
+}
 
 LabelRow make_label_row(const QString &text, const QString &bullet_name, const QString &label_name)
 {

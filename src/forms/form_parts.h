@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -13,6 +14,17 @@ class QWidget;
 
 // Small pieces that the three entry forms share.
 namespace form_parts {
+
+// The type choice of the forms. A style-sheeted combo box draws its text at the left even in a
+// right-to-left window and loses its arrow once the drop-down is styled; this one draws the
+// current text on the reading side and a small chevron in the drop-down area.
+class FormComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
 
 // A field's label row: a bullet "•", the text label and a stretch, zero margins, spacing 7.
 struct LabelRow {

@@ -46,6 +46,7 @@ QLineEdit, QTextEdit, QComboBox {
 QTextEdit { padding: 10px 12px; }
 QComboBox { padding-right: 12px; }
 QLineEdit:focus, QTextEdit:focus, QComboBox:focus { border: 2px solid #2F80ED; }
+QComboBox::drop-down { border: none; width: 30px; }
 QLineEdit#dateLineEdit { border-top-left-radius: 0; border-bottom-left-radius: 0; }
 QPushButton#dateCalendarButton {
     background: #F8FBFF; color: #173B63; border: 1px solid #C6D5E5; border-left: none;
@@ -66,6 +67,8 @@ QLabel#fileNameLabel { color: #6F8193; font-size: 11px; }
 QScrollArea { border: none; background: transparent; }
 QScrollBar:vertical { width: 9px; background: #F3F7FB; }
 QScrollBar::handle:vertical { background: #9FB8D0; border-radius: 4px; min-height: 30px; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
 const char *const bottom_bar_style = R"(
@@ -168,7 +171,7 @@ TaskForm::TaskForm(const QString &selected_date)
     title_input = line_edit(QStringLiteral("مثلاً: پیگیری پاسخ نامه اداره ..."));
     title_label = add_row(QStringLiteral("عنوان کار"), title_input).label;
 
-    type_input = new QComboBox;
+    type_input = new form_parts::FormComboBox;
     type_input->setMinimumHeight(46);
     type_input->setEditable(false);
     type_input->addItems(task_type::all);

@@ -3,9 +3,10 @@
 #include "app/database_check.h"
 #include "app/lifetime.h"
 #include "app/look.h"
+#include "dashboard/ui_main.h"
+#include "tray/notifications.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QSystemTrayIcon>
 
 int run_application(int argc, char *argv[])
@@ -21,30 +22,34 @@ int run_application(int argc, char *argv[])
 
     // Font, icon and style sheet; the icon path goes to the tray manager.
     const QString icon_path = apply_application_look(app);
-    Q_UNUSED(icon_path);
 
-    // The run-long objects. The main page takes the stand-in window's place here; the desktop
-    // widget (created hidden) and the tray manager (given &app and icon_path) follow it, and
-    // plug into the lifetime below:
-    //   lifetime.set_today_widget(&widget, [&] { widget.show_at_desktop_corner(); });
-    //   widget.show_main_requested     -> lifetime.show_main_window
-    //   tray.show_window_requested     -> lifetime.show_main_window
-    //   tray.show_widget_requested     -> lifetime.show_today_widget
-    //   tray.hide_widget_requested     -> lifetime.hide_today_widget
-    //   tray.exit_requested            -> lifetime.exit_application
-    //   lifetime.background_notice_requested -> tray.show_background_notice
-    //   lifetime.hide_tray_icon_requested    -> tray.tray_icon->hide()
-    QMainWindow main_window;
-    main_window.setLayoutDirection(Qt::RightToLeft);
-    main_window.setWindowTitle(QStringLiteral("پیگیری کارها"));
-    main_window.resize(1120, 760);
+    // The run-long objects: the main page (it reads its counters as it is built) and the tray
+    // manager, whose constructor shows the icon and starts the reminder checks. The desktop
+    // widget joins them with set_today_widget() and its show_main_requested.
+    MainPage main_page;
+    main_page.setWindowTitle(QStringLiteral("پیگیری کارها"));
+    main_page.resize(1120, 760);
+
+    TrayNotificationManager tray(&app, icon_path);
 
     AppLifetime lifetime;
+    QObject::connect(&tray, &TrayNotificationManager::show_window_requested, &lifetime,
+                     &AppLifetime::show_main_window);
+    QObject::connect(&tray, &TrayNotificationManager::show_widget_requested, &lifetime,
+                     &AppLifetime::show_today_widget);
+    QObject::connect(&tray, &TrayNotificationManager::hide_widget_requested, &lifetime,
+                     &AppLifetime::hide_today_widget);
+    QObject::connect(&tray, &TrayNotificationManager::exit_requested, &lifetime,
+                     &AppLifetime::exit_application);
+    QObject::connect(&lifetime, &AppLifetime::background_notice_requested, &tray,
+                     &TrayNotificationManager::show_background_notice);
+    QObject::connect(&lifetime, &AppLifetime::hide_tray_icon_requested, tray.tray_icon,
+                     &QSystemTrayIcon::hide);
     lifetime.set_tray_available(QSystemTrayIcon::isSystemTrayAvailable());
-    lifetime.set_main_window(&main_window);
+    lifetime.set_main_window(&main_page);
     lifetime.watch_end_of_session();
 
-    main_window.show();
+    main_page.show();
     lifetime.start_first_widget_showing();
     lifetime.connect_backup_at_quit();
     return app.exec();

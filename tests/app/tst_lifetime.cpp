@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -57,6 +59,23 @@ struct Run {
         return QCoreApplication::exec();
     }
 };
+
+// Whether the process has a handler for SIGTERM, from the caught-signals mask in
+// /proc/<pid>/status; empty where that cannot be read.
+std::optional<bool> catches_sigterm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (mask & (1ULL << (SIGTERM - 1))) != 0;
+        }
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -208,9 +227,11 @@ void TestLifetime::program_ends_cleanly_on_sigterm()
     process.start(program, {});
     QVERIFY(process.waitForStarted());
     const QString data = QDir(appdata.path()).filePath(QStringLiteral("Kavimor"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(data).filePath(QStringLiteral("database.db"))), 10000);
-    // Give the start-up time to reach its event loop, where the signal is watched.
-    QTest::qWait(1500);
+    // Signalled before start-up has put its handler in place, the program would simply die. Once
+    // the handler is there, a signal waits in its pipe until the event loop reads it.
+    if (!catches_sigterm(process.processId()).has_value())
+        QSKIP("no /proc here to see when the program takes SIGTERM");
+    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(process.processId()).value_or(false), 15000);
     process.terminate();
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);

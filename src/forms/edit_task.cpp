@@ -16,10 +16,7 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
-#include <QSizePolicy>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -69,17 +66,7 @@ QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
 QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
-struct Layout {
-    QMargins content_margins;
-    int content_spacing;
-    QMargins card_margins;
-    int card_spacing;
-    int icon_size;
-    int title_font_px;
-    int description_height;
-    QMargins bottom_margins;
-    int save_height;
-};
+using Layout = form_parts::CardPage::Layout;
 const Layout wide_layout{{24, 22, 24, 18}, 16, {24, 22, 24, 22}, 14, 56, 28, 150, {22, 12, 22, 14}, 50};
 const Layout compact_layout{{14, 14, 14, 12}, 10, {16, 14, 16, 14}, 10, 44, 23, 110, {14, 8, 14, 10}, 42};
 
@@ -93,62 +80,9 @@ QString text_of(const QVariant &value) { return value.isNull() ? QString() : val
 
 EditTask::EditTask(int task_id, QWidget *parent_detail) : task_id(task_id), parent_detail(parent_detail)
 {
-    setWindowTitle(QStringLiteral("ویرایش کار"));
-    setLayoutDirection(Qt::RightToLeft);
     setStyleSheet(QString::fromUtf8(edit_task_style));
-
-    main_layout = new QVBoxLayout(this);
-    main_layout->setContentsMargins(0, 0, 0, 0);
-    main_layout->setSpacing(0);
-
-    scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    content = new QWidget;
-    content_layout = new QVBoxLayout(content);
-    content_layout->setContentsMargins(24, 22, 24, 18);
-    content_layout->setSpacing(16);
-
-    // Header card, scrolling with the form; the icon stands at the right.
-    header_card = new QFrame;
-    header_card->setObjectName(QStringLiteral("editHeader"));
-    auto *header_layout = new QHBoxLayout(header_card);
-    header_layout->setContentsMargins(18, 16, 18, 16);
-    header_layout->setSpacing(14);
-    header_icon = new QLabel(QStringLiteral("✎"));
-    header_icon->setObjectName(QStringLiteral("editHeaderIcon"));
-    header_icon->setAlignment(Qt::AlignCenter);
-    header_icon->setFixedSize(56, 56);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    page_title = new QLabel(QStringLiteral("ویرایش کار"));
-    page_title->setObjectName(QStringLiteral("editTitle"));
-    auto *subtitle = new QLabel(QStringLiteral("اطلاعات کار را ویرایش کرده و تغییرات را ذخیره کنید"));
-    subtitle->setObjectName(QStringLiteral("editSubtitle"));
-    titles->addWidget(page_title);
-    titles->addWidget(subtitle);
-    header_layout->addWidget(header_icon);
-    header_layout->addLayout(titles);
-    header_layout->addStretch();
-    content_layout->addWidget(header_card);
-
-    form_card = new QFrame;
-    form_card->setObjectName(QStringLiteral("editFormCard"));
-    form_layout = new QVBoxLayout(form_card);
-    form_layout->setContentsMargins(24, 22, 24, 22);
-    form_layout->setSpacing(14);
-    content_layout->addWidget(form_card);
-    content_layout->addStretch();
-    scroll->setWidget(content);
-    main_layout->addWidget(scroll, 1);
-
-    auto add_label = [this](const QString &text) {
-        const form_parts::LabelRow row =
-            form_parts::make_label_row(text, QStringLiteral("editBullet"), QStringLiteral("editFieldLabel"));
-        form_layout->addLayout(row.row);
-        return row.label;
-    };
+    build_page(this, QStringLiteral("edit"), QStringLiteral("✎"), QStringLiteral("ویرایش کار"),
+               QStringLiteral("اطلاعات کار را ویرایش کرده و تغییرات را ذخیره کنید"), wide_layout);
 
     title_label = add_label(QStringLiteral("عنوان کار"));
     title_input = new QLineEdit;
@@ -204,20 +138,7 @@ EditTask::EditTask(int task_id, QWidget *parent_detail) : task_id(task_id), pare
     attachment_layout->addWidget(file_button);
     form_layout->addWidget(attachment_box);
 
-    bottom_bar = new QFrame;
-    bottom_bar->setObjectName(QStringLiteral("editBottomBar"));
-    bottom_layout = new QHBoxLayout(bottom_bar);
-    bottom_layout->setContentsMargins(22, 12, 22, 14);
-    bottom_layout->setSpacing(12);
-    save_button = new QPushButton(QStringLiteral("💾  ذخیره تغییرات"));
-    save_button->setObjectName(QStringLiteral("editSaveButton"));
-    save_button->setMinimumHeight(50);
-    save_button->setMinimumWidth(260);
-    save_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    bottom_layout->addStretch();
-    bottom_layout->addWidget(save_button);
-    bottom_layout->addStretch();
-    main_layout->addWidget(bottom_bar);
+    add_bottom_bar(QStringLiteral("💾  ذخیره تغییرات"), wide_layout);
 
     connect(file_button, &QPushButton::clicked, this, &EditTask::select_file);
     connect(save_button, &QPushButton::clicked, this, &EditTask::save);
@@ -285,28 +206,15 @@ void EditTask::save()
         return;
     }
 
-    bool task_missing = false;
-    const bool written = run_write(this, [&] {
-        Connection db;
-        // Checked in the same transaction as the update, so a task deleted meanwhile is not
-        // reported as saved.
-        if (db.scalar(QStringLiteral("SELECT 1 FROM tasks WHERE id = ?"), {task_id}).isNull()) {
-            task_missing = true;
-            return;
-        }
+    const bool written = form_parts::write_existing_task(this, task_id, [&](Connection &db) {
         db.exec(QStringLiteral("UPDATE tasks SET title = ?, task_type = ?, sender = ?, create_date = ?, "
                                "deadline = ?, next_follow_date = ?, description = ?, file_path = ? WHERE id = ?"),
                 {title, type_input->currentText(), sender_input->text().trimmed(), create_date_input->text(),
                  deadline_input->text(), follow_input->text(), desc_input->toPlainText().trimmed(),
                  form_parts::path_value(selected_file), task_id});
-        db.commit();
     });
     if (!written)
         return;
-    if (task_missing) {
-        form_parts::show_task_missing(this);
-        return;
-    }
 
     show_success_message(this, QStringLiteral("موفق"), QStringLiteral("تغییرات ذخیره شد"));
     if (parent_detail)
@@ -320,18 +228,7 @@ void EditTask::apply_responsive_layout()
     if (_compact_mode == compact)
         return;
     _compact_mode = compact;
-    const Layout &values = compact ? compact_layout : wide_layout;
-
-    content_layout->setContentsMargins(values.content_margins);
-    content_layout->setSpacing(values.content_spacing);
-    form_layout->setContentsMargins(values.card_margins);
-    form_layout->setSpacing(values.card_spacing);
-    header_icon->setFixedSize(values.icon_size, values.icon_size);
-    page_title->setStyleSheet(
-        QStringLiteral("color: #102A43; font-weight: 800; font-size: %1px;").arg(values.title_font_px));
-    desc_input->setMinimumHeight(values.description_height);
-    bottom_layout->setContentsMargins(values.bottom_margins);
-    save_button->setMinimumHeight(values.save_height);
+    apply_page_layout(compact ? compact_layout : wide_layout, desc_input);
 }
 
 void EditTask::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/form_parts.h"
+
 #include <QPointer>
 #include <QRect>
 #include <QSize>
@@ -9,19 +11,15 @@
 
 class DateInput;
 class QComboBox;
-class QFrame;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
 class QTextEdit;
-class QVBoxLayout;
 
 // The window in which an existing task is changed. It loads and writes back exactly eight columns
 // (title, type, sender, the three dates, description, attachment); every other column keeps its
 // stored value. A top-level window, not modal; closing hides it unless the opener asked otherwise.
-class EditTask : public QWidget {
+class EditTask : public QWidget, public form_parts::CardPage {
     Q_OBJECT
 public:
     // parent_detail, when given, is the detail window to reload after a save: any window that
@@ -46,7 +44,6 @@ public:
     QTextEdit *desc_input = nullptr;
     QLabel *file_name_label = nullptr;
     QPushButton *file_button = nullptr;
-    QPushButton *save_button = nullptr;
 
     QLabel *title_label = nullptr;
     QLabel *type_label = nullptr;
@@ -57,17 +54,9 @@ public:
     QLabel *desc_label = nullptr;
     QLabel *file_label = nullptr;
 
-    QFrame *header_card = nullptr;
-    QLabel *header_icon = nullptr;
-    QLabel *page_title = nullptr;
-    QFrame *form_card = nullptr;
-    QVBoxLayout *form_layout = nullptr;
-    QWidget *content = nullptr;
-    QVBoxLayout *content_layout = nullptr;
-    QScrollArea *scroll = nullptr;
-    QFrame *bottom_bar = nullptr;
-    QHBoxLayout *bottom_layout = nullptr;
-    QVBoxLayout *main_layout = nullptr;
+    // The page's structure (header card, form card, bottom bar with save_button) comes from CardPage;
+    // its scroll area, not QWidget::scroll, is what `scroll` names here.
+    using form_parts::CardPage::scroll;
 
     std::optional<bool> compact_mode() const { return _compact_mode; }
 

@@ -8,18 +8,14 @@
 #include "store/connection.h"
 #include "store/vocabulary.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QSignalBlocker>
-#include <QSizePolicy>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -62,17 +58,7 @@ QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
 QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
-struct Layout {
-    QMargins content_margins;
-    int content_spacing;
-    QMargins card_margins;
-    int card_spacing;
-    int icon_size;
-    int title_font_px;
-    int result_height;
-    QMargins bottom_margins;
-    int save_height;
-};
+using Layout = form_parts::CardPage::Layout;
 const Layout wide_layout{{24, 22, 24, 18}, 16, {24, 22, 24, 22}, 14, 52, 28, 190, {22, 12, 22, 14}, 50};
 const Layout compact_layout{{14, 14, 14, 12}, 10, {16, 14, 16, 14}, 10, 44, 23, 140, {14, 8, 14, 10}, 42};
 
@@ -98,61 +84,9 @@ qsizetype code_point_end(const QString &text, qsizetype limit, qsizetype *count)
 
 FollowUpForm::FollowUpForm(int task_id) : task_id(task_id)
 {
-    setWindowTitle(QStringLiteral("ثبت پیگیری جدید"));
-    setLayoutDirection(Qt::RightToLeft);
     setStyleSheet(QString::fromUtf8(followup_style));
-
-    main_layout = new QVBoxLayout(this);
-    main_layout->setContentsMargins(0, 0, 0, 0);
-    main_layout->setSpacing(0);
-
-    scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    content = new QWidget;
-    content_layout = new QVBoxLayout(content);
-    content_layout->setContentsMargins(24, 22, 24, 18);
-    content_layout->setSpacing(16);
-
-    header_card = new QFrame;
-    header_card->setObjectName(QStringLiteral("followHeader"));
-    auto *header_layout = new QHBoxLayout(header_card);
-    header_layout->setContentsMargins(18, 16, 18, 16);
-    header_layout->setSpacing(14);
-    header_icon = new QLabel(QStringLiteral("▣"));
-    header_icon->setObjectName(QStringLiteral("followHeaderIcon"));
-    header_icon->setAlignment(Qt::AlignCenter);
-    header_icon->setFixedSize(52, 52);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    page_title = new QLabel(QStringLiteral("ثبت پیگیری جدید"));
-    page_title->setObjectName(QStringLiteral("followTitle"));
-    auto *subtitle = new QLabel(QStringLiteral("اطلاعات پیگیری انجام‌شده را ثبت کنید"));
-    subtitle->setObjectName(QStringLiteral("followSubtitle"));
-    titles->addWidget(page_title);
-    titles->addWidget(subtitle);
-    header_layout->addWidget(header_icon);
-    header_layout->addLayout(titles);
-    header_layout->addStretch();
-    content_layout->addWidget(header_card);
-
-    form_card = new QFrame;
-    form_card->setObjectName(QStringLiteral("followFormCard"));
-    form_layout = new QVBoxLayout(form_card);
-    form_layout->setContentsMargins(24, 22, 24, 22);
-    form_layout->setSpacing(14);
-    content_layout->addWidget(form_card);
-    content_layout->addStretch();
-    scroll->setWidget(content);
-    main_layout->addWidget(scroll, 1);
-
-    auto add_label = [this](const QString &text) {
-        const form_parts::LabelRow row = form_parts::make_label_row(text, QStringLiteral("followBullet"),
-                                                                    QStringLiteral("followFieldLabel"));
-        form_layout->addLayout(row.row);
-        return row.label;
-    };
+    build_page(this, QStringLiteral("follow"), QStringLiteral("▣"), QStringLiteral("ثبت پیگیری جدید"),
+               QStringLiteral("اطلاعات پیگیری انجام‌شده را ثبت کنید"), wide_layout);
 
     date_label = add_label(QStringLiteral("تاریخ پیگیری"));
     date_input = new DateInput(DateInput::Variant::follow_up, app_clock::today_string(),
@@ -182,20 +116,7 @@ FollowUpForm::FollowUpForm(int task_id) : task_id(task_id)
                                QStringLiteral("انتخاب تاریخ پیگیری بعدی ..."));
     form_layout->addWidget(next_input);
 
-    bottom_bar = new QFrame;
-    bottom_bar->setObjectName(QStringLiteral("followBottomBar"));
-    bottom_layout = new QHBoxLayout(bottom_bar);
-    bottom_layout->setContentsMargins(22, 12, 22, 14);
-    bottom_layout->setSpacing(12);
-    save_button = new QPushButton(QStringLiteral("💾  ذخیره پیگیری"));
-    save_button->setObjectName(QStringLiteral("followSaveButton"));
-    save_button->setMinimumHeight(50);
-    save_button->setMinimumWidth(260);
-    save_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    bottom_layout->addStretch();
-    bottom_layout->addWidget(save_button);
-    bottom_layout->addStretch();
-    main_layout->addWidget(bottom_bar);
+    add_bottom_bar(QStringLiteral("💾  ذخیره پیگیری"), wide_layout);
 
     connect(result_input, &QTextEdit::textChanged, this, &FollowUpForm::update_result_counter);
     connect(save_button, &QPushButton::clicked, this, &FollowUpForm::save);
@@ -237,28 +158,17 @@ void FollowUpForm::save()
         return;
     }
 
-    bool task_missing = false;
-    const bool written = run_write(this, [&] {
-        Connection db;
-        // Checked in the same transaction: a follow-up for a deleted task would be an orphan row.
-        if (db.scalar(QStringLiteral("SELECT 1 FROM tasks WHERE id = ?"), {task_id}).isNull()) {
-            task_missing = true;
-            return;
-        }
+    // Both statements in one transaction: a failure in either stores neither.
+    const bool written = form_parts::write_existing_task(this, task_id, [&](Connection &db) {
         db.exec(QStringLiteral("INSERT INTO followups (task_id, follow_date, person, result, next_follow_date) "
                                "VALUES (?, ?, ?, ?, ?)"),
                 {task_id, date_input->text(), person_input->text().trimmed(),
                  result_input->toPlainText().trimmed(), next_date});
         db.exec(QStringLiteral("UPDATE tasks SET next_follow_date = ?, status = ? WHERE id = ?"),
                 {next_date, task_status::waiting, task_id});
-        db.commit();
     });
     if (!written)
         return;
-    if (task_missing) {
-        form_parts::show_task_missing(this);
-        return;
-    }
 
     show_success_message(this, QStringLiteral("موفق"), QStringLiteral("پیگیری ثبت شد"));
     emit saved();
@@ -271,18 +181,7 @@ void FollowUpForm::apply_responsive_layout()
     if (_compact_mode == compact)
         return;
     _compact_mode = compact;
-    const Layout &values = compact ? compact_layout : wide_layout;
-
-    content_layout->setContentsMargins(values.content_margins);
-    content_layout->setSpacing(values.content_spacing);
-    form_layout->setContentsMargins(values.card_margins);
-    form_layout->setSpacing(values.card_spacing);
-    header_icon->setFixedSize(values.icon_size, values.icon_size);
-    page_title->setStyleSheet(
-        QStringLiteral("color: #102A43; font-weight: 800; font-size: %1px;").arg(values.title_font_px));
-    result_input->setMinimumHeight(values.result_height);
-    bottom_layout->setContentsMargins(values.bottom_margins);
-    save_button->setMinimumHeight(values.save_height);
+    apply_page_layout(compact ? compact_layout : wide_layout, result_input);
 }
 
 void FollowUpForm::resizeEvent(QResizeEvent *event)

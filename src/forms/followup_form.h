@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/form_parts.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -7,19 +9,14 @@
 #include <optional>
 
 class DateInput;
-class QFrame;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QScrollArea;
 class QTextEdit;
-class QVBoxLayout;
 
 // The window in which one follow-up of an existing task is logged. Saving adds the follow-up row,
 // moves the task's next follow-up date and marks it as awaiting follow-up, all in one commit.
 // A top-level window, not modal; closing hides it and the opener keeps the reference.
-class FollowUpForm : public QWidget {
+class FollowUpForm : public QWidget, public form_parts::CardPage {
     Q_OBJECT
 public:
     explicit FollowUpForm(int task_id);
@@ -42,18 +39,9 @@ public:
     QLabel *result_label = nullptr;
     QLabel *next_label = nullptr;
 
-    QFrame *header_card = nullptr;
-    QLabel *header_icon = nullptr;
-    QLabel *page_title = nullptr;
-    QFrame *form_card = nullptr;
-    QVBoxLayout *form_layout = nullptr;
-    QWidget *content = nullptr;
-    QVBoxLayout *content_layout = nullptr;
-    QScrollArea *scroll = nullptr;
-    QFrame *bottom_bar = nullptr;
-    QHBoxLayout *bottom_layout = nullptr;
-    QPushButton *save_button = nullptr;
-    QVBoxLayout *main_layout = nullptr;
+    // The page's structure (header card, form card, bottom bar with save_button) comes from CardPage;
+    // its scroll area, not QWidget::scroll, is what `scroll` names here.
+    using form_parts::CardPage::scroll;
 
     std::optional<bool> compact_mode() const { return _compact_mode; }
 

@@ -1,17 +1,24 @@
 #include "forms/form_parts.h"
 
 #include "forms/messages.h"
+#include "store/connection.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
-#include <QWidget>
-#include <algorithm>
 #include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSizePolicy>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
 
 namespace form_parts {
 
@@ -59,6 +66,116 @@ LabelRow make_label_row(const QString &text, const QString &bullet_name, const Q
     return {row, label};
 }
 
+void CardPage::build_page(QWidget *window, const QString &prefix, const QString &icon, const QString &title,
+                          const QString &subtitle, const Layout &layout)
+{
+    _prefix = prefix;
+    window->setWindowTitle(title);
+    window->setLayoutDirection(Qt::RightToLeft);
+
+    main_layout = new QVBoxLayout(window);
+    main_layout->setContentsMargins(0, 0, 0, 0);
+    main_layout->setSpacing(0);
+
+    scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    content = new QWidget;
+    content_layout = new QVBoxLayout(content);
+    content_layout->setContentsMargins(layout.content_margins);
+    content_layout->setSpacing(layout.content_spacing);
+
+    // Header card, scrolling with the form; in the right-to-left window the icon stands at the right.
+    header_card = new QFrame;
+    header_card->setObjectName(prefix + QStringLiteral("Header"));
+    auto *header_layout = new QHBoxLayout(header_card);
+    header_layout->setContentsMargins(18, 16, 18, 16);
+    header_layout->setSpacing(14);
+    header_icon = new QLabel(icon);
+    header_icon->setObjectName(prefix + QStringLiteral("HeaderIcon"));
+    header_icon->setAlignment(Qt::AlignCenter);
+    header_icon->setFixedSize(layout.icon_size, layout.icon_size);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    page_title = new QLabel(title);
+    page_title->setObjectName(prefix + QStringLiteral("Title"));
+    auto *subtitle_label = new QLabel(subtitle);
+    subtitle_label->setObjectName(prefix + QStringLiteral("Subtitle"));
+    titles->addWidget(page_title);
+    titles->addWidget(subtitle_label);
+    header_layout->addWidget(header_icon);
+    header_layout->addLayout(titles);
+    header_layout->addStretch();
+    content_layout->addWidget(header_card);
+
+    form_card = new QFrame;
+    form_card->setObjectName(prefix + QStringLiteral("FormCard"));
+    form_layout = new QVBoxLayout(form_card);
+    form_layout->setContentsMargins(layout.card_margins);
+    form_layout->setSpacing(layout.card_spacing);
+    content_layout->addWidget(form_card);
+    content_layout->addStretch();
+    scroll->setWidget(content);
+    main_layout->addWidget(scroll, 1);
+}
+
+QLabel *CardPage::add_label(const QString &text)
+{
+    const LabelRow row = make_label_row(text, _prefix + QStringLiteral("Bullet"), _prefix + QStringLiteral("FieldLabel"));
+    form_layout->addLayout(row.row);
+    return row.label;
+}
+
+void CardPage::add_bottom_bar(const QString &save_text, const Layout &layout)
+{
+    bottom_bar = new QFrame;
+    bottom_bar->setObjectName(_prefix + QStringLiteral("BottomBar"));
+    bottom_layout = new QHBoxLayout(bottom_bar);
+    bottom_layout->setContentsMargins(layout.bottom_margins);
+    bottom_layout->setSpacing(12);
+    save_button = new QPushButton(save_text);
+    save_button->setObjectName(_prefix + QStringLiteral("SaveButton"));
+    save_button->setMinimumHeight(layout.save_height);
+    save_button->setMinimumWidth(260);
+    save_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    bottom_layout->addStretch();
+    bottom_layout->addWidget(save_button);
+    bottom_layout->addStretch();
+    main_layout->addWidget(bottom_bar);
+}
+
+void CardPage::apply_page_layout(const Layout &values, QTextEdit *text_box)
+{
+    content_layout->setContentsMargins(values.content_margins);
+    content_layout->setSpacing(values.content_spacing);
+    form_layout->setContentsMargins(values.card_margins);
+    form_layout->setSpacing(values.card_spacing);
+    header_icon->setFixedSize(values.icon_size, values.icon_size);
+    page_title->setStyleSheet(
+        QStringLiteral("color: #102A43; font-weight: 800; font-size: %1px;").arg(values.title_font_px));
+    text_box->setMinimumHeight(values.text_box_height);
+    bottom_layout->setContentsMargins(values.bottom_margins);
+    save_button->setMinimumHeight(values.save_height);
+}
+
+bool write_existing_task(QWidget *parent, int task_id, const std::function<void(Connection &)> &write)
+{
+    bool task_missing = false;
+    const bool written = run_write(parent, [&] {
+        Connection db;
+        if (db.scalar(QStringLiteral("SELECT 1 FROM tasks WHERE id = ?"), {task_id}).isNull()) {
+            task_missing = true;
+            return;
+        }
+        write(db);
+        db.commit();
+    });
+    if (written && task_missing)
+        show_error_message(parent, QStringLiteral("این کار دیگر وجود ندارد."));
+    return written && !task_missing;
+}
+
 QSize initial_window_size(const QRect &available, const SizeRule &rule)
 {
     if (available.isNull())
@@ -102,7 +219,5 @@ std::optional<QString> choose_attachment(QWidget *parent)
 }
 
 QString file_name_of(const QString &path) { return QFileInfo(path).fileName(); }
-
-void show_task_missing(QWidget *parent) { show_error_message(parent, QStringLiteral("این کار دیگر وجود ندارد.")); }
 
 } // namespace form_parts

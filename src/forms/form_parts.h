@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -8,8 +9,14 @@
 #include <functional>
 #include <optional>
 
+class Connection;
+class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
+class QScrollArea;
+class QTextEdit;
+class QVBoxLayout;
 class QWidget;
 
 // Small pieces that the three entry forms share.
@@ -32,6 +39,61 @@ struct LabelRow {
     QLabel *label;
 };
 LabelRow make_label_row(const QString &text, const QString &bullet_name, const QString &label_name);
+
+// The page of the edit and follow-up forms: a scroll area whose content holds a header card (a
+// round icon, the title and a subtitle) and the form card with the fields, a stretch below them,
+// and under the scroll area a bar with the centred save button. A form inherits it beside QWidget,
+// so the parts are the form's own members. Object names are the form's prefix followed by
+// Header, HeaderIcon, Title, Subtitle, FormCard, Bullet, FieldLabel, BottomBar and SaveButton.
+class CardPage {
+public:
+    // One of the page's two layouts.
+    struct Layout {
+        QMargins content_margins;
+        int content_spacing;
+        QMargins card_margins;
+        int card_spacing;
+        int icon_size;
+        int title_font_px;
+        int text_box_height;   // the form's large text box
+        QMargins bottom_margins;
+        int save_height;
+    };
+
+    QFrame *header_card = nullptr;
+    QLabel *header_icon = nullptr;
+    QLabel *page_title = nullptr;
+    QFrame *form_card = nullptr;
+    QVBoxLayout *form_layout = nullptr;
+    QWidget *content = nullptr;
+    QVBoxLayout *content_layout = nullptr;
+    QScrollArea *scroll = nullptr;
+    QFrame *bottom_bar = nullptr;
+    QHBoxLayout *bottom_layout = nullptr;
+    QPushButton *save_button = nullptr;
+    QVBoxLayout *main_layout = nullptr;
+
+protected:
+    // Builds everything above the bottom bar in `window`, right to left and titled like the page,
+    // with the values of `layout`.
+    void build_page(QWidget *window, const QString &prefix, const QString &icon, const QString &title,
+                    const QString &subtitle, const Layout &layout);
+    // Adds a field's label row to the form card; returns its text label.
+    QLabel *add_label(const QString &text);
+    // Adds the bottom bar once the fields are in place, so that the save button comes last in the
+    // focus order.
+    void add_bottom_bar(const QString &save_text, const Layout &layout);
+    void apply_page_layout(const Layout &values, QTextEdit *text_box);
+
+private:
+    QString _prefix;
+};
+
+// Runs `write` on a connection in which the task has just been found, then commits: checked in
+// the same transaction, so a task deleted meanwhile is never reported as saved. A missing task
+// gets the "no longer exists" warning and nothing is stored; a failed write gets the shared
+// failed-write warning. True when the write was committed.
+bool write_existing_task(QWidget *parent, int task_id, const std::function<void(Connection &)> &write);
 
 // The rule by which a form sizes itself from its screen's available area: a share of the area,
 // truncated, then kept within the range; `fallback` when no screen is known.
@@ -66,8 +128,5 @@ QString file_name_of(const QString &path);
 
 // How an attachment path is bound: no value binds NULL.
 inline QVariant path_value(const std::optional<QString> &path) { return path ? QVariant(*path) : QVariant(); }
-
-// "The task no longer exists" warning of the forms that write to an existing task.
-void show_task_missing(QWidget *parent);
 
 } // namespace form_parts

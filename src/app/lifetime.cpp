@@ -135,9 +135,11 @@ void AppLifetime::show_main_window()
 {
     if (!_main_window)
         return;
-    _main_window->show();
+    // A minimised window comes back in its normal state, at its normal size.
     if (_main_window->isMinimized())
-        _main_window->setWindowState(_main_window->windowState() & ~Qt::WindowMinimized);
+        _main_window->showNormal();
+    else
+        _main_window->show();
     _main_window->raise();
     _main_window->activateWindow();
 }

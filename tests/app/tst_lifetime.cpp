@@ -90,6 +90,7 @@ private slots:
     void close_hides_to_the_background();
     void real_exit_data();
     void real_exit();
+    void show_main_window_restores_a_minimised_window_data();
     void show_main_window_restores_a_minimised_window();
     void widget_first_shows_after_a_second();
     void program_ends_cleanly_on_sigterm_data();
@@ -173,13 +174,23 @@ void TestLifetime::real_exit()
     QCOMPARE(notices.count(), 0);
 }
 
+void TestLifetime::show_main_window_restores_a_minimised_window_data()
+{
+    QTest::addColumn<bool>("was_maximised");
+    QTest::newRow("minimised") << false;
+    QTest::newRow("minimised from maximised") << true;
+}
+
 void TestLifetime::show_main_window_restores_a_minimised_window()
 {
+    QFETCH(bool, was_maximised);
     Run run;
+    if (was_maximised)
+        run.main_window.showMaximized();
     run.main_window.showMinimized();
     QTRY_VERIFY(run.main_window.isMinimized());
     run.lifetime.show_main_window();
-    QTRY_VERIFY(!run.main_window.isMinimized());
+    QTRY_COMPARE(run.main_window.windowState(), Qt::WindowStates(Qt::WindowNoState));
     QVERIFY(run.main_window.isVisible());
 
     run.main_window.hide();

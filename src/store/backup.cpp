@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 
 namespace {
@@ -76,14 +77,24 @@ bool restore_newest_backup()
     if (backup.isEmpty())
         return false;
     const QString damaged = DB_FILE() + QStringLiteral(".damaged-") + now_stamp();
-    if (QFileInfo::exists(DB_FILE()) && !QFile::rename(DB_FILE(), damaged))
+    const bool had_file = QFileInfo::exists(DB_FILE());
+    if (had_file && !QFile::rename(DB_FILE(), damaged))
         return false;
-    for (const QString &suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        if (QFileInfo::exists(DB_FILE() + suffix))
-            QFile::rename(DB_FILE() + suffix, damaged + suffix);
+    const QStringList journal_suffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    QStringList moved_journals;
+    for (const QString &suffix : journal_suffixes) {
+        if (QFileInfo::exists(DB_FILE() + suffix) && QFile::rename(DB_FILE() + suffix, damaged + suffix))
+            moved_journals << suffix;
     }
-    if (!copy_preserving(backup, DB_FILE()))
+    if (!copy_preserving(backup, DB_FILE())) {
+        // Put the user's file back where it was, so that a failed restore is not followed by a
+        // start on a freshly seeded, empty database.
+        if (had_file)
+            QFile::rename(damaged, DB_FILE());
+        for (const QString &suffix : moved_journals)
+            QFile::rename(damaged + suffix, DB_FILE() + suffix);
         return false;
+    }
     make_owner_writable(DB_FILE());
     return true;
 }

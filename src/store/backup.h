@@ -19,6 +19,6 @@ QString newest_backup();
 
 // Puts the newest copy in place of a database that cannot be opened. The unreadable file is
 // kept, renamed to database.db.damaged-<Jalali now as %Y-%m-%d_%H-%M-%S> (its journal files
-// move with it, so they are never replayed into the restored copy). Returns false, touching
-// nothing more, when there is no copy or the rename fails.
+// move with it, so they are never replayed into the restored copy). Returns false when there
+// is no copy or the rename or the copy fails; the unreadable file is then back at DB_FILE.
 bool restore_newest_backup();

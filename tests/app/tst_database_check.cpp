@@ -105,6 +105,7 @@ private slots:
     void leaving_touches_nothing_data();
     void leaving_touches_nothing();
     void restore_puts_newest_backup_in_place();
+    void failed_restore_puts_the_file_back();
     void retry_goes_on_once_the_file_opens();
 };
 
@@ -186,6 +187,25 @@ void TestDatabaseCheck::restore_puts_newest_backup_in_place()
     // The schema step has run on the restored copy.
     Connection db;
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'followups'")).toInt(), 1);
+}
+
+void TestDatabaseCheck::failed_restore_puts_the_file_back()
+{
+    write_bytes(DB_FILE(), noise);
+    make_backup(QStringLiteral("database_1405-05-01_09-00-00.db"), QStringLiteral("backup"),
+                QDateTime(QDate(2026, 8, 1), QTime(9, 0)));
+    // A folder where the copy is written first makes the copy fail, as a full disk would.
+    QVERIFY(QDir().mkpath(DB_FILE() + QStringLiteral(".partial")));
+
+    ModalAnswerer boxes;
+    boxes.press(restore_text).press(exit_text);
+    QVERIFY(!prepare_database());
+    QVERIFY(boxes.all_answered());
+    // The warning comes back, instead of a start on a new empty database.
+    QCOMPARE(boxes.seen().size(), size_t(2));
+    QCOMPARE(boxes.seen().at(1).buttons, (QStringList{retry_text, restore_text, exit_text}));
+    QCOMPARE(bytes_of(DB_FILE()), noise);
+    QVERIFY(QDir(APP_DATA_PATH()).entryList({QStringLiteral("*.damaged-*")}).isEmpty());
 }
 
 void TestDatabaseCheck::retry_goes_on_once_the_file_opens()

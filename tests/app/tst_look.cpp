@@ -1,0 +1,178 @@
+#include "app/look.h"
+#include "app/paths.h"
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QTemporaryDir>
+
+namespace {
+
+void put_file(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    QVERIFY(QDir(folder).mkpath(QFileInfo(name).path()));
+    QFile f(QDir(folder).filePath(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray repository_file(const QString &name)
+{
+    QFile f(QDir(test_env::source_dir()).filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QByteArray theme = QStringLiteral("QLabel#x { color: #102A43; } /* پس‌زمینه */").toUtf8();
+
+} // namespace
+
+// The data folder and the resource folder, and the application-wide look taken from the latter.
+class TestLook : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void data_folder_data();
+    void data_folder();
+    void locations_are_fixed_at_first_use();
+    void resources_come_from_the_working_directory();
+    void look_from_the_resources_present_data();
+    void look_from_the_resources_present();
+
+private:
+    QString _start_folder;
+    QByteArray _appdata;
+};
+
+void TestLook::init()
+{
+    _start_folder = QDir::currentPath();
+    _appdata = qgetenv("APPDATA");
+}
+
+void TestLook::cleanup()
+{
+    QDir::setCurrent(_start_folder);
+    qputenv("APPDATA", _appdata);
+    qunsetenv("XDG_DATA_HOME");
+    paths_detail::reset_locations();
+    qApp->setStyleSheet(QString());
+    qApp->setWindowIcon(QIcon());
+    QFontDatabase::removeAllApplicationFonts();
+}
+
+void TestLook::data_folder_data()
+{
+    QTest::addColumn<bool>("appdata_set");
+    QTest::newRow("APPDATA names a folder not made yet") << true;
+    QTest::newRow("no APPDATA: the per-user data folder") << false;
+}
+
+void TestLook::data_folder()
+{
+    QFETCH(bool, appdata_set);
+    QTemporaryDir root;
+    const QString base = QDir(root.path()).filePath(QStringLiteral("Users/u/AppData/Roaming"));
+    if (appdata_set) {
+        qputenv("APPDATA", QFile::encodeName(base));
+    } else {
+        qunsetenv("APPDATA");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(base));
+    }
+    paths_detail::reset_locations();
+
+    const QString data = QDir(base).filePath(QStringLiteral("Kavimor"));
+    QCOMPARE(APP_DATA_PATH(), data);
+    QVERIFY(QFileInfo(data).isDir());
+    QCOMPARE(DB_FILE(), QDir(data).filePath(QStringLiteral("database.db")));
+    QCOMPARE(BACKUP_FOLDER(), QDir(data).filePath(QStringLiteral("backup")));
+    QVERIFY(!QFileInfo::exists(BACKUP_FOLDER()));
+    QVERIFY(!QFileInfo::exists(DB_FILE()));
+
+    ensure_backup_folder();
+    QVERIFY(QFileInfo(BACKUP_FOLDER()).isDir());
+}
+
+void TestLook::locations_are_fixed_at_first_use()
+{
+    const QString first = DB_FILE();
+    QTemporaryDir other;
+    qputenv("APPDATA", QFile::encodeName(other.path()));
+    QCOMPARE(DB_FILE(), first);
+    QVERIFY(!QFileInfo::exists(QDir(other.path()).filePath(QStringLiteral("Kavimor"))));
+}
+
+void TestLook::resources_come_from_the_working_directory()
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    put_file(first.path(), QStringLiteral("styles/theme.qss"), theme);
+    QDir::setCurrent(first.path());
+    QCOMPARE(resource_path(QStringLiteral("styles/theme.qss")),
+             QDir(first.path()).filePath(QStringLiteral("styles/theme.qss")));
+    // Only a join: a name that is not there is answered all the same.
+    QCOMPARE(resource_path(QStringLiteral("assets/none.svg")),
+             QDir(first.path()).filePath(QStringLiteral("assets/none.svg")));
+
+    put_file(second.path(), QStringLiteral("data/database.db"), {});
+    QDir::setCurrent(second.path());
+    QCOMPARE(resource_path(QStringLiteral("data/database.db")),
+             QDir(second.path()).filePath(QStringLiteral("data/database.db")));
+}
+
+void TestLook::look_from_the_resources_present_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("icon");         // the path handed on to the tray, by resource name
+    QTest::addColumn<bool>("icon_set");
+    QTest::addColumn<bool>("sheet_applied");
+    QTest::addColumn<bool>("font_registered");
+    QTest::newRow("everything") << QStringList{"assets/Kavimor.ico", "assets/logo.jpg", "styles/theme.qss",
+                                               "assets/fonts/Vazirmatn-Regular.ttf",
+                                               "assets/fonts/Vazirmatn-Bold.ttf"}
+                                << "assets/Kavimor.ico" << true << true << true;
+    QTest::newRow("only the JPEG logo") << QStringList{"assets/logo.jpg"} << "assets/logo.jpg" << true << false
+                                        << false;
+    QTest::newRow("nothing at all") << QStringList{} << "assets/logo.jpg" << false << false << false;
+    QTest::newRow("a sheet that is not UTF-8") << QStringList{"bad:styles/theme.qss"} << "assets/logo.jpg"
+                                               << false << false << false;
+    QTest::newRow("a font file that does not load")
+        << QStringList{"bad:assets/fonts/Vazirmatn-Regular.ttf"} << "assets/logo.jpg" << false << false << false;
+}
+
+void TestLook::look_from_the_resources_present()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QString, icon);
+    QFETCH(bool, icon_set);
+    QFETCH(bool, sheet_applied);
+    QFETCH(bool, font_registered);
+
+    QTemporaryDir resources;
+    for (QString name : present) {
+        const bool bad = name.startsWith(QLatin1String("bad:"));
+        if (bad)
+            name = name.mid(4);
+        const QByteArray bytes = bad ? QByteArray("\xc3\x28 not text \xff")
+                                     : name.endsWith(QLatin1String(".qss")) ? theme : repository_file(name);
+        QVERIFY2(!bytes.isEmpty(), qPrintable(name));
+        put_file(resources.path(), name, bytes);
+    }
+    QDir::setCurrent(resources.path());
+
+    const QString icon_path = apply_application_look(*qApp);
+
+    QCOMPARE(icon_path, QDir(resources.path()).filePath(icon));
+    QCOMPARE(!qApp->windowIcon().isNull(), icon_set);
+    QCOMPARE(qApp->styleSheet(), sheet_applied ? QString::fromUtf8(theme) : QString());
+    QCOMPARE(qApp->font().family(), QStringLiteral("Vazirmatn"));
+    QCOMPARE(qApp->font().pointSize(), 10);
+    QCOMPARE(QFontDatabase::families().contains(QStringLiteral("Vazirmatn")), font_registered);
+}
+
+KAVIMOR_TEST_MAIN(TestLook)
+#include "tst_look.moc"

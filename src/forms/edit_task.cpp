@@ -224,11 +224,7 @@ void EditTask::save()
 
 void EditTask::apply_responsive_layout()
 {
-    const bool compact = is_compact(size());
-    if (_compact_mode == compact)
-        return;
-    _compact_mode = compact;
-    apply_page_layout(compact ? compact_layout : wide_layout, desc_input);
+    apply_page_layout(is_compact(size()), wide_layout, compact_layout, desc_input);
 }
 
 void EditTask::resizeEvent(QResizeEvent *event)

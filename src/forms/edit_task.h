@@ -58,8 +58,6 @@ public:
     // its scroll area, not QWidget::scroll, is what `scroll` names here.
     using form_parts::CardPage::scroll;
 
-    std::optional<bool> compact_mode() const { return _compact_mode; }
-
 public slots:
     void load_task();
     void save();
@@ -68,7 +66,4 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-
-private:
-    std::optional<bool> _compact_mode;
 };

@@ -177,11 +177,7 @@ void FollowUpForm::save()
 
 void FollowUpForm::apply_responsive_layout()
 {
-    const bool compact = is_compact(size());
-    if (_compact_mode == compact)
-        return;
-    _compact_mode = compact;
-    apply_page_layout(compact ? compact_layout : wide_layout, result_input);
+    apply_page_layout(is_compact(size()), wide_layout, compact_layout, result_input);
 }
 
 void FollowUpForm::resizeEvent(QResizeEvent *event)

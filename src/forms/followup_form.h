@@ -43,8 +43,6 @@ public:
     // its scroll area, not QWidget::scroll, is what `scroll` names here.
     using form_parts::CardPage::scroll;
 
-    std::optional<bool> compact_mode() const { return _compact_mode; }
-
 signals:
     void saved();
 
@@ -55,7 +53,4 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-
-private:
-    std::optional<bool> _compact_mode;
 };

@@ -145,8 +145,13 @@ void CardPage::add_bottom_bar(const QString &save_text, const Layout &layout)
     main_layout->addWidget(bottom_bar);
 }
 
-void CardPage::apply_page_layout(const Layout &values, QTextEdit *text_box)
+void CardPage::apply_page_layout(bool compact, const Layout &wide, const Layout &compact_values, QTextEdit *text_box)
 {
+    if (_compact_mode == compact)
+        return;
+    _compact_mode = compact;
+    const Layout &values = compact ? compact_values : wide;
+
     content_layout->setContentsMargins(values.content_margins);
     content_layout->setSpacing(values.content_spacing);
     form_layout->setContentsMargins(values.card_margins);

@@ -73,6 +73,9 @@ public:
     QPushButton *save_button = nullptr;
     QVBoxLayout *main_layout = nullptr;
 
+    // Which layout was applied last; no value before the first pass.
+    std::optional<bool> compact_mode() const { return _compact_mode; }
+
 protected:
     // Builds everything above the bottom bar in `window`, right to left and titled like the page,
     // with the values of `layout`.
@@ -83,7 +86,10 @@ protected:
     // Adds the bottom bar once the fields are in place, so that the save button comes last in the
     // focus order.
     void add_bottom_bar(const QString &save_text, const Layout &layout);
-    void apply_page_layout(const Layout &values, QTextEdit *text_box);
+    // The layout pass: applies the compact or the wide values, unless they were the last applied.
+    void apply_page_layout(bool compact, const Layout &wide, const Layout &compact_values, QTextEdit *text_box);
+
+    std::optional<bool> _compact_mode;
 
 private:
     QString _prefix;

@@ -1,3 +1,4 @@
+#include "app/look.h"
 #include "app/paths.h"
 #include "calendar/date_input.h"
 #include "dashboard/ui_main.h"
@@ -9,9 +10,12 @@
 #include "support/test_env.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 namespace {
@@ -73,6 +77,8 @@ private slots:
     void saving_a_new_task_recounts();
     void card_clicks_data();
     void card_clicks();
+    void fits_with_the_real_look_data();
+    void fits_with_the_real_look();
 };
 
 void TestMainPage::init()
@@ -196,6 +202,14 @@ void TestMainPage::saving_a_new_task_recounts()
 {
     MainPage page;
     page.show();
+
+    // A change made elsewhere while the page stays up is not seen, and a form closed without
+    // saving does not recount either.
+    insert_tasks({{task_type::call, task_status::done, {}, 0}});
+    page.open_task_form();
+    page.task_form->close();
+    QCOMPARE(shown(page), (Counts{0, 0, 0, 0}));
+
     page.open_task_form();
     QVERIFY(page.task_form);
     QVERIFY(page.task_form->isVisible());
@@ -207,7 +221,7 @@ void TestMainPage::saving_a_new_task_recounts()
     boxes.press(QStringLiteral("باشه"));
     page.task_form->save();
     QVERIFY(boxes.all_answered());
-    QCOMPARE(shown(page), (Counts{1, 1, 0, 1}));
+    QCOMPARE(shown(page), (Counts{2, 1, 1, 1}));
 
     // A second form replaces the first, which was closed by its save and is let go.
     QPointer<TaskForm> first = page.task_form;
@@ -242,6 +256,52 @@ void TestMainPage::card_clicks()
     QTest::mousePress(&card, button, {}, inside);
     QTest::mouseRelease(&card, button, {}, release_outside ? QPoint(-40, card.height() + 60) : inside);
     QCOMPARE(spy.count(), clicks);
+}
+
+void TestMainPage::fits_with_the_real_look_data()
+{
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("start-up size") << QSize(1120, 760) << QSize(1120, 760);
+    QTest::newRow("shrunk below the minimum") << QSize(600, 400) << QSize(980, 680);
+}
+
+void TestMainPage::fits_with_the_real_look()
+{
+    QFETCH(QSize, requested);
+    QFETCH(QSize, expected);
+    // The shipped fonts, images and application style sheet, as start-up applies them.
+    const QString working_dir = QDir::currentPath();
+    const QFont font = QApplication::font();
+    QDir::setCurrent(test_env::source_dir());
+    apply_application_look(*qApp);
+    auto restore = qScopeGuard([&] {
+        qApp->setStyleSheet(QString());
+        QApplication::setFont(font);
+        QDir::setCurrent(working_dir);
+    });
+
+    MainPage page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.resize(requested);
+    QCOMPARE(page.size(), expected);
+    QVERIFY(page.layout()->totalMinimumSize().width() <= expected.width());
+    QVERIFY(page.layout()->totalMinimumSize().height() <= expected.height());
+    page.layout()->activate();
+
+    // No text is squeezed below what it needs: a clipped line would show here.
+    for (const QLabel *label : page.findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        const QSize needed = label->minimumSizeHint();
+        const int height = label->wordWrap() ? label->heightForWidth(label->width()) : needed.height();
+        QVERIFY2(label->height() >= height, qPrintable(label->objectName() + QStringLiteral(" is cut off")));
+        if (!label->wordWrap())
+            QVERIFY2(label->width() >= needed.width(), qPrintable(label->objectName() + QStringLiteral(" is cut off")));
+    }
+    QVERIFY(!page.logo->pixmap().isNull());
+    QVERIFY(!page.new_task_card->icon->pixmap().isNull());
 }
 
 KAVIMOR_TEST_MAIN(TestMainPage)

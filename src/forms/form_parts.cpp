@@ -157,6 +157,9 @@ void CardPage::apply_page_layout(bool compact, const Layout &wide, const Layout 
     form_layout->setContentsMargins(values.card_margins);
     form_layout->setSpacing(values.card_spacing);
     header_icon->setFixedSize(values.icon_size, values.icon_size);
+    // Half the side keeps the icon round at the compact size too, where the window's radius would
+    // exceed half of it and the corners would be drawn square.
+    header_icon->setStyleSheet(QStringLiteral("border-radius: %1px;").arg(values.icon_size / 2));
     page_title->setStyleSheet(
         QStringLiteral("color: #102A43; font-weight: 800; font-size: %1px;").arg(values.title_font_px));
     text_box->setMinimumHeight(values.text_box_height);

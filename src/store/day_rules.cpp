@@ -1,0 +1,37 @@
+#include "store/day_rules.h"
+
+#include "store/vocabulary.h"
+
+namespace day_rules {
+
+namespace {
+QString not_done_sql(NullStatus null_status)
+{
+    return null_status == NullStatus::not_done ? QStringLiteral("COALESCE(status, '') != ?")
+                                               : QStringLiteral("status != ?");
+}
+} // namespace
+
+Condition due_on(const QString &day, NullStatus null_status)
+{
+    return {QStringLiteral("(%1 AND ((task_type IN (?, ?) AND event_date = ?) OR "
+                           "(task_type NOT IN (?, ?) AND next_follow_date = ?)))")
+                .arg(not_done_sql(null_status)),
+            {task_status::done, task_type::meeting, task_type::webinar, day, task_type::meeting,
+             task_type::webinar, day}};
+}
+
+Condition overdue(const QString &today, NullStatus null_status)
+{
+    return {QStringLiteral("(%1 AND task_type NOT IN (?, ?) AND next_follow_date IS NOT NULL AND "
+                           "TRIM(next_follow_date) != '' AND next_follow_date < ?)")
+                .arg(not_done_sql(null_status)),
+            {task_status::done, task_type::meeting, task_type::webinar, today}};
+}
+
+Condition done_on(const QString &day)
+{
+    return {QStringLiteral("(status = ? AND done_date = ?)"), {task_status::done, day}};
+}
+
+} // namespace day_rules

@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QPixmap>
 #include <QSet>
+#include <QTimer>
 
 namespace {
 
@@ -234,9 +235,10 @@ void TestReminders::start_just_before_event_at_first_check()
     Recorder seen(manager);
     QVERIFY(seen.messages.isEmpty());
 
-    // The one real wait here: only the construction's own early check can answer within
-    // 8 s, long before the first 20 s period ends.
-    QTRY_COMPARE_WITH_TIMEOUT(seen.messages.size(), 1, 8000);
+    // With the repeating check stopped, only the construction's own early check is left to
+    // answer; the wait's limit is a safety net, not a measure.
+    manager.timer->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(seen.messages.size(), 1, 30000);
     QCOMPARE(seen.messages[0].title, start_meeting);
     QCOMPARE(seen.sounds, 1);
 }

@@ -69,9 +69,10 @@ QWidget *make_date_fields()
     return window;
 }
 
+// The largest and the smallest size that the dialog gives itself on a screen.
 const GalleryRegistration calendar_dialog({QStringLiteral("jalali_calendar"),
                                            [] { return new JalaliCalendar; },
-                                           QSize(480, 560), QSize(390, 430), [] {}});
+                                           QSize(520, 620), QSize(390, 430), [] {}});
 
 const GalleryRegistration date_fields({QStringLiteral("date_fields"), make_date_fields,
                                        QSize(620, 330), QSize(460, 300), [] {}});

@@ -1,15 +1,55 @@
 #pragma once
 
-// Helpers shared by the form tests: reading rows back and a stand-in for the file dialog.
+// Helpers shared by the form tests: the set-up of each case, saves with their boxes answered,
+// reading rows back and a stand-in for the file dialog.
 
 #include "forms/form_parts.h"
+#include "store/clock.h"
 #include "store/connection.h"
+#include "support/modal.h"
+#include "support/test_env.h"
 
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantMap>
 
 namespace form_fixture {
+
+// The OK button of the forms' boxes.
+inline const QString ok_text = QStringLiteral("باشه");
+// The day start_case() pins the clock to, as the forms write it.
+inline const QString today = QStringLiteral("1405/09/29");
+
+// Each case starts from a new data folder with the schema, the clock pinned to 20 December 2026,
+// 09:00 (1405/09/29); the case's cleanup resets the clock.
+inline void start_case()
+{
+    test_env::fresh_data_folder();
+    test_env::create_schema();
+    app_clock::set_now(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+}
+
+// Saves the form while the answerer dismisses the box that comes: a refused or failed save.
+class DismissedSave : public ModalAnswerer {
+public:
+    template <class Form>
+    explicit DismissedSave(Form &form)
+    {
+        reject();
+        form.save();
+    }
+};
+
+// Saves the form while the answerer presses OK on the box that comes: a successful save.
+class ConfirmedSave : public ModalAnswerer {
+public:
+    template <class Form>
+    explicit ConfirmedSave(Form &form)
+    {
+        press(ok_text);
+        form.save();
+    }
+};
 
 // Every column of one row, by name; empty when there is no row.
 inline QVariantMap row(const QString &table, int id)

@@ -16,7 +16,7 @@
 #include <QTextEdit>
 
 namespace {
-const QString ok_text = QStringLiteral("باشه");
+using form_fixture::ok_text;
 
 // Stands in for the detail window: it only has to offer load_task.
 class FakeDetail : public QWidget {
@@ -29,9 +29,7 @@ public:
 // Saves the form and answers the success box.
 bool save_and_confirm(EditTask &form)
 {
-    ModalAnswerer boxes;
-    boxes.press(ok_text);
-    form.save();
+    const form_fixture::ConfirmedSave boxes(form);
     return boxes.all_answered() && boxes.seen().size() == 1 && boxes.seen().at(0).text == QStringLiteral("تغییرات ذخیره شد");
 }
 } // namespace
@@ -56,12 +54,7 @@ private slots:
     void reloads_only_a_living_detail_window();
 };
 
-void TestEditTask::init()
-{
-    test_env::fresh_data_folder();
-    test_env::create_schema();
-    app_clock::set_now(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
-}
+void TestEditTask::init() { form_fixture::start_case(); }
 
 void TestEditTask::cleanup() { app_clock::reset(); }
 
@@ -154,9 +147,7 @@ void TestEditTask::meeting_from_the_new_task_form()
     created.title_input->setText(QStringLiteral("جلسه هماهنگی"));
     created.event_time_input->setText(QStringLiteral("14:30"));
     {
-        ModalAnswerer boxes;
-        boxes.press(ok_text);
-        created.save();
+        const form_fixture::ConfirmedSave boxes(created);
         QVERIFY(boxes.all_answered());
     }
     const int id = form_fixture::last_task_id();
@@ -224,9 +215,7 @@ void TestEditTask::empty_title_warns()
     form.show();
     form.title_input->setText(QStringLiteral("  "));
     form.sender_input->setText(QStringLiteral("تغییر"));
-    ModalAnswerer boxes;
-    boxes.reject();
-    form.save();
+    const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
     QCOMPARE(boxes.seen().at(0).text, QStringLiteral("عنوان کار را وارد کنید"));
@@ -254,9 +243,7 @@ void TestEditTask::missing_task()
         db.exec(QStringLiteral("DELETE FROM tasks WHERE id = ?"), {id});
         db.commit();
     }
-    ModalAnswerer boxes;
-    boxes.reject();
-    form.save();
+    const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().size(), size_t(1));
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
@@ -274,9 +261,7 @@ void TestEditTask::failed_write_keeps_the_form()
     form.show();
     form.title_input->setText(QStringLiteral("عنوان تازه"));
     form_fixture::make_task_updates_fail();
-    ModalAnswerer boxes;
-    boxes.reject();
-    form.save();
+    const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().size(), size_t(1));
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));

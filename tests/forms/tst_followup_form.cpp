@@ -14,8 +14,8 @@
 #include <QTextEdit>
 
 namespace {
-const QString ok_text = QStringLiteral("باشه");
-const QString today = QStringLiteral("1405/09/29");
+using form_fixture::ok_text;
+using form_fixture::today;
 const QString emoji = QStringLiteral("😀");   // one code point, two UTF-16 units
 
 QString repeated(const QString &piece, int times) { return piece.repeated(times); }
@@ -39,12 +39,7 @@ private slots:
     void missing_task_stores_nothing();
 };
 
-void TestFollowUpForm::init()
-{
-    test_env::fresh_data_folder();
-    test_env::create_schema();
-    app_clock::set_now(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
-}
+void TestFollowUpForm::init() { form_fixture::start_case(); }
 
 void TestFollowUpForm::cleanup() { app_clock::reset(); }
 
@@ -116,9 +111,7 @@ void TestFollowUpForm::empty_next_date_warns()
     form.next_input->input->setText(QStringLiteral("   "));
     form.result_input->setPlainText(QStringLiteral("نتیجه"));
     QSignalSpy saved(&form, &FollowUpForm::saved);
-    ModalAnswerer boxes;
-    boxes.reject();
-    form.save();
+    const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
     QCOMPARE(boxes.seen().at(0).text, QStringLiteral("لطفاً تاریخ پیگیری بعدی را وارد کنید"));
@@ -180,9 +173,7 @@ void TestFollowUpForm::second_followup_moves_the_date_again()
     for (const QString &next : {QStringLiteral("1405/10/10"), QStringLiteral("1405/11/01")}) {
         FollowUpForm form(id);
         form.next_input->input->setText(next);
-        ModalAnswerer boxes;
-        boxes.press(ok_text);
-        form.save();
+        const form_fixture::ConfirmedSave boxes(form);
         QVERIFY(boxes.all_answered());
     }
     QCOMPARE(followup_count(), 2);
@@ -200,9 +191,7 @@ void TestFollowUpForm::failure_in_second_statement_stores_neither()
     form.result_input->setPlainText(QStringLiteral("نتیجه"));
     form.next_input->input->setText(QStringLiteral("1405/10/10"));
     QSignalSpy saved(&form, &FollowUpForm::saved);
-    ModalAnswerer boxes;
-    boxes.reject();
-    form.save();
+    const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().size(), size_t(1));
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
@@ -221,9 +210,7 @@ void TestFollowUpForm::missing_task_stores_nothing()
     form.show();
     form.next_input->input->setText(QStringLiteral("1405/10/10"));
     QSignalSpy saved(&form, &FollowUpForm::saved);
-    ModalAnswerer boxes;
-    boxes.reject();
-    form.save();
+    const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().size(), size_t(1));
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));

@@ -16,9 +16,9 @@
 #include <QTextEdit>
 
 namespace {
-const QString today = QStringLiteral("1405/09/29");
+using form_fixture::today;
 const QString day = QStringLiteral("1405/10/03");
-const QString ok_text = QStringLiteral("باشه");
+using form_fixture::ok_text;
 } // namespace
 
 class TestTaskForm : public QObject {
@@ -42,12 +42,7 @@ private slots:
     void attachment();
 };
 
-void TestTaskForm::init()
-{
-    test_env::fresh_data_folder();
-    test_env::create_schema();
-    app_clock::set_now(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
-}
+void TestTaskForm::init() { form_fixture::start_case(); }
 
 void TestTaskForm::cleanup() { app_clock::reset(); }
 
@@ -202,9 +197,7 @@ void TestTaskForm::stored_values_by_type()
     if (!event_text.isNull())
         form.event_date_input->input->setText(event_text);
 
-    ModalAnswerer boxes;
-    boxes.press(ok_text);
-    form.save();
+    const form_fixture::ConfirmedSave boxes(form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("موفق"));
 
@@ -257,9 +250,7 @@ void TestTaskForm::refused_input()
     form.deadline_input->input->setText(day);
     QSignalSpy saved(&form, &TaskForm::task_saved);
 
-    ModalAnswerer boxes;
-    boxes.reject();
-    form.save();
+    const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
     QCOMPARE(boxes.seen().at(0).text, message);
@@ -305,9 +296,7 @@ void TestTaskForm::failed_write_keeps_the_form()
         db.commit();
     }
     QSignalSpy saved(&form, &TaskForm::task_saved);
-    ModalAnswerer boxes;
-    boxes.reject();
-    form.save();
+    const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().size(), size_t(1));
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
@@ -371,7 +360,7 @@ void TestTaskForm::attachment()
         QVERIFY(!form.selected_file.has_value());
         QCOMPARE(form.file_button->text(), QStringLiteral("📎  انتخاب فایل"));
     }
-    const QString path = QStringLiteral("/home/user/نامه ها/README");
+    const QString path = QStringLiteral("/home/user/نامه‌های اداری/README");
     form_fixture::FakeFileDialog dialog{path};
     form.file_button->click();
     QCOMPARE(dialog.asked_parent, &form);
@@ -385,9 +374,7 @@ void TestTaskForm::attachment()
     QCOMPARE(form.file_name_label->text(), QStringLiteral("README"));
     QCOMPARE(form.file_button->text(), QStringLiteral("📎  تغییر فایل"));
 
-    ModalAnswerer boxes;
-    boxes.press(ok_text);
-    form.save();
+    const form_fixture::ConfirmedSave boxes(form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(form_fixture::task(form_fixture::last_task_id()).value("file_path").toString(), path);
 }

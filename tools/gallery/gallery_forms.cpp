@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -45,21 +46,18 @@ Form *scrolled_to_end(Form *form)
     return form;
 }
 
-const GalleryRegistration task_letter({QStringLiteral("task_form_letter"),
-                                       [] { return task_form_for(task_type::letter); }, task_form_wide,
-                                       task_form_compact});
-const GalleryRegistration task_call({QStringLiteral("task_form_call"),
-                                     [] { return task_form_for(task_type::call); }, task_form_wide,
-                                     task_form_compact});
-const GalleryRegistration task_meeting({QStringLiteral("task_form_meeting"),
-                                        [] { return task_form_for(task_type::meeting); }, task_form_wide,
-                                        task_form_compact});
-const GalleryRegistration task_webinar({QStringLiteral("task_form_webinar"),
-                                        [] { return task_form_for(task_type::webinar); }, task_form_wide,
-                                        task_form_compact});
-const GalleryRegistration task_note({QStringLiteral("task_form_note"),
-                                     [] { return task_form_for(task_type::note); }, task_form_wide,
-                                     task_form_compact});
+// One pair of pictures per shape of the new-task form.
+const bool task_form_shapes = [] {
+    const std::pair<QString, QString> shapes[] = {{QStringLiteral("letter"), task_type::letter},
+                                                  {QStringLiteral("call"), task_type::call},
+                                                  {QStringLiteral("meeting"), task_type::meeting},
+                                                  {QStringLiteral("webinar"), task_type::webinar},
+                                                  {QStringLiteral("note"), task_type::note}};
+    for (const auto &[name, type] : shapes)
+        gallery_entries().push_back({QStringLiteral("task_form_") + name, [type] { return task_form_for(type); },
+                                     task_form_wide, task_form_compact});
+    return true;
+}();
 const GalleryRegistration task_letter_end({QStringLiteral("task_form_letter_end"),
                                            [] { return scrolled_to_end(task_form_for(task_type::letter)); },
                                            task_form_wide, task_form_compact});

@@ -89,10 +89,9 @@ protected:
     // The layout pass: applies the compact or the wide values, unless they were the last applied.
     void apply_page_layout(bool compact, const Layout &wide, const Layout &compact_values, QTextEdit *text_box);
 
-    std::optional<bool> _compact_mode;
-
 private:
     QString _prefix;
+    std::optional<bool> _compact_mode;
 };
 
 // Runs `write` on a connection in which the task has just been found, then commits: checked in

@@ -130,6 +130,8 @@ const QString weekday_letters[7] = {
 };
 
 constexpr int friday = 6;
+constexpr int max_rows = 6;
+constexpr int day_button_min = 42;
 
 QString two_digits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
@@ -147,7 +149,6 @@ JalaliCalendar::JalaliCalendar(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("انتخاب تاریخ"));
     setModal(true);
     setLayoutDirection(Qt::RightToLeft);
-    apply_initial_size();
 
     auto *main_layout = new QVBoxLayout(this);
     main_layout->setContentsMargins(0, 0, 0, 0);
@@ -203,6 +204,9 @@ JalaliCalendar::JalaliCalendar(QWidget *parent) : QDialog(parent)
     days_layout->setContentsMargins(0, 0, 0, 0);
     days_layout->setHorizontalSpacing(6);
     days_layout->setVerticalSpacing(6);
+    // Room for six weeks, the most that a month spans, whichever month is on display.
+    for (int row = 0; row < max_rows; ++row)
+        days_layout->setRowMinimumHeight(row, day_button_min);
     content_layout->addLayout(days_layout);
     content_layout->addStretch();
     main_layout->addWidget(content, 1);
@@ -229,19 +233,22 @@ JalaliCalendar::JalaliCalendar(QWidget *parent) : QDialog(parent)
 
     setStyleSheet(QString::fromUtf8(calendar_style));
     draw_calendar();
+    apply_initial_size();
 }
 
 void JalaliCalendar::apply_initial_size()
 {
+    QSize size(430, 500);
     if (QScreen *shown_on = screen()) {
         const QRect area = shown_on->availableGeometry();
-        const int width = std::clamp(static_cast<int>(area.width() * 0.32), 390, 520);
-        const int height = std::clamp(static_cast<int>(area.height() * 0.62), 430, 620);
-        resize(width, height);
-    } else {
-        resize(430, 500);
+        size = QSize(std::clamp(static_cast<int>(area.width() * 0.32), 390, 520),
+                     std::clamp(static_cast<int>(area.height() * 0.62), 430, 620));
     }
-    setMinimumSize(380, 420);
+    // On a low screen the rule gives less height than six weeks of day buttons need, and the
+    // rows would be pressed into each other; the dialog then takes the height they need.
+    const QSize needed = minimumSizeHint();
+    resize(size.expandedTo(needed));
+    setMinimumSize(QSize(380, 420).expandedTo(needed));
 }
 
 QString JalaliCalendar::get_month_name(int month)
@@ -288,7 +295,7 @@ void JalaliCalendar::draw_calendar()
     const int days = get_days_in_month(year, month);
     for (int day = 1; day <= days; ++day) {
         auto *button = new QPushButton(QString::number(day));
-        button->setMinimumSize(42, 42);
+        button->setMinimumSize(day_button_min, day_button_min);
         button->setMaximumHeight(46);
         if (year == today_year && month == today_month && day == today_day)
             button->setObjectName(QStringLiteral("todayButton"));

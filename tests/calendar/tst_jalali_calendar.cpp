@@ -61,6 +61,7 @@ private slots:
     void grid_follows_weekdays_data();
     void grid_follows_weekdays();
     void saturday_stands_at_the_right();
+    void six_weeks_fit_at_the_smallest_size();
     void navigation_data();
     void navigation();
     void today_button_returns_without_closing();
@@ -165,6 +166,40 @@ void TestJalaliCalendar::saturday_stands_at_the_right()
     QCOMPARE(friday_label->objectName(), QStringLiteral("weekdayFriday"));
     QCOMPARE(saturday_label->objectName(), QStringLiteral("weekday"));
     QVERIFY(saturday_label->mapTo(&calendar, QPoint()).x() > friday_label->mapTo(&calendar, QPoint()).x());
+}
+
+// Shrunk as far as it goes, on a month of six weeks (and after moving to one), the day buttons
+// keep their height, the rows do not run into each other and the footer stays below them.
+void TestJalaliCalendar::six_weeks_fit_at_the_smallest_size()
+{
+    for (const bool navigated : {false, true}) {
+        JalaliCalendar calendar;
+        if (navigated) {
+            show_month(calendar, 1405, 2);
+            calendar.next_btn->click();   // 1405/03 starts on a Friday: six rows
+        } else {
+            show_month(calendar, 1405, 3);
+        }
+        calendar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+        calendar.resize(300, 300);
+        QCoreApplication::processEvents();
+        QVERIFY(calendar.width() >= 380 && calendar.height() >= 420);
+
+        const auto *footer = calendar.findChild<QWidget *>(QStringLiteral("footerBar"));
+        QVERIFY(footer);
+        const int footer_top = footer->mapTo(&calendar, QPoint()).y();
+        int previous_bottom = -1;
+        for (int row = 0; row < 6; ++row) {
+            QPushButton *button = button_at(calendar, row, row == 0 ? 6 : 0);
+            QVERIFY2(button, qPrintable(QStringLiteral("row %1").arg(row)));
+            const QRect box(button->mapTo(&calendar, QPoint()), button->size());
+            QVERIFY(button->height() >= 42);
+            QVERIFY(box.top() > previous_bottom);
+            previous_bottom = box.bottom();
+        }
+        QVERIFY(previous_bottom < footer_top);
+    }
 }
 
 void TestJalaliCalendar::navigation_data()

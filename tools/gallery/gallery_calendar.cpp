@@ -74,6 +74,17 @@ const GalleryRegistration calendar_dialog({QStringLiteral("jalali_calendar"),
                                            [] { return new JalaliCalendar; },
                                            QSize(520, 620), QSize(390, 430), [] {}});
 
+// A month of six rows (1405/03 starts on a Friday), the tallest grid the dialog holds.
+const GalleryRegistration six_rows({QStringLiteral("jalali_calendar_six_rows"),
+                                    [] {
+                                        auto *calendar = new JalaliCalendar;
+                                        calendar->year = 1405;
+                                        calendar->month = 3;
+                                        calendar->draw_calendar();
+                                        return calendar;
+                                    },
+                                    QSize(520, 620), QSize(390, 430), [] {}});
+
 const GalleryRegistration date_fields({QStringLiteral("date_fields"), make_date_fields,
                                        QSize(620, 330), QSize(460, 300), [] {}});
 

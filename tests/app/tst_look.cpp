@@ -34,6 +34,7 @@ const QByteArray theme = QStringLiteral("QLabel#x { color: #102A43; } /* پس‌
 class TestLook : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { _system_has_vazirmatn = QFontDatabase::families().contains(QStringLiteral("Vazirmatn")); }
     void init();
     void cleanup();
     void data_folder_data();
@@ -46,6 +47,7 @@ private slots:
 private:
     QString _start_folder;
     QByteArray _appdata;
+    bool _system_has_vazirmatn = false;
 };
 
 void TestLook::init()
@@ -171,7 +173,9 @@ void TestLook::look_from_the_resources_present()
     QCOMPARE(qApp->styleSheet(), sheet_applied ? QString::fromUtf8(theme) : QString());
     QCOMPARE(qApp->font().family(), QStringLiteral("Vazirmatn"));
     QCOMPARE(qApp->font().pointSize(), 10);
-    QCOMPARE(QFontDatabase::families().contains(QStringLiteral("Vazirmatn")), font_registered);
+    // Where the system has the face installed itself, registering ours adds no family to see.
+    if (!_system_has_vazirmatn)
+        QCOMPARE(QFontDatabase::families().contains(QStringLiteral("Vazirmatn")), font_registered);
 }
 
 KAVIMOR_TEST_MAIN(TestLook)

@@ -71,7 +71,10 @@ void TestLook::data_folder_data()
 {
     QTest::addColumn<bool>("appdata_set");
     QTest::newRow("APPDATA names a folder not made yet") << true;
+#ifndef Q_OS_WIN
+    // XDG_DATA_HOME names the per-user data folder here; Windows always sets APPDATA.
     QTest::newRow("no APPDATA: the per-user data folder") << false;
+#endif
 }
 
 void TestLook::data_folder()

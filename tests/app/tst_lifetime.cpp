@@ -217,18 +217,35 @@ void TestLifetime::widget_first_shows_after_a_second()
 void TestLifetime::program_ends_cleanly_on_sigterm_data()
 {
     QTest::addColumn<bool>("resources");
-    QTest::newRow("from the repository") << true;
-    QTest::newRow("with every resource missing") << false;
+    QTest::addColumn<bool>("old_database");   // an eleven-column tasks table with two rows
+    QTest::newRow("from the repository") << true << false;
+    QTest::newRow("with every resource missing") << false << false;
+    QTest::newRow("on a database of the old shape") << true << true;
 }
 
 void TestLifetime::program_ends_cleanly_on_sigterm()
 {
     QFETCH(bool, resources);
+    QFETCH(bool, old_database);
     const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../kavimor"));
     if (!QFileInfo(program).isExecutable())
         QSKIP("the kavimor program is not built beside the tests");
+    if (!catches_sigterm(QCoreApplication::applicationPid()).has_value())
+        QSKIP("no /proc here to see when the program takes SIGTERM");
     QTemporaryDir appdata;
     QTemporaryDir empty_folder;
+    // The program's files, read and written through the same locations.
+    qputenv("APPDATA", QFile::encodeName(appdata.path()));
+    paths_detail::reset_locations();
+    if (old_database) {
+        Connection db;
+        db.exec(QStringLiteral("CREATE TABLE tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL, "
+                               "task_type TEXT DEFAULT 'سایر', sender TEXT, create_date TEXT, deadline TEXT, "
+                               "next_follow_date TEXT, description TEXT, file_path TEXT, "
+                               "status TEXT DEFAULT 'باز', priority INTEGER DEFAULT 0)"));
+        db.exec(QStringLiteral("INSERT INTO tasks (title) VALUES ('one'), ('two')"));
+        db.commit();
+    }
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("APPDATA"), appdata.path());
@@ -240,20 +257,20 @@ void TestLifetime::program_ends_cleanly_on_sigterm()
     const QString data = QDir(appdata.path()).filePath(QStringLiteral("Kavimor"));
     // Signalled before start-up has put its handler in place, the program would simply die. Once
     // the handler is there, a signal waits in its pipe until the event loop reads it.
-    if (!catches_sigterm(process.processId()).has_value())
-        QSKIP("no /proc here to see when the program takes SIGTERM");
     QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(process.processId()).value_or(false), 15000);
     process.terminate();
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(QDir(QDir(data).filePath(QStringLiteral("backup"))).entryList(QDir::Files).size(), 1);
-    // The program's tables, read through the same locations.
-    qputenv("APPDATA", QFile::encodeName(appdata.path()));
-    paths_detail::reset_locations();
     Connection db;
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
                                       "AND name IN ('tasks', 'followups')")).toInt(), 2);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(name, ',') FROM pragma_table_info('tasks')")).toString(),
+             QStringLiteral("id,title,task_type,sender,create_date,deadline,next_follow_date,description,"
+                            "file_path,status,priority,done_date,letter_number,letter_date,event_date,event_time"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(title, ',') FROM tasks")).toString(),
+             old_database ? QStringLiteral("one,two") : QString());
 }
 
 KAVIMOR_TEST_MAIN(TestLifetime)

@@ -4,6 +4,7 @@
 #include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/connection.h"
+#include "store/day_rules.h"
 #include "store/vocabulary.h"
 
 #include <QBoxLayout>
@@ -271,12 +272,8 @@ void MainPage::refresh_dashboard()
         active = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE status != ?"), {task_status::done})
                      .toInt();
         done = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE status = ?"), {task_status::done}).toInt();
-        due_today = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE status != ? AND ("
-                                             "(task_type IN (?, ?) AND event_date = ?) OR "
-                                             "(task_type NOT IN (?, ?) AND next_follow_date = ?))"),
-                              {task_status::done, task_type::meeting, task_type::webinar, today,
-                               task_type::meeting, task_type::webinar, today})
-                        .toInt();
+        const day_rules::Condition due = day_rules::due_on(today);
+        due_today = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE ") + due.sql, due.params).toInt();
     } catch (const std::exception &) {
     }
     total_stat->set_value(total);

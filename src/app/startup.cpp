@@ -16,12 +16,14 @@ int run_application(int argc, char *argv[])
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
 
+    // Font, icon and style sheet come before the data steps only so that the database warning,
+    // should it appear, already speaks in the application's font; the icon path goes to the
+    // tray manager.
+    const QString icon_path = apply_application_look(app);
+
     // Data folder, seeding and schema step.
     if (!prepare_database())
         return 1;
-
-    // Font, icon and style sheet; the icon path goes to the tray manager.
-    const QString icon_path = apply_application_look(app);
 
     // The run-long objects: the main page (it reads its counters as it is built) and the tray
     // manager, whose constructor shows the icon and starts the reminder checks. The desktop

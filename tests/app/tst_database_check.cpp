@@ -5,6 +5,7 @@
 #include "store/database.h"
 #include "support/modal.h"
 #include "support/test_env.h"
+#include "support/test_files.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,30 +15,14 @@
 
 namespace {
 
+using test_files::bytes_of;
+using test_files::write_bytes;
+using test_files::set_mtime;
+
 const QString retry_text = QStringLiteral("تلاش دوباره");
 const QString restore_text = QStringLiteral("بازیابی آخرین نسخه پشتیبان");
 const QString exit_text = QStringLiteral("خروج");
 const QByteArray noise = QByteArray("not a database at all; ").repeated(200);
-
-QByteArray bytes_of(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write_bytes(const QString &file, const QByteArray &bytes)
-{
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-void set_mtime(const QString &file, const QDateTime &when)
-{
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
-}
 
 // A valid database holding one task of the given title, placed in the backup folder.
 QString make_backup(const QString &name, const QString &title, const QDateTime &mtime)

@@ -3,6 +3,7 @@
 #include "store/clock.h"
 #include "store/database.h"
 #include "support/test_env.h"
+#include "support/test_files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,22 +12,12 @@
 
 namespace {
 
+using test_files::bytes_of;
+using test_files::set_mtime;
+
 const QDateTime exit_time(QDate(2026, 8, 23), QTime(14, 5, 9));   // 1405/06/01 14:05:09
 const QString exit_name = QStringLiteral("database_1405-06-01_14-05-09.db");
 const QDateTime base_time(QDate(2026, 1, 1), QTime(8, 0));
-
-QByteArray bytes_of(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void set_mtime(const QString &file, const QDateTime &when)
-{
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
-}
 
 void make_file(const QString &name, const QDateTime &mtime)
 {

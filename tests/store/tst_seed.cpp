@@ -3,6 +3,7 @@
 #include "store/database.h"
 #include "store/seed.h"
 #include "support/test_env.h"
+#include "support/test_files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,18 +16,8 @@
 
 namespace {
 
-QByteArray bytes_of(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write_bytes(const QString &file, const QByteArray &bytes)
-{
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using test_files::bytes_of;
+using test_files::write_bytes;
 
 QString seed_file() { return QDir::current().filePath(QStringLiteral("data/database.db")); }
 

@@ -37,11 +37,6 @@ QFileInfoList backups_oldest_first()
     return copies;
 }
 
-void make_owner_writable(const QString &file)
-{
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 } // namespace
 
 void create_backup()

@@ -14,7 +14,7 @@ bool copy_preserving(const QString &from, const QString &to)
     if (!QFile::copy(from, partial))
         return false;
     // The copy may carry a read-only source's bits; it must be writable while its time is set.
-    QFile::setPermissions(partial, QFile::permissions(partial) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    make_owner_writable(partial);
     {
         QFile copy(partial);
         if (!copy.open(QIODevice::ReadWrite)
@@ -32,4 +32,9 @@ bool copy_preserving(const QString &from, const QString &to)
         return false;
     }
     return true;
+}
+
+void make_owner_writable(const QString &file)
+{
+    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -4,7 +4,6 @@
 #include "store/connection.h"
 #include "store/files.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 DatabaseState database_is_valid()
@@ -34,8 +33,6 @@ void seed_database(DatabaseState state)
     const QString seed = resource_path(QStringLiteral("data/database.db"));
     if (!QFileInfo::exists(seed))
         return;
-    if (copy_preserving(seed, DB_FILE())) {
-        QFile::setPermissions(DB_FILE(), QFile::permissions(DB_FILE()) | QFileDevice::WriteOwner
-                                             | QFileDevice::ReadOwner);
-    }
+    if (copy_preserving(seed, DB_FILE()))
+        make_owner_writable(DB_FILE());
 }

@@ -133,7 +133,12 @@ constexpr int friday = 6;
 constexpr int max_rows = 6;
 constexpr int day_button_min = 42;
 
-QString two_digits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+// "1405/03/05": the days built here are always valid dates.
+QString date_string(int year, int month, int day)
+{
+    const auto date = JalaliDate::from_ymd(year, month, day);
+    return date ? date->to_string() : QString();
+}
 
 } // namespace
 
@@ -266,12 +271,8 @@ QString JalaliCalendar::get_month_name(int month)
 
 int JalaliCalendar::get_days_in_month(int year, int month)
 {
-    if (month <= 6)
-        return 31;
-    if (month <= 11)
-        return 30;
     // Only the last month depends on the year: 30 days in a leap year, else 29.
-    return JalaliDate::is_valid(year, 12, 30) ? 30 : 29;
+    return JalaliDate::days_in_month(year, month);
 }
 
 void JalaliCalendar::draw_calendar()
@@ -285,9 +286,7 @@ void JalaliCalendar::draw_calendar()
     }
 
     header->setText(get_month_name(month) + QLatin1Char(' ') + QString::number(year));
-    today_info->setText(QStringLiteral("📅 امروز: %1/%2/%3")
-                            .arg(today_year, 4, 10, QLatin1Char('0'))
-                            .arg(two_digits(today_month), two_digits(today_day)));
+    today_info->setText(QStringLiteral("📅 امروز: ") + date_string(today_year, today_month, today_day));
 
     const auto first = JalaliDate::from_ymd(year, month, 1);
     int column = first ? first->weekday() : 0;
@@ -314,9 +313,7 @@ void JalaliCalendar::draw_calendar()
 
 void JalaliCalendar::select_day(int day)
 {
-    selected_date = QStringLiteral("%1/%2/%3")
-                        .arg(year, 4, 10, QLatin1Char('0'))
-                        .arg(two_digits(month), two_digits(day));
+    selected_date = date_string(year, month, day);
     accept();
 }
 

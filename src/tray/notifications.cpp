@@ -68,9 +68,6 @@ TrayNotificationManager::TrayNotificationManager(QApplication *application, cons
                                                  QObject *parent)
     : QObject(parent), app(application)
 {
-    sent_alerts.clear();
-    first_hide_notice_shown = false;
-
     tray_icon = new QSystemTrayIcon(this);
     if (!icon_path.isEmpty() && QFileInfo::exists(icon_path))
         tray_icon->setIcon(QIcon(icon_path));
@@ -194,8 +191,6 @@ QList<TrayNotificationManager::EventRow> TrayNotificationManager::get_active_eve
             row.status = query.value(6);
             rows.append(row);
         }
-    } catch (const DbError &) {
-        return {};
     } catch (const std::exception &) {
         return {};
     }

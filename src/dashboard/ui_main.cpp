@@ -176,7 +176,6 @@ MainPage::MainPage()
     subtitle_label->setAlignment(Qt::AlignCenter);
     content->addWidget(subtitle_label);
 
-
     content->addSpacing(4);
 
     auto *cards = new QHBoxLayout;
@@ -284,7 +283,9 @@ void MainPage::refresh_dashboard()
 
 void MainPage::show_main_page()
 {
-    refresh_dashboard();
+    // A hidden page recounts in its showEvent; only one already on screen needs it here.
+    if (isVisible())
+        refresh_dashboard();
     show();
     raise();
     activateWindow();

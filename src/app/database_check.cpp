@@ -1,6 +1,6 @@
 #include "app/database_check.h"
 
-#include "app/paths.h"
+#include "store/paths.h"
 #include "store/backup.h"
 #include "store/database.h"
 #include "store/seed.h"

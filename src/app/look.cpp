@@ -1,6 +1,6 @@
 #include "app/look.h"
 
-#include "app/paths.h"
+#include "store/paths.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "dashboard/ui_main.h"
 
-#include "app/paths.h"
+#include "store/paths.h"
 #include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/connection.h"

@@ -1,6 +1,6 @@
 #include "store/backup.h"
 
-#include "app/paths.h"
+#include "store/paths.h"
 #include "store/clock.h"
 #include "store/files.h"
 #include "store/jalali.h"

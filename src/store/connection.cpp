@@ -1,6 +1,6 @@
 #include "store/connection.h"
 
-#include "app/paths.h"
+#include "store/paths.h"
 
 #include <QAtomicInteger>
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #include "store/seed.h"
 
-#include "app/paths.h"
+#include "store/paths.h"
 #include "store/connection.h"
 #include "store/files.h"
 

@@ -1,5 +1,5 @@
 #include "app/database_check.h"
-#include "app/paths.h"
+#include "store/paths.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/database.h"

@@ -1,5 +1,5 @@
 #include "app/lifetime.h"
-#include "app/paths.h"
+#include "store/paths.h"
 #include "store/connection.h"
 #include "store/database.h"
 #include "support/test_env.h"

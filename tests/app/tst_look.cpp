@@ -1,5 +1,5 @@
 #include "app/look.h"
-#include "app/paths.h"
+#include "store/paths.h"
 #include "support/test_env.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "app/look.h"
-#include "app/paths.h"
+#include "store/paths.h"
 #include "calendar/date_input.h"
 #include "dashboard/ui_main.h"
 #include "forms/task_form.h"

@@ -1,4 +1,4 @@
-#include "app/paths.h"
+#include "store/paths.h"
 #include "store/backup.h"
 #include "store/clock.h"
 #include "store/database.h"

@@ -1,4 +1,4 @@
-#include "app/paths.h"
+#include "store/paths.h"
 #include "store/connection.h"
 #include "store/database.h"
 #include "store/seed.h"

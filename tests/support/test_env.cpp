@@ -1,6 +1,6 @@
 #include "support/test_env.h"
 
-#include "app/paths.h"
+#include "store/paths.h"
 #include "store/database.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "gallery.h"
 
-#include "app/paths.h"
+#include "store/paths.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/database.h"

@@ -3,7 +3,7 @@
 #include "gallery.h"
 
 #include "app/look.h"
-#include "app/paths.h"
+#include "store/paths.h"
 
 #include <QApplication>
 #include <QDir>

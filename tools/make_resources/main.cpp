@@ -1,7 +1,7 @@
 // Writes the generated resources into the resource folder given as the first argument:
 // data/database.db, an empty database made by our own schema step, and the raster icons
 // assets/Kavimor.ico and assets/logo.jpg, drawn from assets/logo.svg with Qt's image writers.
-#include "app/paths.h"
+#include "store/paths.h"
 #include "store/database.h"
 #include "store/files.h"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building Kavimor needs on Debian 12, only what is missing, and fetches the
 # Vazirmatn font. `setup.sh --tests` also installs the Windows cross compiler used to check
-# the Windows platform file. Safe to run again: it does nothing it need not.
+# the Windows platform file, and clang with libFuzzer for the fuzz targets. Safe to run again:
+# it does nothing it need not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +10,8 @@ packages=(qt6-base-dev libqt6sql6-sqlite qt6-svg-dev libqt6svg6 libicu-dev cmake
           fonts-noto-color-emoji)
 if [ "${1:-}" = "--tests" ]; then
   packages+=(g++-mingw-w64-x86-64-posix)
+  # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
+  packages+=(clang-14 libclang-rt-14-dev)
 fi
 
 missing=()

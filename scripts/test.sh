@@ -2,6 +2,7 @@
 # Builds everything and runs the whole test suite headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+repo_root=$PWD
 bash scripts/setup.sh --tests
 cmake -S . -B build-tests -G Ninja -DBUILD_TESTING=ON >/dev/null
 cmake --build build-tests
@@ -14,3 +15,24 @@ echo "windows platform file: syntax check passed"
 export QT_QPA_PLATFORM=offscreen
 cd build-tests
 ctest --output-on-failure -j "$(nproc)"
+
+# --- Sanitizers: the whole suite a second time under AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer, in its own build folder; the first report of either stops the test.
+cd "$repo_root"
+sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+cmake -S . -B build-sanitize -G Ninja -DBUILD_TESTING=ON \
+  -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
+cmake --build build-sanitize
+(
+  cd build-sanitize
+  export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  ctest --output-on-failure -j "$(nproc)"
+)
+echo "sanitizer suite: passed"
+# --- end of sanitizers ---
+
+# --- Fuzzing: each fuzz target for 30 s or 200000 inputs, whichever comes first ---
+cd "$repo_root"
+bash scripts/fuzz.sh 30 200000
+# --- end of fuzzing ---

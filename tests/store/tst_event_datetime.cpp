@@ -1,5 +1,5 @@
+#include "store/event_datetime.h"
 #include "support/test_env.h"
-#include "tray/notifications.h"
 
 #include <QApplication>
 
@@ -71,7 +71,7 @@ void TestEventDatetime::readings()
     QFETCH(QVariant, event_date);
     QFETCH(QVariant, event_time);
     QFETCH(QDateTime, expected);
-    const QDateTime got = TrayNotificationManager::build_event_datetime(event_date, event_time);
+    const QDateTime got = build_event_datetime(event_date, event_time);
     if (expected.isNull()) {
         QVERIFY2(got.isNull(), qPrintable(got.toString(Qt::ISODate)));
     } else {

@@ -1,9 +1,12 @@
 // The tray's reading of a stored event date and time (the input's text up to its first line
 // break is the date, the rest the time). A moment it reads is a whole minute of local time, and
 // reading that moment's own Jalali date string and "HH:MM" gives the same moment back; writing
-// the digits in Persian changes nothing.
+// the digits in Persian changes nothing. Against the canonical date and time: every pair they
+// accept is read (the forms store only such pairs, and each must be reminded of), and read as
+// that very day and minute; wherever the tray reads the typed text too, it reads the same moment.
 
 #include "fuzz_text.h"
+#include "store/dates.h"
 #include "store/event_datetime.h"
 #include "store/jalali.h"
 
@@ -40,15 +43,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString time = cut < 0 ? QString() : text.mid(cut + 1);
 
         const QDateTime moment = build_event_datetime(QVariant(date), QVariant(time));
+        const QString shown = moment.toString(Qt::ISODate);
+
+        const std::optional<QString> day_typed = canonical_date(date);
+        const std::optional<QString> minute_typed = canonical_time(time);
+        if (day_typed && minute_typed && !day_typed->isEmpty() && !minute_typed->isEmpty()) {
+            const QDateTime canonical = build_event_datetime(QVariant(*day_typed), QVariant(*minute_typed));
+            fuzz::check(!canonical.isNull(), "a canonical date and time are not read", text,
+                        *day_typed + QLatin1Char(' ') + *minute_typed);
+            fuzz::check(JalaliDate::from_gregorian(canonical.date()).to_string() == *day_typed
+                            && canonical.time().toString(QStringLiteral("HH:mm")) == *minute_typed,
+                        "a canonical date and time are read as another moment", text,
+                        canonical.toString(Qt::ISODate));
+            if (!moment.isNull())
+                fuzz::check(moment == canonical, "the typed text is read otherwise than its canonical form", text,
+                            shown);
+        }
         fuzz::check(build_event_datetime(QVariant(in_persian_digits(date)), QVariant(in_persian_digits(time)))
                         == moment,
-                    "Persian digits read otherwise than ASCII ones", text, moment.toString(Qt::ISODate));
+                    "Persian digits read otherwise than ASCII ones", text, shown);
         if (moment.isNull())
             continue;
-        fuzz::check(moment.isValid() && moment.timeSpec() == Qt::LocalTime, "not a valid local time", text,
-                    moment.toString(Qt::ISODate));
-        fuzz::check(moment.time().second() == 0 && moment.time().msec() == 0, "not a whole minute", text,
-                    moment.toString(Qt::ISODate));
+        fuzz::check(moment.isValid() && moment.timeSpec() == Qt::LocalTime, "not a valid local time", text, shown);
+        fuzz::check(moment.time().second() == 0 && moment.time().msec() == 0, "not a whole minute", text, shown);
 
         const JalaliDate day = JalaliDate::from_gregorian(moment.date());
         const QString day_text = day.to_string();

@@ -61,13 +61,17 @@ endif()
 if(WIN32)
   # windeployqt puts the Qt libraries and plugins (SQLite driver, SVG, ICO and JPEG readers,
   # the Windows platform) beside the installed program; it sits next to Qt's qmake.
-  get_target_property(KAVIMOR_QMAKE Qt6::qmake IMPORTED_LOCATION)
+  get_target_property(KAVIMOR_QMAKE Qt6::qmake LOCATION)
   get_filename_component(KAVIMOR_QT_BIN "${KAVIMOR_QMAKE}" DIRECTORY)
-  find_program(WINDEPLOYQT_EXECUTABLE windeployqt HINTS "${KAVIMOR_QT_BIN}" REQUIRED)
-  install(CODE "
-    execute_process(COMMAND \"${WINDEPLOYQT_EXECUTABLE}\" --no-translations
-                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/kavimor.exe\"
-                    COMMAND_ERROR_IS_FATAL ANY)")
+  find_program(WINDEPLOYQT_EXECUTABLE windeployqt HINTS "${KAVIMOR_QT_BIN}" "${Qt6_DIR}/../../../bin")
+  if(WINDEPLOYQT_EXECUTABLE)
+    install(CODE "
+      execute_process(COMMAND \"${WINDEPLOYQT_EXECUTABLE}\" --no-translations
+                              \"\${CMAKE_INSTALL_PREFIX}/kavimor.exe\"
+                      COMMAND_ERROR_IS_FATAL ANY)")
+  else()
+    message(WARNING "windeployqt was not found beside ${KAVIMOR_QMAKE}: the install tree will lack Qt's libraries")
+  endif()
 endif()
 
 # Packages: `cpack -G DEB` (Linux), `cpack -G ZIP` or `cpack -G NSIS` (Windows).
@@ -76,9 +80,10 @@ set(CPACK_PACKAGE_VENDOR "Kavimor")
 set(CPACK_PACKAGE_CONTACT "Kavimor maintainers <maintainers@users.noreply.c-seed-37245bc7.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Record office work items and follow them up until they are done")
 set(CPACK_PACKAGE_DESCRIPTION
-  "A single-user desktop program in which office staff record letters, calls, meetings, webinars\n\
-and notes and follow them up until they are done. Persian, right to left, Jalali dates; tray\n\
-reminders, a desktop agenda widget and a dated backup of the database at every exit.")
+  "A single-user desktop program in which office staff record letters, calls,\n\
+meetings, webinars and notes and follow them up until they are done. Persian,\n\
+right to left, with Jalali dates; tray reminders, a desktop agenda widget and\n\
+a dated backup of the database at every exit.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Kavimor)
 set(CPACK_PACKAGE_EXECUTABLES kavimor Kavimor)
 set(CPACK_STRIP_FILES ON)

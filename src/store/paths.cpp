@@ -6,6 +6,20 @@
 #include <QStandardPaths>
 #include <optional>
 
+// The build sets these for this file (see cmake/install.cmake). Compiled without them, the file
+// knows no build tree and takes the usual install layout.
+#ifndef KAVIMOR_BUILD_TREE
+#define KAVIMOR_BUILD_TREE ""
+#define KAVIMOR_SOURCE_TREE ""
+#endif
+#ifndef KAVIMOR_INSTALLED_RESOURCES
+#ifdef Q_OS_WIN
+#define KAVIMOR_INSTALLED_RESOURCES "."
+#else
+#define KAVIMOR_INSTALLED_RESOURCES "../share/kavimor"
+#endif
+#endif
+
 namespace {
 
 struct Locations {
@@ -86,10 +100,10 @@ const QString &BACKUP_FOLDER() { return locations().backup; }
 QString resource_folder_for(const QString &executable_dir)
 {
     const QString dir = canonical_or_clean(executable_dir);
-    // Set by the build for this one file: the build tree, its source folder, and the way from
-    // the installed bin folder to the installed resources.
-    const QString build_tree = canonical_or_clean(QStringLiteral(KAVIMOR_BUILD_TREE));
-    if (lies_inside(dir, build_tree))
+    // The build tree knows its source folder; an installed copy, the way from its bin folder to
+    // its resources.
+    const QString build_tree = QStringLiteral(KAVIMOR_BUILD_TREE);
+    if (!build_tree.isEmpty() && lies_inside(dir, canonical_or_clean(build_tree)))
         return canonical_or_clean(QStringLiteral(KAVIMOR_SOURCE_TREE));
     return QDir::cleanPath(QDir(dir).filePath(QStringLiteral(KAVIMOR_INSTALLED_RESOURCES)));
 }

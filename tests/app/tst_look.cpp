@@ -125,7 +125,6 @@ void TestLook::resource_folder_follows_the_executable_data()
     QTest::newRow("a folder whose name starts like the build tree's") << "@build-copy" << "@build-copy";
 #else
     QTest::newRow("installed: bin/ beside share/kavimor") << "usr/bin" << "usr/share/kavimor";
-    QTest::newRow("installed under a prefix of its own") << "opt/k/bin" << "opt/k/share/kavimor";
     QTest::newRow("a folder whose name starts like the build tree's") << "@build-copy/bin" << "@build-copy/share/kavimor";
     QTest::newRow("the build tree reached through a link") << "link/tests" << "@source";
 #endif

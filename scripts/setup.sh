@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building Kavimor needs on Debian 12, only what is missing, and fetches the
 # Vazirmatn font. `setup.sh --tests` also installs the Windows cross compiler used to check
-# the Windows platform file, and clang with libFuzzer for the fuzz targets. Safe to run again:
-# it does nothing it need not.
+# the Windows platform file, what the packaging tests use, and clang with libFuzzer for the fuzz
+# targets; `setup.sh --package` what building the .deb needs. Safe to run again: it does nothing
+# it need not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,12 @@ if [ "${1:-}" = "--tests" ]; then
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
   packages+=(clang-14 libclang-rt-14-dev)
 fi
+# Building the Debian package takes dpkg-shlibdeps; the packaging tests build one, and trace
+# which files the installed program opens.
+case "${1:-}" in
+  --package) packages+=(dpkg-dev) ;;
+  --tests) packages+=(dpkg-dev strace) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -83,6 +83,12 @@ inline std::optional<bool> catches_sigterm(qint64 pid)
 // strace, when it is installed and allowed to trace here.
 inline QString tracer()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // In the sanitizer build the installed program runs untraced: LeakSanitizer cannot work in a
+    // traced process and ends it with exit code 1 instead of checking it. The files it opens are
+    // checked by the plain build of the same test.
+    return QString();
+#endif
     const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
     if (strace.isEmpty())
         return QString();

@@ -1,5 +1,6 @@
 #include "app/database_check.h"
 
+#include "store/dates.h"
 #include "store/paths.h"
 #include "store/backup.h"
 #include "store/connection.h"
@@ -85,6 +86,8 @@ std::optional<DatabaseProblem> settle_database()
     }
     try {
         create_database();
+        // Dates typed before they were checked are brought into the stored form once per start.
+        canonicalize_stored_dates();
     } catch (const DbError &error) {
         return problem_of(error);
     } catch (const std::exception &) {

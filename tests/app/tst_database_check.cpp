@@ -15,9 +15,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -65,6 +68,22 @@ void make_overwritten_page(const QString &file)
     QVERIFY(f.size() > 4 * 4096);
     QVERIFY(f.seek(f.size() - 4096));
     f.write(random_bytes(4096));
+}
+
+// Whether another program holds DB_FILE locked now, asked without waiting.
+bool lock_is_held()
+{
+    bool held = false;
+    {
+        QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+        probe.setDatabaseName(DB_FILE());
+        probe.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (probe.open())
+            held = !QSqlQuery(probe).exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        probe.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+    return held;
 }
 
 // Each box as "title: first line of its text".
@@ -138,6 +157,7 @@ private slots:
     void healthy_start_asks_nothing();
     void start_up_states_data();
     void start_up_states();
+    void locked_file_starts_on_the_same_data_after_retry_data();
     void locked_file_starts_on_the_same_data_after_retry();
     void restore_puts_newest_backup_in_place();
     void restore_skips_copies_that_are_not_good_data();
@@ -346,34 +366,66 @@ void TestDatabaseCheck::start_up_states()
     QFile::setPermissions(DB_FILE(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+void TestDatabaseCheck::locked_file_starts_on_the_same_data_after_retry_data()
+{
+    QTest::addColumn<bool>("other_process");
+    QTest::newRow("another connection") << false;
+    // The engine's own shell, where it is installed, as the other program.
+    QTest::newRow("another process") << true;
+}
+
 void TestDatabaseCheck::locked_file_starts_on_the_same_data_after_retry()
 {
+    QFETCH(bool, other_process);
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (other_process && shell.isEmpty())
+        QSKIP("no sqlite3 shell here to hold the lock from another process");
     create_database();
     save_task(QStringLiteral("mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
     make_backup(QStringLiteral("database_1405-05-01_09-00-00.db"), QStringLiteral("backup"),
                 QDateTime(QDate(2026, 7, 1), QTime(9, 0)));
     const QByteArray before = bytes_of(DB_FILE());
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+
+    QProcess process;
+    QSqlDatabase other;
+    std::function<void()> release;
+    if (other_process) {
+        process.start(shell, {QDir::toNativeSeparators(DB_FILE())});
+        QVERIFY(process.waitForStarted());
+        process.write("BEGIN EXCLUSIVE;\nSELECT count(*) FROM sqlite_master;\n");
+        QTRY_VERIFY_WITH_TIMEOUT(lock_is_held(), 10000);
+        release = [&process] {
+            process.write("ROLLBACK;\n.quit\n");
+            process.closeWriteChannel();
+            process.waitForFinished(5000);
+        };
+    } else {
+        other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
         other.setDatabaseName(DB_FILE());
         QVERIFY(other.open());
         QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
-
-        ModalAnswerer boxes(15000);
-        boxes.act([&other](QWidget *modal) {
-            // The other program ends its transaction; the user tries again.
-            QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
-            for (QAbstractButton *button : modal->findChildren<QAbstractButton *>())
-                if (button->text() == retry_text)
-                    button->click();
-        });
-        QVERIFY(prepare_database());
-        QVERIFY(boxes.all_answered());
-        QCOMPARE(boxes.seen().size(), size_t(1));
-        QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, exit_text}));
-        other.close();
+        release = [&other] { QSqlQuery(other).exec(QStringLiteral("ROLLBACK")); };
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+
+    ModalAnswerer boxes(15000);
+    boxes.act([&release](QWidget *modal) {
+        // The other program ends its transaction; the user tries again.
+        release();
+        for (QAbstractButton *button : modal->findChildren<QAbstractButton *>())
+            if (button->text() == retry_text)
+                button->click();
+    });
+    QVERIFY(prepare_database());
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), size_t(1));
+    QCOMPARE(box_heads(boxes),
+             QStringList{QStringLiteral("خطا در پایگاه داده: پایگاه داده در حال استفاده برنامه دیگری است.")});
+    QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, exit_text}));
+    if (!other_process) {
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
     QCOMPARE(only_task_title(), QStringLiteral("mine"));
     QCOMPARE(bytes_of(DB_FILE()), before);
     QCOMPARE(data_folder_names(), (QStringList{"backup", "database.db"}));

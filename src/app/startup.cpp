@@ -27,6 +27,17 @@ void connect_tray_to_lifetime(TrayNotificationManager &tray, AppLifetime &lifeti
                      &QSystemTrayIcon::hide);
 }
 
+void connect_database_check(BackgroundDatabaseCheck &check, MainPage &main_page, AppLifetime &lifetime)
+{
+    QObject::connect(&check, &BackgroundDatabaseCheck::failed, &main_page, [&main_page, &lifetime] {
+        if (answer_damaged_database(&main_page))
+            main_page.refresh_dashboard();
+        else
+            // The user has just read why; no second box about the backup that cannot be made.
+            lifetime.end_session();
+    });
+}
+
 int run_application(int argc, char *argv[])
 {
     // The application object comes first: the database warning of the first steps needs it, and
@@ -71,12 +82,7 @@ int run_application(int argc, char *argv[])
     // Damage that still opens shows only to the engine's check of every page; it runs beside
     // the first frame, and its warning offers the restore.
     BackgroundDatabaseCheck check;
-    QObject::connect(&check, &BackgroundDatabaseCheck::failed, &main_page, [&] {
-        if (answer_damaged_database(&main_page))
-            main_page.refresh_dashboard();
-        else
-            lifetime.exit_application();
-    });
+    connect_database_check(check, main_page, lifetime);
     check.start();
     return app.exec();
 }

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -165,6 +166,8 @@ private slots:
     void failed_restore_puts_the_file_back();
     void retry_goes_on_once_the_file_opens();
     void exit_with_a_damaged_database_then_next_start_warns();
+    void check_beside_the_first_frame_data();
+    void check_beside_the_first_frame();
 };
 
 void TestDatabaseCheck::initTestCase()
@@ -575,6 +578,56 @@ void TestDatabaseCheck::exit_with_a_damaged_database_then_next_start_warns()
     QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, restore_text, exit_text}));
     QCOMPARE(only_task_title(), QStringLiteral("good"));
     QCOMPARE(check_file_integrity(DB_FILE(), true).state, Integrity::sound);
+}
+
+void TestDatabaseCheck::check_beside_the_first_frame_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("sound") << "sound" << false;
+    QTest::newRow("a page overwritten") << "page overwritten" << true;
+    // Busy is not damaged; the test waits out the five-second busy wait once.
+    QTest::newRow("held by another connection") << "locked" << false;
+}
+
+void TestDatabaseCheck::check_beside_the_first_frame()
+{
+    QFETCH(QString, fixture);
+    QFETCH(bool, fails);
+    if (fixture == QLatin1String("page overwritten")) {
+        make_overwritten_page(DB_FILE());
+    } else {
+        create_database();
+        save_task(QStringLiteral("mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+    }
+    const QByteArray before = bytes_of(DB_FILE());
+    QSqlDatabase other;
+    if (fixture == QLatin1String("locked")) {
+        other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(DB_FILE());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    {
+        BackgroundDatabaseCheck check;
+        QSignalSpy failed(&check, &BackgroundDatabaseCheck::failed);
+        QSignalSpy passed(&check, &BackgroundDatabaseCheck::passed);
+        check.start();
+        // The answer comes through the event loop, never during start().
+        QCOMPARE(failed.count() + passed.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count() + passed.count(), 1, 15000);
+        QCOMPARE(failed.count(), fails ? 1 : 0);
+        if (fails)
+            QVERIFY(!failed.at(0).at(0).toString().isEmpty());
+    }
+    if (other.isOpen()) {
+        QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+    // Only read.
+    QCOMPARE(bytes_of(DB_FILE()), before);
 }
 
 KAVIMOR_TEST_MAIN(TestDatabaseCheck)

@@ -1,9 +1,11 @@
+#include "app/database_check.h"
 #include "app/lifetime.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "dashboard/ui_main.h"
 #include "store/paths.h"
 #include "store/connection.h"
+#include "store/backup.h"
 #include "store/database.h"
 #include "support/modal.h"
 #include "support/test_env.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QAction>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QFile>
 #include <QFileInfo>
@@ -105,6 +108,8 @@ private slots:
     void real_tray_menu_data();
     void real_tray_menu();
     void later_start_hands_over_to_the_running_copy();
+    void damaged_database_found_while_running_data();
+    void damaged_database_found_while_running();
     void program_ends_cleanly_on_sigterm_data();
     void program_ends_cleanly_on_sigterm();
     void two_programs_on_one_data_folder();
@@ -400,6 +405,75 @@ void TestLifetime::later_start_hands_over_to_the_running_copy()
     QTemporaryDir other_data;
     SingleInstance elsewhere(other_data.path());
     QVERIFY(elsewhere.claim());
+}
+
+void TestLifetime::damaged_database_found_while_running_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("restore") << QStringLiteral("بازیابی آخرین نسخه پشتیبان");
+    QTest::newRow("leave") << QStringLiteral("خروج");
+}
+
+void TestLifetime::damaged_database_found_while_running()
+{
+    QFETCH(QString, answer);
+    // A good copy of three tasks, then the live file with a page of its tasks overwritten.
+    {
+        Connection db;
+        for (int i = 0; i < 3; ++i)
+            db.exec(QStringLiteral("INSERT INTO tasks (title) VALUES ('good')"));
+        db.commit();
+    }
+    QVERIFY(create_backup().made());
+    {
+        Connection db;
+        for (int i = 0; i < 60; ++i)
+            db.exec(QStringLiteral("INSERT INTO tasks (title, description) VALUES ('later', ?)"),
+                    {QString(400, QLatin1Char('x'))});
+        db.commit();
+    }
+    {
+        QFile f(DB_FILE());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(f.size() - 4096));
+        f.write(QByteArray(4096, '\x5a'));
+    }
+
+    MainPage page;
+    AppLifetime lifetime;
+    lifetime.set_tray_available(true);
+    lifetime.set_main_window(&page);
+    BackgroundDatabaseCheck check;
+    connect_database_check(check, page, lifetime);
+    page.show();
+    const bool leave = answer == QStringLiteral("خروج");
+    ModalAnswerer boxes(3000);
+    boxes.press(answer);
+    // Any box after it would be answered and seen.
+    if (leave)
+        boxes.press(QStringLiteral("باشه"));
+    if (leave) {
+        // Leaving is the real exit, so it is answered inside the run's event loop.
+        lifetime.connect_backup_at_quit();
+        QTimer::singleShot(0, &check, &BackgroundDatabaseCheck::start);
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        watchdog.start(10000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(lifetime.is_real_exit());
+        QCOMPARE(boxes.seen().size(), size_t(1));
+        QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا در پایگاه داده"));
+        // No copy of the damaged file pushes out the good one.
+        QCOMPARE(backups().size(), 1);
+        return;
+    }
+    check.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.seen().empty(), 10000);
+    QTRY_VERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا در پایگاه داده"));
+    QVERIFY(!lifetime.is_real_exit());
+    // The page counts the restored copy.
+    QCOMPARE(page.total_stat->value_label->text(), QStringLiteral("3"));
 }
 
 void TestLifetime::program_ends_cleanly_on_sigterm_data()

@@ -80,9 +80,7 @@ std::optional<DatabaseProblem> settle_database()
         // It could not be moved aside, so nothing may be written into it either.
         if (kept.isEmpty())
             return DatabaseProblem::cannot_open;
-        tell(QStringLiteral("فایل پایگاه داده جدول کارها را نداشت و کنار گذاشته شد؛ برنامه با پایگاه داده تازه "
-                            "آغاز می‌شود.\nفایل قبلی با این نام نگه داشته شده است:\n")
-             + shown_path(kept));
+        tell(kept_aside_text(kept));
     }
     try {
         create_database();
@@ -140,6 +138,20 @@ QMessageBox *make_database_notice(const QString &text, QWidget *parent)
     return box;
 }
 
+QString kept_aside_text(const QString &kept_file)
+{
+    return QStringLiteral("فایل پایگاه داده جدول کارها را نداشت و کنار گذاشته شد؛ برنامه با پایگاه داده تازه "
+                          "آغاز می‌شود.\nفایل قبلی با این نام نگه داشته شده است:\n")
+        + shown_path(kept_file);
+}
+
+QString read_only_text(const QString &engine_text)
+{
+    return QStringLiteral("فایل پایگاه داده قابل نوشتن نیست؛ برنامه فقط برای خواندن باز می‌شود و "
+                          "تغییرات ذخیره نخواهد شد.\n")
+        + shown_path(DB_FILE()) + QStringLiteral("\n\n") + engine_text;
+}
+
 bool prepare_database()
 {
     for (;;) {
@@ -147,9 +159,7 @@ bool prepare_database()
         if (!problem) {
             const QString write_problem = database_write_problem();
             if (!write_problem.isEmpty()) {
-                tell(QStringLiteral("فایل پایگاه داده قابل نوشتن نیست؛ برنامه فقط برای خواندن باز می‌شود و "
-                                    "تغییرات ذخیره نخواهد شد.\n")
-                     + shown_path(DB_FILE()) + QStringLiteral("\n\n") + write_problem);
+                tell(read_only_text(write_problem));
             }
             return true;
         }

@@ -34,8 +34,11 @@ bool prepare_database();
 QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore, QWidget *parent = nullptr);
 
 // An information box titled "پایگاه داده" with one "باشه" button, for what start-up did or found
-// and the user should know.
+// and the user should know: a file kept aside (where it now is), or a file that cannot be
+// written (the engine's text).
 QMessageBox *make_database_notice(const QString &text, QWidget *parent = nullptr);
+QString kept_aside_text(const QString &kept_file);
+QString read_only_text(const QString &engine_text);
 
 // The check of a running start: DB_FILE against the engine's quick check. When it fails, the
 // damaged-database warning runs until the file is sound again, a good copy is restored, or the

@@ -4,7 +4,6 @@
 #include "app/database_check.h"
 #include "store/paths.h"
 
-#include <QDir>
 #include <QMessageBox>
 
 namespace {
@@ -27,11 +26,10 @@ const GalleryRegistration database_in_use({QStringLiteral("database_in_use"),
                                            QSize(560, 180), QSize(560, 180)});
 const GalleryRegistration database_kept_aside(
     {QStringLiteral("database_kept_aside"),
-     [] {
-         return make_database_notice(
-             QStringLiteral("فایل پایگاه داده جدول کارها را نداشت و کنار گذاشته شد؛ برنامه با پایگاه داده تازه "
-                            "آغاز می‌شود.\nفایل قبلی با این نام نگه داشته شده است:\n")
-             + QDir::toNativeSeparators(DB_FILE() + QStringLiteral(".replaced-1405-06-01_14-05-09")));
-     },
+     [] { return make_database_notice(kept_aside_text(DB_FILE() + QStringLiteral(".replaced-1405-06-01_14-05-09"))); },
+     QSize(560, 200), QSize(560, 200)});
+const GalleryRegistration database_read_only(
+    {QStringLiteral("database_read_only"),
+     [] { return make_database_notice(read_only_text(QStringLiteral("attempt to write a readonly database"))); },
      QSize(560, 200), QSize(560, 200)});
 } // namespace

@@ -27,7 +27,6 @@ mkdir -p build-fuzz/crashes build-fuzz/logs
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "build-fuzz/corpus/$t"
-  # Timestamps in the reports are of no use; the run is judged by its end.
   ./build-fuzz/tests/fuzz/"fuzz_$t" -max_total_time="$seconds" -runs="$runs" -timeout=10 \
     -print_final_stats=1 -artifact_prefix="build-fuzz/crashes/$t-" \
     "build-fuzz/corpus/$t" "tests/fuzz/corpus/$t" >"build-fuzz/logs/$t.log" 2>&1 &

@@ -6,6 +6,8 @@
 #include "store/connection.h"
 #include "store/day_rules.h"
 #include "store/vocabulary.h"
+#include "views/all_tasks.h"
+#include "views/task_list.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -309,14 +311,25 @@ void MainPage::open_task_form()
 
 void MainPage::open_task_list()
 {
-    // The day view is not part of the program yet; it will be opened here, stored in
-    // task_list and shown through show_view_in_place.
+    // A view whose first reload failed does not open, and the page stays in view.
+    auto *view = new TaskList;
+    if (view->load_failed()) {
+        delete view;
+        return;
+    }
+    task_list = view;
+    show_view_in_place(view);
 }
 
 void MainPage::open_all_tasks()
 {
-    // The all-tasks view is not part of the program yet; it will be opened here, stored in
-    // all_tasks_window and shown through show_view_in_place.
+    auto *view = new AllTasks;
+    if (view->load_failed()) {
+        delete view;
+        return;
+    }
+    all_tasks_window = view;
+    show_view_in_place(view);
 }
 
 void MainPage::show_view_in_place(QWidget *view)

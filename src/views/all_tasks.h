@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QSqlRecord>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class FollowUpForm;
+class QComboBox;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QVBoxLayout;
+class TaskForm;
+class TaskItemDelegate;
+
+// Every task, newest first, narrowed by a search text and a status; marks tasks done and
+// deletes them with their follow-ups. A top-level window that deletes itself on close.
+class AllTasks : public QWidget {
+    Q_OBJECT
+public:
+    AllTasks();
+    ~AllTasks() override;
+
+    // The rows of the list: `search` (trimmed here) matched with LIKE in the title, the related
+    // person or the description, its "%" and "_" keeping their wildcard meaning; `status` one
+    // of the filter's entries. Newest first. Throws DbError.
+    static QList<QSqlRecord> query_rows(const QString &search, const QString &status);
+
+    bool load_failed() const { return _load_failed; }
+    std::optional<bool> compact_mode() const { return _compact_mode; }
+
+public slots:
+    void load_tasks();
+    void handle_card_action(const QString &action, int task_id);
+    void open_followup(int task_id);
+    void mark_task_done(int task_id);
+    void open_detail(QListWidgetItem *item);
+    void open_new_task();
+    void mark_done();
+    void delete_task();
+    void apply_responsive_layout();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void set_up_window();
+    void build_title();
+    void build_search_bar();
+    void build_list();
+    void build_buttons();
+    void connect_signals();
+    void add_shortcuts();
+
+    // The task of the selected row: no value (after the warning) when nothing is selected,
+    // 0 for the placeholder row.
+    std::optional<int> selected_task();
+    void open_selected_detail();
+
+    QPointer<QWidget> detail_window;
+    QPointer<FollowUpForm> followup_form;
+    QPointer<TaskForm> task_form;
+    std::optional<bool> _compact_mode;
+    bool _load_failed = false;
+
+    QLabel *page_title = nullptr;
+    QLineEdit *search_input = nullptr;
+    QComboBox *status_filter = nullptr;
+    QFrame *search_bar = nullptr;
+    QHBoxLayout *top_layout = nullptr;
+    QListWidget *task_list = nullptr;
+    TaskItemDelegate *task_delegate = nullptr;
+    QPushButton *refresh_button = nullptr;
+    QPushButton *done_button = nullptr;
+    QPushButton *delete_button = nullptr;
+    QHBoxLayout *button_layout = nullptr;
+    QVBoxLayout *main_layout = nullptr;
+};

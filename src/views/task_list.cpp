@@ -261,16 +261,23 @@ int CustomListWidget::drop_row(const QPoint &position) const
 
 void CustomListWidget::dropEvent(QDropEvent *event)
 {
-    QListWidgetItem *dragged = currentItem();
-    if (!dragged || dragged->data(card_role::card_state).toString() == card_state::done ||
-        (event->source() && event->source() != this)) {
+    if ((event->source() && event->source() != this) || !move_current_to(event->position().toPoint())) {
         event->ignore();
         return;
     }
-    // The move is made here rather than by the base class, and the drop reported as a copy, so
-    // that the drag does not remove the moved row afterwards.
+    // The move was made here rather than by the base class; reported as a copy, the drag does
+    // not remove the moved row afterwards.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+bool CustomListWidget::move_current_to(const QPoint &position)
+{
+    QListWidgetItem *dragged = currentItem();
+    if (!dragged || dragged->data(card_role::card_state).toString() == card_state::done)
+        return false;
     const int from = row(dragged);
-    int to = drop_row(event->position().toPoint());
+    int to = drop_row(position);
     if (to > from)
         --to;
     insertItem(to, takeItem(from));
@@ -284,10 +291,8 @@ void CustomListWidget::dropEvent(QDropEvent *event)
     for (QListWidgetItem *item : open_rows + done_rows)
         addItem(item);
     setCurrentItem(dragged);
-
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
     emit order_changed();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -36,6 +36,11 @@ class CustomListWidget : public QListWidget {
 public:
     explicit CustomListWidget(QWidget *parent = nullptr);
 
+    // What a drop at `position` (viewport coordinates) does with the current row: it moves
+    // there, then the done rows go to the bottom and order_changed is emitted. A done row does
+    // not move; false then, and nothing changes.
+    bool move_current_to(const QPoint &position);
+
 signals:
     void order_changed();
 

@@ -91,16 +91,12 @@ QMessageBox { background: #FFFFFF; }
 QMessageBox QLabel { color: #102A43; font-size: 14px; min-width: 300px; }
 QMessageBox QPushButton { min-width: 110px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
     font-weight: 700; }
-)";
-const char *const delete_yes_style = R"(
-QPushButton { background: #C62828; color: #FFFFFF; border: none; border-radius: 8px; font-weight: 700;
-    min-width: 110px; min-height: 34px; padding: 5px 14px; }
-QPushButton:hover { background: #B71C1C; }
-)";
-const char *const delete_no_style = R"(
-QPushButton { background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF; border-radius: 8px;
-    font-weight: 700; min-width: 110px; min-height: 34px; padding: 5px 14px; }
-QPushButton:hover { background: #F2F7FC; }
+QPushButton#questionYesButton { background: #C62828; color: #FFFFFF; border: none; border-radius: 8px;
+    font-weight: 700; }
+QPushButton#questionYesButton:hover { background: #B71C1C; }
+QPushButton#questionNoButton { background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF; border-radius: 8px;
+    font-weight: 700; }
+QPushButton#questionNoButton:hover { background: #F2F7FC; }
 )";
 const char *const deleted_box_style = R"(
 QMessageBox { background: #FFFFFF; }
@@ -157,26 +153,6 @@ Card list_card(const QSqlRecord &row, const QString &today)
                           : status == task_status::waiting ? card_state::waiting
                                                            : card_state::open;
     return {lines.join(QLatin1Char('\n')), state};
-}
-
-// Asks before a task and its follow-ups are deleted. No is the default, and Escape answers No.
-bool confirm_delete(QWidget *parent)
-{
-    QMessageBox box(QMessageBox::Question, QStringLiteral("تأیید حذف"), QStringLiteral("آیا مطمئن هستید این کار حذف شود؟"),
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setLayoutDirection(Qt::RightToLeft);
-    box.setStyleSheet(QString::fromUtf8(delete_question_style));
-    QAbstractButton *yes = box.button(QMessageBox::Yes);
-    QAbstractButton *no = box.button(QMessageBox::No);
-    yes->setText(QStringLiteral("بله، حذف شود"));
-    yes->setStyleSheet(QString::fromUtf8(delete_yes_style));
-    no->setText(QStringLiteral("انصراف"));
-    no->setStyleSheet(QString::fromUtf8(delete_no_style));
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    box.exec();
-    return box.clickedButton() == yes;
 }
 
 void show_deleted(QWidget *parent)
@@ -483,7 +459,11 @@ void AllTasks::delete_task()
     const std::optional<int> task_id = selected_task();
     if (!task_id || *task_id == 0)
         return;
-    if (!confirm_delete(this))
+    // No is the default and Escape answers it: only Yes deletes.
+    if (!ask_question(this, {.title = QStringLiteral("تأیید حذف"),
+                             .text = QStringLiteral("آیا مطمئن هستید این کار حذف شود؟"),
+                             .yes_text = QStringLiteral("بله، حذف شود"),
+                             .style_sheet = QString::fromUtf8(delete_question_style)}))
         return;
     // The follow-ups and the task go together or not at all. An attached file is only named by
     // the task and stays where it is.

@@ -265,15 +265,15 @@ void MainPage::refresh_dashboard()
     int due_today = 0;
     const QString today = app_clock::today_string();
     // The counters only feed the display: an error keeps what was counted before it and
-    // leaves the rest at zero. A NULL status fails both comparisons, so it counts only in
-    // the total.
+    // leaves the rest at zero. A NULL status is a task not done, as in every other window.
     try {
         Connection db;
         total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks")).toInt();
-        active = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE status != ?"), {task_status::done})
+        active = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE COALESCE(status, '') != ?"),
+                           {task_status::done})
                      .toInt();
         done = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE status = ?"), {task_status::done}).toInt();
-        const day_rules::Condition due = day_rules::due_on(today);
+        const day_rules::Condition due = day_rules::due_on(today, day_rules::NullStatus::not_done);
         due_today = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE ") + due.sql, due.params).toInt();
     } catch (const std::exception &) {
     }

@@ -10,6 +10,11 @@
 #include "views/all_tasks.h"
 #include "views/task_list.h"
 
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTimer>
+
 namespace {
 
 void every_card()
@@ -54,13 +59,43 @@ void every_card()
     db.commit();
 }
 
+// Once the gallery has shown and sized the window, selects the overdue letter's card (the
+// selected border) and scrolls the list to its end, so the long cards are pictured too.
+template <class View>
+View *selected_and_scrolled(View *view, const QString &list_name)
+{
+    QTimer::singleShot(160, view, [view, list_name] {
+        auto *list = view->template findChild<QListWidget *>(list_name);
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->text().contains(QStringLiteral("بودجه")))
+                list->setCurrentRow(row);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    });
+    return view;
+}
+
 // Wide sizes are above the windows' thresholds (and the cards' own), compact ones below.
 const GalleryRegistration day_view({QStringLiteral("task_list"), [] { return new TaskList; }, QSize(1320, 860),
                                     QSize(1000, 700), &every_card});
+const GalleryRegistration day_view_end({QStringLiteral("task_list_end"),
+                                        [] { return selected_and_scrolled(new TaskList, QStringLiteral("calendarTaskList")); },
+                                        QSize(1320, 860), QSize(1000, 700), &every_card});
 const GalleryRegistration day_view_empty({QStringLiteral("task_list_empty"), [] { return new TaskList; },
                                           QSize(1320, 860), QSize(1000, 700), &gallery_fixture::empty_database});
 const GalleryRegistration all_tasks({QStringLiteral("all_tasks"), [] { return new AllTasks; }, QSize(1320, 860),
                                      QSize(1000, 700), &every_card});
+const GalleryRegistration all_tasks_end({QStringLiteral("all_tasks_end"),
+                                         [] { return selected_and_scrolled(new AllTasks, QStringLiteral("allTasksList")); },
+                                         QSize(1320, 860), QSize(1000, 700), &every_card});
+// A search typed in: the card with Latin text in its title and related person.
+const GalleryRegistration all_tasks_search({QStringLiteral("all_tasks_search"),
+                                            [] {
+                                                auto *view = new AllTasks;
+                                                view->findChild<QLineEdit *>(QStringLiteral("taskSearch"))
+                                                    ->setText(QStringLiteral("iso"));
+                                                return view;
+                                            },
+                                            QSize(1320, 860), QSize(1000, 700), &every_card});
 const GalleryRegistration all_tasks_empty({QStringLiteral("all_tasks_empty"), [] { return new AllTasks; },
                                            QSize(1320, 860), QSize(1000, 700), &gallery_fixture::empty_database});
 

@@ -11,6 +11,8 @@
 #include "views/task_card_delegate.h"
 #include "views/view_parts.h"
 
+#include <QCursor>
+#include <QDrag>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -259,15 +261,28 @@ int CustomListWidget::drop_row(const QPoint &position) const
     return position.y() < rect.center().y() ? row(over) : row(over) + 1;
 }
 
+void CustomListWidget::startDrag(Qt::DropActions)
+{
+    // The drop moves the row itself (move_current_to), so the drag only carries it: unlike the
+    // base class's, it removes nothing from the list when it ends.
+    QListWidgetItem *dragged = currentItem();
+    if (!dragged || !(dragged->flags() & Qt::ItemIsDragEnabled))
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(model()->mimeData({indexFromItem(dragged)}));
+    const QRect card = visualItemRect(dragged);
+    drag->setPixmap(viewport()->grab(card));
+    drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - card.topLeft());
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+}
+
 void CustomListWidget::dropEvent(QDropEvent *event)
 {
-    if ((event->source() && event->source() != this) || !move_current_to(event->position().toPoint())) {
+    if (event->source() != this || !move_current_to(event->position().toPoint())) {
         event->ignore();
         return;
     }
-    // The move was made here rather than by the base class; reported as a copy, the drag does
-    // not remove the moved row afterwards.
-    event->setDropAction(Qt::CopyAction);
+    event->setDropAction(Qt::MoveAction);
     event->accept();
 }
 

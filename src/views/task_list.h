@@ -45,6 +45,7 @@ signals:
     void order_changed();
 
 protected:
+    void startDrag(Qt::DropActions supported_actions) override;
     void dropEvent(QDropEvent *event) override;
 
 private:

@@ -392,6 +392,8 @@ void TestAllTasks::keyboard_data()
     QTest::newRow("Delete without a selection warns") << QKeyCombination(Qt::Key_Delete) << false
                                                       << QStringLiteral("warning");
     QTest::newRow("Escape closes") << QKeyCombination(Qt::Key_Escape) << false << QStringLiteral("closed");
+    QTest::newRow("Delete in the search field edits the text") << QKeyCombination(Qt::Key_Delete) << true
+                                                               << QStringLiteral("edited");
 }
 
 void TestAllTasks::keyboard()
@@ -411,10 +413,19 @@ void TestAllTasks::keyboard()
         list->setCurrentRow(0);
     insert({{.title = QStringLiteral("added meanwhile")}});
 
+    auto *search = view->findChild<QLineEdit *>(QStringLiteral("taskSearch"));
+    QWidget *target = list;
+    if (outcome == QLatin1String("edited")) {
+        search->setText(QStringLiteral("tt"));
+        search->setFocus();
+        search->setCursorPosition(0);
+        target = search;
+    }
+
     ModalAnswerer boxes;
-    if (outcome == QLatin1String("question") || outcome == QLatin1String("warning"))
-        boxes.reject();
-    QTest::keyClick(list, key.key(), key.keyboardModifiers());
+    // A box where none belongs is closed rather than left waiting; it is then seen.
+    boxes.reject();
+    QTest::keyClick(target, key.key(), key.keyboardModifiers());
     flush_deletes();
     if (outcome == QLatin1String("closed")) {
         QVERIFY(!view);
@@ -422,7 +433,10 @@ void TestAllTasks::keyboard()
     }
     QVERIFY(view);
     if (outcome == QLatin1String("search")) {
-        QVERIFY(view->findChild<QLineEdit *>(QStringLiteral("taskSearch"))->hasFocus());
+        QVERIFY(search->hasFocus());
+    } else if (outcome == QLatin1String("edited")) {
+        QCOMPARE(search->text(), QStringLiteral("t"));
+        QVERIFY(boxes.seen().empty());
     } else if (outcome == QLatin1String("new task form")) {
         QList<TaskForm *> forms;
         for (QWidget *widget : QApplication::topLevelWidgets())

@@ -32,7 +32,8 @@ struct CardList {
     std::unique_ptr<QListWidget> list = std::make_unique<QListWidget>();
     TaskItemDelegate *delegate;
 
-    CardList(const CardLook &look, RowKind kind, const QString &text = two_lines, QSize size = QSize(1276, 700))
+    CardList(const CardLook &look, RowKind kind, const QString &text = two_lines, QSize size = QSize(1276, 700),
+             int rows = 2)
     {
         list->setLayoutDirection(Qt::RightToLeft);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -41,7 +42,7 @@ struct CardList {
         delegate = new TaskItemDelegate(look, list.get());
         list->setItemDelegate(delegate);
         list->resize(size);
-        for (int id : {7, 8}) {
+        for (int id = 7; id < 7 + rows; ++id) {
             auto *item = new QListWidgetItem(text);
             if (kind == RowKind::placeholder) {
                 item->setFlags(Qt::NoItemFlags);
@@ -261,8 +262,10 @@ void TestTaskCardDelegate::long_description_keeps_the_buttons_in_view()
     while (description.size() < 400)
         description += QStringLiteral("متن توضیحات بسیار طولانی ");
     CardList cards(day_view_look, RowKind::open, QStringLiteral("📌  عنوان\n") + description + QStringLiteral("\nوضعیت: باز"),
-                   QSize(1276, 700));
+                   QSize(1276, 700), 8);
 
+    // Eight such cards need the vertical scroll bar, which narrows the viewport.
+    QVERIFY(cards.list->verticalScrollBar()->isVisible());
     QVERIFY(!cards.list->horizontalScrollBar()->isVisible());
     QCOMPARE(cards.list->horizontalScrollBar()->maximum(), 0);
     const QRect viewport = cards.list->viewport()->rect();
@@ -271,8 +274,11 @@ void TestTaskCardDelegate::long_description_keeps_the_buttons_in_view()
         option.rect = cards.list->visualItemRect(cards.list->item(row));
         QVERIFY2(option.rect.width() <= viewport.width(), qPrintable(QString::number(option.rect.width())));
         const auto [followup, done] = cards.delegate->get_action_rects(option);
-        QVERIFY(viewport.contains(followup.topLeft()) && viewport.contains(followup.topRight()));
-        QVERIFY(viewport.contains(done.topLeft()) && viewport.contains(done.topRight()));
+        // Across: the rows below the fold are out of view only until scrolled to.
+        for (const QRect &button : {followup, done})
+            QVERIFY2(button.left() >= viewport.left() && button.right() <= viewport.right(),
+                     qPrintable(QStringLiteral("row %1: %2..%3 in 0..%4")
+                                    .arg(row).arg(button.left()).arg(button.right()).arg(viewport.right())));
     }
 }
 

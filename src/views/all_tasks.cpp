@@ -84,6 +84,11 @@ QPushButton#bottomAction:hover { background: #1E5D92; }
 const char *const list_style = R"(
 QListWidget { border: none; background: #FFFFFF; outline: none; font-size: 14px; }
 QListWidget::item { background: transparent; border: none; padding: 0px; margin: 0px; }
+QScrollBar:vertical { background: #F4F8FC; width: 10px; margin: 0px; border: none; }
+QScrollBar::handle:vertical { background: #C5D6E8; border-radius: 5px; min-height: 40px; }
+QScrollBar::handle:vertical:hover { background: #9DB9D6; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; border: none; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
 )";
 
 const char *const delete_question_style = R"(
@@ -236,6 +241,8 @@ void AllTasks::build_list()
     // Rows follow the viewport's width and wrap their long lines.
     task_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     task_list->setResizeMode(QListView::Adjust);
+    // Cards are tall: scrolling by whole rows would jump by a card at a time.
+    task_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     task_list->setWordWrap(true);
     task_list->setStyleSheet(QString::fromUtf8(list_style));
     task_delegate = new TaskItemDelegate(all_tasks_look, task_list);

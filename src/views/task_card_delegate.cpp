@@ -35,9 +35,11 @@ int line_count(const QString &text) { return int(text.count(QLatin1Char('\n'))) 
 
 void draw_rtl_text(QPainter *painter, const QRect &rect, int flags, const QString &text)
 {
+    if (!(flags & Qt::AlignHorizontal_Mask))
+        flags |= Qt::AlignRight | Qt::AlignAbsolute;
     painter->save();
     painter->setLayoutDirection(Qt::RightToLeft);
-    painter->drawText(rect, flags | Qt::AlignRight | Qt::AlignAbsolute, text);
+    painter->drawText(rect, flags, text);
     painter->restore();
 }
 
@@ -144,10 +146,7 @@ void TaskItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             painter->setBrush(look.fill);
             painter->drawRoundedRect(rect, button_radius, button_radius);
             painter->setPen(look.text);
-            painter->save();
-            painter->setLayoutDirection(Qt::RightToLeft);
-            painter->drawText(rect, Qt::AlignCenter, label);
-            painter->restore();
+            draw_rtl_text(painter, rect, Qt::AlignCenter, label);
         };
         draw_button(followup_rect, set.followup, _look.followup_label);
         draw_button(done_rect, set.done, _look.done_label);

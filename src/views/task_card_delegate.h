@@ -23,8 +23,9 @@ inline const QString waiting = QStringLiteral("waiting");
 inline const QString open = QStringLiteral("open");
 } // namespace card_state
 
-// Hand-painted text of this right-to-left program: laid out as a right-to-left paragraph and
-// aligned to the rectangle's right edge, which is meant literally.
+// Hand-painted text of this right-to-left program: laid out as a right-to-left paragraph and,
+// unless `flags` align it across otherwise (a centred label), aligned to the rectangle's right
+// edge, which is meant literally.
 void draw_rtl_text(QPainter *painter, const QRect &rect, int flags, const QString &text);
 
 // How a card of one list looks; the day view and the all-tasks view each have one value.

@@ -60,8 +60,15 @@ const Shape compact_shape{
     .button_width = 128,
 };
 
-const form_parts::SizeRule size_rule{92, 820, 1400, 90, 560, 900, QSize(1100, 720)};
-bool is_compact(const QSize &size) { return size.width() < 1150 || size.height() < 760; }
+// A window narrower or lower than this takes the compact shape.
+const QSize compact_below{1150, 760};
+const form_parts::SizeRule size_rule{.width_percent = 92,
+                                     .min_width = 820,
+                                     .max_width = 1400,
+                                     .height_percent = 90,
+                                     .min_height = 560,
+                                     .max_height = 900,
+                                     .fallback = QSize(1100, 720)};
 
 const char *const window_style = R"(
 QWidget { background: #FFFFFF; }
@@ -199,7 +206,7 @@ void AllTasks::set_up_window()
     setLayoutDirection(Qt::RightToLeft);
     setMinimumSize(820, 560);
     setStyleSheet(QString::fromUtf8(window_style));
-    resize(form_parts::initial_window_size(form_parts::available_area(this), size_rule));
+    resize(initial_size(form_parts::available_area(this)));
     main_layout = new QVBoxLayout(this);
 }
 
@@ -293,6 +300,16 @@ void AllTasks::add_shortcuts()
     // In the search field Delete edits the text; elsewhere it is the delete button.
     connect(new QShortcut(QKeySequence(Qt::Key_Delete), this), &QShortcut::activated, this, &AllTasks::delete_task);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+}
+
+QSize AllTasks::initial_size(const QRect &available)
+{
+    return form_parts::initial_window_size(available, size_rule);
+}
+
+bool AllTasks::is_compact(const QSize &size)
+{
+    return size.width() < compact_below.width() || size.height() < compact_below.height();
 }
 
 void AllTasks::apply_responsive_layout()

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QSqlRecord>
 #include <QString>
 #include <QWidget>
@@ -32,6 +34,11 @@ public:
     // person or the description, its "%" and "_" keeping their wildcard meaning; `status` one
     // of the filter's entries. Newest first. Throws DbError.
     static QList<QSqlRecord> query_rows(const QString &search, const QString &status);
+
+    // The window size for a screen's available area; a null rect means no screen is known.
+    static QSize initial_size(const QRect &available);
+    // Whether a window of this size uses the compact layout.
+    static bool is_compact(const QSize &size);
 
     bool load_failed() const { return _load_failed; }
     std::optional<bool> compact_mode() const { return _compact_mode; }

@@ -80,8 +80,15 @@ const Shape compact_shape{
     .bottom_spacing = 10,
 };
 
-const form_parts::SizeRule size_rule{92, 820, 1400, 90, 560, 900, QSize(1180, 760)};
-bool is_compact(const QSize &size) { return size.width() < 1250 || size.height() < 800; }
+// A window narrower or lower than this takes the compact shape.
+const QSize compact_below{1250, 800};
+const form_parts::SizeRule size_rule{.width_percent = 92,
+                                     .min_width = 820,
+                                     .max_width = 1400,
+                                     .height_percent = 90,
+                                     .min_height = 560,
+                                     .max_height = 900,
+                                     .fallback = QSize(1180, 760)};
 
 const char *const window_style = R"(
 QWidget { background: #FFFFFF; }
@@ -344,7 +351,7 @@ void TaskList::set_up_window()
     setLayoutDirection(Qt::RightToLeft);
     setMinimumSize(820, 560);
     setStyleSheet(QString::fromUtf8(window_style));
-    resize(form_parts::initial_window_size(form_parts::available_area(this), size_rule));
+    resize(initial_size(form_parts::available_area(this)));
 
     main_layout = new QVBoxLayout(this);
     main_layout->setContentsMargins(0, 0, 0, 10);
@@ -468,6 +475,16 @@ void TaskList::add_shortcuts()
             &TaskList::open_new_task);
     connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &TaskList::load_tasks);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+}
+
+QSize TaskList::initial_size(const QRect &available)
+{
+    return form_parts::initial_window_size(available, size_rule);
+}
+
+bool TaskList::is_compact(const QSize &size)
+{
+    return size.width() < compact_below.width() || size.height() < compact_below.height();
 }
 
 void TaskList::apply_responsive_layout()

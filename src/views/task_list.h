@@ -6,6 +6,8 @@
 #include <QList>
 #include <QListWidget>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QSqlRecord>
 #include <QString>
 #include <QWidget>
@@ -69,6 +71,11 @@ public:
     // The shown day.
     JalaliDate shown_date() const { return current_date; }
     // Whether the last reload failed; the opener does not show a view whose first one did.
+    // The window size for a screen's available area; a null rect means no screen is known.
+    static QSize initial_size(const QRect &available);
+    // Whether a window of this size uses the compact layout.
+    static bool is_compact(const QSize &size);
+
     bool load_failed() const { return _load_failed; }
     // Whether the compact layout was the last applied; no value before the first pass.
     std::optional<bool> compact_mode() const { return _compact_mode; }

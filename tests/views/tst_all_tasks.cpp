@@ -123,6 +123,8 @@ private slots:
     void keyboard();
     void layouts_data();
     void layouts();
+    void initial_size_data();
+    void initial_size();
 };
 
 void TestAllTasks::init()
@@ -477,6 +479,26 @@ void TestAllTasks::layouts()
     QCOMPARE(view.compact_mode(), std::optional<bool>(compact));
     QCOMPARE(view.findChild<QLineEdit *>(QStringLiteral("taskSearch"))->minimumHeight(), field_height);
     QVERIFY(view.testAttribute(Qt::WA_DeleteOnClose));
+}
+
+void TestAllTasks::initial_size_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("compact");
+
+    QTest::newRow("large screen, at the caps") << QRect(0, 0, 1920, 1040) << QSize(1400, 900) << false;
+    QTest::newRow("laptop screen") << QRect(0, 0, 1366, 728) << QSize(1256, 655) << true;
+    QTest::newRow("no screen") << QRect() << QSize(1100, 720) << true;
+}
+
+void TestAllTasks::initial_size()
+{
+    QFETCH(QRect, available);
+    QFETCH(QSize, size);
+    QFETCH(bool, compact);
+    QCOMPARE(AllTasks::initial_size(available), size);
+    QCOMPARE(AllTasks::is_compact(size), compact);
 }
 
 KAVIMOR_TEST_MAIN(TestAllTasks)

@@ -174,6 +174,8 @@ private slots:
     void keyboard();
     void layouts_data();
     void layouts();
+    void initial_size_data();
+    void initial_size();
 };
 
 void TestTaskList::init()
@@ -558,6 +560,27 @@ void TestTaskList::layouts()
     QCOMPARE(view.findChild<QFrame *>(QStringLiteral("calendarHeader"))->height(), banner_height);
     QVERIFY(view.testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(view.layoutDirection(), Qt::RightToLeft);
+}
+
+void TestTaskList::initial_size_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("compact");
+
+    QTest::newRow("large screen, at the caps") << QRect(0, 0, 1920, 1040) << QSize(1400, 900) << false;
+    QTest::newRow("available height 888") << QRect(0, 0, 1366, 888) << QSize(1256, 799) << true;
+    QTest::newRow("available height 889") << QRect(0, 0, 1366, 889) << QSize(1256, 800) << false;
+    QTest::newRow("no screen") << QRect() << QSize(1180, 760) << true;
+}
+
+void TestTaskList::initial_size()
+{
+    QFETCH(QRect, available);
+    QFETCH(QSize, size);
+    QFETCH(bool, compact);
+    QCOMPARE(TaskList::initial_size(available), size);
+    QCOMPARE(TaskList::is_compact(size), compact);
 }
 
 KAVIMOR_TEST_MAIN(TestTaskList)

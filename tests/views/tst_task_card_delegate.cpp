@@ -5,7 +5,9 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QListWidget>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <memory>
@@ -107,6 +109,9 @@ private slots:
     void wrapped_text_is_never_cut_off_data();
     void wrapped_text_is_never_cut_off();
     void long_description_keeps_the_buttons_in_view();
+    void painted_colours_data();
+    void painted_colours();
+    void title_line_reads_right_to_left();
 };
 
 void TestTaskCardDelegate::mouse_sequences_data()
@@ -280,6 +285,116 @@ void TestTaskCardDelegate::long_description_keeps_the_buttons_in_view()
                      qPrintable(QStringLiteral("row %1: %2..%3 in 0..%4")
                                     .arg(row).arg(button.left()).arg(button.right()).arg(viewport.right())));
     }
+}
+
+namespace {
+
+// The first row painted alone into an image of its own size, its rectangle at the origin.
+QImage painted_row(const CardList &cards, bool selected)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(cards.list.get());
+    option.font = cards.list->font();
+    const QModelIndex index = cards.list->model()->index(0, 0);
+    option.rect = QRect(QPoint(0, 0), cards.delegate->sizeHint(option, index));
+    option.state = selected ? QStyle::State_Selected : QStyle::State_None;
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    cards.delegate->paint(&painter, option, index);
+    return image;
+}
+
+} // namespace
+
+void TestTaskCardDelegate::painted_colours_data()
+{
+    QTest::addColumn<bool>("day_view");
+    QTest::addColumn<RowKind>("kind");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QColor>("border");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("done_button_fill");   // invalid: no buttons
+
+    QTest::newRow("day, overdue") << true << RowKind::overdue << false << QColor(0xF1AF74) << QColor(0xFFF7EF)
+                                  << QColor(0xFFF7EF);
+    QTest::newRow("day, overdue selected") << true << RowKind::overdue << true << QColor(0x2F80ED) << QColor(0xFFF7EF)
+                                           << QColor(0xFFF7EF);
+    QTest::newRow("day, open") << true << RowKind::open << false << QColor(0xA9CCE9) << QColor(0xF4F9FF)
+                               << QColor(0xF1FBF3);
+    QTest::newRow("day, done") << true << RowKind::done << false << QColor(0x9FD5A5) << QColor(0xF0FBF1) << QColor();
+    QTest::newRow("day, placeholder") << true << RowKind::placeholder << false << QColor(0xA9CCE9) << QColor(0xF4F9FF)
+                                      << QColor();
+    QTest::newRow("all tasks, overdue") << false << RowKind::overdue << false << QColor(0xF1B17A) << QColor(0xFFF6EE)
+                                        << QColor(0xFFF7F0);
+    QTest::newRow("all tasks, open selected") << false << RowKind::open << true << QColor(0x2F80ED)
+                                              << QColor(0xF3F8FF) << QColor(0xF2F8FF);
+}
+
+void TestTaskCardDelegate::painted_colours()
+{
+    QFETCH(bool, day_view);
+    QFETCH(RowKind, kind);
+    QFETCH(bool, selected);
+    QFETCH(QColor, border);
+    QFETCH(QColor, fill);
+    QFETCH(QColor, done_button_fill);
+
+    const CardLook &look = day_view ? day_view_look : all_tasks_look;
+    CardList cards(look, kind);
+    const QImage image = painted_row(cards, selected);
+    const QRect card = image.rect().marginsRemoved(look.card_inset);
+    const int middle = card.center().y();
+    QCOMPARE(image.pixelColor(card.left() + 6, card.top() + 20).rgb(), fill.rgb());
+    // The card's last column: all border when it is two pixels wide; a one-pixel border is
+    // smoothed over two columns, half border and half fill in this one.
+    const QColor edge = image.pixelColor(card.right(), middle);
+    const QColor expected = selected ? border
+                                     : QColor((border.red() + fill.red()) / 2, (border.green() + fill.green()) / 2,
+                                              (border.blue() + fill.blue()) / 2);
+    QVERIFY2(qAbs(edge.red() - expected.red()) <= 3 && qAbs(edge.green() - expected.green()) <= 3 &&
+                 qAbs(edge.blue() - expected.blue()) <= 3,
+             qPrintable(edge.name() + QStringLiteral(" for ") + expected.name()));
+
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    const QRect done_button = cards.delegate->get_action_rects(option).second;
+    const QColor at_done = image.pixelColor(done_button.left() + 10, done_button.top() + 4);
+    if (done_button_fill.isValid())
+        QCOMPARE(at_done.rgb(), done_button_fill.rgb());
+    else
+        QCOMPARE(at_done.rgb(), fill.rgb());
+}
+
+void TestTaskCardDelegate::title_line_reads_right_to_left()
+{
+    // "●  HHHHHH" read right to left puts the marker at the right end and the Latin word left
+    // of it; read left to right the marker would stand at the left of the word.
+    CardList cards(day_view_look, RowKind::done, QStringLiteral("●  HHHHHHHHHH"));
+    const QImage image = painted_row(cards, false);
+    const QColor text_colour(0x27753B);
+    const QRect card = image.rect().marginsRemoved(day_view_look.card_inset);
+    QList<QPair<int, int>> runs;   // ink column runs, apart by more than a letter's gap
+    int last_ink = -100;
+    for (int x = card.left() + 2; x < card.right() - 2; ++x) {
+        bool ink = false;
+        for (int y = card.top() + 14; y < card.top() + 40 && !ink; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            ink = qAbs(c.green() - text_colour.green()) < 60 && c.red() < 160;
+        }
+        if (!ink)
+            continue;
+        if (x - last_ink > 4)
+            runs.append({x, x});
+        runs.last().second = x;
+        last_ink = x;
+    }
+    QCOMPARE(runs.size(), 2);
+    const int word_width = runs.at(0).second - runs.at(0).first;
+    const int marker_width = runs.at(1).second - runs.at(1).first;
+    QVERIFY2(marker_width < word_width, qPrintable(QStringLiteral("%1 then %2").arg(word_width).arg(marker_width)));
+    // Aligned to the right: the marker ends near the text rectangle's right edge.
+    QVERIFY(runs.at(1).second > card.right() - 18 - 12);
 }
 
 KAVIMOR_TEST_MAIN(TestTaskCardDelegate)

@@ -119,6 +119,8 @@ private slots:
     void delete_answers_data();
     void delete_answers();
     void done_keeps_an_earlier_done_day();
+    void failed_writes_warn_and_change_nothing_data();
+    void failed_writes_warn_and_change_nothing();
     void keyboard_data();
     void keyboard();
     void layouts_data();
@@ -377,6 +379,55 @@ void TestAllTasks::done_keeps_an_earlier_done_day()
     QCOMPARE(scalar(QStringLiteral("SELECT done_date FROM tasks WHERE title = 'open'")).toString(), today);
     QCOMPARE(scalar(QStringLiteral("SELECT done_date FROM tasks WHERE title = 'finished'")).toString(), yesterday);
     QVERIFY(list_of(view)->selectedItems().isEmpty());
+}
+
+void TestAllTasks::failed_writes_warn_and_change_nothing_data()
+{
+    QTest::addColumn<QString>("button_text");
+    QTest::addColumn<QStringList>("answers");   // the buttons pressed, box by box
+    QTest::addColumn<QStringList>("titles");    // of the boxes seen
+
+    QTest::newRow("done") << QStringLiteral("✓  انجام شد") << QStringList{QStringLiteral("باشه")}
+                          << QStringList{QStringLiteral("خطا")};
+    QTest::newRow("delete") << QStringLiteral("🗑  حذف کار")
+                            << QStringList{QStringLiteral("بله، حذف شود"), QStringLiteral("باشه")}
+                            << QStringList{QStringLiteral("تأیید حذف"), QStringLiteral("خطا")};
+}
+
+void TestAllTasks::failed_writes_warn_and_change_nothing()
+{
+    QFETCH(QString, button_text);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, titles);
+
+    const int id = insert({{.title = QStringLiteral("t")}});
+    {
+        Connection db;
+        db.exec(QStringLiteral("INSERT INTO followups (task_id, result) VALUES (?, 'r')"), {id});
+        db.commit();
+    }
+    AllTasks view;
+    list_of(view)->setCurrentRow(0);
+    // Byte 18 of an SQLite file is its write version; above 2 the engine opens it read-only.
+    {
+        QFile file(DB_FILE());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(18));
+        QVERIFY(file.putChar(3));
+    }
+    ModalAnswerer boxes;
+    for (const QString &answer : answers)
+        boxes.press(answer);
+    button(view, button_text)->click();
+    QVERIFY(boxes.all_answered());
+    QStringList seen;
+    for (const ModalAnswerer::Seen &box : boxes.seen())
+        seen << box.title;
+    QCOMPARE(seen, titles);
+    QVERIFY(boxes.seen().back().text.startsWith(QStringLiteral("ذخیره در پایگاه داده انجام نشد.")));
+    QCOMPARE(scalar(QStringLiteral("SELECT status FROM tasks WHERE id = ?"), {id}).toString(), task_status::open);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM followups")).toInt(), 1);
+    QCOMPARE(titles_of(view), QStringList{QStringLiteral("t")});
 }
 
 void TestAllTasks::keyboard_data()

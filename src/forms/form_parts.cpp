@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSizePolicy>
 #include <QStyleOptionComboBox>
@@ -18,7 +17,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <algorithm>
 
 namespace form_parts {
 
@@ -182,23 +180,6 @@ bool write_existing_task(QWidget *parent, int task_id, const std::function<void(
     if (written && task_missing)
         show_error_message(parent, QStringLiteral("این کار دیگر وجود ندارد."));
     return written && !task_missing;
-}
-
-QSize initial_window_size(const QRect &available, const SizeRule &rule)
-{
-    if (available.isNull())
-        return rule.fallback;
-    // Integer arithmetic truncates exactly where a floating-point product could fall just short.
-    const int width = std::clamp(available.width() * rule.width_percent / 100, rule.min_width, rule.max_width);
-    const int height =
-        std::clamp(available.height() * rule.height_percent / 100, rule.min_height, rule.max_height);
-    return {width, height};
-}
-
-QRect available_area(const QWidget *widget)
-{
-    const QScreen *screen = widget->screen();
-    return screen ? screen->availableGeometry() : QRect();
 }
 
 FileChooser &file_chooser()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/window_sizing.h"
+
 #include <QComboBox>
 #include <QMargins>
 #include <QRect>
@@ -99,22 +101,6 @@ private:
 // gets the "no longer exists" warning and nothing is stored; a failed write gets the shared
 // failed-write warning. True when the write was committed.
 bool write_existing_task(QWidget *parent, int task_id, const std::function<void(Connection &)> &write);
-
-// The rule by which a form sizes itself from its screen's available area: a share of the area,
-// truncated, then kept within the range; `fallback` when no screen is known.
-struct SizeRule {
-    int width_percent;
-    int min_width;
-    int max_width;
-    int height_percent;
-    int min_height;
-    int max_height;
-    QSize fallback;
-};
-// A null `available` means no screen is known.
-QSize initial_window_size(const QRect &available, const SizeRule &rule);
-// The available area of the screen the widget is on, or a null rect without a screen.
-QRect available_area(const QWidget *widget);
 
 // The file dialog of the forms, replaceable so that tests never open a real one. Receives the
 // parent, the caption and the name filter; returns the chosen path, or an empty text on cancel.

@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
-#include <QResizeEvent>
+#include <QSqlRecord>
 #include <QTextEdit>
 
 namespace {
@@ -66,105 +66,137 @@ QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
 QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
-using Layout = form_parts::CardPage::Layout;
-const Layout wide_layout{{24, 22, 24, 18}, 16, {24, 22, 24, 22}, 14, 56, 28, 150, {22, 12, 22, 14}, 50};
-const Layout compact_layout{{14, 14, 14, 12}, 10, {16, 14, 16, 14}, 10, 44, 23, 110, {14, 8, 14, 10}, 42};
+using Shape = form_parts::CardPage::Shape;
+const Shape wide_shape{.content_margins = {24, 22, 24, 18}, .content_spacing = 16, .card_margins = {24, 22, 24, 22},
+                       .card_spacing = 14, .icon_size = 56, .title_font_px = 28, .text_box_height = 150,
+                       .bottom_margins = {22, 12, 22, 14}, .save_height = 50};
+const Shape compact_shape{.content_margins = {14, 14, 14, 12}, .content_spacing = 10,
+                          .card_margins = {16, 14, 16, 14}, .card_spacing = 10, .icon_size = 44,
+                          .title_font_px = 23, .text_box_height = 110, .bottom_margins = {14, 8, 14, 10},
+                          .save_height = 42};
 
-const form_parts::SizeRule size_rule{62, 700, 980, 88, 650, 900, QSize(820, 760)};
+} // namespace
+
+const form_parts::WindowSizing EditTask::sizing{
+    .size_rule = {.width_percent = 62, .min_width = 700, .max_width = 980,
+                  .height_percent = 88, .min_height = 650, .max_height = 900, .fallback = {820, 760}},
+    .compact_below = {.width = 760, .height = 700},
+    .minimum_size = {640, 560}};
+
+namespace {
+
+// The numbers that stay the same in both layouts.
+const struct {
+    int field_height;
+    QMargins attachment_margins;
+    int attachment_spacing;
+    int file_button_height;
+} steady{.field_height = 46, .attachment_margins = {10, 8, 10, 8}, .attachment_spacing = 10, .file_button_height = 40};
 
 const QString no_file_text = QStringLiteral("فایلی انتخاب نشده است");
 
 QString text_of(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
 
+QLineEdit *line_edit(const QString &object_name)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(object_name);
+    edit->setMinimumHeight(steady.field_height);
+    return edit;
+}
+
+DateInput *date_input(const QString &object_name, const QString &text, const QString &placeholder)
+{
+    auto *field = new DateInput(DateInput::Variant::edit, text, placeholder);
+    field->setObjectName(object_name);
+    return field;
+}
+
 } // namespace
 
-EditTask::EditTask(int task_id, QWidget *parent_detail) : task_id(task_id), parent_detail(parent_detail)
+EditTask::EditTask(int task_id, QWidget *parent_detail)
+    : task_id(task_id), parent_detail(parent_detail),
+      _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, desc_input); })
 {
     setStyleSheet(QString::fromUtf8(edit_task_style));
     build_page(this, QStringLiteral("edit"), QStringLiteral("✎"), QStringLiteral("ویرایش کار"),
-               QStringLiteral("اطلاعات کار را ویرایش کرده و تغییرات را ذخیره کنید"), wide_layout);
+               QStringLiteral("اطلاعات کار را ویرایش کرده و تغییرات را ذخیره کنید"));
+    build_fields();
+    build_attachment();
+    add_bottom_bar(QStringLiteral("💾  ذخیره تغییرات"));
+    connect_signals();
+    _layout.start();
+    load_task();
+}
 
-    title_label = add_label(QStringLiteral("عنوان کار"));
-    title_input = new QLineEdit;
-    title_input->setMinimumHeight(46);
-    form_layout->addWidget(title_input);
+void EditTask::build_fields()
+{
+    title_input = line_edit(QStringLiteral("titleInput"));
+    add_field(QStringLiteral("عنوان کار"), title_input);
 
-    type_label = add_label(QStringLiteral("نوع کار"));
     type_input = new form_parts::FormComboBox;
-    type_input->setMinimumHeight(46);
+    type_input->setObjectName(QStringLiteral("typeInput"));
+    type_input->setMinimumHeight(steady.field_height);
     type_input->setEditable(false);
     type_input->addItems(task_type::all);
-    form_layout->addWidget(type_input);
+    add_field(QStringLiteral("نوع کار"), type_input);
 
-    sender_label = add_label(QStringLiteral("فرستنده / شخص مرتبط"));
-    sender_input = new QLineEdit;
-    sender_input->setMinimumHeight(46);
-    form_layout->addWidget(sender_input);
+    sender_input = line_edit(QStringLiteral("senderInput"));
+    add_field(QStringLiteral("فرستنده / شخص مرتبط"), sender_input);
 
-    create_date_label = add_label(QStringLiteral("تاریخ ایجاد"));
-    create_date_input = new DateInput(DateInput::Variant::edit, app_clock::today_string(),
-                                      QStringLiteral("انتخاب تاریخ ایجاد ..."));
-    form_layout->addWidget(create_date_input);
+    create_date_input = date_input(QStringLiteral("createDateInput"), app_clock::today_string(),
+                                   QStringLiteral("انتخاب تاریخ ایجاد ..."));
+    add_field(QStringLiteral("تاریخ ایجاد"), create_date_input);
 
-    deadline_label = add_label(QStringLiteral("مهلت نهایی"));
-    deadline_input = new DateInput(DateInput::Variant::edit, QString(), QStringLiteral("انتخاب مهلت نهایی ..."));
-    form_layout->addWidget(deadline_input);
+    deadline_input = date_input(QStringLiteral("deadlineInput"), QString(), QStringLiteral("انتخاب مهلت نهایی ..."));
+    add_field(QStringLiteral("مهلت نهایی"), deadline_input);
 
-    follow_label = add_label(QStringLiteral("تاریخ پیگیری بعدی"));
     follow_input =
-        new DateInput(DateInput::Variant::edit, QString(), QStringLiteral("انتخاب تاریخ پیگیری بعدی ..."));
-    form_layout->addWidget(follow_input);
+        date_input(QStringLiteral("followInput"), QString(), QStringLiteral("انتخاب تاریخ پیگیری بعدی ..."));
+    add_field(QStringLiteral("تاریخ پیگیری بعدی"), follow_input);
 
-    desc_label = add_label(QStringLiteral("توضیحات"));
     desc_input = new QTextEdit;
+    desc_input->setObjectName(QStringLiteral("descInput"));
     desc_input->setAcceptRichText(false);
-    desc_input->setMinimumHeight(150);
     desc_input->setPlaceholderText(QStringLiteral("توضیحات مربوط به این کار را وارد کنید ..."));
-    form_layout->addWidget(desc_input);
+    add_field(QStringLiteral("توضیحات"), desc_input);
+}
 
-    file_label = add_label(QStringLiteral("فایل ضمیمه"));
+// The attachment box: the file's name, then the button that replaces it.
+void EditTask::build_attachment()
+{
     auto *attachment_box = new QFrame;
     attachment_box->setObjectName(QStringLiteral("attachmentBox"));
     auto *attachment_layout = new QHBoxLayout(attachment_box);
-    attachment_layout->setContentsMargins(10, 8, 10, 8);
-    attachment_layout->setSpacing(10);
+    attachment_layout->setContentsMargins(steady.attachment_margins);
+    attachment_layout->setSpacing(steady.attachment_spacing);
     file_name_label = new QLabel(no_file_text);
     file_name_label->setObjectName(QStringLiteral("attachmentName"));
     file_name_label->setTextFormat(Qt::PlainText);
     file_button = new QPushButton(QStringLiteral("📎  انتخاب فایل جدید"));
     file_button->setObjectName(QStringLiteral("editFileButton"));
-    file_button->setMinimumHeight(40);
+    file_button->setMinimumHeight(steady.file_button_height);
     attachment_layout->addWidget(file_name_label, 1);
     attachment_layout->addWidget(file_button);
-    form_layout->addWidget(attachment_box);
-
-    add_bottom_bar(QStringLiteral("💾  ذخیره تغییرات"), wide_layout);
-
-    connect(file_button, &QPushButton::clicked, this, &EditTask::select_file);
-    connect(save_button, &QPushButton::clicked, this, &EditTask::save);
-
-    resize(initial_size(form_parts::available_area(this)));
-    setMinimumSize(640, 560);
-    apply_responsive_layout();
-    load_task();
+    add_field(QStringLiteral("فایل ضمیمه"), attachment_box);
 }
 
-QSize EditTask::initial_size(const QRect &available) { return form_parts::initial_window_size(available, size_rule); }
-
-bool EditTask::is_compact(const QSize &size) { return size.width() < 760 || size.height() < 700; }
+void EditTask::connect_signals()
+{
+    connect(file_button, &QPushButton::clicked, this, &EditTask::select_file);
+    connect(save_button, &QPushButton::clicked, this, &EditTask::save);
+}
 
 void EditTask::load_task()
 {
-    QVariantList row;
+    QSqlRecord row;
     try {
         Connection db;
         QSqlQuery query = db.exec(QStringLiteral("SELECT title, task_type, sender, create_date, deadline, "
                                                  "next_follow_date, description, file_path FROM tasks WHERE id = ?"),
                                   {task_id});
-        if (query.next()) {
-            for (int i = 0; i < 8; ++i)
-                row << query.value(i);
-        }
+        if (query.next())
+            row = query.record();
     } catch (const DbError &error) {
         // Saving the construction values would overwrite the task, so the form cannot save.
         save_button->setEnabled(false);
@@ -172,18 +204,19 @@ void EditTask::load_task()
         return;
     }
     if (row.isEmpty())
-        return;
+        return;   // no such task: the save will say so
 
-    title_input->setText(text_of(row[0]));
-    const int type_index = type_input->findText(text_of(row[1]));
+    title_input->setText(text_of(row.value("title")));
+    const int type_index = type_input->findText(text_of(row.value("task_type")));
     type_input->setCurrentIndex(type_index >= 0 ? type_index : type_input->findText(task_type::letter));
-    sender_input->setText(text_of(row[2]));
-    create_date_input->input->setText(text_of(row[3]));
-    deadline_input->input->setText(text_of(row[4]));
-    follow_input->input->setText(text_of(row[5]));
+    sender_input->setText(text_of(row.value("sender")));
+    create_date_input->input->setText(text_of(row.value("create_date")));
+    deadline_input->input->setText(text_of(row.value("deadline")));
+    follow_input->input->setText(text_of(row.value("next_follow_date")));
     // Plain text: a description that looks like markup is the user's text, not formatting.
-    desc_input->setPlainText(text_of(row[6]));
-    selected_file = row[7].isNull() ? std::nullopt : std::optional<QString>(row[7].toString());
+    desc_input->setPlainText(text_of(row.value("description")));
+    const QVariant file_path = row.value("file_path");
+    selected_file = file_path.isNull() ? std::nullopt : std::optional<QString>(file_path.toString());
     file_name_label->setText(selected_file && !selected_file->isEmpty() ? form_parts::file_name_of(*selected_file)
                                                                         : no_file_text);
 }
@@ -222,13 +255,4 @@ void EditTask::save()
     close();
 }
 
-void EditTask::apply_responsive_layout()
-{
-    apply_page_layout(is_compact(size()), wide_layout, compact_layout, desc_input);
-}
-
-void EditTask::resizeEvent(QResizeEvent *event)
-{
-    apply_responsive_layout();
-    QWidget::resizeEvent(event);
-}
+void EditTask::apply_responsive_layout() { _layout.run(); }

@@ -65,7 +65,7 @@ LabelRow make_label_row(const QString &text, const QString &bullet_name, const Q
 }
 
 void CardPage::build_page(QWidget *window, const QString &prefix, const QString &icon, const QString &title,
-                          const QString &subtitle, const Layout &layout)
+                          const QString &subtitle)
 {
     _prefix = prefix;
     window->setWindowTitle(title);
@@ -79,13 +79,11 @@ void CardPage::build_page(QWidget *window, const QString &prefix, const QString 
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    content = new QWidget;
+    auto *content = new QWidget;
     content_layout = new QVBoxLayout(content);
-    content_layout->setContentsMargins(layout.content_margins);
-    content_layout->setSpacing(layout.content_spacing);
 
     // Header card, scrolling with the form; in the right-to-left window the icon stands at the right.
-    header_card = new QFrame;
+    auto *header_card = new QFrame;
     header_card->setObjectName(prefix + QStringLiteral("Header"));
     auto *header_layout = new QHBoxLayout(header_card);
     header_layout->setContentsMargins(18, 16, 18, 16);
@@ -93,7 +91,6 @@ void CardPage::build_page(QWidget *window, const QString &prefix, const QString 
     header_icon = new QLabel(icon);
     header_icon->setObjectName(prefix + QStringLiteral("HeaderIcon"));
     header_icon->setAlignment(Qt::AlignCenter);
-    header_icon->setFixedSize(layout.icon_size, layout.icon_size);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     page_title = new QLabel(title);
@@ -107,34 +104,32 @@ void CardPage::build_page(QWidget *window, const QString &prefix, const QString 
     header_layout->addStretch();
     content_layout->addWidget(header_card);
 
-    form_card = new QFrame;
+    auto *form_card = new QFrame;
     form_card->setObjectName(prefix + QStringLiteral("FormCard"));
     form_layout = new QVBoxLayout(form_card);
-    form_layout->setContentsMargins(layout.card_margins);
-    form_layout->setSpacing(layout.card_spacing);
     content_layout->addWidget(form_card);
     content_layout->addStretch();
     scroll->setWidget(content);
     main_layout->addWidget(scroll, 1);
 }
 
-QLabel *CardPage::add_label(const QString &text)
+QLabel *CardPage::add_field(const QString &text, QWidget *input)
 {
     const LabelRow row = make_label_row(text, _prefix + QStringLiteral("Bullet"), _prefix + QStringLiteral("FieldLabel"));
+    row.label->setBuddy(input);
     form_layout->addLayout(row.row);
+    form_layout->addWidget(input);
     return row.label;
 }
 
-void CardPage::add_bottom_bar(const QString &save_text, const Layout &layout)
+void CardPage::add_bottom_bar(const QString &save_text)
 {
-    bottom_bar = new QFrame;
+    auto *bottom_bar = new QFrame;
     bottom_bar->setObjectName(_prefix + QStringLiteral("BottomBar"));
     bottom_layout = new QHBoxLayout(bottom_bar);
-    bottom_layout->setContentsMargins(layout.bottom_margins);
     bottom_layout->setSpacing(12);
     save_button = new QPushButton(save_text);
     save_button->setObjectName(_prefix + QStringLiteral("SaveButton"));
-    save_button->setMinimumHeight(layout.save_height);
     save_button->setMinimumWidth(260);
     save_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     bottom_layout->addStretch();
@@ -143,13 +138,8 @@ void CardPage::add_bottom_bar(const QString &save_text, const Layout &layout)
     main_layout->addWidget(bottom_bar);
 }
 
-void CardPage::apply_page_layout(bool compact, const Layout &wide, const Layout &compact_values, QTextEdit *text_box)
+void CardPage::apply_page_shape(const Shape &values, QTextEdit *text_box)
 {
-    if (_compact_mode == compact)
-        return;
-    _compact_mode = compact;
-    const Layout &values = compact ? compact_values : wide;
-
     content_layout->setContentsMargins(values.content_margins);
     content_layout->setSpacing(values.content_spacing);
     form_layout->setContentsMargins(values.card_margins);

@@ -47,10 +47,13 @@ LabelRow make_label_row(const QString &text, const QString &bullet_name, const Q
 // and under the scroll area a bar with the centred save button. A form inherits it beside QWidget,
 // so the parts are the form's own members. Object names are the form's prefix followed by
 // Header, HeaderIcon, Title, Subtitle, FormCard, Bullet, FieldLabel, BottomBar and SaveButton.
+//
+// The page is built without the numbers that change with the layout; the form's first layout
+// pass (apply_page_shape, from its ResponsiveLayout) sets them.
 class CardPage {
 public:
-    // One of the page's two layouts.
-    struct Layout {
+    // The numbers of the page that change between the wide and the compact layout.
+    struct Shape {
         QMargins content_margins;
         int content_spacing;
         QMargins card_margins;
@@ -62,38 +65,30 @@ public:
         int save_height;
     };
 
-    QFrame *header_card = nullptr;
+protected:
+    // Builds everything above the bottom bar in `window`, right to left and titled like the page.
+    void build_page(QWidget *window, const QString &prefix, const QString &icon, const QString &title,
+                    const QString &subtitle);
+    // Adds a field to the form card: its label row, then the input, whose buddy the label is.
+    // Returns the text label.
+    QLabel *add_field(const QString &text, QWidget *input);
+    // Adds the bottom bar once the fields are in place, so that the save button comes last in the
+    // focus order.
+    void add_bottom_bar(const QString &save_text);
+    // Applies one of the page's two shapes; `text_box` is the form's large text box.
+    void apply_page_shape(const Shape &shape, QTextEdit *text_box);
+
     QLabel *header_icon = nullptr;
     QLabel *page_title = nullptr;
-    QFrame *form_card = nullptr;
     QVBoxLayout *form_layout = nullptr;
-    QWidget *content = nullptr;
     QVBoxLayout *content_layout = nullptr;
     QScrollArea *scroll = nullptr;
-    QFrame *bottom_bar = nullptr;
     QHBoxLayout *bottom_layout = nullptr;
     QPushButton *save_button = nullptr;
     QVBoxLayout *main_layout = nullptr;
 
-    // Which layout was applied last; no value before the first pass.
-    std::optional<bool> compact_mode() const { return _compact_mode; }
-
-protected:
-    // Builds everything above the bottom bar in `window`, right to left and titled like the page,
-    // with the values of `layout`.
-    void build_page(QWidget *window, const QString &prefix, const QString &icon, const QString &title,
-                    const QString &subtitle, const Layout &layout);
-    // Adds a field's label row to the form card; returns its text label.
-    QLabel *add_label(const QString &text);
-    // Adds the bottom bar once the fields are in place, so that the save button comes last in the
-    // focus order.
-    void add_bottom_bar(const QString &save_text, const Layout &layout);
-    // The layout pass: applies the compact or the wide values, unless they were the last applied.
-    void apply_page_layout(bool compact, const Layout &wide, const Layout &compact_values, QTextEdit *text_box);
-
 private:
     QString _prefix;
-    std::optional<bool> _compact_mode;
 };
 
 // Runs `write` on a connection in which the task has just been found, then commits: checked in

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -75,8 +74,8 @@ const char *const bottom_bar_style = R"(
 QFrame { background: #FFFFFF; border-top: 1px solid #E3EBF4; }
 )";
 
-// The two layouts of the window.
-struct Layout {
+// The numbers that change between the wide and the compact layout.
+struct Shape {
     int header_height;
     int title_font_px;
     QMargins content_margins;
@@ -86,15 +85,42 @@ struct Layout {
     int button_height;
     int description_height;
 };
-const Layout wide_layout{116, 30, {28, 20, 28, 20}, {26, 22, 26, 22}, 14, {28, 12, 28, 16}, 50, 110};
-const Layout compact_layout{84, 24, {16, 12, 16, 12}, {18, 16, 18, 16}, 10, {16, 10, 16, 12}, 42, 90};
 
-const form_parts::SizeRule size_rule{62, 650, 980, 90, 620, 900, QSize(760, 760)};
+const Shape wide_shape{.header_height = 116, .title_font_px = 30, .content_margins = {28, 20, 28, 20},
+                       .card_margins = {26, 22, 26, 22}, .card_spacing = 14, .bottom_margins = {28, 12, 28, 16},
+                       .button_height = 50, .description_height = 110};
+const Shape compact_shape{.header_height = 84, .title_font_px = 24, .content_margins = {16, 12, 16, 12},
+                          .card_margins = {18, 16, 18, 16}, .card_spacing = 10, .bottom_margins = {16, 10, 16, 12},
+                          .button_height = 42, .description_height = 90};
 
-QLineEdit *line_edit(const QString &placeholder)
+} // namespace
+
+const form_parts::WindowSizing TaskForm::sizing{
+    .size_rule = {.width_percent = 62, .min_width = 650, .max_width = 980,
+                  .height_percent = 90, .min_height = 620, .max_height = 900, .fallback = {760, 760}},
+    .compact_below = {.width = 760, .height = 720},
+    .minimum_size = {600, 560}};
+
+namespace {
+
+// The numbers that stay the same in both layouts.
+const struct {
+    QMargins header_margins;
+    int content_spacing;
+    int field_height;
+    int description_max_height;
+    int bottom_spacing;
+} steady{.header_margins = {24, 18, 24, 12},
+         .content_spacing = 12,
+         .field_height = 46,
+         .description_max_height = 150,
+         .bottom_spacing = 14};
+
+QLineEdit *line_edit(const QString &object_name, const QString &placeholder)
 {
     auto *edit = new QLineEdit;
-    edit->setMinimumHeight(46);
+    edit->setObjectName(object_name);
+    edit->setMinimumHeight(steady.field_height);
     edit->setPlaceholderText(placeholder);
     return edit;
 }
@@ -112,6 +138,17 @@ void show_success_message(QWidget *parent, const QString &title, const QString &
 }
 
 TaskForm::TaskForm(const QString &selected_date)
+    : _layout(this, sizing, [this](bool compact) { apply_shape(compact); })
+{
+    set_up_window();
+    build_header();
+    build_fields(selected_date);
+    build_bottom_bar();
+    connect_signals();
+    _layout.start();
+}
+
+void TaskForm::set_up_window()
 {
     setWindowTitle(QStringLiteral("ثبت کار جدید"));
     setLayoutDirection(Qt::RightToLeft);
@@ -120,13 +157,15 @@ TaskForm::TaskForm(const QString &selected_date)
     main_layout = new QVBoxLayout(this);
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
+}
 
-    // Header band, outside the scroll area.
+// The header band, outside the scroll area.
+void TaskForm::build_header()
+{
     header_frame = new QFrame;
     header_frame->setObjectName(QStringLiteral("formHeader"));
-    header_frame->setMinimumHeight(116);
     auto *header_layout = new QVBoxLayout(header_frame);
-    header_layout->setContentsMargins(24, 18, 24, 12);
+    header_layout->setContentsMargins(steady.header_margins);
     header = new QLabel(QStringLiteral("ثبت کار جدید"));
     header->setObjectName(QStringLiteral("formTitle"));
     header->setAlignment(Qt::AlignCenter);
@@ -134,121 +173,115 @@ TaskForm::TaskForm(const QString &selected_date)
     header_layout->addWidget(header);
     header_layout->addStretch();
     main_layout->addWidget(header_frame);
+}
 
-    // The scrolling card of fields.
+// The scrolling card of fields, one label row and its input after the other.
+void TaskForm::build_fields(const QString &selected_date)
+{
     scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    content = new QWidget;
+    auto *content = new QWidget;
     content_layout = new QVBoxLayout(content);
-    content_layout->setContentsMargins(28, 20, 28, 20);
-    content_layout->setSpacing(12);
-    form_card = new QFrame;
+    content_layout->setSpacing(steady.content_spacing);
+    auto *form_card = new QFrame;
     form_card->setObjectName(QStringLiteral("formCard"));
     form_layout = new QVBoxLayout(form_card);
-    form_layout->setContentsMargins(26, 22, 26, 22);
-    form_layout->setSpacing(14);
     content_layout->addWidget(form_card);
     content_layout->addStretch();
     scroll->setWidget(content);
     main_layout->addWidget(scroll, 1);
 
+    // The label is the input's buddy, which is also how a test finds a date field.
     auto add_row = [this](const QString &text, QWidget *input) {
         const form_parts::LabelRow row =
             form_parts::make_label_row(text, QStringLiteral("fieldBullet"), QStringLiteral("fieldLabel"));
+        row.label->setBuddy(input);
         form_layout->addLayout(row.row);
         form_layout->addWidget(input);
         return row;
     };
-    auto add_hideable_row = [&add_row](const QString &text, QWidget *input, QHBoxLayout *&row, QLabel *&label) {
-        const form_parts::LabelRow made = add_row(text, input);
-        row = made.row;
-        label = made.label;
-    };
 
-    title_input = line_edit(QStringLiteral("مثلاً: پیگیری پاسخ نامه اداره ..."));
-    title_label = add_row(QStringLiteral("عنوان کار"), title_input).label;
+    title_input = line_edit(QStringLiteral("titleInput"), QStringLiteral("مثلاً: پیگیری پاسخ نامه اداره ..."));
+    add_row(QStringLiteral("عنوان کار"), title_input);
 
     type_input = new form_parts::FormComboBox;
-    type_input->setMinimumHeight(46);
+    type_input->setObjectName(QStringLiteral("typeInput"));
+    type_input->setMinimumHeight(steady.field_height);
     type_input->setEditable(false);
     type_input->addItems(task_type::all);
     type_input->setCurrentIndex(0);
-    type_label = add_row(QStringLiteral("نوع کار"), type_input).label;
+    add_row(QStringLiteral("نوع کار"), type_input);
 
-    sender_input = line_edit(QStringLiteral("نام شخص، اداره، شرکت و ..."));
-    sender_label = add_row(QStringLiteral("فرستنده / شخص مرتبط"), sender_input).label;
+    sender_input = line_edit(QStringLiteral("senderInput"), QStringLiteral("نام شخص، اداره، شرکت و ..."));
+    add_row(QStringLiteral("فرستنده / شخص مرتبط"), sender_input);
 
     create_date_input = new DateInput(DateInput::Variant::new_task, app_clock::today_string());
-    create_date_label = add_row(QStringLiteral("تاریخ ایجاد"), create_date_input).label;
+    add_row(QStringLiteral("تاریخ ایجاد"), create_date_input);
 
     letter_date_input = new DateInput(DateInput::Variant::new_task);
-    add_hideable_row(QStringLiteral("تاریخ نامه"), letter_date_input, letter_date_label_row, letter_date_label);
+    letter_date_label_row = add_row(QStringLiteral("تاریخ نامه"), letter_date_input).row;
 
-    letter_number_input = line_edit(QStringLiteral("مثلاً: 1405/12345"));
-    add_hideable_row(QStringLiteral("شماره / شناسه نامه"), letter_number_input, letter_number_label_row,
-                     letter_number_label);
+    letter_number_input = line_edit(QStringLiteral("letterNumberInput"), QStringLiteral("مثلاً: 1405/12345"));
+    letter_number_label_row = add_row(QStringLiteral("شماره / شناسه نامه"), letter_number_input).row;
 
     event_date_input = new DateInput(DateInput::Variant::new_task, selected_date);
-    add_hideable_row(QStringLiteral("تاریخ جلسه / وبینار"), event_date_input, event_date_label_row,
-                     event_date_label);
+    const form_parts::LabelRow event_date_row = add_row(QStringLiteral("تاریخ جلسه / وبینار"), event_date_input);
+    event_date_label_row = event_date_row.row;
+    event_date_label = event_date_row.label;
 
-    event_time_input = line_edit(QStringLiteral("مثلاً: 14:30"));
-    add_hideable_row(QStringLiteral("ساعت جلسه / وبینار"), event_time_input, event_time_label_row,
-                     event_time_label);
+    event_time_input = line_edit(QStringLiteral("eventTimeInput"), QStringLiteral("مثلاً: 14:30"));
+    const form_parts::LabelRow event_time_row = add_row(QStringLiteral("ساعت جلسه / وبینار"), event_time_input);
+    event_time_label_row = event_time_row.row;
+    event_time_label = event_time_row.label;
 
     deadline_input = new DateInput(DateInput::Variant::new_task, selected_date);
-    add_hideable_row(QStringLiteral("مهلت نهایی"), deadline_input, deadline_label_row, deadline_label);
+    deadline_label_row = add_row(QStringLiteral("مهلت نهایی"), deadline_input).row;
 
     follow_input = new DateInput(DateInput::Variant::new_task, selected_date);
-    add_hideable_row(QStringLiteral("تاریخ پیگیری بعدی"), follow_input, follow_label_row, follow_label);
+    follow_label_row = add_row(QStringLiteral("تاریخ پیگیری بعدی"), follow_input).row;
 
     desc_input = new QTextEdit;
+    desc_input->setObjectName(QStringLiteral("descInput"));
     desc_input->setAcceptRichText(false);
-    desc_input->setMinimumHeight(110);
-    desc_input->setMaximumHeight(150);
+    desc_input->setMaximumHeight(steady.description_max_height);
     desc_input->setPlaceholderText(QStringLiteral("هر توضیحی که لازم است ..."));
-    desc_label = add_row(QStringLiteral("توضیحات"), desc_input).label;
+    add_row(QStringLiteral("توضیحات"), desc_input);
 
     file_name_label = new QLabel(QStringLiteral("فایلی انتخاب نشده است"));
     file_name_label->setObjectName(QStringLiteral("fileNameLabel"));
     file_name_label->setTextFormat(Qt::PlainText);
     file_name_label->setAlignment(Qt::AlignRight);
     form_layout->addWidget(file_name_label);
+}
 
-    // Bottom bar: in the right-to-left window the file button stands at the right.
-    bottom_frame = new QFrame;
+// The bottom bar: in the right-to-left window the file button stands at the right.
+void TaskForm::build_bottom_bar()
+{
+    auto *bottom_frame = new QFrame;
     bottom_frame->setStyleSheet(QString::fromUtf8(bottom_bar_style));
     bottom_buttons = new QHBoxLayout(bottom_frame);
-    bottom_buttons->setSpacing(14);
-    bottom_buttons->setContentsMargins(28, 12, 28, 16);
+    bottom_buttons->setSpacing(steady.bottom_spacing);
     file_button = new QPushButton(QStringLiteral("📎  انتخاب فایل"));
     file_button->setObjectName(QStringLiteral("formFileButton"));
-    file_button->setMinimumHeight(50);
     save_button = new QPushButton(QStringLiteral("💾  ذخیره کار"));
     save_button->setObjectName(QStringLiteral("formSaveButton"));
-    save_button->setMinimumHeight(50);
     bottom_buttons->addWidget(file_button, 1);
     bottom_buttons->addWidget(save_button, 1);
     main_layout->addWidget(bottom_frame);
+}
 
+void TaskForm::connect_signals()
+{
     connect(type_input, &QComboBox::currentTextChanged, this, &TaskForm::update_dynamic_fields);
     connect(file_button, &QPushButton::clicked, this, &TaskForm::select_file);
     connect(save_button, &QPushButton::clicked, this, &TaskForm::save);
     update_dynamic_fields(type_input->currentText());
     // Connected only now that the date fields hold their initial texts, so construction copies nothing.
     connect(deadline_input, &DateInput::date_changed, this, &TaskForm::copy_deadline_to_follow);
-
-    resize(initial_size(form_parts::available_area(this)));
-    setMinimumSize(600, 560);
-    apply_responsive_layout();
 }
-
-QSize TaskForm::initial_size(const QRect &available) { return form_parts::initial_window_size(available, size_rule); }
-
-bool TaskForm::is_compact(const QSize &size) { return size.width() < 760 || size.height() < 720; }
 
 void TaskForm::set_layout_visible(QLayout *layout, bool visible)
 {
@@ -351,29 +384,20 @@ void TaskForm::save()
     close();
 }
 
-void TaskForm::apply_responsive_layout()
-{
-    const bool compact = is_compact(size());
-    if (_compact_mode == compact)
-        return;
-    _compact_mode = compact;
-    const Layout &values = compact ? compact_layout : wide_layout;
+void TaskForm::apply_responsive_layout() { _layout.run(); }
 
-    header_frame->setMinimumHeight(values.header_height);
-    header_frame->setMaximumHeight(values.header_height);
+void TaskForm::apply_shape(bool compact)
+{
+    const Shape &shape = compact ? compact_shape : wide_shape;
+    header_frame->setMinimumHeight(shape.header_height);
+    header_frame->setMaximumHeight(shape.header_height);
     header->setStyleSheet(
-        QStringLiteral("color: #102A43; font-weight: 800; font-size: %1px;").arg(values.title_font_px));
-    content_layout->setContentsMargins(values.content_margins);
-    form_layout->setContentsMargins(values.card_margins);
-    form_layout->setSpacing(values.card_spacing);
-    bottom_buttons->setContentsMargins(values.bottom_margins);
-    file_button->setMinimumHeight(values.button_height);
-    save_button->setMinimumHeight(values.button_height);
-    desc_input->setMinimumHeight(values.description_height);
-}
-
-void TaskForm::resizeEvent(QResizeEvent *event)
-{
-    apply_responsive_layout();
-    QWidget::resizeEvent(event);
+        QStringLiteral("color: #102A43; font-weight: 800; font-size: %1px;").arg(shape.title_font_px));
+    content_layout->setContentsMargins(shape.content_margins);
+    form_layout->setContentsMargins(shape.card_margins);
+    form_layout->setSpacing(shape.card_spacing);
+    bottom_buttons->setContentsMargins(shape.bottom_margins);
+    file_button->setMinimumHeight(shape.button_height);
+    save_button->setMinimumHeight(shape.button_height);
+    desc_input->setMinimumHeight(shape.description_height);
 }

@@ -2,6 +2,7 @@
 #include "store/paths.h"
 #include "calendar/date_input.h"
 #include "dashboard/ui_main.h"
+#include "forms/form_fixture.h"
 #include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/connection.h"
@@ -215,8 +216,9 @@ void TestMainPage::saving_a_new_task_recounts()
     QVERIFY(page.task_form->isVisible());
     QVERIFY(page.isVisible());
 
-    page.task_form->title_input->setText(QStringLiteral("پاسخ نامه"));
-    page.task_form->follow_input->input->setText(app_clock::today_string());
+    const form_fixture::TaskFormParts form(*page.task_form);
+    form.title_input->setText(QStringLiteral("پاسخ نامه"));
+    form.follow_input->input->setText(app_clock::today_string());
     ModalAnswerer boxes;
     boxes.press(QStringLiteral("باشه"));
     page.task_form->save();

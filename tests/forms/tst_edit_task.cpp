@@ -62,19 +62,20 @@ void TestEditTask::loads_the_eight_columns()
 {
     const int id = form_fixture::insert_full_task(task_type::call, QStringLiteral("شرح"), QStringLiteral("/a/b/c.pdf"));
     EditTask form(id);
-    QCOMPARE(form.title_input->text(), QStringLiteral("عنوان"));
-    QCOMPARE(form.type_input->currentText(), task_type::call);
-    QCOMPARE(form.sender_input->text(), QStringLiteral("فرستنده"));
-    QCOMPARE(form.create_date_input->input->text(), QStringLiteral("1405/01/10"));
-    QCOMPARE(form.deadline_input->input->text(), QStringLiteral("1405/02/20"));
-    QCOMPARE(form.follow_input->input->text(), QStringLiteral("1405/02/15"));
-    QCOMPARE(form.desc_input->toPlainText(), QStringLiteral("شرح"));
+    const form_fixture::EditTaskParts f(form);
+    QCOMPARE(f.title_input->text(), QStringLiteral("عنوان"));
+    QCOMPARE(f.type_input->currentText(), task_type::call);
+    QCOMPARE(f.sender_input->text(), QStringLiteral("فرستنده"));
+    QCOMPARE(f.create_date_input->input->text(), QStringLiteral("1405/01/10"));
+    QCOMPARE(f.deadline_input->input->text(), QStringLiteral("1405/02/20"));
+    QCOMPARE(f.follow_input->input->text(), QStringLiteral("1405/02/15"));
+    QCOMPARE(f.desc_input->toPlainText(), QStringLiteral("شرح"));
     QCOMPARE(form.selected_file.value(), QStringLiteral("/a/b/c.pdf"));
-    QCOMPARE(form.file_name_label->text(), QStringLiteral("c.pdf"));
-    QCOMPARE(form.file_button->text(), QStringLiteral("📎  انتخاب فایل جدید"));
+    QCOMPARE(f.file_name_label->text(), QStringLiteral("c.pdf"));
+    QCOMPARE(f.file_button->text(), QStringLiteral("📎  انتخاب فایل جدید"));
     // Every field is shown whatever the type.
-    for (QWidget *widget : std::initializer_list<QWidget *>{form.deadline_input, form.follow_input, form.deadline_label,
-                                                            form.follow_label, form.file_button})
+    for (QWidget *widget : std::initializer_list<QWidget *>{f.deadline_input, f.follow_input, f.deadline_label,
+                                                            f.follow_label, f.file_button})
         QVERIFY(widget->isVisibleTo(&form));
 }
 
@@ -103,7 +104,8 @@ void TestEditTask::round_trip_keeps_values()
     QFETCH(QString, saved_description);
     const int id = form_fixture::insert_full_task(stored_type, description, QVariant());
     EditTask form(id);
-    QCOMPARE(form.type_input->currentText(), saved_type);
+    const form_fixture::EditTaskParts f(form);
+    QCOMPARE(f.type_input->currentText(), saved_type);
     QVERIFY(save_and_confirm(form));
     const QVariantMap row = form_fixture::task(id);
     QCOMPARE(row.value("task_type").toString(), saved_type);
@@ -117,13 +119,14 @@ void TestEditTask::writes_the_eight_columns_only()
     const int id = form_fixture::insert_full_task(task_type::letter, QStringLiteral("قدیم"), QVariant());
     const QVariantMap before = form_fixture::task(id);
     EditTask form(id);
-    form.title_input->setText(QStringLiteral("  تازه  "));
-    form.type_input->setCurrentText(task_type::meeting);
-    form.sender_input->setText(QStringLiteral(" شخص "));
-    form.create_date_input->input->setText(QStringLiteral(" 1405/05/05 "));
-    form.deadline_input->input->setText(QString());
-    form.follow_input->input->setText(QString());
-    form.desc_input->setPlainText(QStringLiteral("\nجدید\n"));
+    const form_fixture::EditTaskParts f(form);
+    f.title_input->setText(QStringLiteral("  تازه  "));
+    f.type_input->setCurrentText(task_type::meeting);
+    f.sender_input->setText(QStringLiteral(" شخص "));
+    f.create_date_input->input->setText(QStringLiteral(" 1405/05/05 "));
+    f.deadline_input->input->setText(QString());
+    f.follow_input->input->setText(QString());
+    f.desc_input->setPlainText(QStringLiteral("\nجدید\n"));
     QVERIFY(save_and_confirm(form));
 
     const QVariantMap row = form_fixture::task(id);
@@ -143,9 +146,10 @@ void TestEditTask::writes_the_eight_columns_only()
 void TestEditTask::meeting_from_the_new_task_form()
 {
     TaskForm created(QStringLiteral("1405/10/03"));
-    created.type_input->setCurrentText(task_type::meeting);
-    created.title_input->setText(QStringLiteral("جلسه هماهنگی"));
-    created.event_time_input->setText(QStringLiteral("14:30"));
+    const form_fixture::TaskFormParts c(created);
+    c.type_input->setCurrentText(task_type::meeting);
+    c.title_input->setText(QStringLiteral("جلسه هماهنگی"));
+    c.event_time_input->setText(QStringLiteral("14:30"));
     {
         const form_fixture::ConfirmedSave boxes(created);
         QVERIFY(boxes.all_answered());
@@ -153,10 +157,11 @@ void TestEditTask::meeting_from_the_new_task_form()
     const int id = form_fixture::last_task_id();
 
     EditTask form(id);
-    QCOMPARE(form.type_input->currentText(), task_type::meeting);
-    QCOMPARE(form.deadline_input->input->text(), QString());
-    QCOMPARE(form.follow_input->input->text(), QString());
-    form.title_input->setText(QStringLiteral("جلسه هماهنگی فاز دو"));
+    const form_fixture::EditTaskParts f(form);
+    QCOMPARE(f.type_input->currentText(), task_type::meeting);
+    QCOMPARE(f.deadline_input->input->text(), QString());
+    QCOMPARE(f.follow_input->input->text(), QString());
+    f.title_input->setText(QStringLiteral("جلسه هماهنگی فاز دو"));
     QVERIFY(save_and_confirm(form));
 
     const QVariantMap row = form_fixture::task(id);
@@ -196,12 +201,13 @@ void TestEditTask::attachment()
     QFETCH(QString, button);
     const int id = form_fixture::insert_full_task(task_type::letter, QString(), stored);
     EditTask form(id);
+    const form_fixture::EditTaskParts f(form);
     form_fixture::FakeFileDialog dialog(chosen);
-    form.file_button->click();
+    f.file_button->click();
     QCOMPARE(dialog.calls, 1);
     QCOMPARE(dialog.asked_caption, QStringLiteral("انتخاب فایل"));
-    QCOMPARE(form.file_name_label->text(), label);
-    QCOMPARE(form.file_button->text(), button);
+    QCOMPARE(f.file_name_label->text(), label);
+    QCOMPARE(f.file_button->text(), button);
     QVERIFY(save_and_confirm(form));
     const QVariant file_path = form_fixture::task(id).value("file_path");
     QCOMPARE(file_path.isNull(), saved.isNull());
@@ -212,9 +218,10 @@ void TestEditTask::empty_title_warns()
 {
     const int id = form_fixture::insert_full_task(task_type::letter, QString(), QVariant());
     EditTask form(id);
+    const form_fixture::EditTaskParts f(form);
     form.show();
-    form.title_input->setText(QStringLiteral("  "));
-    form.sender_input->setText(QStringLiteral("تغییر"));
+    f.title_input->setText(QStringLiteral("  "));
+    f.sender_input->setText(QStringLiteral("تغییر"));
     const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
@@ -236,8 +243,9 @@ void TestEditTask::missing_task()
     const int id = deleted_after_loading ? form_fixture::insert_full_task(task_type::letter, QString(), QVariant()) : 42;
     FakeDetail detail;
     EditTask form(id, &detail);
+    const form_fixture::EditTaskParts f(form);
     form.show();
-    form.title_input->setText(QStringLiteral("عنوان تازه"));
+    f.title_input->setText(QStringLiteral("عنوان تازه"));
     if (deleted_after_loading) {
         Connection db;
         db.exec(QStringLiteral("DELETE FROM tasks WHERE id = ?"), {id});
@@ -251,15 +259,16 @@ void TestEditTask::missing_task()
     QCOMPARE(form_fixture::count(QStringLiteral("tasks")), 0);
     QCOMPARE(detail.loads, 0);
     QVERIFY(form.isVisible());
-    QCOMPARE(form.title_input->text(), QStringLiteral("عنوان تازه"));
+    QCOMPARE(f.title_input->text(), QStringLiteral("عنوان تازه"));
 }
 
 void TestEditTask::failed_write_keeps_the_form()
 {
     const int id = form_fixture::insert_full_task(task_type::letter, QString(), QVariant());
     EditTask form(id);
+    const form_fixture::EditTaskParts f(form);
     form.show();
-    form.title_input->setText(QStringLiteral("عنوان تازه"));
+    f.title_input->setText(QStringLiteral("عنوان تازه"));
     form_fixture::make_task_updates_fail();
     const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
@@ -267,7 +276,7 @@ void TestEditTask::failed_write_keeps_the_form()
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
     QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("ذخیره در پایگاه داده انجام نشد.")));
     QVERIFY(form.isVisible());
-    QCOMPARE(form.title_input->text(), QStringLiteral("عنوان تازه"));
+    QCOMPARE(f.title_input->text(), QStringLiteral("عنوان تازه"));
     QCOMPARE(form_fixture::task(id).value("title").toString(), QStringLiteral("عنوان"));
 }
 
@@ -278,6 +287,7 @@ void TestEditTask::reloads_only_a_living_detail_window()
     int loads_at_box = -1;
     {
         EditTask form(id, detail);
+        const form_fixture::EditTaskParts f(form);
         form.show();
         ModalAnswerer boxes;
         boxes.act([&](QWidget *box) {
@@ -292,8 +302,9 @@ void TestEditTask::reloads_only_a_living_detail_window()
     }
     {
         EditTask form(id, detail);
+        const form_fixture::EditTaskParts f(form);
         delete detail;   // the user closed the detail window in the meantime
-        form.title_input->setText(QStringLiteral("بعد از بستن"));
+        f.title_input->setText(QStringLiteral("بعد از بستن"));
         QVERIFY(save_and_confirm(form));
         QCOMPARE(form_fixture::task(id).value("title").toString(), QStringLiteral("بعد از بستن"));
     }

@@ -46,9 +46,10 @@ void TestFollowUpForm::cleanup() { app_clock::reset(); }
 void TestFollowUpForm::new_form()
 {
     FollowUpForm form(1);
-    QCOMPARE(form.date_input->input->text(), today);
-    QCOMPARE(form.next_input->input->text(), QString());
-    QCOMPARE(form.counter_label->text(), QStringLiteral("0 / 1000"));
+    const form_fixture::FollowUpParts f(form);
+    QCOMPARE(f.date_input->input->text(), today);
+    QCOMPARE(f.next_input->input->text(), QString());
+    QCOMPARE(f.counter_label->text(), QStringLiteral("0 / 1000"));
     QCOMPARE(form.windowTitle(), QStringLiteral("ثبت پیگیری جدید"));
 }
 
@@ -88,28 +89,30 @@ void TestFollowUpForm::result_cap()
     QFETCH(QString, after);
     QFETCH(QString, counter);
     FollowUpForm form(1);
-    form.result_input->setPlainText(before);
-    QTextCursor cursor = form.result_input->textCursor();
+    const form_fixture::FollowUpParts f(form);
+    f.result_input->setPlainText(before);
+    QTextCursor cursor = f.result_input->textCursor();
     cursor.setPosition(position);
-    form.result_input->setTextCursor(cursor);
+    f.result_input->setTextCursor(cursor);
     if (typed)
-        QTest::keyClicks(form.result_input, inserted);
+        QTest::keyClicks(f.result_input, inserted);
     else
-        form.result_input->insertPlainText(inserted);
-    QCOMPARE(form.result_input->toPlainText(), after);
-    QCOMPARE(form.counter_label->text(), counter);
+        f.result_input->insertPlainText(inserted);
+    QCOMPARE(f.result_input->toPlainText(), after);
+    QCOMPARE(f.counter_label->text(), counter);
     if (before.size() + inserted.size() > after.size())   // cut: the cursor goes to the end
-        QCOMPARE(form.result_input->textCursor().position(), int(after.size()));
+        QCOMPARE(f.result_input->textCursor().position(), int(after.size()));
 }
 
 void TestFollowUpForm::empty_next_date_warns()
 {
     const int id = form_fixture::insert_full_task(task_type::call, QString(), QVariant());
     FollowUpForm form(id);
-    form.person_input->setFocus();
+    const form_fixture::FollowUpParts f(form);
+    f.person_input->setFocus();
     form.show();
-    form.next_input->input->setText(QStringLiteral("   "));
-    form.result_input->setPlainText(QStringLiteral("نتیجه"));
+    f.next_input->input->setText(QStringLiteral("   "));
+    f.result_input->setPlainText(QStringLiteral("نتیجه"));
     QSignalSpy saved(&form, &FollowUpForm::saved);
     const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
@@ -118,7 +121,7 @@ void TestFollowUpForm::empty_next_date_warns()
     QCOMPARE(followup_count(), 0);
     QCOMPARE(saved.count(), 0);
     QVERIFY(form.isVisible());
-    QCOMPARE(form.result_input->toPlainText(), QStringLiteral("نتیجه"));
+    QCOMPARE(f.result_input->toPlainText(), QStringLiteral("نتیجه"));
 }
 
 void TestFollowUpForm::save_stores_row_and_moves_task()
@@ -128,13 +131,14 @@ void TestFollowUpForm::save_stores_row_and_moves_task()
     QCOMPARE(before.value("status").toString(), task_status::open);
 
     FollowUpForm form(id);
-    form.person_input->setFocus();
+    const form_fixture::FollowUpParts f(form);
+    f.person_input->setFocus();
     form.show();
-    form.date_input->input->setText(QString());   // an empty follow-up date is allowed
-    form.person_input->setText(QStringLiteral("  آقای احمدی "));
-    form.result_input->setPlainText(QStringLiteral("قرار شد پاسخ بدهند.  \n\n"));
-    form.next_input->input->setText(QStringLiteral(" 1405/10/10 "));
-    QCOMPARE(form.counter_label->text(), QStringLiteral("23 / 1000"));   // trailing blanks count while in the box
+    f.date_input->input->setText(QString());   // an empty follow-up date is allowed
+    f.person_input->setText(QStringLiteral("  آقای احمدی "));
+    f.result_input->setPlainText(QStringLiteral("قرار شد پاسخ بدهند.  \n\n"));
+    f.next_input->input->setText(QStringLiteral(" 1405/10/10 "));
+    QCOMPARE(f.counter_label->text(), QStringLiteral("23 / 1000"));   // trailing blanks count while in the box
 
     ModalAnswerer boxes;
     boxes.press(ok_text);
@@ -172,7 +176,8 @@ void TestFollowUpForm::second_followup_moves_the_date_again()
     const int id = form_fixture::insert_full_task(task_type::call, QString(), QVariant());
     for (const QString &next : {QStringLiteral("1405/10/10"), QStringLiteral("1405/11/01")}) {
         FollowUpForm form(id);
-        form.next_input->input->setText(next);
+        const form_fixture::FollowUpParts f(form);
+        f.next_input->input->setText(next);
         const form_fixture::ConfirmedSave boxes(form);
         QVERIFY(boxes.all_answered());
     }
@@ -186,10 +191,11 @@ void TestFollowUpForm::failure_in_second_statement_stores_neither()
     const int id = form_fixture::insert_full_task(task_type::call, QString(), QVariant());
     form_fixture::make_task_updates_fail();
     FollowUpForm form(id);
-    form.person_input->setFocus();
+    const form_fixture::FollowUpParts f(form);
+    f.person_input->setFocus();
     form.show();
-    form.result_input->setPlainText(QStringLiteral("نتیجه"));
-    form.next_input->input->setText(QStringLiteral("1405/10/10"));
+    f.result_input->setPlainText(QStringLiteral("نتیجه"));
+    f.next_input->input->setText(QStringLiteral("1405/10/10"));
     QSignalSpy saved(&form, &FollowUpForm::saved);
     const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
@@ -200,15 +206,16 @@ void TestFollowUpForm::failure_in_second_statement_stores_neither()
     QCOMPARE(form_fixture::task(id).value("status").toString(), task_status::open);
     QCOMPARE(saved.count(), 0);
     QVERIFY(form.isVisible());
-    QCOMPARE(form.result_input->toPlainText(), QStringLiteral("نتیجه"));
+    QCOMPARE(f.result_input->toPlainText(), QStringLiteral("نتیجه"));
 }
 
 void TestFollowUpForm::missing_task_stores_nothing()
 {
     FollowUpForm form(77);
-    form.person_input->setFocus();
+    const form_fixture::FollowUpParts f(form);
+    f.person_input->setFocus();
     form.show();
-    form.next_input->input->setText(QStringLiteral("1405/10/10"));
+    f.next_input->input->setText(QStringLiteral("1405/10/10"));
     QSignalSpy saved(&form, &FollowUpForm::saved);
     const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());

@@ -59,14 +59,15 @@ void TestTaskForm::initial_values()
     QFETCH(QString, preset);
     QFETCH(QString, expected);
     TaskForm form(preset);
-    QCOMPARE(form.create_date_input->input->text(), today);
-    QCOMPARE(form.event_date_input->input->text(), expected);
-    QCOMPARE(form.deadline_input->input->text(), expected);
-    QCOMPARE(form.follow_input->input->text(), expected);
-    QCOMPARE(form.letter_date_input->input->text(), QString());
-    QCOMPARE(form.type_input->currentText(), task_type::letter);
-    QCOMPARE(form.type_input->count(), 6);
-    QCOMPARE(form.file_name_label->text(), QStringLiteral("فایلی انتخاب نشده است"));
+    const form_fixture::TaskFormParts f(form);
+    QCOMPARE(f.create_date_input->input->text(), today);
+    QCOMPARE(f.event_date_input->input->text(), expected);
+    QCOMPARE(f.deadline_input->input->text(), expected);
+    QCOMPARE(f.follow_input->input->text(), expected);
+    QCOMPARE(f.letter_date_input->input->text(), QString());
+    QCOMPARE(f.type_input->currentText(), task_type::letter);
+    QCOMPARE(f.type_input->count(), 6);
+    QCOMPARE(f.file_name_label->text(), QStringLiteral("فایلی انتخاب نشده است"));
     QVERIFY(!form.selected_file.has_value());
 }
 
@@ -102,25 +103,26 @@ void TestTaskForm::fields_by_type()
     QFETCH(QString, event_date_label);
     QFETCH(QString, event_time_label);
     TaskForm form;
+    const form_fixture::TaskFormParts f(form);
     for (const QString &type : types)
-        form.type_input->setCurrentText(type);
+        f.type_input->setCurrentText(type);
 
     const auto shown = [&form](QWidget *widget) { return widget->isVisibleTo(&form); };
-    for (QWidget *widget : std::initializer_list<QWidget *>{form.letter_date_label, form.letter_date_input,
-                            form.letter_number_label, form.letter_number_input})
+    for (QWidget *widget : std::initializer_list<QWidget *>{f.letter_date_label, f.letter_date_input,
+                            f.letter_number_label, f.letter_number_input})
         QCOMPARE(shown(widget), letter_rows);
-    for (QWidget *widget : std::initializer_list<QWidget *>{form.event_date_label, form.event_date_input,
-                            form.event_time_label, form.event_time_input})
+    for (QWidget *widget : std::initializer_list<QWidget *>{f.event_date_label, f.event_date_input,
+                            f.event_time_label, f.event_time_input})
         QCOMPARE(shown(widget), event_rows);
-    for (QWidget *widget : std::initializer_list<QWidget *>{form.deadline_label, form.deadline_input,
-                            form.follow_label, form.follow_input})
+    for (QWidget *widget : std::initializer_list<QWidget *>{f.deadline_label, f.deadline_input,
+                            f.follow_label, f.follow_input})
         QCOMPARE(shown(widget), date_rows);
     // The bullet of a label row goes with its text label.
-    QCOMPARE(form.letter_date_label_row->itemAt(0)->widget()->isVisibleTo(&form), letter_rows);
-    QCOMPARE(form.event_time_label_row->itemAt(0)->widget()->isVisibleTo(&form), event_rows);
-    QVERIFY(shown(form.title_input) && shown(form.sender_input) && shown(form.desc_input));
-    QCOMPARE(form.event_date_label->text(), event_date_label);
-    QCOMPARE(form.event_time_label->text(), event_time_label);
+    QCOMPARE(f.letter_date_label_row->itemAt(0)->widget()->isVisibleTo(&form), letter_rows);
+    QCOMPARE(f.event_time_label_row->itemAt(0)->widget()->isVisibleTo(&form), event_rows);
+    QVERIFY(shown(f.title_input) && shown(f.sender_input) && shown(f.desc_input));
+    QCOMPARE(f.event_date_label->text(), event_date_label);
+    QCOMPARE(f.event_time_label->text(), event_time_label);
 }
 
 void TestTaskForm::stored_values_by_type_data()
@@ -183,19 +185,20 @@ void TestTaskForm::stored_values_by_type()
     QFETCH(QString, event_text);
 
     TaskForm form(preset);
-    form.type_input->setCurrentText(type);
-    form.title_input->setText(QStringLiteral("  پاسخ نامه  "));
-    form.sender_input->setText(QStringLiteral(" اداره "));
-    form.desc_input->setPlainText(QStringLiteral("\n<b>x</b> & y \n"));
-    form.letter_number_input->setText(QStringLiteral(" 12/ص "));
-    form.letter_date_input->input->setText(QStringLiteral("1405/02/02"));
-    form.event_time_input->setText(QStringLiteral(" 09:30 "));
+    const form_fixture::TaskFormParts f(form);
+    f.type_input->setCurrentText(type);
+    f.title_input->setText(QStringLiteral("  پاسخ نامه  "));
+    f.sender_input->setText(QStringLiteral(" اداره "));
+    f.desc_input->setPlainText(QStringLiteral("\n<b>x</b> & y \n"));
+    f.letter_number_input->setText(QStringLiteral(" 12/ص "));
+    f.letter_date_input->input->setText(QStringLiteral("1405/02/02"));
+    f.event_time_input->setText(QStringLiteral(" 09:30 "));
     if (!deadline_text.isNull())
-        form.deadline_input->input->setText(deadline_text);
+        f.deadline_input->input->setText(deadline_text);
     if (!follow_text.isNull())
-        form.follow_input->input->setText(follow_text);
+        f.follow_input->input->setText(follow_text);
     if (!event_text.isNull())
-        form.event_date_input->input->setText(event_text);
+        f.event_date_input->input->setText(event_text);
 
     const form_fixture::ConfirmedSave boxes(form);
     QVERIFY(boxes.all_answered());
@@ -243,11 +246,12 @@ void TestTaskForm::refused_input()
     QFETCH(QString, title);
     QFETCH(QString, message);
     TaskForm form;
+    const form_fixture::TaskFormParts f(form);
     form.show();
-    form.type_input->setCurrentText(type);
-    form.title_input->setText(title);
-    form.event_date_input->input->setText(QStringLiteral("  "));
-    form.deadline_input->input->setText(day);
+    f.type_input->setCurrentText(type);
+    f.title_input->setText(title);
+    f.event_date_input->input->setText(QStringLiteral("  "));
+    f.deadline_input->input->setText(day);
     QSignalSpy saved(&form, &TaskForm::task_saved);
 
     const form_fixture::DismissedSave boxes(form);
@@ -257,15 +261,16 @@ void TestTaskForm::refused_input()
     QCOMPARE(form_fixture::count(QStringLiteral("tasks")), 0);
     QCOMPARE(saved.count(), 0);
     QVERIFY(form.isVisible());
-    QCOMPARE(form.title_input->text(), title);
-    QCOMPARE(form.deadline_input->input->text(), day);
+    QCOMPARE(f.title_input->text(), title);
+    QCOMPARE(f.deadline_input->input->text(), day);
 }
 
 void TestTaskForm::success_box_comes_before_task_saved()
 {
     TaskForm form;
+    const form_fixture::TaskFormParts f(form);
     form.show();
-    form.title_input->setText(QStringLiteral("تماس"));
+    f.title_input->setText(QStringLiteral("تماس"));
     ModalAnswerer boxes;
     boxes.press(ok_text);
     int boxes_before_signal = -1;
@@ -287,9 +292,10 @@ void TestTaskForm::success_box_comes_before_task_saved()
 void TestTaskForm::failed_write_keeps_the_form()
 {
     TaskForm form;
+    const form_fixture::TaskFormParts f(form);
     form.show();
-    form.title_input->setText(QStringLiteral("نامه"));
-    form.desc_input->setPlainText(QStringLiteral("متن"));
+    f.title_input->setText(QStringLiteral("نامه"));
+    f.desc_input->setPlainText(QStringLiteral("متن"));
     {
         Connection db;
         db.exec(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON tasks BEGIN SELECT RAISE(ABORT, 'x'); END"));
@@ -303,7 +309,7 @@ void TestTaskForm::failed_write_keeps_the_form()
     QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("ذخیره در پایگاه داده انجام نشد.")));
     QCOMPARE(saved.count(), 0);
     QVERIFY(form.isVisible());
-    QCOMPARE(form.desc_input->toPlainText(), QStringLiteral("متن"));
+    QCOMPARE(f.desc_input->toPlainText(), QStringLiteral("متن"));
     QCOMPARE(form_fixture::count(QStringLiteral("tasks")), 0);
 }
 
@@ -338,31 +344,33 @@ void TestTaskForm::deadline_copy()
     QFETCH(bool, picked);
     QFETCH(QString, follow_after);
     TaskForm form;
-    QCOMPARE(form.follow_input->input->text(), QString());   // construction copies nothing
-    form.type_input->setCurrentText(type);
-    form.follow_input->input->setText(follow_before);
+    const form_fixture::TaskFormParts f(form);
+    QCOMPARE(f.follow_input->input->text(), QString());   // construction copies nothing
+    f.type_input->setCurrentText(type);
+    f.follow_input->input->setText(follow_before);
     for (const QString &date : deadline_changes) {
-        form.deadline_input->input->setText(date);
+        f.deadline_input->input->setText(date);
         if (picked)
-            emit form.deadline_input->date_changed(date);
+            emit f.deadline_input->date_changed(date);
     }
-    QCOMPARE(form.follow_input->input->text(), follow_after);
+    QCOMPARE(f.follow_input->input->text(), follow_after);
 }
 
 void TestTaskForm::attachment()
 {
     TaskForm form;
-    form.title_input->setText(QStringLiteral("با فایل"));
+    const form_fixture::TaskFormParts f(form);
+    f.title_input->setText(QStringLiteral("با فایل"));
     {
         form_fixture::FakeFileDialog cancelled{QString()};
         form.select_file();
         QCOMPARE(cancelled.calls, 1);
         QVERIFY(!form.selected_file.has_value());
-        QCOMPARE(form.file_button->text(), QStringLiteral("📎  انتخاب فایل"));
+        QCOMPARE(f.file_button->text(), QStringLiteral("📎  انتخاب فایل"));
     }
     const QString path = QStringLiteral("/home/user/نامه‌های اداری/README");
     form_fixture::FakeFileDialog dialog{path};
-    form.file_button->click();
+    f.file_button->click();
     QCOMPARE(dialog.asked_parent, &form);
     QCOMPARE(dialog.asked_caption, QStringLiteral("انتخاب فایل"));
 #ifdef Q_OS_WIN
@@ -371,8 +379,8 @@ void TestTaskForm::attachment()
     QCOMPARE(dialog.asked_filter, QStringLiteral("All Files (*)"));
 #endif
     QCOMPARE(form.selected_file.value(), path);
-    QCOMPARE(form.file_name_label->text(), QStringLiteral("README"));
-    QCOMPARE(form.file_button->text(), QStringLiteral("📎  تغییر فایل"));
+    QCOMPARE(f.file_name_label->text(), QStringLiteral("README"));
+    QCOMPARE(f.file_button->text(), QStringLiteral("📎  تغییر فایل"));
 
     const form_fixture::ConfirmedSave boxes(form);
     QVERIFY(boxes.all_answered());

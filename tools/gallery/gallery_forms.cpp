@@ -23,25 +23,32 @@ namespace {
 const QSize task_form_wide(900, 860);
 const QSize task_form_compact(846, 655);
 
+// A form's own widget, by its object name.
+template <class Widget>
+Widget *part(QWidget *form, const char *name)
+{
+    return form->findChild<Widget *>(QLatin1String(name));
+}
+
 TaskForm *task_form_for(const QString &type)
 {
     auto *form = new TaskForm(app_clock::today_string());
-    form->type_input->setCurrentText(type);
-    form->title_input->setText(QStringLiteral("پیگیری پاسخ نامه اداره کل"));
-    form->sender_input->setText(QStringLiteral("اداره کل امور مالی"));
-    form->letter_number_input->setText(QStringLiteral("1405/12345"));
-    form->event_time_input->setText(QStringLiteral("14:30"));
-    form->desc_input->setPlainText(QStringLiteral("پیش‌نویس پاسخ تا پایان هفته آماده شود."));
+    part<QComboBox>(form, "typeInput")->setCurrentText(type);
+    part<QLineEdit>(form, "titleInput")->setText(QStringLiteral("پیگیری پاسخ نامه اداره کل"));
+    part<QLineEdit>(form, "senderInput")->setText(QStringLiteral("اداره کل امور مالی"));
+    part<QLineEdit>(form, "letterNumberInput")->setText(QStringLiteral("1405/12345"));
+    part<QLineEdit>(form, "eventTimeInput")->setText(QStringLiteral("14:30"));
+    part<QTextEdit>(form, "descInput")->setPlainText(QStringLiteral("پیش‌نویس پاسخ تا پایان هفته آماده شود."));
     return form;
 }
 
 // Scrolls the form's card to its end once the gallery has shown and sized the window, so the
 // lower fields are pictured too.
-template <class Form>
-Form *scrolled_to_end(Form *form)
+QWidget *scrolled_to_end(QWidget *form)
 {
     QTimer::singleShot(160, form, [form] {
-        form->scroll->verticalScrollBar()->setValue(form->scroll->verticalScrollBar()->maximum());
+        QScrollBar *bar = form->findChild<QScrollArea *>()->verticalScrollBar();
+        bar->setValue(bar->maximum());
     });
     return form;
 }
@@ -74,8 +81,8 @@ const GalleryRegistration edit_task_end({QStringLiteral("edit_task_end"),
 const GalleryRegistration followup_form({QStringLiteral("followup_form"),
                                          [] {
                                              auto *form = new FollowUpForm(2);
-                                             form->person_input->setText(QStringLiteral("مهندس رضایی"));
-                                             form->result_input->setPlainText(
+                                             part<QLineEdit>(form, "personInput")->setText(QStringLiteral("مهندس رضایی"));
+                                             part<QTextEdit>(form, "resultInput")->setPlainText(
                                                  QStringLiteral("برآورد هزینه دریافت شد؛ منتظر تأیید مدیریت."));
                                              return form;
                                          },

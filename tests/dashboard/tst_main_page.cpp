@@ -47,11 +47,22 @@ void insert_tasks(const QList<FixtureTask> &tasks)
 
 using Counts = QList<int>;
 
+// The value of the counter whose title reads `title`; -1 when the page has no such counter.
+int counter(const MainPage &page, const QString &title)
+{
+    for (const StatCard *stat : page.findChildren<StatCard *>(QStringLiteral("statCard"))) {
+        if (stat->findChild<QLabel *>(QStringLiteral("statTitle"))->text() == title)
+            return stat->findChild<QLabel *>(QStringLiteral("statValue"))->text().toInt();
+    }
+    return -1;
+}
+
+// The four counters, in the order a reader meets them.
 Counts shown(const MainPage &page)
 {
     Counts counts;
-    for (const StatCard *stat : {page.total_stat, page.active_stat, page.done_stat, page.today_stat})
-        counts << stat->value_label->text().toInt();
+    for (const char *title : {"کل کارها", "در حال انجام", "تکمیل شده", "سررسید امروز"})
+        counts << counter(page, QString::fromUtf8(title));
     return counts;
 }
 
@@ -302,8 +313,11 @@ void TestMainPage::fits_with_the_real_look()
         if (!label->wordWrap())
             QVERIFY2(label->width() >= needed.width(), qPrintable(label->objectName() + QStringLiteral(" is cut off")));
     }
-    QVERIFY(!page.logo->pixmap().isNull());
-    QVERIFY(!page.new_task_card->icon->pixmap().isNull());
+    QVERIFY(!page.findChild<QLabel *>(QStringLiteral("brandLogo"))->pixmap().isNull());
+    QVERIFY(!page.findChild<ActionCard *>(QStringLiteral("actionCard"))
+                 ->findChild<QLabel *>(QStringLiteral("actionIconImage"))
+                 ->pixmap()
+                 .isNull());
 }
 
 KAVIMOR_TEST_MAIN(TestMainPage)

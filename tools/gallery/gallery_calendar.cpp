@@ -78,9 +78,7 @@ const GalleryRegistration calendar_dialog({QStringLiteral("jalali_calendar"),
 const GalleryRegistration six_rows({QStringLiteral("jalali_calendar_six_rows"),
                                     [] {
                                         auto *calendar = new JalaliCalendar;
-                                        calendar->year = 1405;
-                                        calendar->month = 3;
-                                        calendar->draw_calendar();
+                                        calendar->show_month(1405, 3);
                                         return calendar;
                                     },
                                     QSize(520, 620), QSize(390, 430), [] {}});

@@ -48,6 +48,9 @@ DateInput::DateInput(Variant variant, const QString &default_date, const QString
     input->setObjectName(QString::fromLatin1(look.line_edit));
     input->setMinimumHeight(look.line_edit_height);
     input->setPlaceholderText(variant == Variant::new_task ? QStringLiteral("1405/06/01") : placeholder);
+    // Typed digits would stand at the left while the placeholder stands at the right of the
+    // right-to-left forms; both stay at the right.
+    input->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
 
     calendar_button = new QPushButton(QStringLiteral("📅"));
     calendar_button->setObjectName(QString::fromLatin1(look.button));

@@ -1,5 +1,6 @@
 #include "calendar/jalali_calendar.h"
 
+#include "calendar/reading_button.h"
 #include "store/clock.h"
 #include "store/jalali.h"
 
@@ -149,6 +150,7 @@ const struct {
     int content_spacing;
     int month_row_spacing;
     QSize nav_button_size;
+    qreal arrow_scale;
     int header_height;
     int grid_spacing;
     int weekday_height;
@@ -160,7 +162,8 @@ const struct {
                .fallback = {430, 500}, .minimum_size = {380, 420},
                .bar_margins = {16, 10, 16, 10}, .top_bar_spacing = 8,
                .content_margins = {18, 16, 18, 14}, .content_spacing = 12,
-               .month_row_spacing = 10, .nav_button_size = {105, 42}, .header_height = 42,
+               .month_row_spacing = 10, .nav_button_size = {105, 42}, .arrow_scale = 1.8,
+               .header_height = 42,
                .grid_spacing = 6, .weekday_height = 26, .day_button_min = 42, .day_button_max_height = 46,
                .footer_spacing = 10};
 
@@ -226,14 +229,16 @@ void JalaliCalendar::build_month_row()
 
     auto *month_row = new QHBoxLayout;
     month_row->setSpacing(dialog_shape.month_row_spacing);
-    prev_btn = new QPushButton(QStringLiteral("‹  ماه قبل"));
+    prev_btn = new ReadingButton(QStringLiteral("‹  ماه قبل"));
+    prev_btn->set_symbol_scale(dialog_shape.arrow_scale);
     prev_btn->setObjectName(QStringLiteral("navButton"));
     prev_btn->setMinimumSize(dialog_shape.nav_button_size);
     header = new QLabel;
     header->setObjectName(QStringLiteral("monthHeader"));
     header->setAlignment(Qt::AlignCenter);
     header->setMinimumHeight(dialog_shape.header_height);
-    next_btn = new QPushButton(QStringLiteral("ماه بعد  ›"));
+    next_btn = new ReadingButton(QStringLiteral("ماه بعد  ›"));
+    next_btn->set_symbol_scale(dialog_shape.arrow_scale);
     next_btn->setObjectName(QStringLiteral("navButton"));
     next_btn->setMinimumSize(dialog_shape.nav_button_size);
     month_row->addWidget(prev_btn);

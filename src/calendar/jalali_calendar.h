@@ -6,6 +6,7 @@
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class ReadingButton;
 class QVBoxLayout;
 
 // The month picker of the date fields: one month of the Jalali calendar as a grid of day
@@ -61,8 +62,8 @@ private:
     QVBoxLayout *content_layout = nullptr;
     QLabel *header = nullptr;
     QLabel *today_info = nullptr;
-    QPushButton *prev_btn = nullptr;
-    QPushButton *next_btn = nullptr;
+    ReadingButton *prev_btn = nullptr;
+    ReadingButton *next_btn = nullptr;
     QPushButton *go_today_btn = nullptr;
     QGridLayout *week_layout = nullptr;
     QGridLayout *days_layout = nullptr;

@@ -1,6 +1,7 @@
 #include "forms/edit_task.h"
 
 #include "calendar/date_input.h"
+#include "calendar/reading_button.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
 #include "forms/task_form.h"
@@ -40,10 +41,12 @@ QLineEdit, QTextEdit, QComboBox {
 QTextEdit { padding: 10px 12px; }
 QLineEdit:focus, QTextEdit:focus, QComboBox:focus { border: 2px solid #2F80ED; }
 QComboBox::drop-down { border: none; width: 30px; }
+/* The calendar button stands at the left of its line edit in this right-to-left window: they
+   share that edge without radius, and only the line edit draws a line there. */
 QLineEdit#editDateInput { border-top-left-radius: 0; border-bottom-left-radius: 0; }
 QPushButton#editCalendarButton {
-    background: #F8FBFF; color: #173B63; border: 1px solid #C5D5E6; border-left: none;
-    border-radius: 9px; font-size: 17px;
+    background: #F8FBFF; color: #173B63; border: 1px solid #C5D5E6; border-right: none;
+    border-top-left-radius: 9px; border-bottom-left-radius: 9px; font-size: 17px;
 }
 QPushButton#editCalendarButton:hover { background: #EAF4FF; }
 QFrame#attachmentBox { background: #F9FBFE; border: 1px solid #DCE6F1; border-radius: 10px; }
@@ -173,7 +176,9 @@ void EditTask::build_attachment()
     file_name_label = new QLabel(no_file_text);
     file_name_label->setObjectName(QStringLiteral("attachmentName"));
     file_name_label->setTextFormat(Qt::PlainText);
-    file_button = new QPushButton(QStringLiteral("📎  انتخاب فایل جدید"));
+    // Next to the button at its left, not at the far end of the box.
+    file_name_label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    file_button = new ReadingButton(QStringLiteral("📎  انتخاب فایل جدید"));
     file_button->setObjectName(QStringLiteral("editFileButton"));
     file_button->setMinimumHeight(steady.file_button_height);
     attachment_layout->addWidget(file_name_label, 1);

@@ -37,10 +37,12 @@ QLineEdit, QTextEdit {
 }
 QTextEdit { padding: 10px 12px; }
 QLineEdit:focus, QTextEdit:focus { border: 2px solid #2F80ED; }
+/* The calendar button stands at the left of its line edit in this right-to-left window: they
+   share that edge without radius, and only the line edit draws a line there. */
 QLineEdit#followDateInput { border-top-left-radius: 0; border-bottom-left-radius: 0; }
 QPushButton#followCalendarButton {
-    background: #F8FBFF; color: #173B63; border: 1px solid #C5D5E6; border-left: none;
-    border-radius: 9px; font-size: 17px;
+    background: #F8FBFF; color: #173B63; border: 1px solid #C5D5E6; border-right: none;
+    border-top-left-radius: 9px; border-bottom-left-radius: 9px; font-size: 17px;
 }
 QPushButton#followCalendarButton:hover { background: #EAF4FF; }
 QLabel#counterLabel { color: #8294A6; font-size: 10px; }

@@ -1,5 +1,6 @@
 #include "forms/form_parts.h"
 
+#include "calendar/reading_button.h"
 #include "forms/messages.h"
 #include "store/connection.h"
 
@@ -8,6 +9,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
@@ -48,6 +50,8 @@ void FormComboBox::paintEvent(QPaintEvent *)
     painter.setPen(pen);
     painter.drawPath(chevron);
 }
+
+void align_at_reading_start(QLineEdit *edit) { edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter); }
 
 LabelRow make_label_row(const QString &text, const QString &bullet_name, const QString &label_name)
 {
@@ -128,7 +132,7 @@ void CardPage::add_bottom_bar(const QString &save_text)
     bottom_bar->setObjectName(_prefix + QStringLiteral("BottomBar"));
     bottom_layout = new QHBoxLayout(bottom_bar);
     bottom_layout->setSpacing(12);
-    save_button = new QPushButton(save_text);
+    save_button = new ReadingButton(save_text);
     save_button->setObjectName(_prefix + QStringLiteral("SaveButton"));
     save_button->setMinimumWidth(260);
     save_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

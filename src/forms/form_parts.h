@@ -15,6 +15,7 @@ class Connection;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QTextEdit;
@@ -34,6 +35,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+// Typed digits (dates, numbers, times) would stand at the left of a right-to-left line edit while
+// its placeholder stands at the right, so the text would jump sides at the first keystroke; this
+// keeps both at the right, where a Persian reader starts.
+void align_at_reading_start(QLineEdit *edit);
 
 // A field's label row: a bullet "•", the text label and a stretch, zero margins, spacing 7.
 struct LabelRow {

@@ -1,6 +1,7 @@
 #include "forms/task_form.h"
 
 #include "calendar/date_input.h"
+#include "calendar/reading_button.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
 #include "store/clock.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,7 +24,8 @@ namespace {
 
 const char *const success_box_style = R"(
 QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; min-width: 260px; }
+QMessageBox QLabel { color: #102A43; font-size: 14px; }
+QMessageBox QLabel#qt_msgbox_label { min-width: 260px; }
 QMessageBox QPushButton {
     min-width: 100px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
     background: #102A43; color: #FFFFFF; border: none; font-weight: 700;
@@ -46,10 +49,12 @@ QTextEdit { padding: 10px 12px; }
 QComboBox { padding-right: 12px; }
 QLineEdit:focus, QTextEdit:focus, QComboBox:focus { border: 2px solid #2F80ED; }
 QComboBox::drop-down { border: none; width: 30px; }
+/* The calendar button stands at the left of its line edit in this right-to-left window: they
+   share that edge without radius, and only the line edit draws a line there. */
 QLineEdit#dateLineEdit { border-top-left-radius: 0; border-bottom-left-radius: 0; }
 QPushButton#dateCalendarButton {
-    background: #F8FBFF; color: #173B63; border: 1px solid #C6D5E5; border-left: none;
-    border-radius: 9px; font-size: 17px;
+    background: #F8FBFF; color: #173B63; border: 1px solid #C6D5E5; border-right: none;
+    border-top-left-radius: 9px; border-bottom-left-radius: 9px; font-size: 17px;
 }
 QPushButton#dateCalendarButton:hover { background: #EAF4FF; }
 QPushButton#formSaveButton {
@@ -132,7 +137,10 @@ void show_success_message(QWidget *parent, const QString &title, const QString &
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setLayoutDirection(Qt::RightToLeft);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
+    QAbstractButton *ok = box.button(QMessageBox::Ok);
+    ok->setText(QStringLiteral("باشه"));
+    // Linux themes put a check-mark icon on a standard OK button, over the styled text.
+    ok->setIcon(QIcon());
     box.setStyleSheet(QString::fromUtf8(success_box_style));
     box.exec();
 }
@@ -225,6 +233,7 @@ void TaskForm::build_fields(const QString &selected_date)
     letter_date_label_row = add_row(QStringLiteral("تاریخ نامه"), letter_date_input).row;
 
     letter_number_input = line_edit(QStringLiteral("letterNumberInput"), QStringLiteral("مثلاً: 1405/12345"));
+    form_parts::align_at_reading_start(letter_number_input);
     letter_number_label_row = add_row(QStringLiteral("شماره / شناسه نامه"), letter_number_input).row;
 
     event_date_input = new DateInput(DateInput::Variant::new_task, selected_date);
@@ -233,6 +242,7 @@ void TaskForm::build_fields(const QString &selected_date)
     event_date_label = event_date_row.label;
 
     event_time_input = line_edit(QStringLiteral("eventTimeInput"), QStringLiteral("مثلاً: 14:30"));
+    form_parts::align_at_reading_start(event_time_input);
     const form_parts::LabelRow event_time_row = add_row(QStringLiteral("ساعت جلسه / وبینار"), event_time_input);
     event_time_label_row = event_time_row.row;
     event_time_label = event_time_row.label;
@@ -253,7 +263,8 @@ void TaskForm::build_fields(const QString &selected_date)
     file_name_label = new QLabel(QStringLiteral("فایلی انتخاب نشده است"));
     file_name_label->setObjectName(QStringLiteral("fileNameLabel"));
     file_name_label->setTextFormat(Qt::PlainText);
-    file_name_label->setAlignment(Qt::AlignRight);
+    // At the right, over the file button, where a right-to-left reader looks for it.
+    file_name_label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     form_layout->addWidget(file_name_label);
 }
 
@@ -264,9 +275,9 @@ void TaskForm::build_bottom_bar()
     bottom_frame->setStyleSheet(QString::fromUtf8(bottom_bar_style));
     bottom_buttons = new QHBoxLayout(bottom_frame);
     bottom_buttons->setSpacing(steady.bottom_spacing);
-    file_button = new QPushButton(QStringLiteral("📎  انتخاب فایل"));
+    file_button = new ReadingButton(QStringLiteral("📎  انتخاب فایل"));
     file_button->setObjectName(QStringLiteral("formFileButton"));
-    save_button = new QPushButton(QStringLiteral("💾  ذخیره کار"));
+    save_button = new ReadingButton(QStringLiteral("💾  ذخیره کار"));
     save_button->setObjectName(QStringLiteral("formSaveButton"));
     bottom_buttons->addWidget(file_button, 1);
     bottom_buttons->addWidget(save_button, 1);

@@ -99,6 +99,14 @@ void DateInput::run_calendar()
     // Also when the text did not change, so that the form copies the picked date on.
     if (_variant == Variant::new_task)
         emit date_changed(picked);
+    emit date_picked(picked);
+}
+
+void DateInput::focus_field()
+{
+    _focusing = true;
+    input->setFocus(Qt::OtherFocusReason);
+    _focusing = false;
 }
 
 bool DateInput::focus_opens_calendar(Qt::FocusReason reason) const
@@ -114,7 +122,7 @@ bool DateInput::focus_opens_calendar(Qt::FocusReason reason) const
 
 bool DateInput::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == input && !_calendar_opening && !_just_closed) {
+    if (watched == input && !_calendar_opening && !_just_closed && !_focusing) {
         if (event->type() == QEvent::MouseButtonPress) {
             open_calendar();
         } else if (event->type() == QEvent::FocusIn) {

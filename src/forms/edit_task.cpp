@@ -8,6 +8,7 @@
 #include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/connection.h"
+#include "store/dates.h"
 #include "store/vocabulary.h"
 
 #include <QComboBox>
@@ -152,6 +153,14 @@ void EditTask::build_fields()
                                    QStringLiteral("انتخاب تاریخ ایجاد ..."));
     add_field(QStringLiteral("تاریخ ایجاد"), create_date_input);
 
+    // Labelled and placed as in the new-task form; hidden unless the type is an event.
+    event_date_input = date_input(QStringLiteral("eventDateInput"), QString(), QStringLiteral("1405/06/01"));
+    event_date_row = add_field(QStringLiteral("تاریخ جلسه / وبینار"), event_date_input);
+    event_time_input = line_edit(QStringLiteral("eventTimeInput"));
+    event_time_input->setPlaceholderText(QStringLiteral("مثلاً: 14:30"));
+    form_parts::align_at_reading_start(event_time_input);
+    event_time_row = add_field(QStringLiteral("ساعت جلسه / وبینار"), event_time_input);
+
     deadline_input = date_input(QStringLiteral("deadlineInput"), QString(), QStringLiteral("انتخاب مهلت نهایی ..."));
     add_field(QStringLiteral("مهلت نهایی"), deadline_input);
 
@@ -189,6 +198,8 @@ void EditTask::build_attachment()
 
 void EditTask::connect_signals()
 {
+    connect(type_input, &QComboBox::currentTextChanged, this, &EditTask::update_event_fields);
+    update_event_fields(type_input->currentText());
     connect(file_button, &QPushButton::clicked, this, &EditTask::select_file);
     connect(save_button, &QPushButton::clicked, this, &EditTask::save);
 }
@@ -199,7 +210,8 @@ void EditTask::load_task()
     try {
         Connection db;
         QSqlQuery query = db.exec(QStringLiteral("SELECT title, task_type, sender, create_date, deadline, "
-                                                 "next_follow_date, description, file_path FROM tasks WHERE id = ?"),
+                                                 "next_follow_date, description, file_path, event_date, event_time "
+                                                 "FROM tasks WHERE id = ?"),
                                   {task_id});
         if (query.next())
             row = query.record();
@@ -219,6 +231,8 @@ void EditTask::load_task()
     create_date_input->input->setText(text_of(row.value("create_date")));
     deadline_input->input->setText(text_of(row.value("deadline")));
     follow_input->input->setText(text_of(row.value("next_follow_date")));
+    event_date_input->input->setText(text_of(row.value("event_date")));
+    event_time_input->setText(text_of(row.value("event_time")));
     // Plain text: a description that looks like markup is the user's text, not formatting.
     desc_input->setPlainText(text_of(row.value("description")));
     const QVariant file_path = row.value("file_path");
@@ -237,20 +251,69 @@ void EditTask::select_file()
     file_button->setText(QStringLiteral("📎  تغییر فایل"));
 }
 
+void EditTask::update_event_fields(const QString &type)
+{
+    const bool event = is_event_type(type);
+    for (const form_parts::LabelRow &row : {event_date_row, event_time_row})
+        TaskForm::set_layout_visible(row.row, event);
+    event_date_input->setVisible(event);
+    event_time_input->setVisible(event);
+    if (type == task_type::meeting) {
+        event_date_row.label->setText(QStringLiteral("تاریخ جلسه"));
+        event_time_row.label->setText(QStringLiteral("ساعت جلسه"));
+    } else if (type == task_type::webinar) {
+        event_date_row.label->setText(QStringLiteral("تاریخ وبینار"));
+        event_time_row.label->setText(QStringLiteral("ساعت وبینار"));
+    }
+}
+
 void EditTask::save()
 {
     const QString title = title_input->text().trimmed();
     if (title.isEmpty()) {
-        show_error_message(this, QStringLiteral("عنوان کار را وارد کنید"));
+        form_parts::warn_about_field(this, page_scroll, title_input, QStringLiteral("عنوان کار را وارد کنید"));
         return;
     }
+
+    // Top to bottom, as in the new-task form; every date and time written is in its stored writing.
+    const QString type = type_input->currentText();
+    const bool event = is_event_type(type);
+    const auto take_date = [this](DateInput *field, QString &into) {
+        const std::optional<QString> date = form_parts::date_to_store(this, page_scroll, field);
+        if (date)
+            into = *date;
+        return date.has_value();
+    };
+    QString create_date, event_date, event_time, deadline, next_follow_date;
+    if (!take_date(create_date_input, create_date))
+        return;
+    if (event) {
+        if (event_date_input->text().isEmpty()) {
+            form_parts::warn_about_field(this, page_scroll, event_date_input,
+                                         type == task_type::meeting ? QStringLiteral("لطفاً تاریخ جلسه را وارد کنید")
+                                                                    : QStringLiteral("لطفاً تاریخ وبینار را وارد کنید"));
+            return;
+        }
+        if (!take_date(event_date_input, event_date))
+            return;
+        const std::optional<QString> time = form_parts::time_to_store(this, page_scroll, event_time_input);
+        if (!time)
+            return;
+        event_time = *time;
+    }
+    if (!take_date(deadline_input, deadline) || !take_date(follow_input, next_follow_date))
+        return;
 
     const bool written = form_parts::write_existing_task(this, task_id, [&](Connection &db) {
         db.exec(QStringLiteral("UPDATE tasks SET title = ?, task_type = ?, sender = ?, create_date = ?, "
                                "deadline = ?, next_follow_date = ?, description = ?, file_path = ? WHERE id = ?"),
-                {title, type_input->currentText(), sender_input->text().trimmed(), create_date_input->text(),
-                 deadline_input->text(), follow_input->text(), desc_input->toPlainText().trimmed(),
-                 form_parts::path_value(selected_file), task_id});
+                {title, type, sender_input->text().trimmed(), create_date, deadline, next_follow_date,
+                 desc_input->toPlainText().trimmed(), form_parts::path_value(selected_file), task_id});
+        // The event fields of any other type are hidden, and what they hold stays as stored.
+        if (event) {
+            db.exec(QStringLiteral("UPDATE tasks SET event_date = ?, event_time = ? WHERE id = ?"),
+                    {event_date, event_time, task_id});
+        }
     });
     if (!written)
         return;

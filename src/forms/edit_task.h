@@ -14,13 +14,14 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 
-// The window in which an existing task is changed. It loads and writes back exactly eight columns
-// (title, type, sender, the three dates, description, attachment); every other column keeps its
-// stored value. A top-level window, not modal; closing hides it unless the opener asked otherwise.
+// The window in which an existing task is changed. It loads and writes back eight columns (title,
+// type, sender, the three dates, description, attachment), and for a meeting or webinar also its
+// event date and time, which it shows only for those types; every other column keeps its stored
+// value. A top-level window, not modal; closing hides it unless the opener asked otherwise.
 //
 // Its widgets are its own; tests and the gallery reach them through their object names
-// (titleInput, typeInput, senderInput, createDateInput, deadlineInput, followInput, descInput,
-// attachmentName, editFileButton, editSaveButton).
+// (titleInput, typeInput, senderInput, createDateInput, eventDateInput, eventTimeInput,
+// deadlineInput, followInput, descInput, attachmentName, editFileButton, editSaveButton).
 class EditTask : public QWidget, public form_parts::CardPage {
     Q_OBJECT
 public:
@@ -45,6 +46,9 @@ public slots:
     void save();
     void select_file();
     void apply_responsive_layout();
+    // Shows the event date and time for a meeting or webinar, labelled for it, and hides them
+    // for every other type.
+    void update_event_fields(const QString &type);
 
 private:
     void build_fields();
@@ -55,6 +59,10 @@ private:
     QComboBox *type_input = nullptr;
     QLineEdit *sender_input = nullptr;
     DateInput *create_date_input = nullptr;
+    DateInput *event_date_input = nullptr;
+    QLineEdit *event_time_input = nullptr;
+    form_parts::LabelRow event_date_row{};
+    form_parts::LabelRow event_time_row{};
     DateInput *deadline_input = nullptr;
     DateInput *follow_input = nullptr;
     QTextEdit *desc_input = nullptr;

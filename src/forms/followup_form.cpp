@@ -169,17 +169,24 @@ void FollowUpForm::update_result_counter()
 
 void FollowUpForm::save()
 {
-    const QString next_date = next_input->text();
-    if (next_date.isEmpty()) {
-        show_error_message(this, QStringLiteral("لطفاً تاریخ پیگیری بعدی را وارد کنید"));
+    // Top to bottom: the first field in need of mending is the one the user is taken to.
+    const std::optional<QString> follow_date = form_parts::date_to_store(this, page_scroll, date_input);
+    if (!follow_date)
+        return;
+    if (next_input->text().isEmpty()) {
+        form_parts::warn_about_field(this, page_scroll, next_input, QStringLiteral("لطفاً تاریخ پیگیری بعدی را وارد کنید"));
         return;
     }
+    const std::optional<QString> next = form_parts::date_to_store(this, page_scroll, next_input);
+    if (!next)
+        return;
+    const QString &next_date = *next;
 
     // Both statements in one transaction: a failure in either stores neither.
     const bool written = form_parts::write_existing_task(this, task_id, [&](Connection &db) {
         db.exec(QStringLiteral("INSERT INTO followups (task_id, follow_date, person, result, next_follow_date) "
                                "VALUES (?, ?, ?, ?, ?)"),
-                {task_id, date_input->text(), person_input->text().trimmed(),
+                {task_id, *follow_date, person_input->text().trimmed(),
                  result_input->toPlainText().trimmed(), next_date});
         db.exec(QStringLiteral("UPDATE tasks SET next_follow_date = ?, status = ? WHERE id = ?"),
                 {next_date, task_status::waiting, task_id});

@@ -1,8 +1,10 @@
 #include "forms/form_parts.h"
 
+#include "calendar/date_input.h"
 #include "calendar/reading_button.h"
 #include "forms/messages.h"
 #include "store/connection.h"
+#include "store/dates.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -79,10 +81,10 @@ void CardPage::build_page(QWidget *window, const QString &prefix, const QString 
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
 
-    scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    page_scroll = new QScrollArea;
+    page_scroll->setWidgetResizable(true);
+    page_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *content = new QWidget;
     content_layout = new QVBoxLayout(content);
 
@@ -113,17 +115,17 @@ void CardPage::build_page(QWidget *window, const QString &prefix, const QString 
     form_layout = new QVBoxLayout(form_card);
     content_layout->addWidget(form_card);
     content_layout->addStretch();
-    scroll->setWidget(content);
-    main_layout->addWidget(scroll, 1);
+    page_scroll->setWidget(content);
+    main_layout->addWidget(page_scroll, 1);
 }
 
-QLabel *CardPage::add_field(const QString &text, QWidget *input)
+LabelRow CardPage::add_field(const QString &text, QWidget *input)
 {
     const LabelRow row = make_label_row(text, _prefix + QStringLiteral("Bullet"), _prefix + QStringLiteral("FieldLabel"));
     row.label->setBuddy(input);
     form_layout->addLayout(row.row);
     form_layout->addWidget(input);
-    return row.label;
+    return row;
 }
 
 void CardPage::add_bottom_bar(const QString &save_text)
@@ -157,6 +159,37 @@ void CardPage::apply_page_shape(const Shape &values, QTextEdit *text_box)
     text_box->setMinimumHeight(values.text_box_height);
     bottom_layout->setContentsMargins(values.bottom_margins);
     save_button->setMinimumHeight(values.save_height);
+}
+
+void warn_about_field(QWidget *form, QScrollArea *scroll, QWidget *field, const QString &text)
+{
+    show_error_message(form, text);
+    scroll->ensureWidgetVisible(field);
+    if (auto *date_field = qobject_cast<DateInput *>(field))
+        date_field->focus_field();
+    else
+        field->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<QString> date_to_store(QWidget *form, QScrollArea *scroll, DateInput *field)
+{
+    const QString typed = field->text();
+    const std::optional<QString> date = canonical_date(typed);
+    if (!date) {
+        warn_about_field(form, scroll, field,
+                         QStringLiteral("تاریخ «%1» معتبر نیست. آن را به شکل 1405/09/29 بنویسید یا از تقویم انتخاب کنید.")
+                             .arg(typed));
+    }
+    return date;
+}
+
+std::optional<QString> time_to_store(QWidget *form, QScrollArea *scroll, QLineEdit *field)
+{
+    const QString typed = field->text().trimmed();
+    const std::optional<QString> time = canonical_time(typed);
+    if (!time)
+        warn_about_field(form, scroll, field, QStringLiteral("ساعت «%1» معتبر نیست. آن را به شکل 14:30 بنویسید.").arg(typed));
+    return time;
 }
 
 bool write_existing_task(QWidget *parent, int task_id, const std::function<void(Connection &)> &write)

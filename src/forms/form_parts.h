@@ -12,6 +12,7 @@
 #include <optional>
 
 class Connection;
+class DateInput;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -76,8 +77,7 @@ protected:
     void build_page(QWidget *window, const QString &prefix, const QString &icon, const QString &title,
                     const QString &subtitle);
     // Adds a field to the form card: its label row, then the input, whose buddy the label is.
-    // Returns the text label.
-    QLabel *add_field(const QString &text, QWidget *input);
+    LabelRow add_field(const QString &text, QWidget *input);
     // Adds the bottom bar once the fields are in place, so that the save button comes last in the
     // focus order.
     void add_bottom_bar(const QString &save_text);
@@ -88,7 +88,7 @@ protected:
     QLabel *page_title = nullptr;
     QVBoxLayout *form_layout = nullptr;
     QVBoxLayout *content_layout = nullptr;
-    QScrollArea *scroll = nullptr;
+    QScrollArea *page_scroll = nullptr;
     QHBoxLayout *bottom_layout = nullptr;
     QPushButton *save_button = nullptr;
     QVBoxLayout *main_layout = nullptr;
@@ -96,6 +96,16 @@ protected:
 private:
     QString _prefix;
 };
+
+// Shows a field's warning (titled "خطا"), then scrolls the form to the field and focuses it, so
+// the user sees at once what to mend. A date field takes the focus without opening its calendar.
+void warn_about_field(QWidget *form, QScrollArea *scroll, QWidget *field, const QString &text);
+
+// The field's date as it is stored ("YYYY/MM/DD", or empty when the field is empty), or no value
+// after the warning that the typed text is no real date.
+std::optional<QString> date_to_store(QWidget *form, QScrollArea *scroll, DateInput *field);
+// The field's event time as it is stored ("HH:MM", or empty), or no value after the warning.
+std::optional<QString> time_to_store(QWidget *form, QScrollArea *scroll, QLineEdit *field);
 
 // Runs `write` on a connection in which the task has just been found, then commits: checked in
 // the same transaction, so a task deleted meanwhile is never reported as saved. A missing task

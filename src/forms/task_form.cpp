@@ -6,6 +6,7 @@
 #include "forms/messages.h"
 #include "store/clock.h"
 #include "store/database.h"
+#include "store/dates.h"
 #include "store/vocabulary.h"
 
 #include <QComboBox>
@@ -290,8 +291,11 @@ void TaskForm::connect_signals()
     connect(file_button, &QPushButton::clicked, this, &TaskForm::select_file);
     connect(save_button, &QPushButton::clicked, this, &TaskForm::save);
     update_dynamic_fields(type_input->currentText());
-    // Connected only now that the date fields hold their initial texts, so construction copies nothing.
-    connect(deadline_input, &DateInput::date_changed, this, &TaskForm::copy_deadline_to_follow);
+    // The deadline is copied when it is finished: picked in the calendar, or typed and left (or
+    // confirmed with Enter). Each keystroke before that is a partial date.
+    connect(deadline_input, &DateInput::date_picked, this, &TaskForm::copy_deadline_to_follow);
+    connect(deadline_input->input, &QLineEdit::editingFinished, this,
+            [this] { copy_deadline_to_follow(deadline_input->text()); });
 }
 
 void TaskForm::set_layout_visible(QLayout *layout, bool visible)
@@ -335,9 +339,11 @@ void TaskForm::copy_deadline_to_follow(const QString &date)
 {
     if (is_event_type(type_input->currentText()))
         return;
-    // A follow-up date that holds anything is never overwritten.
-    if (follow_input->text().isEmpty())
-        follow_input->input->setText(date);
+    // Only a finished, real deadline is copied, in its stored writing; a follow-up date that holds
+    // anything is never overwritten.
+    const std::optional<QString> deadline = canonical_date(date);
+    if (deadline && !deadline->isEmpty() && follow_input->text().isEmpty())
+        follow_input->input->setText(*deadline);
 }
 
 void TaskForm::select_file()
@@ -354,38 +360,55 @@ void TaskForm::save()
 {
     const QString title = title_input->text().trimmed();
     if (title.isEmpty()) {
-        show_error_message(this, QStringLiteral("لطفاً عنوان کار را وارد کنید"));
+        form_parts::warn_about_field(this, scroll, title_input, QStringLiteral("لطفاً عنوان کار را وارد کنید"));
         return;
     }
 
+    // The fields are checked top to bottom, so the first one in need of mending is the one the
+    // user is taken to. A date or time stored is always in its one stored writing.
+    const auto take_date = [this](DateInput *field, QString &into) {
+        const std::optional<QString> date = form_parts::date_to_store(this, scroll, field);
+        if (date)
+            into = *date;
+        return date.has_value();
+    };
+    // Empty values stay empty texts (a null QString binds as "", never as NULL).
+    QString create_date;
+    if (!take_date(create_date_input, create_date))
+        return;
+
     // Only the fields of the chosen type are read; hidden ones keep their text but are not stored.
     const QString type = type_input->currentText();
-    // Empty values stay empty texts (a null QString binds as "", never as NULL).
     QString letter_number, letter_date, event_date, event_time, deadline, next_follow_date;
     if (type == task_type::letter) {
         letter_number = letter_number_input->text().trimmed();
-        letter_date = letter_date_input->text();
-        deadline = deadline_input->text();
-        next_follow_date = follow_input->text();
-    } else if (is_event_type(type)) {
-        event_date = event_date_input->text();
-        event_time = event_time_input->text().trimmed();
-        if (event_date.isEmpty()) {
-            show_error_message(this, type == task_type::meeting ? QStringLiteral("لطفاً تاریخ جلسه را وارد کنید")
-                                                                : QStringLiteral("لطفاً تاریخ وبینار را وارد کنید"));
+        if (!take_date(letter_date_input, letter_date))
+            return;
+    }
+    if (is_event_type(type)) {
+        if (event_date_input->text().isEmpty()) {
+            form_parts::warn_about_field(this, scroll, event_date_input,
+                                         type == task_type::meeting ? QStringLiteral("لطفاً تاریخ جلسه را وارد کنید")
+                                                                    : QStringLiteral("لطفاً تاریخ وبینار را وارد کنید"));
             return;
         }
+        if (!take_date(event_date_input, event_date))
+            return;
+        const std::optional<QString> time = form_parts::time_to_store(this, scroll, event_time_input);
+        if (!time)
+            return;
+        event_time = *time;
     } else {
-        deadline = deadline_input->text();
-        next_follow_date = follow_input->text();
+        if (!take_date(deadline_input, deadline) || !take_date(follow_input, next_follow_date))
+            return;
+        if (!deadline.isEmpty() && next_follow_date.isEmpty())
+            next_follow_date = deadline;
     }
-    if (!is_event_type(type) && !deadline.isEmpty() && next_follow_date.isEmpty())
-        next_follow_date = deadline;
 
     const bool stored = run_write(this, [&] {
-        save_task(title, type, sender_input->text().trimmed(), create_date_input->text(), deadline,
-                  next_follow_date, desc_input->toPlainText().trimmed(), form_parts::path_value(selected_file),
-                  letter_number, letter_date, event_date, event_time);
+        save_task(title, type, sender_input->text().trimmed(), create_date, deadline, next_follow_date,
+                  desc_input->toPlainText().trimmed(), form_parts::path_value(selected_file), letter_number,
+                  letter_date, event_date, event_time);
     });
     if (!stored)
         return;

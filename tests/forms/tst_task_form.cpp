@@ -1,4 +1,5 @@
 #include "calendar/date_input.h"
+#include "calendar/jalali_calendar.h"
 #include "form_fixture.h"
 #include "forms/task_form.h"
 #include "store/clock.h"
@@ -315,43 +316,72 @@ void TestTaskForm::failed_write_keeps_the_form()
 
 void TestTaskForm::deadline_copy_data()
 {
+    // Each step is "type TEXT" (key by key into the deadline, then Enter) or "pick DAY" (a day of
+    // the calendar's month, 1405/09, picked in the real dialog).
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("follow_before");
-    QTest::addColumn<QStringList>("deadline_changes");
-    QTest::addColumn<bool>("picked");   // through the field's pick signal rather than its text
+    QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("follow_after");
-    const QString d1 = QStringLiteral("1405/10/05");
-    const QString d2 = QStringLiteral("1405/10/06");
-    QTest::newRow("first pick fills, second does not") << task_type::letter << QString() << QStringList{d1, d2}
-                                                       << true << d1;
-    QTest::newRow("typed deadline fills once") << task_type::call << QString() << QStringList{d1, d2} << false << d1;
-    QTest::newRow("typed key by key takes the first keystroke")
-        << task_type::note << QString() << QStringList{QStringLiteral("1"), QStringLiteral("14")} << false
-        << QStringLiteral("1");
-    QTest::newRow("a set follow-up is never overwritten") << task_type::letter << QStringLiteral("1405/01/01")
-                                                          << QStringList{d1} << true << QStringLiteral("1405/01/01");
-    QTest::newRow("nothing while a meeting is chosen") << task_type::meeting << QString() << QStringList{d1, d2}
-                                                       << true << QString();
-    QTest::newRow("nothing while a webinar is chosen") << task_type::webinar << QString() << QStringList{d1}
-                                                       << false << QString();
+    QTest::newRow("typed key by key, the finished date") << task_type::call << QString()
+                                                         << QStringList{QStringLiteral("type 1405/10/05")}
+                                                         << QStringLiteral("1405/10/05");
+    QTest::newRow("typed without zeros, in the stored writing")
+        << task_type::note << QString() << QStringList{QStringLiteral("type ۱۴۰۵/۹/۳۰")} << QStringLiteral("1405/09/30");
+    QTest::newRow("picked in the calendar") << task_type::letter << QString() << QStringList{QStringLiteral("pick 5")}
+                                            << QStringLiteral("1405/09/05");
+    QTest::newRow("first pick fills, second does not")
+        << task_type::letter << QString() << QStringList{QStringLiteral("pick 5"), QStringLiteral("pick 6")}
+        << QStringLiteral("1405/09/05");
+    QTest::newRow("typed, then picked: the typed one stays")
+        << task_type::other << QString() << QStringList{QStringLiteral("type 1405/10/05"), QStringLiteral("pick 6")}
+        << QStringLiteral("1405/10/05");
+    QTest::newRow("a typed follow-up is never overwritten, typed")
+        << task_type::letter << QStringLiteral("1405/01/01") << QStringList{QStringLiteral("type 1405/10/05")}
+        << QStringLiteral("1405/01/01");
+    QTest::newRow("a typed follow-up is never overwritten, picked")
+        << task_type::call << QStringLiteral("1405/01/01") << QStringList{QStringLiteral("pick 5")}
+        << QStringLiteral("1405/01/01");
+    QTest::newRow("an impossible deadline copies nothing") << task_type::call << QString()
+                                                           << QStringList{QStringLiteral("type 1404/12/30")} << QString();
+    QTest::newRow("nothing while a meeting is chosen") << task_type::meeting << QString()
+                                                       << QStringList{QStringLiteral("pick 5")} << QString();
+    QTest::newRow("nothing while a webinar is chosen") << task_type::webinar << QString()
+                                                       << QStringList{QStringLiteral("type 1405/10/05")} << QString();
 }
 
 void TestTaskForm::deadline_copy()
 {
     QFETCH(QString, type);
     QFETCH(QString, follow_before);
-    QFETCH(QStringList, deadline_changes);
-    QFETCH(bool, picked);
+    QFETCH(QStringList, steps);
     QFETCH(QString, follow_after);
     TaskForm form;
     const form_fixture::TaskFormParts f(form);
     QCOMPARE(f.follow_input->input->text(), QString());   // construction copies nothing
     f.type_input->setCurrentText(type);
     f.follow_input->input->setText(follow_before);
-    for (const QString &date : deadline_changes) {
-        f.deadline_input->input->setText(date);
-        if (picked)
-            emit f.deadline_input->date_changed(date);
+    for (const QString &step : steps) {
+        const QString value = step.section(QLatin1Char(' '), 1);
+        f.deadline_input->input->clear();
+        if (step.startsWith(QLatin1String("type"))) {
+            const QString before_typing = f.follow_input->input->text();
+            // Key by key; QTest types Latin-1 only, so a Persian digit goes in as the keyboard
+            // would insert it.
+            for (const QChar key : value) {
+                if (key.unicode() < 128)
+                    QTest::keyClick(f.deadline_input->input, key.toLatin1());
+                else
+                    f.deadline_input->input->insert(QString(key));
+            }
+            // Every keystroke before the end is a partial date, never copied.
+            QCOMPARE(f.follow_input->input->text(), before_typing);
+            QTest::keyClick(f.deadline_input->input, Qt::Key_Return);
+        } else {
+            ModalAnswerer calendar;
+            calendar.act([&value](QWidget *modal) { static_cast<JalaliCalendar *>(modal)->select_day(value.toInt()); });
+            f.deadline_input->open_calendar();
+            QVERIFY(calendar.all_answered());
+        }
     }
     QCOMPARE(f.follow_input->input->text(), follow_after);
 }

@@ -121,6 +121,13 @@ void FollowUpForm::build_fields()
     date_input->setObjectName(QStringLiteral("dateInput"));
     add_field(QStringLiteral("تاریخ پیگیری"), date_input);
 
+    // The required next date stands right below the first, in view at the initial size of every
+    // screen; below the large result box it would lie under the fold of a laptop's compact form.
+    next_input = new DateInput(DateInput::Variant::follow_up, QString(),
+                               QStringLiteral("انتخاب تاریخ پیگیری بعدی ..."));
+    next_input->setObjectName(QStringLiteral("nextInput"));
+    add_field(QStringLiteral("تاریخ پیگیری بعدی"), next_input);
+
     person_input = new QLineEdit;
     person_input->setObjectName(QStringLiteral("personInput"));
     person_input->setMinimumHeight(steady.field_height);
@@ -138,10 +145,6 @@ void FollowUpForm::build_fields()
     counter_label->setAlignment(Qt::AlignLeft);
     form_layout->addWidget(counter_label);
 
-    next_input = new DateInput(DateInput::Variant::follow_up, QString(),
-                               QStringLiteral("انتخاب تاریخ پیگیری بعدی ..."));
-    next_input->setObjectName(QStringLiteral("nextInput"));
-    add_field(QStringLiteral("تاریخ پیگیری بعدی"), next_input);
 }
 
 void FollowUpForm::connect_signals()

@@ -158,6 +158,31 @@ inline QHBoxLayout *row_of(QLabel *label)
     return nullptr;
 }
 
+// Whether the whole of `field` stands inside the scroll area's visible part.
+inline bool in_view(QScrollArea *scroll, QWidget *field)
+{
+    const QRect shown(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
+    return scroll->viewport()->rect().contains(shown);
+}
+
+// Whether `field` holds the form's focus (a date field through its line edit).
+inline bool has_focus(QWidget &form, QWidget *field)
+{
+    if (auto *date = qobject_cast<DateInput *>(field))
+        field = date->input;
+    return form.focusWidget() == field;
+}
+
+// Shows the form at `size` and lets its layout settle, as a window on screen.
+inline bool show_at(QWidget &form, const QSize &size)
+{
+    form.resize(size);
+    form.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&form);
+    QCoreApplication::processEvents();
+    return exposed;
+}
+
 // The new-task form's widgets, found as a caller outside the form finds them. The five date
 // fields share the object names of their kind, so they are found by their labels.
 struct TaskFormParts {

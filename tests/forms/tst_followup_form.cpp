@@ -1,3 +1,4 @@
+#include "app/look.h"
 #include "calendar/date_input.h"
 #include "form_fixture.h"
 #include "forms/followup_form.h"
@@ -7,6 +8,9 @@
 #include "support/test_env.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -37,6 +41,10 @@ private slots:
     void second_followup_moves_the_date_again();
     void failure_in_second_statement_stores_neither();
     void missing_task_stores_nothing();
+    void typed_dates_data();
+    void typed_dates();
+    void next_date_in_view_data();
+    void next_date_in_view();
 };
 
 void TestFollowUpForm::init() { form_fixture::start_case(); }
@@ -225,6 +233,107 @@ void TestFollowUpForm::missing_task_stores_nothing()
     QCOMPARE(followup_count(), 0);
     QCOMPARE(saved.count(), 0);
     QVERIFY(form.isVisible());
+}
+
+void TestFollowUpForm::typed_dates_data()
+{
+    // A refused row names the field that the warning takes the user to; nothing is stored then.
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("stored_date");
+    QTest::addColumn<QString>("stored_next");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("focused");
+    const QString none;
+    const QString bad_date = QStringLiteral("تاریخ «%1» معتبر نیست. آن را به شکل 1405/09/29 بنویسید یا از تقویم انتخاب کنید.");
+    QTest::newRow("Persian digits") << today << QStringLiteral("۱۴۰۵/۱۰/۰۱") << today << QStringLiteral("1405/10/01")
+                                    << none << none;
+    QTest::newRow("Arabic-Indic digits and dashes") << QStringLiteral("١٤٠٥-٠٩-٢٨") << QStringLiteral("1405-10-01")
+                                                    << QStringLiteral("1405/09/28") << QStringLiteral("1405/10/01")
+                                                    << none << none;
+    QTest::newRow("no leading zeros, spaces") << QStringLiteral(" 1405/9/29 ") << QStringLiteral("1405/10/1")
+                                              << today << QStringLiteral("1405/10/01") << none << none;
+    QTest::newRow("leap day of a leap year") << today << QStringLiteral("1403/12/30") << today
+                                             << QStringLiteral("1403/12/30") << none << none;
+    QTest::newRow("impossible next date") << today << QStringLiteral("1405/07/31") << none << none
+                                          << bad_date.arg(QStringLiteral("1405/07/31")) << QStringLiteral("nextInput");
+    QTest::newRow("no leap day in 1404") << today << QStringLiteral("1404/12/30") << none << none
+                                         << bad_date.arg(QStringLiteral("1404/12/30")) << QStringLiteral("nextInput");
+    QTest::newRow("a word as the follow-up date") << QStringLiteral("فردا") << QStringLiteral("1405/10/01") << none
+                                                  << none << bad_date.arg(QStringLiteral("فردا"))
+                                                  << QStringLiteral("dateInput");
+    QTest::newRow("empty next date") << today << QString() << none << none
+                                     << QStringLiteral("لطفاً تاریخ پیگیری بعدی را وارد کنید") << QStringLiteral("nextInput");
+}
+
+void TestFollowUpForm::typed_dates()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, next);
+    QFETCH(QString, stored_date);
+    QFETCH(QString, stored_next);
+    QFETCH(QString, warning);
+    QFETCH(QString, focused);
+    const int id = form_fixture::insert_full_task(task_type::call, QString(), QVariant());
+    FollowUpForm form(id);
+    const form_fixture::FollowUpParts f(form);
+    // The smallest size, so that the lower fields lie below the fold until the form scrolls.
+    QVERIFY(form_fixture::show_at(form, form.minimumSize()));
+    f.date_input->input->setText(date);
+    f.next_input->input->setText(next);
+    f.result_input->setPlainText(QStringLiteral("پاسخ داده شد"));
+
+    if (warning.isEmpty()) {
+        const form_fixture::ConfirmedSave boxes(form);
+        QVERIFY(boxes.all_answered());
+        QCOMPARE(boxes.seen().at(0).title, QStringLiteral("موفق"));
+        Connection db;
+        QCOMPARE(db.scalar(QStringLiteral("SELECT follow_date FROM followups WHERE task_id = ?"), {id}).toString(),
+                 stored_date);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT next_follow_date FROM followups WHERE task_id = ?"), {id}).toString(),
+                 stored_next);
+        QCOMPARE(form_fixture::task(id).value("next_follow_date").toString(), stored_next);
+        return;
+    }
+    const form_fixture::DismissedSave boxes(form);
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), size_t(1));
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QCOMPARE(boxes.seen().at(0).text, warning);
+    QCOMPARE(followup_count(), 0);
+    QCOMPARE(form_fixture::task(id).value("next_follow_date").toString(), QStringLiteral("1405/02/15"));
+    auto *field = form.findChild<DateInput *>(focused);
+    QVERIFY(form_fixture::has_focus(form, field));
+    QVERIFY(form_fixture::in_view(f.scroll, field));
+    QVERIFY(!field->calendar_is_open());
+}
+
+void TestFollowUpForm::next_date_in_view_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::newRow("1366x768, no taskbar") << QRect(0, 0, 1366, 768);
+    QTest::newRow("1366x768 with a taskbar") << QRect(0, 0, 1366, 728);
+    QTest::newRow("1920x1080, no taskbar") << QRect(0, 0, 1920, 1080);
+    QTest::newRow("1920x1080 with a taskbar") << QRect(0, 0, 1920, 1040);
+}
+
+void TestFollowUpForm::next_date_in_view()
+{
+    QFETCH(QRect, available);
+    // The shipped fonts and application style sheet, as start-up applies them.
+    const QFont font = QApplication::font();
+    test_env::use_resources(test_env::source_dir());
+    apply_application_look(*qApp);
+    auto restore = qScopeGuard([&] {
+        qApp->setStyleSheet(QString());
+        QApplication::setFont(font);
+        test_env::use_resources(QDir::currentPath());
+    });
+    FollowUpForm form(1);
+    const form_fixture::FollowUpParts f(form);
+    QVERIFY(form_fixture::show_at(form, FollowUpForm::sizing.initial_size(available)));
+    QCOMPARE(f.scroll->verticalScrollBar()->value(), 0);
+    QVERIFY(form_fixture::in_view(f.scroll, f.next_input));
 }
 
 KAVIMOR_TEST_MAIN(TestFollowUpForm)

@@ -38,6 +38,8 @@ private slots:
     void refused_input();
     void success_box_comes_before_task_saved();
     void failed_write_keeps_the_form();
+    void typed_values_data();
+    void typed_values();
     void deadline_copy_data();
     void deadline_copy();
     void attachment();
@@ -312,6 +314,125 @@ void TestTaskForm::failed_write_keeps_the_form()
     QVERIFY(form.isVisible());
     QCOMPARE(f.desc_input->toPlainText(), QStringLiteral("متن"));
     QCOMPARE(form_fixture::count(QStringLiteral("tasks")), 0);
+}
+
+void TestTaskForm::typed_values_data()
+{
+    // `typed` holds field=text pairs written into a form of `type` opened from the main page,
+    // the title set; `stored` the columns expected, or `warning` and the field it takes the user
+    // to, with nothing stored. Fields: create, letter, event, time, deadline, follow, title.
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("focused");
+    const QString date_warning =
+        QStringLiteral("تاریخ «%1» معتبر نیست. آن را به شکل 1405/09/29 بنویسید یا از تقویم انتخاب کنید.");
+    const QString time_warning = QStringLiteral("ساعت «%1» معتبر نیست. آن را به شکل 14:30 بنویسید.");
+    const QString none;
+    QTest::newRow("a call due today typed on a Persian keyboard")
+        << task_type::call << QStringList{QStringLiteral("deadline=۱۴۰۵/۰۹/۲۹")}
+        << QStringList{QStringLiteral("deadline=1405/09/29"), QStringLiteral("next_follow_date=1405/09/29")} << none
+        << none;
+    QTest::newRow("Arabic-Indic follow-up date") << task_type::note << QStringList{QStringLiteral("follow=١٤٠٥/٠٩/٢٩")}
+                                                 << QStringList{QStringLiteral("next_follow_date=1405/09/29"),
+                                                                QStringLiteral("deadline=")}
+                                                 << none << none;
+    QTest::newRow("dashes, no leading zeros") << task_type::other
+                                              << QStringList{QStringLiteral("deadline=1405-9-30"),
+                                                             QStringLiteral("follow=1405/9/29")}
+                                              << QStringList{QStringLiteral("deadline=1405/09/30"),
+                                                             QStringLiteral("next_follow_date=1405/09/29")}
+                                              << none << none;
+    QTest::newRow("letter dates") << task_type::letter
+                                  << QStringList{QStringLiteral("letter= 1405/6/1 "), QStringLiteral("create=1405/06/01")}
+                                  << QStringList{QStringLiteral("letter_date=1405/06/01"),
+                                                 QStringLiteral("create_date=1405/06/01")}
+                                  << none << none;
+    QTest::newRow("a cleared creation date stays empty") << task_type::call << QStringList{QStringLiteral("create=")}
+                                                         << QStringList{QStringLiteral("create_date=")} << none << none;
+    QTest::newRow("meeting at half past nine, Persian digits")
+        << task_type::meeting << QStringList{QStringLiteral("event=1405/10/01"), QStringLiteral("time=۹:۳۰")}
+        << QStringList{QStringLiteral("event_date=1405/10/01"), QStringLiteral("event_time=09:30")} << none << none;
+    QTest::newRow("meeting without a time") << task_type::webinar << QStringList{QStringLiteral("event=1405/10/01")}
+                                            << QStringList{QStringLiteral("event_time=")} << none << none;
+    QTest::newRow("31 days in month 7") << task_type::call << QStringList{QStringLiteral("deadline=1405/07/31")}
+                                        << QStringList{} << date_warning.arg(QStringLiteral("1405/07/31"))
+                                        << QStringLiteral("deadline");
+    QTest::newRow("a word as the follow-up date") << task_type::call << QStringList{QStringLiteral("follow=فردا")}
+                                                  << QStringList{} << date_warning.arg(QStringLiteral("فردا"))
+                                                  << QStringLiteral("follow");
+    QTest::newRow("month 13 in a letter date") << task_type::letter << QStringList{QStringLiteral("letter=1405/13/01")}
+                                               << QStringList{} << date_warning.arg(QStringLiteral("1405/13/01"))
+                                               << QStringLiteral("letter");
+    QTest::newRow("no leap day in 1404, creation date")
+        << task_type::call << QStringList{QStringLiteral("create=1404/12/30"), QStringLiteral("deadline=1405/07/31")}
+        << QStringList{} << date_warning.arg(QStringLiteral("1404/12/30")) << QStringLiteral("create");
+    QTest::newRow("a hidden field is not checked") << task_type::call << QStringList{QStringLiteral("letter=1405/13/01")}
+                                                   << QStringList{QStringLiteral("letter_date=")} << none << none;
+    QTest::newRow("meeting at 25:00") << task_type::meeting
+                                      << QStringList{QStringLiteral("event=1405/10/01"), QStringLiteral("time=25:00")}
+                                      << QStringList{} << time_warning.arg(QStringLiteral("25:00")) << QStringLiteral("time");
+    QTest::newRow("time without a colon") << task_type::webinar
+                                          << QStringList{QStringLiteral("event=1405/10/01"), QStringLiteral("time=1430")}
+                                          << QStringList{} << time_warning.arg(QStringLiteral("1430"))
+                                          << QStringLiteral("time");
+    QTest::newRow("impossible meeting date") << task_type::meeting << QStringList{QStringLiteral("event=1405/7/31")}
+                                             << QStringList{} << date_warning.arg(QStringLiteral("1405/7/31"))
+                                             << QStringLiteral("event");
+    QTest::newRow("meeting without a date") << task_type::meeting << QStringList{}
+                                            << QStringList{} << QStringLiteral("لطفاً تاریخ جلسه را وارد کنید")
+                                            << QStringLiteral("event");
+    QTest::newRow("empty title") << task_type::call << QStringList{QStringLiteral("title= ")} << QStringList{}
+                                 << QStringLiteral("لطفاً عنوان کار را وارد کنید") << QStringLiteral("title");
+}
+
+void TestTaskForm::typed_values()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, warning);
+    QFETCH(QString, focused);
+    TaskForm form;
+    const form_fixture::TaskFormParts f(form);
+    const QHash<QString, QWidget *> fields{
+        {QStringLiteral("create"), f.create_date_input}, {QStringLiteral("letter"), f.letter_date_input},
+        {QStringLiteral("event"), f.event_date_input},   {QStringLiteral("time"), f.event_time_input},
+        {QStringLiteral("deadline"), f.deadline_input},  {QStringLiteral("follow"), f.follow_input},
+        {QStringLiteral("title"), f.title_input}};
+    // The smallest size, so that the lower fields lie below the fold until the form scrolls.
+    QVERIFY(form_fixture::show_at(form, form.minimumSize()));
+    f.type_input->setCurrentText(type);
+    f.title_input->setText(QStringLiteral("کار"));
+    for (const QString &pair : typed) {
+        QWidget *field = fields.value(pair.section(QLatin1Char('='), 0, 0));
+        const QString text = pair.section(QLatin1Char('='), 1);
+        if (auto *date = qobject_cast<DateInput *>(field))
+            date->input->setText(text);
+        else
+            static_cast<QLineEdit *>(field)->setText(text);
+    }
+
+    if (warning.isEmpty()) {
+        const form_fixture::ConfirmedSave boxes(form);
+        QVERIFY(boxes.all_answered());
+        QCOMPARE(boxes.seen().at(0).title, QStringLiteral("موفق"));
+        const QVariantMap row = form_fixture::task(form_fixture::last_task_id());
+        for (const QString &pair : stored)
+            QCOMPARE(row.value(pair.section(QLatin1Char('='), 0, 0)).toString(), pair.section(QLatin1Char('='), 1));
+        return;
+    }
+    const form_fixture::DismissedSave boxes(form);
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), size_t(1));
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QCOMPARE(boxes.seen().at(0).text, warning);
+    QCOMPARE(form_fixture::count(QStringLiteral("tasks")), 0);
+    QVERIFY(form.isVisible());
+    QWidget *field = fields.value(focused);
+    QVERIFY(form_fixture::has_focus(form, field));
+    QVERIFY(form_fixture::in_view(f.scroll, field));
 }
 
 void TestTaskForm::deadline_copy_data()

@@ -11,7 +11,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QKeySequence>
 #include <QPixmap>
+#include <QShortcut>
 #include <QShowEvent>
 #include <exception>
 
@@ -325,6 +327,9 @@ void MainPage::build_footer()
 
 void MainPage::connect_signals()
 {
+    // The keyboard's way to the first card: Ctrl+N, as "new" in any desktop program.
+    auto *new_task = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    connect(new_task, &QShortcut::activated, this, &MainPage::open_task_form);
     connect(new_task_card, &ActionCard::clicked, this, &MainPage::open_task_form);
     connect(calendar_card, &ActionCard::clicked, this, &MainPage::open_task_list);
     connect(all_tasks_card, &ActionCard::clicked, this, &MainPage::open_all_tasks);

@@ -171,6 +171,8 @@ void EditTask::build_fields()
     desc_input = new QTextEdit;
     desc_input->setObjectName(QStringLiteral("descInput"));
     desc_input->setAcceptRichText(false);
+    // Tab moves on to the next field, as everywhere else in the form, instead of typing a tab.
+    desc_input->setTabChangesFocus(true);
     desc_input->setPlaceholderText(QStringLiteral("توضیحات مربوط به این کار را وارد کنید ..."));
     add_field(QStringLiteral("توضیحات"), desc_input);
 }

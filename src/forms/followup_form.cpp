@@ -137,6 +137,8 @@ void FollowUpForm::build_fields()
     result_input = new QTextEdit;
     result_input->setObjectName(QStringLiteral("resultInput"));
     result_input->setAcceptRichText(false);
+    // Tab moves on to the next field, as everywhere else in the form, instead of typing a tab.
+    result_input->setTabChangesFocus(true);
     result_input->setPlaceholderText(QStringLiteral("جزئیات نتیجه پیگیری را وارد کنید ..."));
     add_field(QStringLiteral("نتیجه پیگیری"), result_input);
 

@@ -85,6 +85,8 @@ void CardPage::build_page(QWidget *window, const QString &prefix, const QString 
     page_scroll->setWidgetResizable(true);
     page_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     page_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Not a stop of its own in the tab order: the fields inside it are.
+    page_scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget;
     content_layout = new QVBoxLayout(content);
 

@@ -192,6 +192,8 @@ void TaskForm::build_fields(const QString &selected_date)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a stop of its own in the tab order: the fields inside it are.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget;
     content_layout = new QVBoxLayout(content);
     content_layout->setSpacing(steady.content_spacing);
@@ -257,6 +259,8 @@ void TaskForm::build_fields(const QString &selected_date)
     desc_input = new QTextEdit;
     desc_input->setObjectName(QStringLiteral("descInput"));
     desc_input->setAcceptRichText(false);
+    // Tab moves on to the next field, as everywhere else in the form, instead of typing a tab.
+    desc_input->setTabChangesFocus(true);
     desc_input->setMaximumHeight(steady.description_max_height);
     desc_input->setPlaceholderText(QStringLiteral("هر توضیحی که لازم است ..."));
     add_row(QStringLiteral("توضیحات"), desc_input);

@@ -133,17 +133,22 @@ QLineEdit *line_edit(const QString &object_name, const QString &placeholder)
 
 } // namespace
 
-void show_success_message(QWidget *parent, const QString &title, const QString &text)
+std::unique_ptr<QMessageBox> make_success_box(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setLayoutDirection(Qt::RightToLeft);
-    QAbstractButton *ok = box.button(QMessageBox::Ok);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setLayoutDirection(Qt::RightToLeft);
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
     ok->setText(QStringLiteral("باشه"));
     // Linux themes put a check-mark icon on a standard OK button, over the styled text.
     ok->setIcon(QIcon());
-    box.setStyleSheet(QString::fromUtf8(success_box_style));
-    box.exec();
+    box->setStyleSheet(QString::fromUtf8(success_box_style));
+    return box;
+}
+
+void show_success_message(QWidget *parent, const QString &title, const QString &text)
+{
+    make_success_box(parent, title, text)->exec();
 }
 
 TaskForm::TaskForm(const QString &selected_date)

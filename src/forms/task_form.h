@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class DateInput;
@@ -13,6 +14,7 @@ class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 class QScrollArea;
 class QTextEdit;
@@ -20,6 +22,8 @@ class QVBoxLayout;
 
 // The information box that confirms every save of the entry forms; OK reads "باشه". Modal.
 void show_success_message(QWidget *parent, const QString &title, const QString &text);
+// The same box before it runs, for the gallery's picture.
+std::unique_ptr<QMessageBox> make_success_box(QWidget *parent, const QString &title, const QString &text);
 
 // The window in which a new task is recorded. A top-level window, not modal; closing hides it
 // and the opener, which keeps a reference, owns it.

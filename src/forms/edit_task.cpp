@@ -260,13 +260,7 @@ void EditTask::update_event_fields(const QString &type)
         TaskForm::set_layout_visible(row.row, event);
     event_date_input->setVisible(event);
     event_time_input->setVisible(event);
-    if (type == task_type::meeting) {
-        event_date_row.label->setText(QStringLiteral("تاریخ جلسه"));
-        event_time_row.label->setText(QStringLiteral("ساعت جلسه"));
-    } else if (type == task_type::webinar) {
-        event_date_row.label->setText(QStringLiteral("تاریخ وبینار"));
-        event_time_row.label->setText(QStringLiteral("ساعت وبینار"));
-    }
+    form_parts::set_event_labels(event_date_row.label, event_time_row.label, type);
 }
 
 void EditTask::save()
@@ -290,14 +284,10 @@ void EditTask::save()
     if (!take_date(create_date_input, create_date))
         return;
     if (event) {
-        if (event_date_input->text().isEmpty()) {
-            form_parts::warn_about_field(this, page_scroll, event_date_input,
-                                         type == task_type::meeting ? QStringLiteral("لطفاً تاریخ جلسه را وارد کنید")
-                                                                    : QStringLiteral("لطفاً تاریخ وبینار را وارد کنید"));
+        const std::optional<QString> date = form_parts::event_date_to_store(this, page_scroll, event_date_input, type);
+        if (!date)
             return;
-        }
-        if (!take_date(event_date_input, event_date))
-            return;
+        event_date = *date;
         const std::optional<QString> time = form_parts::time_to_store(this, page_scroll, event_time_input);
         if (!time)
             return;

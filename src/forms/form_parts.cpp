@@ -5,6 +5,7 @@
 #include "forms/messages.h"
 #include "store/connection.h"
 #include "store/dates.h"
+#include "store/vocabulary.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -192,6 +193,28 @@ std::optional<QString> time_to_store(QWidget *form, QScrollArea *scroll, QLineEd
     if (!time)
         warn_about_field(form, scroll, field, QStringLiteral("ساعت «%1» معتبر نیست. آن را به شکل 14:30 بنویسید.").arg(typed));
     return time;
+}
+
+std::optional<QString> event_date_to_store(QWidget *form, QScrollArea *scroll, DateInput *field, const QString &type)
+{
+    if (field->text().isEmpty()) {
+        warn_about_field(form, scroll, field,
+                         type == task_type::meeting ? QStringLiteral("لطفاً تاریخ جلسه را وارد کنید")
+                                                    : QStringLiteral("لطفاً تاریخ وبینار را وارد کنید"));
+        return std::nullopt;
+    }
+    return date_to_store(form, scroll, field);
+}
+
+void set_event_labels(QLabel *date_label, QLabel *time_label, const QString &type)
+{
+    if (type == task_type::meeting) {
+        date_label->setText(QStringLiteral("تاریخ جلسه"));
+        time_label->setText(QStringLiteral("ساعت جلسه"));
+    } else if (type == task_type::webinar) {
+        date_label->setText(QStringLiteral("تاریخ وبینار"));
+        time_label->setText(QStringLiteral("ساعت وبینار"));
+    }
 }
 
 bool write_existing_task(QWidget *parent, int task_id, const std::function<void(Connection &)> &write)

@@ -107,6 +107,13 @@ std::optional<QString> date_to_store(QWidget *form, QScrollArea *scroll, DateInp
 // The field's event time as it is stored ("HH:MM", or empty), or no value after the warning.
 std::optional<QString> time_to_store(QWidget *form, QScrollArea *scroll, QLineEdit *field);
 
+// The event date of a meeting or webinar as stored: required (the warning names the type), then
+// a real date; no value after a warning.
+std::optional<QString> event_date_to_store(QWidget *form, QScrollArea *scroll, DateInput *field, const QString &type);
+
+// The event fields' labels for a meeting or a webinar; for any other type they stay as they are.
+void set_event_labels(QLabel *date_label, QLabel *time_label, const QString &type);
+
 // Runs `write` on a connection in which the task has just been found, then commits: checked in
 // the same transaction, so a task deleted meanwhile is never reported as saved. A missing task
 // gets the "no longer exists" warning and nothing is stored; a failed write gets the shared

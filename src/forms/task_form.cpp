@@ -335,13 +335,7 @@ void TaskForm::update_dynamic_fields(const QString &type)
     set_layout_visible(follow_label_row, !event);
     follow_input->setVisible(!event);
 
-    if (type == task_type::meeting) {
-        event_date_label->setText(QStringLiteral("تاریخ جلسه"));
-        event_time_label->setText(QStringLiteral("ساعت جلسه"));
-    } else if (type == task_type::webinar) {
-        event_date_label->setText(QStringLiteral("تاریخ وبینار"));
-        event_time_label->setText(QStringLiteral("ساعت وبینار"));
-    }
+    form_parts::set_event_labels(event_date_label, event_time_label, type);
 }
 
 void TaskForm::copy_deadline_to_follow(const QString &date)
@@ -395,14 +389,10 @@ void TaskForm::save()
             return;
     }
     if (is_event_type(type)) {
-        if (event_date_input->text().isEmpty()) {
-            form_parts::warn_about_field(this, scroll, event_date_input,
-                                         type == task_type::meeting ? QStringLiteral("لطفاً تاریخ جلسه را وارد کنید")
-                                                                    : QStringLiteral("لطفاً تاریخ وبینار را وارد کنید"));
+        const std::optional<QString> date = form_parts::event_date_to_store(this, scroll, event_date_input, type);
+        if (!date)
             return;
-        }
-        if (!take_date(event_date_input, event_date))
-            return;
+        event_date = *date;
         const std::optional<QString> time = form_parts::time_to_store(this, scroll, event_time_input);
         if (!time)
             return;

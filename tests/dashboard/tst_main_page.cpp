@@ -47,22 +47,25 @@ void insert_tasks(const QList<FixtureTask> &tasks)
 
 using Counts = QList<int>;
 
-// The value of the counter whose title reads `title`; -1 when the page has no such counter.
-int counter(const MainPage &page, const QString &title)
+const char *const counter_titles[] = {"کل کارها", "در حال انجام", "تکمیل شده", "سررسید امروز"};
+
+// The text of the counter whose title reads `title`, found as the style sheet finds it; empty
+// when the page has no such counter.
+QString counter_text(const MainPage &page, const char *title)
 {
     for (const StatCard *stat : page.findChildren<StatCard *>(QStringLiteral("statCard"))) {
-        if (stat->findChild<QLabel *>(QStringLiteral("statTitle"))->text() == title)
-            return stat->findChild<QLabel *>(QStringLiteral("statValue"))->text().toInt();
+        if (stat->findChild<QLabel *>(QStringLiteral("statTitle"))->text() == QString::fromUtf8(title))
+            return stat->findChild<QLabel *>(QStringLiteral("statValue"))->text();
     }
-    return -1;
+    return QString();
 }
 
 // The four counters, in the order a reader meets them.
 Counts shown(const MainPage &page)
 {
     Counts counts;
-    for (const char *title : {"کل کارها", "در حال انجام", "تکمیل شده", "سررسید امروز"})
-        counts << counter(page, QString::fromUtf8(title));
+    for (const char *title : counter_titles)
+        counts << counter_text(page, title).toInt();
     return counts;
 }
 
@@ -70,8 +73,8 @@ Counts shown(const MainPage &page)
 QStringList shown_texts(const MainPage &page)
 {
     QStringList texts;
-    for (const StatCard *stat : {page.total_stat, page.active_stat, page.done_stat, page.today_stat})
-        texts << stat->value_label->text();
+    for (const char *title : counter_titles)
+        texts << counter_text(page, title);
     return texts;
 }
 

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSqlRecord>
 #include <QString>
@@ -78,6 +79,21 @@ inline QVariantMap row(const QString &table, int id)
 }
 
 inline QVariantMap task(int id) { return row(QStringLiteral("tasks"), id); }
+
+// The first date or time column of a task or follow-up row that is neither empty nor in its
+// stored writing ("YYYY/MM/DD", "HH:MM"); empty when every one is.
+inline QString off_form_column(const QVariantMap &row)
+{
+    static const QRegularExpression date(QStringLiteral("^[0-9]{4}/[0-9]{2}/[0-9]{2}$"));
+    static const QRegularExpression time(QStringLiteral("^[0-9]{2}:[0-9]{2}$"));
+    for (const char *column : {"create_date", "deadline", "next_follow_date", "letter_date", "event_date", "follow_date"}) {
+        const QString value = row.value(column).toString();
+        if (!value.isEmpty() && !date.match(value).hasMatch())
+            return QString::fromLatin1(column);
+    }
+    const QString event_time = row.value("event_time").toString();
+    return event_time.isEmpty() || time.match(event_time).hasMatch() ? QString() : QStringLiteral("event_time");
+}
 
 inline int count(const QString &table)
 {

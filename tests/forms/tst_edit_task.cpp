@@ -433,6 +433,7 @@ void TestEditTask::moving_an_event()
     QCOMPARE(row.value("task_type").toString(), task_type::meeting);
     QCOMPARE(row.value("event_date").toString(), stored_date);
     QCOMPARE(row.value("event_time").toString(), stored_time);
+    QCOMPARE(form_fixture::off_form_column(row), QString());
 
     // Due on the new day and no longer on the old one, and reminded at the new time.
     const auto due_ids = [](const QString &day) {
@@ -503,6 +504,7 @@ void TestEditTask::typed_dates()
         QCOMPARE((QStringList{row.value("create_date").toString(), row.value("deadline").toString(),
                               row.value("next_follow_date").toString()}),
                  stored);
+        QCOMPARE(form_fixture::off_form_column(row), QString());
         return;
     }
     const form_fixture::DismissedSave boxes(form);

@@ -293,6 +293,8 @@ void TestFollowUpForm::typed_dates()
         QCOMPARE(db.scalar(QStringLiteral("SELECT next_follow_date FROM followups WHERE task_id = ?"), {id}).toString(),
                  stored_next);
         QCOMPARE(form_fixture::task(id).value("next_follow_date").toString(), stored_next);
+        const int followup_id = db.scalar(QStringLiteral("SELECT id FROM followups WHERE task_id = ?"), {id}).toInt();
+        QCOMPARE(form_fixture::off_form_column(form_fixture::row(QStringLiteral("followups"), followup_id)), QString());
         return;
     }
     const form_fixture::DismissedSave boxes(form);

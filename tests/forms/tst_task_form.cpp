@@ -421,6 +421,7 @@ void TestTaskForm::typed_values()
         const QVariantMap row = form_fixture::task(form_fixture::last_task_id());
         for (const QString &pair : stored)
             QCOMPARE(row.value(pair.section(QLatin1Char('='), 0, 0)).toString(), pair.section(QLatin1Char('='), 1));
+        QCOMPARE(form_fixture::off_form_column(row), QString());
         return;
     }
     const form_fixture::DismissedSave boxes(form);

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextEdit>
@@ -38,6 +39,7 @@ private slots:
     void refused_input();
     void success_box_comes_before_task_saved();
     void failed_write_keeps_the_form();
+    void success_box_look();
     void typed_values_data();
     void typed_values();
     void deadline_copy_data();
@@ -434,6 +436,26 @@ void TestTaskForm::typed_values()
     QWidget *field = fields.value(focused);
     QVERIFY(form_fixture::has_focus(form, field));
     QVERIFY(form_fixture::in_view(f.scroll, field));
+}
+
+void TestTaskForm::success_box_look()
+{
+    const std::unique_ptr<QMessageBox> box =
+        make_success_box(nullptr, QStringLiteral("موفق"), QStringLiteral("کار با موفقیت ذخیره شد"));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    // The 260 px minimum belongs to the text; the icon keeps its own width, so no hole opens
+    // between them.
+    auto *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *icon = box->findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+    QVERIFY(text && icon);
+    QVERIFY(text->width() >= 260);
+    QVERIFY(icon->width() < 100);
+    // The OK button shows its text only, without a theme's icon over it.
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    QCOMPARE(ok->text(), ok_text);
+    QVERIFY(ok->icon().isNull());
+    QCOMPARE(box->layoutDirection(), Qt::RightToLeft);
 }
 
 void TestTaskForm::deadline_copy_data()

@@ -220,13 +220,13 @@ void MainPage::set_up_window()
     shell->setObjectName(QStringLiteral("dashboardShell"));
     outer->addWidget(shell);
 
-    content = new QVBoxLayout(shell);
-    content->setContentsMargins(page_shape.shell_margins);
-    content->setSpacing(page_shape.shell_spacing);
+    shell_layout = new QVBoxLayout(shell);
+    shell_layout->setContentsMargins(page_shape.shell_margins);
+    shell_layout->setSpacing(page_shape.shell_spacing);
 
     // Every block keeps its own height; the room a taller window gives goes above the logo and
     // above the footer, so the content stays together in the middle and the footer at the foot.
-    content->addStretch(1);
+    shell_layout->addStretch(1);
 }
 
 // The logo, the brand name and the subtitle.
@@ -240,19 +240,19 @@ void MainPage::build_brand()
     const QPixmap logo_image = scaled_resource(QStringLiteral("assets/logo.jpg"), page_shape.logo_box);
     if (!logo_image.isNull())
         logo->setPixmap(logo_image);
-    content->addWidget(logo);
+    shell_layout->addWidget(logo);
 
     auto *title_label = make_label(QStringLiteral("ZEMRAVO"), QStringLiteral("brandTitle"));
     title_label->setAlignment(Qt::AlignCenter);
-    content->addWidget(title_label);
+    shell_layout->addWidget(title_label);
 
     auto *subtitle_label = make_label(QStringLiteral("مدیریت و پیگیری کارها"), QStringLiteral("brandSubtitle"));
     subtitle_label->setAlignment(Qt::AlignCenter);
-    content->addWidget(subtitle_label);
+    shell_layout->addWidget(subtitle_label);
 
     for (QWidget *block : {static_cast<QWidget *>(logo), static_cast<QWidget *>(title_label), static_cast<QWidget *>(subtitle_label)})
         block->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    content->addSpacing(page_shape.space_below_brand);
+    shell_layout->addSpacing(page_shape.space_below_brand);
 }
 
 // The three navigation cards, side by side.
@@ -268,7 +268,7 @@ void MainPage::build_cards()
                                     QStringLiteral("مشاهده و مدیریت تمامی کارهای ثبت‌شده"));
     for (ActionCard *card : {new_task_card, calendar_card, all_tasks_card})
         cards->addWidget(card, 1);
-    content->addLayout(cards);
+    shell_layout->addLayout(cards);
 }
 
 // The overview panel: its heading, then the four counters in one row.
@@ -309,7 +309,7 @@ void MainPage::build_overview()
     for (StatCard *stat : {total_stat, active_stat, done_stat, today_stat})
         grid->addWidget(stat, 0, column++);
     overview_layout->addLayout(grid);
-    content->addWidget(overview);
+    shell_layout->addWidget(overview);
 }
 
 // The website and version at the foot, below the second stretch.
@@ -323,8 +323,8 @@ void MainPage::build_footer()
     version->setAlignment(Qt::AlignCenter);
     footer->addWidget(website);
     footer->addWidget(version);
-    content->addStretch(1);
-    content->addLayout(footer);
+    shell_layout->addStretch(1);
+    shell_layout->addLayout(footer);
     for (QLabel *block : {website, version})
         block->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }

@@ -79,7 +79,8 @@ private:
     void build_footer();
     void connect_signals();
 
-    QVBoxLayout *content = nullptr;
+    // The column inside the page's shell that the build steps fill top to bottom.
+    QVBoxLayout *shell_layout = nullptr;
 
     ActionCard *new_task_card = nullptr;
     ActionCard *calendar_card = nullptr;

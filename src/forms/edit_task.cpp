@@ -83,10 +83,9 @@ const Shape compact_shape{.content_margins = {14, 14, 14, 12}, .content_spacing 
 } // namespace
 
 const form_parts::WindowSizing EditTask::sizing{
-    .size_rule = {.width_percent = 62, .min_width = 700, .max_width = 980,
-                  .height_percent = 88, .min_height = 650, .max_height = 900, .fallback = {820, 760}},
-    .compact_below = {.width = 760, .height = 700},
-    .minimum_size = {640, 560}};
+    .size_rule = {.width_percent = 62, .min_width = 700, .max_width = 980, .height_percent = 88, .min_height = 650,
+                  .max_height = 900, .fallback = {820, 760}},
+    .compact_below = {.width = 760, .height = 700}, .minimum_size = {640, 560}};
 
 namespace {
 

@@ -71,10 +71,9 @@ const Shape compact_shape{.content_margins = {14, 14, 14, 12}, .content_spacing 
 } // namespace
 
 const form_parts::WindowSizing FollowUpForm::sizing{
-    .size_rule = {.width_percent = 54, .min_width = 640, .max_width = 920,
-                  .height_percent = 78, .min_height = 620, .max_height = 820, .fallback = {760, 700}},
-    .compact_below = {.width = 760, .height = 680},
-    .minimum_size = {600, 560}};
+    .size_rule = {.width_percent = 54, .min_width = 640, .max_width = 920, .height_percent = 78, .min_height = 620,
+                  .max_height = 820, .fallback = {760, 700}},
+    .compact_below = {.width = 760, .height = 680}, .minimum_size = {600, 560}};
 
 namespace {
 

@@ -102,10 +102,9 @@ const Shape compact_shape{.header_height = 84, .title_font_px = 24, .content_mar
 } // namespace
 
 const form_parts::WindowSizing TaskForm::sizing{
-    .size_rule = {.width_percent = 62, .min_width = 650, .max_width = 980,
-                  .height_percent = 90, .min_height = 620, .max_height = 900, .fallback = {760, 760}},
-    .compact_below = {.width = 760, .height = 720},
-    .minimum_size = {600, 560}};
+    .size_rule = {.width_percent = 62, .min_width = 650, .max_width = 980, .height_percent = 90, .min_height = 620,
+                  .max_height = 900, .fallback = {760, 760}},
+    .compact_below = {.width = 760, .height = 720}, .minimum_size = {600, 560}};
 
 namespace {
 

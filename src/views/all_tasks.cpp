@@ -18,7 +18,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QShortcut>
 #include <QSqlQuery>
 #include <QVBoxLayout>
@@ -60,15 +59,15 @@ const Shape compact_shape{
     .button_width = 128,
 };
 
-// A window narrower or lower than this takes the compact shape.
-const QSize compact_below{1150, 760};
-const form_parts::SizeRule size_rule{.width_percent = 92,
-                                     .min_width = 820,
-                                     .max_width = 1400,
-                                     .height_percent = 90,
-                                     .min_height = 560,
-                                     .max_height = 900,
-                                     .fallback = QSize(1100, 720)};
+} // namespace
+
+const form_parts::WindowSizing AllTasks::sizing{
+    .size_rule = {.width_percent = 92, .max_width = 1400, .height_percent = 90, .max_height = 900,
+                  .fallback = {1100, 720}},
+    .compact_below = {.width = 1150, .height = 760},
+    .minimum_size = {820, 560}};
+
+namespace {
 
 const char *const window_style = R"(
 QWidget { background: #FFFFFF; }
@@ -181,6 +180,7 @@ void show_deleted(QWidget *parent)
 } // namespace
 
 AllTasks::AllTasks()
+    : _layout(this, sizing, [this](bool compact) { apply_shape(compact); })
 {
     set_up_window();
     build_title();
@@ -189,7 +189,7 @@ AllTasks::AllTasks()
     build_buttons();
     connect_signals();
     add_shortcuts();
-    apply_responsive_layout();
+    _layout.start();
     load_tasks();
 }
 
@@ -204,9 +204,7 @@ void AllTasks::set_up_window()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("همه کارها"));
     setLayoutDirection(Qt::RightToLeft);
-    setMinimumSize(820, 560);
     setStyleSheet(QString::fromUtf8(window_style));
-    resize(initial_size(form_parts::available_area(this)));
     main_layout = new QVBoxLayout(this);
 }
 
@@ -302,22 +300,10 @@ void AllTasks::add_shortcuts()
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 }
 
-QSize AllTasks::initial_size(const QRect &available)
-{
-    return form_parts::initial_window_size(available, size_rule);
-}
+void AllTasks::apply_responsive_layout() { _layout.run(); }
 
-bool AllTasks::is_compact(const QSize &size)
+void AllTasks::apply_shape(bool compact)
 {
-    return size.width() < compact_below.width() || size.height() < compact_below.height();
-}
-
-void AllTasks::apply_responsive_layout()
-{
-    const bool compact = is_compact(size());
-    if (_compact_mode == compact)
-        return;
-    _compact_mode = compact;
     const Shape &shape = compact ? compact_shape : wide_shape;
 
     page_title->setStyleSheet(
@@ -335,12 +321,6 @@ void AllTasks::apply_responsive_layout()
 
     task_list->doItemsLayout();
     task_list->viewport()->update();
-}
-
-void AllTasks::resizeEvent(QResizeEvent *event)
-{
-    apply_responsive_layout();
-    QWidget::resizeEvent(event);
 }
 
 QList<QSqlRecord> AllTasks::query_rows(const QString &search, const QString &status)

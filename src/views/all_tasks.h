@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/window_sizing.h"
+
 #include <QList>
 #include <QPointer>
 #include <QRect>
@@ -35,13 +37,11 @@ public:
     // of the filter's entries. Newest first. Throws DbError.
     static QList<QSqlRecord> query_rows(const QString &search, const QString &status);
 
-    // The window size for a screen's available area; a null rect means no screen is known.
-    static QSize initial_size(const QRect &available);
-    // Whether a window of this size uses the compact layout.
-    static bool is_compact(const QSize &size);
+    // The initial size, the minimum size and the compact rule.
+    static const form_parts::WindowSizing sizing;
 
     bool load_failed() const { return _load_failed; }
-    std::optional<bool> compact_mode() const { return _compact_mode; }
+    std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
 
 public slots:
     void load_tasks();
@@ -54,9 +54,6 @@ public slots:
     void delete_task();
     void apply_responsive_layout();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void set_up_window();
     void build_title();
@@ -65,6 +62,7 @@ private:
     void build_buttons();
     void connect_signals();
     void add_shortcuts();
+    void apply_shape(bool compact);
 
     // The task of the selected row: no value (after the warning) when nothing is selected,
     // 0 for the placeholder row.
@@ -74,7 +72,7 @@ private:
     QPointer<QWidget> detail_window;
     QPointer<FollowUpForm> followup_form;
     QPointer<TaskForm> task_form;
-    std::optional<bool> _compact_mode;
+    form_parts::ResponsiveLayout _layout;
     bool _load_failed = false;
 
     QLabel *page_title = nullptr;

@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QShortcut>
 #include <QSqlQuery>
 #include <QVBoxLayout>
@@ -80,15 +79,15 @@ const Shape compact_shape{
     .bottom_spacing = 10,
 };
 
-// A window narrower or lower than this takes the compact shape.
-const QSize compact_below{1250, 800};
-const form_parts::SizeRule size_rule{.width_percent = 92,
-                                     .min_width = 820,
-                                     .max_width = 1400,
-                                     .height_percent = 90,
-                                     .min_height = 560,
-                                     .max_height = 900,
-                                     .fallback = QSize(1180, 760)};
+} // namespace
+
+const form_parts::WindowSizing TaskList::sizing{
+    .size_rule = {.width_percent = 92, .max_width = 1400, .height_percent = 90, .max_height = 900,
+                  .fallback = {1180, 760}},
+    .compact_below = {.width = 1250, .height = 800},
+    .minimum_size = {820, 560}};
+
+namespace {
 
 const char *const window_style = R"(
 QWidget { background: #FFFFFF; }
@@ -324,7 +323,9 @@ bool CustomListWidget::move_current_to(const QPoint &position)
 
 // ---------------------------------------------------------------------------------------------
 
-TaskList::TaskList() : current_date(app_clock::today())
+TaskList::TaskList()
+    : current_date(app_clock::today()),
+      _layout(this, sizing, [this](bool compact) { apply_shape(compact); })
 {
     set_up_window();
     build_banner();
@@ -333,7 +334,7 @@ TaskList::TaskList() : current_date(app_clock::today())
     build_bottom_row();
     connect_signals();
     add_shortcuts();
-    apply_responsive_layout();
+    _layout.start();
     load_tasks();
 }
 
@@ -349,9 +350,7 @@ void TaskList::set_up_window()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("تقویم کارها"));
     setLayoutDirection(Qt::RightToLeft);
-    setMinimumSize(820, 560);
     setStyleSheet(QString::fromUtf8(window_style));
-    resize(initial_size(form_parts::available_area(this)));
 
     main_layout = new QVBoxLayout(this);
     main_layout->setContentsMargins(0, 0, 0, 10);
@@ -477,22 +476,10 @@ void TaskList::add_shortcuts()
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 }
 
-QSize TaskList::initial_size(const QRect &available)
-{
-    return form_parts::initial_window_size(available, size_rule);
-}
+void TaskList::apply_responsive_layout() { _layout.run(); }
 
-bool TaskList::is_compact(const QSize &size)
+void TaskList::apply_shape(bool compact)
 {
-    return size.width() < compact_below.width() || size.height() < compact_below.height();
-}
-
-void TaskList::apply_responsive_layout()
-{
-    const bool compact = is_compact(size());
-    if (_compact_mode == compact)
-        return;
-    _compact_mode = compact;
     const Shape &shape = compact ? compact_shape : wide_shape;
 
     header_banner->setFixedHeight(shape.banner_height);
@@ -523,12 +510,6 @@ void TaskList::apply_responsive_layout()
 
     task_list->doItemsLayout();
     task_list->viewport()->update();
-}
-
-void TaskList::resizeEvent(QResizeEvent *event)
-{
-    apply_responsive_layout();
-    QWidget::resizeEvent(event);
 }
 
 QList<QSqlRecord> TaskList::query_rows(const QString &day) { return query_rows(day, app_clock::today_string()); }

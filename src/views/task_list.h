@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/window_sizing.h"
 #include "store/jalali.h"
 
 #include <QFrame>
@@ -71,14 +72,12 @@ public:
     // The shown day.
     JalaliDate shown_date() const { return current_date; }
     // Whether the last reload failed; the opener does not show a view whose first one did.
-    // The window size for a screen's available area; a null rect means no screen is known.
-    static QSize initial_size(const QRect &available);
-    // Whether a window of this size uses the compact layout.
-    static bool is_compact(const QSize &size);
+    // The initial size, the minimum size and the compact rule.
+    static const form_parts::WindowSizing sizing;
 
     bool load_failed() const { return _load_failed; }
     // Whether the compact layout was the last applied; no value before the first pass.
-    std::optional<bool> compact_mode() const { return _compact_mode; }
+    std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
 
     QString get_weekday_name() const;
 
@@ -95,9 +94,6 @@ public slots:
     void save_order();
     void apply_responsive_layout();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void set_up_window();
     void build_banner();
@@ -106,6 +102,7 @@ private:
     void build_bottom_row();
     void connect_signals();
     void add_shortcuts();
+    void apply_shape(bool compact);
 
     void update_date_label();
     void update_counters();
@@ -115,7 +112,7 @@ private:
     QPointer<QWidget> detail_window;
     QPointer<TaskForm> task_form;
     QPointer<FollowUpForm> followup_form;
-    std::optional<bool> _compact_mode;
+    form_parts::ResponsiveLayout _layout;
     bool _load_failed = false;
 
     CalendarHeader *header_banner = nullptr;

@@ -252,7 +252,10 @@ void TestMainPage::navigation_cards_open_the_views()
     MainPage page;
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    emit (card == QLatin1String("calendar") ? page.calendar_card : page.all_tasks_card)->clicked();
+    if (card == QLatin1String("calendar"))
+        page.open_task_list();
+    else
+        page.open_all_tasks();
     QPointer<QWidget> view = card == QLatin1String("calendar") ? page.task_list : page.all_tasks_window;
 
     // A view whose first reload fails does not open; the page stays.

@@ -548,8 +548,8 @@ void TestAllTasks::initial_size()
     QFETCH(QRect, available);
     QFETCH(QSize, size);
     QFETCH(bool, compact);
-    QCOMPARE(AllTasks::initial_size(available), size);
-    QCOMPARE(AllTasks::is_compact(size), compact);
+    QCOMPARE(AllTasks::sizing.initial_size(available), size);
+    QCOMPARE(AllTasks::sizing.is_compact(size), compact);
 }
 
 KAVIMOR_TEST_MAIN(TestAllTasks)

@@ -462,8 +462,15 @@ void TestTaskList::forms_outlive_the_view()
     view->open_new_task();
     QPointer<TaskForm> typed = open_windows<TaskForm>().value(0);
     QVERIFY(typed);
-    QCOMPARE(typed->follow_input->text(), today);
-    typed->title_input->setText(QStringLiteral("half typed"));
+    // The form is preset to the shown day.
+    DateInput *follow = nullptr;
+    for (QLabel *label : typed->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("تاریخ پیگیری بعدی"))
+            follow = qobject_cast<DateInput *>(label->buddy());
+    QVERIFY(follow);
+    QCOMPARE(follow->text(), today);
+    auto *title = typed->findChild<QLineEdit *>(QStringLiteral("titleInput"));
+    title->setText(QStringLiteral("half typed"));
 
     // A newer form does not take the one still on screen with it.
     view->open_new_task();
@@ -485,7 +492,7 @@ void TestTaskList::forms_outlive_the_view()
     flush_deletes();
     QVERIFY(typed);
     QVERIFY(typed->isVisible());
-    QCOMPARE(typed->title_input->text(), QStringLiteral("half typed"));
+    QCOMPARE(title->text(), QStringLiteral("half typed"));
     ModalAnswerer boxes;
     boxes.press(QStringLiteral("باشه"));
     typed->save();
@@ -579,8 +586,8 @@ void TestTaskList::initial_size()
     QFETCH(QRect, available);
     QFETCH(QSize, size);
     QFETCH(bool, compact);
-    QCOMPARE(TaskList::initial_size(available), size);
-    QCOMPARE(TaskList::is_compact(size), compact);
+    QCOMPARE(TaskList::sizing.initial_size(available), size);
+    QCOMPARE(TaskList::sizing.is_compact(size), compact);
 }
 
 KAVIMOR_TEST_MAIN(TestTaskList)

@@ -4,8 +4,6 @@
 
 #include <QList>
 #include <QPointer>
-#include <QRect>
-#include <QSize>
 #include <QSqlRecord>
 #include <QString>
 #include <QWidget>
@@ -40,7 +38,9 @@ public:
     // The initial size, the minimum size and the compact rule.
     static const form_parts::WindowSizing sizing;
 
+    // Whether the last reload failed; the opener does not show a view whose first one did.
     bool load_failed() const { return _load_failed; }
+    // Whether the compact layout was the last applied; no value before the first pass.
     std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
 
 public slots:

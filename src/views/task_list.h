@@ -71,10 +71,10 @@ public:
 
     // The shown day.
     JalaliDate shown_date() const { return current_date; }
-    // Whether the last reload failed; the opener does not show a view whose first one did.
     // The initial size, the minimum size and the compact rule.
     static const form_parts::WindowSizing sizing;
 
+    // Whether the last reload failed; the opener does not show a view whose first one did.
     bool load_failed() const { return _load_failed; }
     // Whether the compact layout was the last applied; no value before the first pass.
     std::optional<bool> compact_mode() const { return _layout.compact_mode(); }

@@ -4,10 +4,12 @@
 #include "forms/followup_form.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
+#include "forms/opener.h"
 #include "forms/task_form.h"
 #include "platform/platform.h"
 #include "store/clock.h"
 #include "store/connection.h"
+#include "store/dates.h"
 #include "store/vocabulary.h"
 
 #include <QDir>
@@ -16,8 +18,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -105,8 +105,8 @@ QMessageBox QPushButton {
     background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF;
 }
 QMessageBox QPushButton:hover { background: #F2F7FC; }
-QMessageBox QPushButton#yesButton { background: #2E8B57; color: #FFFFFF; border: none; }
-QMessageBox QPushButton#yesButton:hover { background: #237346; }
+QMessageBox QPushButton#questionYesButton { background: #2E8B57; color: #FFFFFF; border: none; }
+QMessageBox QPushButton#questionYesButton:hover { background: #237346; }
 )";
 
 const char *const restore_question_style = R"(
@@ -117,8 +117,8 @@ QMessageBox QPushButton {
     background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF;
 }
 QMessageBox QPushButton:hover { background: #F2F7FC; }
-QMessageBox QPushButton#yesButton { background: #C98A00; color: #FFFFFF; border: none; }
-QMessageBox QPushButton#yesButton:hover { background: #B67B00; }
+QMessageBox QPushButton#questionYesButton { background: #C98A00; color: #FFFFFF; border: none; }
+QMessageBox QPushButton#questionYesButton:hover { background: #B67B00; }
 )";
 
 // One of the window's two layouts.
@@ -205,24 +205,6 @@ bool runs_code(const QFileInfo &file)
 #else
     return file.isExecutable();
 #endif
-}
-
-// Asks a yes-or-no question; No is the default and Escape answers No.
-bool confirm(QWidget *parent, const QString &title, const QString &text, const QString &yes_text,
-             const char *style)
-{
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setLayoutDirection(Qt::RightToLeft);
-    box.button(QMessageBox::Yes)->setText(yes_text);
-    box.button(QMessageBox::Yes)->setObjectName(QStringLiteral("yesButton"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("انصراف"));
-    box.button(QMessageBox::No)->setObjectName(QStringLiteral("noButton"));
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    if (style)
-        box.setStyleSheet(QString::fromUtf8(style));
-    return box.exec() == QMessageBox::Yes;
 }
 
 QLabel *section_title(const QString &text)
@@ -551,8 +533,7 @@ void TaskDetail::show_status(const QString &status)
 
 void TaskDetail::reload_opener()
 {
-    if (parent_list)
-        QMetaObject::invokeMethod(parent_list, "load_tasks");
+    call_opener(parent_list, "load_tasks");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -577,8 +558,10 @@ void TaskDetail::after_followup_saved()
 
 void TaskDetail::mark_done()
 {
-    if (!confirm(this, QStringLiteral("تأیید انجام کار"), QStringLiteral("آیا مطمئن هستید این کار انجام شده است؟"),
-                 QStringLiteral("بله، انجام شد"), done_question_style))
+    if (!ask_question(this, {.title = QStringLiteral("تأیید انجام کار"),
+                             .text = QStringLiteral("آیا مطمئن هستید این کار انجام شده است؟"),
+                             .yes_text = QStringLiteral("بله، انجام شد"),
+                             .style_sheet = QString::fromUtf8(done_question_style)}))
         return;
 
     // Only a task that is not done yet is stamped: one already done keeps the day it was done.
@@ -599,9 +582,10 @@ void TaskDetail::mark_done()
 
 void TaskDetail::restore_task()
 {
-    if (!confirm(this, QStringLiteral("بازگرداندن کار"),
-                 QStringLiteral("آیا می‌خواهید این کار دوباره به وضعیت باز برگردد؟"), QStringLiteral("بله، بازگردان"),
-                 restore_question_style))
+    if (!ask_question(this, {.title = QStringLiteral("بازگرداندن کار"),
+                             .text = QStringLiteral("آیا می‌خواهید این کار دوباره به وضعیت باز برگردد؟"),
+                             .yes_text = QStringLiteral("بله، بازگردان"),
+                             .style_sheet = QString::fromUtf8(restore_question_style)}))
         return;
 
     // Only a done task is reopened; one reopened meanwhile is left as it is.
@@ -632,6 +616,8 @@ void TaskDetail::restore_task()
             next = text_of(task.value("deadline")).trimmed();
         if (next.isEmpty())
             next = app_clock::today_string();
+        // A real day in another writing is stored in the one form the day rules compare.
+        next = canonical_date(next).value_or(next);
         db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = NULL, next_follow_date = ? WHERE id = ?"),
                 {task_status::open, next, task_id});
     });
@@ -651,9 +637,11 @@ void TaskDetail::open_attachment()
         return;
     }
     if (runs_code(file)
-        && !confirm(this, QStringLiteral("باز کردن فایل"),
-                    QStringLiteral("این فایل می‌تواند برنامه‌ای را اجرا کند. آیا می‌خواهید آن را باز کنید؟"),
-                    QStringLiteral("بله، باز شود"), done_question_style))
+        && !ask_question(this, {.title = QStringLiteral("باز کردن فایل"),
+                                .text = QStringLiteral("این فایل می‌تواند برنامه‌ای را اجرا کند. آیا می‌خواهید آن را باز کنید؟"),
+                                .yes_text = QStringLiteral("بله، باز شود"),
+                                // The amber of reopening: a caution, not a confirmation.
+                                .style_sheet = QString::fromUtf8(restore_question_style)}))
         return;
     if (!file_opener()(QDir::toNativeSeparators(file.absoluteFilePath())))
         show_error_message(this, QStringLiteral("امکان باز کردن فایل وجود ندارد"));

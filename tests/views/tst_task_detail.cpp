@@ -531,6 +531,12 @@ void TestTaskDetail::restore_rule_data()
                                     << QVariantList{a, b} << QVariant(QStringLiteral("1405/07/07"));
     QTest::newRow("next date kept, trimmed") << task_type::call << QVariant(QStringLiteral(" 1405/07/07 "))
                                              << QVariant(deadline) << QVariantList{} << QVariant(QStringLiteral("1405/07/07"));
+    QTest::newRow("a real day in another writing, stored in the one form")
+        << task_type::letter << QVariant(QStringLiteral("۱۴۰۵/۷/۷")) << QVariant(deadline) << QVariantList{}
+        << QVariant(QStringLiteral("1405/07/07"));
+    QTest::newRow("free text kept as it is") << task_type::letter << QVariant(QStringLiteral("بعد از عید"))
+                                             << QVariant(deadline) << QVariantList{}
+                                             << QVariant(QStringLiteral("بعد از عید"));
     QTest::newRow("empty next: latest follow-up with a date")
         << task_type::letter << QVariant(QString()) << QVariant(deadline) << QVariantList{a, b, QString()} << QVariant(b);
     QTest::newRow("blank next: blanks and nulls skipped")

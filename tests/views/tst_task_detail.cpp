@@ -4,8 +4,10 @@
 #include "forms/form_fixture.h"
 #include "store/clock.h"
 #include "store/connection.h"
+#include "store/paths.h"
 #include "store/vocabulary.h"
 #include "support/modal.h"
+#include "support/test_files.h"
 #include "support/test_env.h"
 #include "views/task_detail.h"
 
@@ -154,6 +156,7 @@ private slots:
     void cleanup();
 
     void shows_the_task();
+    void unreadable_database_warns_once();
     void status_and_type_data();
     void status_and_type();
     void user_text_is_plain();
@@ -229,6 +232,22 @@ void TestTaskDetail::shows_the_task()
     QCOMPARE(missing.value(QStringLiteral("نوع کار")), QStringLiteral("-"));
     QCOMPARE(missing.find<QLabel>(QStringLiteral("attachmentLabel"))->text(), QStringLiteral("فایلی وجود ندارد"));
     QCOMPARE(missing.find<QTextEdit>(QStringLiteral("historyBox"))->toPlainText(), QString());
+}
+
+void TestTaskDetail::unreadable_database_warns_once()
+{
+    const int id = insert_task();
+    test_files::write_bytes(DB_FILE(), QByteArray("this is not a database file, whatever it was before"));
+    ModalAnswerer boxes;
+    boxes.press(ok_text);
+    Detail detail(id);
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), size_t(1));
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("خواندن کار از پایگاه داده انجام نشد.")));
+    // The window still opens, in its construction state.
+    QCOMPARE(detail.value(QStringLiteral("نوع کار")), QStringLiteral("-"));
+    QCOMPARE(detail.find<QLabel>(QStringLiteral("attachmentLabel"))->text(), QStringLiteral("فایلی وجود ندارد"));
 }
 
 void TestTaskDetail::status_and_type_data()

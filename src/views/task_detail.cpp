@@ -198,7 +198,12 @@ bool runs_code(const QFileInfo &file)
         QStringLiteral("js"),  QStringLiteral("jse"), QStringLiteral("msi"), QStringLiteral("scr"),
         QStringLiteral("pif"), QStringLiteral("hta"), QStringLiteral("wsf"), QStringLiteral("cpl"),
         QStringLiteral("desktop")};
-    if (suffixes.contains(file.suffix(), Qt::CaseInsensitive))
+    // Windows drops trailing dots and spaces from a name, so "setup.exe. " runs as setup.exe.
+    QString name = file.fileName();
+    while (name.endsWith(u'.') || name.endsWith(u' '))
+        name.chop(1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0 && suffixes.contains(name.mid(dot + 1), Qt::CaseInsensitive))
         return true;
 #ifdef Q_OS_WIN
     return false;

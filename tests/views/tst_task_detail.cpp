@@ -863,6 +863,9 @@ void TestTaskDetail::open_attachment_data()
                                         << QStringLiteral("بله، باز شود") << true;
     QTest::newRow("a shortcut, declined") << QStringLiteral("report.lnk") << false << true << cancel_text << false;
 #ifndef Q_OS_WIN
+    // Names Windows itself could not create, but which may arrive from elsewhere.
+    QTest::newRow("a program with trailing dots and spaces") << QStringLiteral("setup.exe. .") << false << true
+                                                             << cancel_text << false;
     QTest::newRow("an executable file, declined") << QStringLiteral("tool") << true << true << cancel_text << false;
 #endif
 }

@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSizePolicy>
 #include <QSqlQuery>
@@ -150,10 +149,6 @@ const Shape compact_shape{
     .bottom_spacing = 8,
     .button_height = 40,
 };
-// Compact below either side.
-const QSize compact_below(820, 650);
-const form_parts::SizeRule size_rule{72, 760, 1100, 86, 600, 820, QSize(900, 700)};
-const QSize minimum_size(680, 540);
 
 // The rows of the details card, top to bottom. The two event rows are shown for meetings and
 // webinars only, which are dated by them instead of the follow-up date.
@@ -287,7 +282,14 @@ QString InfoRow::value_text() const { return value_label->text(); }
 
 // ---------------------------------------------------------------------------------------------
 
-TaskDetail::TaskDetail(int task_id, QWidget *parent_list) : task_id(task_id), parent_list(parent_list)
+const form_parts::WindowSizing TaskDetail::sizing{
+    .size_rule = {.width_percent = 72, .min_width = 760, .max_width = 1100, .height_percent = 86, .min_height = 600,
+                  .max_height = 820, .fallback = {900, 700}},
+    .compact_below = {.width = 820, .height = 650},
+    .minimum_size = {680, 540}};
+
+TaskDetail::TaskDetail(int task_id, QWidget *parent_list)
+    : task_id(task_id), parent_list(parent_list), _layout(this, sizing, [this](bool compact) { apply_shape(compact); })
 {
     set_up_window();
     build_header();
@@ -297,15 +299,8 @@ TaskDetail::TaskDetail(int task_id, QWidget *parent_list) : task_id(task_id), pa
     build_history();
     build_bottom_bar();
     connect_signals();
-    apply_responsive_layout();
+    _layout.start();
     load_task();
-}
-
-QSize TaskDetail::initial_size(const QRect &available) { return form_parts::initial_window_size(available, size_rule); }
-
-bool TaskDetail::is_compact(const QSize &size)
-{
-    return size.width() < compact_below.width() || size.height() < compact_below.height();
 }
 
 TaskDetail::FileOpener &TaskDetail::file_opener()
@@ -322,8 +317,6 @@ void TaskDetail::set_up_window()
     setAttribute(Qt::WA_DeleteOnClose);
     setLayoutDirection(Qt::RightToLeft);
     setStyleSheet(QString::fromUtf8(task_detail_style));
-    resize(initial_size(form_parts::available_area(this)));
-    setMinimumSize(minimum_size);
 
     auto *main_layout = new QVBoxLayout(this);
     main_layout->setContentsMargins(0, 0, 0, 0);
@@ -663,12 +656,10 @@ void TaskDetail::open_edit()
 
 // ---------------------------------------------------------------------------------------------
 
-void TaskDetail::apply_responsive_layout()
+void TaskDetail::apply_responsive_layout() { _layout.run(); }
+
+void TaskDetail::apply_shape(bool compact)
 {
-    const bool compact = is_compact(size());
-    if (_compact_mode == compact)
-        return;
-    _compact_mode = compact;
     const Shape &shape = compact ? compact_shape : wide_shape;
 
     content_layout->setContentsMargins(shape.content_margins);
@@ -681,12 +672,6 @@ void TaskDetail::apply_responsive_layout()
     bottom_layout->setSpacing(shape.bottom_spacing);
     for (QPushButton *button : {edit_button, done_button, restore_button, follow_button})
         button->setMinimumHeight(shape.button_height);
-}
-
-void TaskDetail::resizeEvent(QResizeEvent *event)
-{
-    apply_responsive_layout();
-    QWidget::resizeEvent(event);
 }
 
 void TaskDetail::keyPressEvent(QKeyEvent *event)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "forms/window_sizing.h"
+
 #include <QFrame>
 #include <QMap>
 #include <QPointer>
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -17,7 +17,6 @@ class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
-class QResizeEvent;
 class QScrollArea;
 class QTextEdit;
 class QVBoxLayout;
@@ -53,10 +52,13 @@ public:
     // as a slot or invokable. It is not the Qt parent and is held guarded.
     explicit TaskDetail(int task_id, QWidget *parent_list = nullptr);
 
-    static QSize initial_size(const QRect &available);
-    static bool is_compact(const QSize &size);
+    // The size rule, the compact thresholds and the minimum size.
+    static const form_parts::WindowSizing sizing;
 
     const int task_id;
+
+    // Which layout was applied last; no value before the first pass.
+    std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
 
     // How an attachment is handed to the system, replaceable so that tests never start a viewer.
     // Receives the file's native absolute path; false when nothing could be started.
@@ -74,7 +76,6 @@ public slots:
     void apply_responsive_layout();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -86,6 +87,7 @@ private:
     void build_history();
     void build_bottom_bar();
     void connect_signals();
+    void apply_shape(bool compact);
     void show_status(const QString &status);
     void reload_opener();
 
@@ -93,7 +95,7 @@ private:
     QPointer<FollowUpForm> followup_window;
     QPointer<EditTask> edit_window;
     QString file_path;
-    std::optional<bool> _compact_mode;
+    form_parts::ResponsiveLayout _layout;
     QMap<QString, InfoRow *> info_fields;
 
     QVBoxLayout *content_layout = nullptr;

@@ -779,9 +779,9 @@ void TestTaskDetail::followup_reloads_the_opener_and_closes()
     QVERIFY(form);
     QVERIFY(form->isVisible());
     QPointer<FollowUpForm> form_alive(form);
-    form->person_input->setText(QStringLiteral("آقای احمدی"));
-    form->result_input->setPlainText(QStringLiteral("پاسخ رسید"));
-    form->next_input->input->setText(QStringLiteral("1405/10/05"));
+    form->findChild<QLineEdit *>(QStringLiteral("personInput"))->setText(QStringLiteral("آقای احمدی"));
+    form->findChild<QTextEdit *>(QStringLiteral("resultInput"))->setPlainText(QStringLiteral("پاسخ رسید"));
+    form->findChild<DateInput *>(QStringLiteral("nextInput"))->input->setText(QStringLiteral("1405/10/05"));
     const form_fixture::ConfirmedSave boxes(*form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(opener.loads, 1);
@@ -806,7 +806,7 @@ void TestTaskDetail::edit_reloads_this_window_only()
     }
     QVERIFY(form);
     QCOMPARE(form->parent_detail.data(), detail.window.data());
-    form->title_input->setText(QStringLiteral("عنوان تازه"));
+    form->findChild<QLineEdit *>(QStringLiteral("titleInput"))->setText(QStringLiteral("عنوان تازه"));
     const form_fixture::ConfirmedSave boxes(*form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(detail.find<QLabel>(QStringLiteral("taskTitle"))->text(), QStringLiteral("عنوان تازه"));
@@ -834,13 +834,13 @@ void TestTaskDetail::edit_form_saves_after_this_window_closed()
     process_deferred_deletes();
     QVERIFY(detail.window.isNull());
 
-    edit->title_input->setText(QStringLiteral("بعد از بستن"));
+    edit->findChild<QLineEdit *>(QStringLiteral("titleInput"))->setText(QStringLiteral("بعد از بستن"));
     const form_fixture::ConfirmedSave edit_saved(*edit);
     QVERIFY(edit_saved.all_answered());
     QCOMPARE(form_fixture::task(id).value("title").toString(), QStringLiteral("بعد از بستن"));
 
-    followup->result_input->setPlainText(QStringLiteral("پاسخ رسید"));
-    followup->next_input->input->setText(QStringLiteral("1405/10/05"));
+    followup->findChild<QTextEdit *>(QStringLiteral("resultInput"))->setPlainText(QStringLiteral("پاسخ رسید"));
+    followup->findChild<DateInput *>(QStringLiteral("nextInput"))->input->setText(QStringLiteral("1405/10/05"));
     const form_fixture::ConfirmedSave followup_saved(*followup);
     QVERIFY(followup_saved.all_answered());
     QCOMPARE(form_fixture::count(QStringLiteral("followups")), 1);
@@ -956,8 +956,8 @@ void TestTaskDetail::initial_size()
     QFETCH(QRect, available);
     QFETCH(QSize, size);
     QFETCH(bool, compact);
-    QCOMPARE(TaskDetail::initial_size(available), size);
-    QCOMPARE(TaskDetail::is_compact(size), compact);
+    QCOMPARE(TaskDetail::sizing.initial_size(available), size);
+    QCOMPARE(TaskDetail::sizing.is_compact(size), compact);
 }
 
 void TestTaskDetail::layout_follows_the_size_data()

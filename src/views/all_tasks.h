@@ -20,6 +20,7 @@ class QListWidgetItem;
 class QPushButton;
 class QVBoxLayout;
 class TaskForm;
+class TaskDetail;
 class TaskItemDelegate;
 
 // Every task, newest first, narrowed by a search text and a status; marks tasks done and
@@ -69,7 +70,7 @@ private:
     std::optional<int> selected_task();
     void open_selected_detail();
 
-    QPointer<QWidget> detail_window;
+    QPointer<TaskDetail> detail_window;
     QPointer<FollowUpForm> followup_form;
     QPointer<TaskForm> task_form;
     form_parts::ResponsiveLayout _layout;

@@ -9,6 +9,7 @@
 #include "store/day_rules.h"
 #include "store/vocabulary.h"
 #include "views/task_card_delegate.h"
+#include "views/task_detail.h"
 #include "views/view_parts.h"
 
 #include <QCursor>
@@ -669,8 +670,10 @@ void TaskList::open_detail(QListWidgetItem *item)
     const int task_id = item->data(card_role::task_id).toInt();
     if (task_id == 0)
         return;
-    // The detail window is not part of the program yet; it will be opened here for task_id,
-    // held in detail_window, with this view as the list it reloads.
+    // A window of its own that deletes itself on close; it reloads this view, while the view
+    // exists, after it changed the task. An older one stays open; the newest is held.
+    detail_window = new TaskDetail(task_id, this);
+    view_parts::show_in_front(detail_window);
 }
 
 void TaskList::open_selected_detail()

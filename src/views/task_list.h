@@ -20,6 +20,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class TaskForm;
+class TaskDetail;
 class TaskItemDelegate;
 
 // The day view's banner: a pale band with a few soft curves and dots under the title.
@@ -109,7 +110,7 @@ private:
     void open_selected_detail();
 
     JalaliDate current_date;
-    QPointer<QWidget> detail_window;
+    QPointer<TaskDetail> detail_window;
     QPointer<TaskForm> task_form;
     QPointer<FollowUpForm> followup_form;
     form_parts::ResponsiveLayout _layout;

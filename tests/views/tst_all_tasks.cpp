@@ -8,6 +8,7 @@
 #include "support/test_env.h"
 #include "views/all_tasks.h"
 #include "views/task_card_delegate.h"
+#include "views/task_detail.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -436,6 +437,10 @@ void TestAllTasks::keyboard_data()
     QTest::addColumn<bool>("row_selected");
     QTest::addColumn<QString>("outcome");
 
+    QTest::newRow("Return opens the selected card") << QKeyCombination(Qt::Key_Return) << true
+                                                    << QStringLiteral("detail");
+    QTest::newRow("Return with nothing selected") << QKeyCombination(Qt::Key_Return) << false
+                                                  << QStringLiteral("nothing");
     QTest::newRow("Ctrl+F goes to the search") << QKeyCombination(Qt::CTRL, Qt::Key_F) << false << QStringLiteral("search");
     QTest::newRow("Ctrl+N opens the new-task form") << QKeyCombination(Qt::CTRL, Qt::Key_N) << false
                                                     << QStringLiteral("new task form");
@@ -464,6 +469,8 @@ void TestAllTasks::keyboard()
     list->setFocus();
     if (row_selected)
         list->setCurrentRow(0);
+    else
+        list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     insert({{.title = QStringLiteral("added meanwhile")}});
 
     auto *search = view->findChild<QLineEdit *>(QStringLiteral("taskSearch"));
@@ -485,7 +492,16 @@ void TestAllTasks::keyboard()
         return;
     }
     QVERIFY(view);
-    if (outcome == QLatin1String("search")) {
+    QList<TaskDetail *> details;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *detail = qobject_cast<TaskDetail *>(widget))
+            details << detail;
+    QCOMPARE(details.size(), outcome == QLatin1String("detail") ? 1 : 0);
+    if (outcome == QLatin1String("detail")) {
+        QCOMPARE(details.first()->task_id, 1);
+    } else if (outcome == QLatin1String("nothing")) {
+        QVERIFY(boxes.seen().empty());
+    } else if (outcome == QLatin1String("search")) {
         QVERIFY(search->hasFocus());
     } else if (outcome == QLatin1String("edited")) {
         QCOMPARE(search->text(), QStringLiteral("t"));

@@ -8,6 +8,7 @@
 #include "support/modal.h"
 #include "support/test_env.h"
 #include "views/task_card_delegate.h"
+#include "views/task_detail.h"
 #include "views/task_list.h"
 
 #include <QApplication>
@@ -170,6 +171,7 @@ private slots:
     void double_click_on_done_marks_one_task();
     void navigation();
     void forms_outlive_the_view();
+    void detail_window_opens_and_reloads_the_view();
     void keyboard_data();
     void keyboard();
     void layouts_data();
@@ -501,29 +503,80 @@ void TestTaskList::forms_outlive_the_view()
     QVERIFY(!typed);
 }
 
+void TestTaskList::detail_window_opens_and_reloads_the_view()
+{
+    insert({{.title = QStringLiteral("first"), .type = task_type::call, .follow = today}});
+    const int second = insert({{.title = QStringLiteral("second"), .type = task_type::call, .follow = today}});
+    auto *view = new TaskList;
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    auto *list = view->findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
+    QWidget *viewport = list->viewport();
+    // A double click on the card's text, not on its buttons.
+    const QPoint text = list->visualItemRect(list->item(1)).topRight() + QPoint(-60, 30);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, text, viewport->mapToGlobal(text), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+    const QList<TaskDetail *> details = open_windows<TaskDetail>();
+    QCOMPARE(details.size(), 1);
+    QCOMPARE(details.first()->task_id, second);
+
+    // Marked done in the detail window, the task moves to the done group of the open view.
+    ModalAnswerer boxes;
+    boxes.press(QStringLiteral("بله، انجام شد")).press(QStringLiteral("باشه"));
+    details.first()->mark_done();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(titles_of(*view), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    QCOMPARE(rows_of(*view).at(1)->data(card_role::card_state).toString(), card_state::done);
+
+    // Once the view is gone, the detail window's changes reach nothing.
+    view->close();
+    flush_deletes();
+    ModalAnswerer more;
+    more.press(QStringLiteral("بله، بازگردان")).press(QStringLiteral("باشه"));
+    details.first()->restore_task();
+    QVERIFY(more.all_answered());
+    QCOMPARE(column_of(QStringLiteral("second"), QStringLiteral("status")).toString(), task_status::open);
+}
+
 void TestTaskList::keyboard_data()
 {
     QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<bool>("row_selected");
     QTest::addColumn<QString>("outcome");
 
-    QTest::newRow("Ctrl+N opens the new-task form") << QKeyCombination(Qt::CTRL, Qt::Key_N)
+    QTest::newRow("Return opens the selected card") << QKeyCombination(Qt::Key_Return) << true
+                                                    << QStringLiteral("detail");
+    QTest::newRow("Enter opens the selected card") << QKeyCombination(Qt::Key_Enter) << true
+                                                   << QStringLiteral("detail");
+    QTest::newRow("Return with nothing selected") << QKeyCombination(Qt::Key_Return) << false
+                                                  << QStringLiteral("nothing");
+    QTest::newRow("Ctrl+N opens the new-task form") << QKeyCombination(Qt::CTRL, Qt::Key_N) << false
                                                     << QStringLiteral("new task form");
-    QTest::newRow("F5 reloads") << QKeyCombination(Qt::Key_F5) << QStringLiteral("reloaded");
-    QTest::newRow("Escape closes") << QKeyCombination(Qt::Key_Escape) << QStringLiteral("closed");
+    QTest::newRow("F5 reloads") << QKeyCombination(Qt::Key_F5) << false << QStringLiteral("reloaded");
+    QTest::newRow("Escape closes") << QKeyCombination(Qt::Key_Escape) << false << QStringLiteral("closed");
 }
 
 void TestTaskList::keyboard()
 {
     QFETCH(QKeyCombination, key);
+    QFETCH(bool, row_selected);
     QFETCH(QString, outcome);
 
-    insert({{.title = QStringLiteral("t"), .type = task_type::call, .follow = today}});
+    const int id = insert({{.title = QStringLiteral("t"), .type = task_type::call, .follow = today}});
     QPointer<TaskList> view = new TaskList;
     view->show();
     QApplication::setActiveWindow(view);
     QVERIFY(QTest::qWaitForWindowActive(view));
     auto *list = view->findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
     list->setFocus();
+    if (row_selected)
+        list->setCurrentRow(0);
+    else
+        list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     insert({{.title = QStringLiteral("added meanwhile"), .type = task_type::call, .follow = today}});
 
     QTest::keyClick(list, key.key(), key.keyboardModifiers());
@@ -533,7 +586,13 @@ void TestTaskList::keyboard()
         return;
     }
     QVERIFY(view);
-    if (outcome == QLatin1String("new task form")) {
+    const QList<TaskDetail *> details = open_windows<TaskDetail>();
+    QCOMPARE(details.size(), outcome == QLatin1String("detail") ? 1 : 0);
+    if (outcome == QLatin1String("detail")) {
+        QCOMPARE(details.first()->task_id, id);
+    } else if (outcome == QLatin1String("nothing")) {
+        QVERIFY(open_windows<TaskForm>().isEmpty());
+    } else if (outcome == QLatin1String("new task form")) {
         const QList<TaskForm *> forms = open_windows<TaskForm>();
         QCOMPARE(forms.size(), 1);
         QVERIFY(forms.first()->isVisible());

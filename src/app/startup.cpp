@@ -5,6 +5,7 @@
 #include "app/look.h"
 #include "dashboard/ui_main.h"
 #include "tray/notifications.h"
+#include "widget/today_widget.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
@@ -25,12 +26,14 @@ int run_application(int argc, char *argv[])
     if (!prepare_database())
         return 1;
 
-    // The run-long objects: the main page (it reads its counters as it is built) and the tray
-    // manager, whose constructor shows the icon and starts the reminder checks. The desktop
-    // widget joins them with set_today_widget() and its show_main_requested.
+    // The run-long objects: the main page (it reads its counters as it is built), the desktop
+    // widget (created hidden, its agenda already loaded) and the tray manager, whose constructor
+    // shows the icon and starts the reminder checks.
     MainPage main_page;
     main_page.setWindowTitle(QStringLiteral("پیگیری کارها"));
     main_page.resize(1120, 760);
+
+    TodayDesktopWidget today_widget;
 
     TrayNotificationManager tray(&app, icon_path);
 
@@ -49,6 +52,9 @@ int run_application(int argc, char *argv[])
                      &QSystemTrayIcon::hide);
     lifetime.set_tray_available(QSystemTrayIcon::isSystemTrayAvailable());
     lifetime.set_main_window(&main_page);
+    lifetime.set_today_widget(&today_widget, [&today_widget] { today_widget.show_at_desktop_corner(); });
+    QObject::connect(&today_widget, &TodayDesktopWidget::show_main_requested, &lifetime,
+                     &AppLifetime::show_main_window);
     lifetime.watch_end_of_session();
 
     main_page.show();

@@ -3,6 +3,7 @@
 #include "forms/edit_task.h"
 #include "forms/followup_form.h"
 #include "forms/form_parts.h"
+#include "forms/messages.h"
 #include "forms/task_form.h"
 #include "platform/platform.h"
 #include "store/clock.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -222,10 +222,10 @@ const char *const confirm_box_style = R"(
 QMessageBox { background: #FFFFFF; }
 QMessageBox QLabel { color: #102A43; font-size: 14px; min-width: 340px; }
 QMessageBox QPushButton { min-width: 120px; min-height: 36px; border-radius: 8px; font-weight: 700; }
-QPushButton#confirmYesButton { background: #2E8B57; color: #FFFFFF; border: none; }
-QPushButton#confirmYesButton:hover { background: #237346; }
-QPushButton#confirmNoButton { background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF; }
-QPushButton#confirmNoButton:hover { background: #F2F7FC; }
+QPushButton#questionYesButton { background: #2E8B57; color: #FFFFFF; border: none; }
+QPushButton#questionYesButton:hover { background: #237346; }
+QPushButton#questionNoButton { background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF; }
+QPushButton#questionNoButton:hover { background: #F2F7FC; }
 )";
 
 const QString untitled_text = QStringLiteral("بدون عنوان");
@@ -291,19 +291,10 @@ void repolish(QWidget *widget)
 
 bool confirm_done(QWidget *parent, const QString &title)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("تأیید انجام کار"),
-                    QStringLiteral("آیا مطمئن هستید «%1» انجام شده است؟").arg(title), QMessageBox::NoButton, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setLayoutDirection(Qt::RightToLeft);
-    box.setStyleSheet(QString::fromUtf8(confirm_box_style));
-    QPushButton *yes = box.addButton(QStringLiteral("بله، انجام شد"), QMessageBox::YesRole);
-    yes->setObjectName(QStringLiteral("confirmYesButton"));
-    QPushButton *no = box.addButton(QStringLiteral("انصراف"), QMessageBox::NoRole);
-    no->setObjectName(QStringLiteral("confirmNoButton"));
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return ask_question(parent, {.title = QStringLiteral("تأیید انجام کار"),
+                                 .text = QStringLiteral("آیا مطمئن هستید «%1» انجام شده است؟").arg(title),
+                                 .yes_text = QStringLiteral("بله، انجام شد"),
+                                 .style_sheet = QString::fromUtf8(confirm_box_style)});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "app/database_check.h"
 #include "app/lifetime.h"
 #include "app/look.h"
+#include "app/widget_wiring.h"
 #include "dashboard/ui_main.h"
 #include "tray/notifications.h"
 #include "widget/today_widget.h"
@@ -52,9 +53,7 @@ int run_application(int argc, char *argv[])
                      &QSystemTrayIcon::hide);
     lifetime.set_tray_available(QSystemTrayIcon::isSystemTrayAvailable());
     lifetime.set_main_window(&main_page);
-    lifetime.set_today_widget(&today_widget, [&today_widget] { today_widget.show_at_desktop_corner(); });
-    QObject::connect(&today_widget, &TodayDesktopWidget::show_main_requested, &lifetime,
-                     &AppLifetime::show_main_window);
+    connect_today_widget(lifetime, today_widget);
     lifetime.watch_end_of_session();
 
     main_page.show();

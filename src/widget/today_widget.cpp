@@ -597,11 +597,11 @@ TodayDesktopWidget::WindowLevelCall &TodayDesktopWidget::window_level_call()
     return call;
 }
 
-int TodayDesktopWidget::collapsed_height() const
+int TodayDesktopWidget::collapsed_height()
 {
     // What the header and the navigation row need with the look applied, the list and the footer
     // being hidden; never less than the collapsed size of the design.
-    const_cast<TodayDesktopWidget *>(this)->ensurePolished();
+    ensurePolished();
     QLayout *shell_layout = shell->layout();
     int rows = 0;
     for (int i = 0; i < 2 && i < shell_layout->count(); ++i) {

@@ -103,8 +103,6 @@ public:
     const JalaliDate &shown_day() const { return current_date; }
     bool is_pinned() const { return _pinned; }
     bool is_collapsed() const { return _collapsed; }
-    // The height of the collapsed window: what its header and navigation rows need.
-    int collapsed_height() const;
 
 signals:
     void show_main_requested();
@@ -142,6 +140,8 @@ private:
     void build_footer(QVBoxLayout *shell_layout);
     void build_watermark();
     void place_watermark();
+    // The height of the collapsed window: what its header and navigation rows need.
+    int collapsed_height();
 
     // Moves a widget that was on today at its last load to the new today once the date changed.
     bool follow_the_clock();
@@ -175,8 +175,6 @@ private:
     QPushButton *open_app_btn = nullptr;
     QPushButton *new_task_btn = nullptr;
     QTimer *refresh_timer = nullptr;
-    // The card pressed last, for the keyboard when no card has the focus.
-    QPointer<TodayTaskCard> _selected_card;
 
     QList<QPointer<FollowUpForm>> followup_windows;
     QList<QPointer<EditTask>> edit_windows;

@@ -325,7 +325,11 @@ void TestTodayWindow::across_midnight()
         widget.open_new_task();
         TaskForm *form = shown_task_form();
         QVERIFY(form);
-        QCOMPARE(form->follow_input->text(), expected_day);
+        QStringList dates;
+        for (const DateInput *input : form->findChildren<DateInput *>())
+            dates << input->text();
+        QVERIFY2(dates.contains(expected_day), qPrintable(dates.join(QLatin1Char(','))));
+        QVERIFY2(!dates.contains(old_today), qPrintable(dates.join(QLatin1Char(','))));
     }
     QCOMPARE(widget.shown_day().to_string(), expected_day);
     const bool on_today = expected_day == day(0);

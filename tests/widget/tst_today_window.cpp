@@ -6,7 +6,7 @@
 #include "widget_fixture.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -375,11 +375,10 @@ void TestTodayWindow::logo_and_watermark_data()
 void TestTodayWindow::logo_and_watermark()
 {
     QFETCH(bool, resources);
-    const QString start = QDir::currentPath();
     QTemporaryDir empty;
-    QDir::setCurrent(resources ? test_env::source_dir() : empty.path());
+    test_env::use_resources(resources ? test_env::source_dir() : empty.path());
+    const auto back = qScopeGuard([] { test_env::use_resources(QString()); });
     TodayDesktopWidget widget;
-    QDir::setCurrent(start);
 
     auto *logo = widget.findChild<QLabel *>(QStringLiteral("brandLogo"));
     QCOMPARE(logo->size(), QSize(48, 48));

@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QShowEvent>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -130,7 +131,10 @@ StatCard::StatCard(const QString &icon_text, const QString &title, int value, co
     layout->addWidget(icon);
 }
 
-void StatCard::set_value(int value) { value_label->setText(QString::number(value)); }
+void StatCard::set_value(std::optional<int> value)
+{
+    value_label->setText(value ? QString::number(*value) : QStringLiteral("—"));
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -257,14 +261,14 @@ MainPage::~MainPage()
 
 void MainPage::refresh_dashboard()
 {
-    int total = 0;
-    int active = 0;
-    int done = 0;
-    int due_today = 0;
+    // The counters only feed the display. One that could not be read shows "—", not a zero that
+    // would read as lost data; what was counted before the error stays. A NULL status fails both
+    // comparisons, so it counts only in the total.
+    std::optional<int> total;
+    std::optional<int> active;
+    std::optional<int> done;
+    std::optional<int> due_today;
     const QString today = app_clock::today_string();
-    // The counters only feed the display: an error keeps what was counted before it and
-    // leaves the rest at zero. A NULL status fails both comparisons, so it counts only in
-    // the total.
     try {
         Connection db;
         total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks")).toInt();

@@ -50,9 +50,9 @@ QString describe(const QList<Shown> &list)
 // Every kind of task around today, 1405/09/29 (yesterday 09/28, the day before 09/27).
 QList<Task> mixed_day()
 {
-    const QString today = day(0);
-    const QString yesterday = day(-1);
-    const QString before = day(-2);
+    const QString today = pinned_day(0);
+    const QString yesterday = pinned_day(-1);
+    const QString before = pinned_day(-2);
     return {
         {.title = "meeting 14:30", .type = task_type::meeting, .event_date = today, .event_time = "14:30"},
         {.title = "webinar 09:00", .type = task_type::webinar, .event_date = today, .event_time = "09:00"},
@@ -72,7 +72,7 @@ QList<Task> mixed_day()
         {.title = "meeting yesterday", .type = task_type::meeting, .event_date = yesterday, .event_time = "10:00"},
         {.title = "done yesterday", .type = task_type::note, .status = task_status::done, .next_follow_date = before,
          .done_date = yesterday},
-        {.title = "letter due tomorrow", .type = task_type::letter, .next_follow_date = day(1)},
+        {.title = "letter due tomorrow", .type = task_type::letter, .next_follow_date = pinned_day(1)},
         {.title = "meeting done today", .type = task_type::meeting, .status = task_status::done,
          .event_date = yesterday, .event_time = "08:00", .done_date = today},
     };
@@ -170,20 +170,20 @@ void TestTodayAgenda::agenda_data()
         << QList<Shown>{{"meeting yesterday", "10:00"}, {"overdue letter", "1405/09/28"}, {"done yesterday", "1405/09/28"}}
         << QStringLiteral("2 کار");
     QTest::newRow("tomorrow: a meeting without a time shows the date")
-        << QList<Task>{{.title = "meeting", .type = task_type::meeting, .event_date = day(1)},
-                       {.title = "letter", .type = task_type::letter, .next_follow_date = day(1)}}
+        << QList<Task>{{.title = "meeting", .type = task_type::meeting, .event_date = pinned_day(1)},
+                       {.title = "letter", .type = task_type::letter, .next_follow_date = pinned_day(1)}}
         << 1 << QList<Shown>{{"letter", "1405/09/30"}, {"meeting", "1405/09/30"}} << QStringLiteral("2 کار");
     QTest::newRow("three open and two done")
-        << QList<Task>{{.title = "a", .type = task_type::letter, .next_follow_date = day(0)},
-                       {.title = "b", .type = task_type::call, .next_follow_date = day(0)},
-                       {.title = "c", .type = task_type::note, .next_follow_date = day(0)},
-                       {.title = "d", .type = task_type::note, .status = task_status::done, .done_date = day(0)},
-                       {.title = "e", .type = task_type::other, .status = task_status::done, .done_date = day(0)}}
+        << QList<Task>{{.title = "a", .type = task_type::letter, .next_follow_date = pinned_day(0)},
+                       {.title = "b", .type = task_type::call, .next_follow_date = pinned_day(0)},
+                       {.title = "c", .type = task_type::note, .next_follow_date = pinned_day(0)},
+                       {.title = "d", .type = task_type::note, .status = task_status::done, .done_date = pinned_day(0)},
+                       {.title = "e", .type = task_type::other, .status = task_status::done, .done_date = pinned_day(0)}}
         << 0 << QList<Shown>{{"c", today}, {"b", today}, {"a", today}, {"e", today}, {"d", today}}
         << QStringLiteral("3 کار");
     QTest::newRow("untitled, and a title that looks like markup")
-        << QList<Task>{{.title = "", .type = task_type::letter, .next_follow_date = day(0)},
-                       {.title = "<b>bold</b>", .type = task_type::letter, .next_follow_date = day(0)}}
+        << QList<Task>{{.title = "", .type = task_type::letter, .next_follow_date = pinned_day(0)},
+                       {.title = "<b>bold</b>", .type = task_type::letter, .next_follow_date = pinned_day(0)}}
         << 0 << QList<Shown>{{"<b>bold</b>", today}, {"بدون عنوان", today}} << QStringLiteral("2 کار");
     QTest::newRow("no tasks") << QList<Task>{} << 0 << QList<Shown>{} << QStringLiteral("0 کار");
 }
@@ -343,13 +343,13 @@ void TestTodayAgenda::mark_done_data()
     const QVariant open = task_status::open;
     const QVariant done = task_status::done;
     const QVariant none;
-    QTest::newRow("yes") << "letter" << yes_text << "" << done << QVariant(day(0)) << "";
+    QTest::newRow("yes") << "letter" << yes_text << "" << done << QVariant(pinned_day(0)) << "";
     QTest::newRow("cancel") << "letter" << cancel_text << "" << open << none << "";
     QTest::newRow("escape") << "letter" << "escape" << "" << open << none << "";
-    QTest::newRow("untitled") << "" << yes_text << "" << done << QVariant(day(0)) << "";
-    QTest::newRow("markup in the title") << "<i>x</i> & y" << yes_text << "" << done << QVariant(day(0)) << "";
+    QTest::newRow("untitled") << "" << yes_text << "" << done << QVariant(pinned_day(0)) << "";
+    QTest::newRow("markup in the title") << "<i>x</i> & y" << yes_text << "" << done << QVariant(pinned_day(0)) << "";
     QTest::newRow("done elsewhere meanwhile keeps its day")
-        << "letter" << yes_text << "done" << done << QVariant(day(-1)) << "";
+        << "letter" << yes_text << "done" << done << QVariant(pinned_day(-1)) << "";
     QTest::newRow("deleted meanwhile") << "letter" << yes_text << "deleted" << QVariant() << none
                                        << "این کار دیگر وجود ندارد.";
     QTest::newRow("write fails") << "letter" << yes_text << "locked" << open << none

@@ -20,15 +20,22 @@ namespace widget_fixture {
 
 // Each case starts from a new data folder with the schema and the clock pinned to 20 December
 // 2026, 09:00 (Sunday 1405/09/29); the case's cleanup resets the clock.
-inline void start_case(const QDateTime &now = QDateTime(QDate(2026, 12, 20), QTime(9, 0)))
+inline const QDateTime pinned_now(QDate(2026, 12, 20), QTime(9, 0));
+inline void start_case(const QDateTime &now = pinned_now)
 {
     test_env::fresh_data_folder();
     test_env::create_schema();
     app_clock::set_now(now);
 }
 
-// A date `offset` days from the pinned today, as stored.
+// A date `offset` days from the clock's today, as stored.
 inline QString day(int offset) { return app_clock::today().add_days(offset).to_string(); }
+// A date `offset` days from the day start_case() pins, for the tables of cases, which are
+// built before a case starts.
+inline QString pinned_day(int offset)
+{
+    return JalaliDate::from_gregorian(pinned_now.date().addDays(offset)).to_string();
+}
 
 // One stored task; a null QVariant is stored as NULL.
 struct Task {

@@ -12,6 +12,7 @@
 #include "store/event_time.h"
 #include "store/paths.h"
 #include "store/vocabulary.h"
+#include "views/task_detail.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -430,7 +431,7 @@ TodayDesktopWidget::~TodayDesktopWidget()
         release(form);
     for (const QPointer<EditTask> &form : edit_windows)
         release(form);
-    for (const QPointer<QWidget> &window : detail_windows)
+    for (const QPointer<TaskDetail> &window : detail_windows)
         release(window);
     release(task_form);
 }
@@ -950,9 +951,14 @@ void TodayDesktopWidget::open_followup(int task_id)
 
 void TodayDesktopWidget::open_detail(int task_id)
 {
-    // The detail window is not part of the program yet; it will be opened here for task_id,
-    // with this widget as its opener, and held in detail_windows.
-    Q_UNUSED(task_id);
+    detail_windows.removeAll(nullptr);
+    // It deletes itself when closed, and the guarded list forgets it; it reloads the agenda by
+    // calling this widget's load_tasks.
+    auto *detail = new TaskDetail(task_id, this);
+    detail_windows.append(detail);
+    detail->show();
+    detail->raise();
+    detail->activateWindow();
 }
 
 void TodayDesktopWidget::open_edit(int task_id)

@@ -25,6 +25,7 @@ class QResizeEvent;
 class QScrollArea;
 class QTimer;
 class QVBoxLayout;
+class TaskDetail;
 class TaskForm;
 
 // Asks whether the task `title` is done: a modal question whose No ("انصراف") is the default and
@@ -117,7 +118,8 @@ public slots:
     void toggle_pin();
     void apply_window_level();
 
-    // The agenda's one entry point; a detail window opened here calls it by name.
+    // The agenda's one entry point; a detail window opened here calls it by name, so it stays a
+    // slot without arguments.
     void load_tasks();
     void handle_action(int task_id, const QString &action, const QString &title);
     void mark_done(int task_id, const QString &title);
@@ -178,6 +180,6 @@ private:
 
     QList<QPointer<FollowUpForm>> followup_windows;
     QList<QPointer<EditTask>> edit_windows;
-    QList<QPointer<QWidget>> detail_windows;
+    QList<QPointer<TaskDetail>> detail_windows;
     QPointer<TaskForm> task_form;
 };

@@ -5,6 +5,7 @@
 #include "forms/task_form.h"
 #include "calendar/date_input.h"
 #include "store/vocabulary.h"
+#include "views/task_detail.h"
 #include "support/modal.h"
 #include "widget_fixture.h"
 
@@ -136,6 +137,7 @@ private slots:
     void refresh_while_the_question_is_open();
     void windows_opened_here_reload_the_agenda_data();
     void windows_opened_here_reload_the_agenda();
+    void detail_window_reloads_its_opener();
     void keyboard_data();
     void keyboard();
 };
@@ -520,12 +522,42 @@ void TestTodayAgenda::windows_opened_here_reload_the_agenda()
     QVERIFY2(titles.contains(QStringLiteral("added elsewhere")), qPrintable(titles.join(QLatin1Char(','))));
 }
 
+void TestTodayAgenda::detail_window_reloads_its_opener()
+{
+    const int id = insert({.title = "letter", .type = task_type::letter, .next_follow_date = day(0)});
+    TodayDesktopWidget widget;
+    press(cards(widget).value(0), QStringLiteral("detailButton"));
+    QPointer<TaskDetail> detail = only_window<TaskDetail>();
+    QVERIFY(detail);
+    QCOMPARE(detail->task_id, id);
+    QVERIFY(detail->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("1 کار"));
+
+    // Done in the detail window: the agenda shows it done at once.
+    ModalAnswerer boxes;
+    boxes.press(yes_text).press(ok_text);
+    detail->mark_done();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("0 کار"));
+    QVERIFY(!button(*cards(widget).value(0), QStringLiteral("doneButton"))->isEnabled());
+
+    // Closed, it is gone; the widget outlives it and opens another.
+    detail->close();
+    settle();
+    QVERIFY(detail.isNull());
+    press(cards(widget).value(0), QStringLiteral("detailButton"));
+    QVERIFY(only_window<TaskDetail>());
+}
+
 void TestTodayAgenda::keyboard_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("expect");
     QTest::newRow("F5 reloads") << int(Qt::Key_F5) << int(Qt::NoModifier) << "reload";
+    QTest::newRow("Return opens the focused card's detail window") << int(Qt::Key_Return) << int(Qt::NoModifier)
+                                                                    << "detail";
+    QTest::newRow("Enter on the keypad too") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "detail";
     QTest::newRow("Ctrl+N opens the new-task form for the shown day") << int(Qt::Key_N) << int(Qt::ControlModifier)
                                                                        << "new task";
 }
@@ -538,9 +570,29 @@ void TestTodayAgenda::keyboard()
     TodayDesktopWidget widget;
     widget.previous_day();
     widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
     insert({.title = "added", .type = task_type::letter, .next_follow_date = day(-1)});
     QVERIFY(cards(widget).isEmpty());
+    if (expect == QLatin1String("detail")) {
+        const int second = insert({.title = "second", .type = task_type::letter, .next_follow_date = day(-1)});
+        widget.load_tasks();
+        // New cards show and take their places once the event loop has run.
+        QApplication::processEvents();
+        TodayTaskCard *card = card_titled(widget, QStringLiteral("second"));
+        QVERIFY(card);
+        // Without a card in focus, Return opens nothing.
+        QTest::keyClick(&widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!only_window<TaskDetail>());
+        // A press gives the card the focus; the key goes to whatever inside the window has it.
+        QTest::mouseClick(card->findChild<QLabel *>(QStringLiteral("cardTitle")), Qt::LeftButton);
+        QVERIFY(card->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        TaskDetail *detail = only_window<TaskDetail>();
+        QVERIFY(detail);
+        QCOMPARE(detail->task_id, second);
+        return;
+    }
 
     QTest::keyClick(&widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     if (expect == QLatin1String("reload")) {

@@ -290,13 +290,15 @@ void repolish(QWidget *widget)
 
 // ---------------------------------------------------------------------------------------------
 
-bool confirm_done(QWidget *parent, const QString &title)
+Question done_question(const QString &title)
 {
-    return ask_question(parent, {.title = QStringLiteral("تأیید انجام کار"),
-                                 .text = QStringLiteral("آیا مطمئن هستید «%1» انجام شده است؟").arg(title),
-                                 .yes_text = QStringLiteral("بله، انجام شد"),
-                                 .style_sheet = QString::fromUtf8(confirm_box_style)});
+    return {.title = QStringLiteral("تأیید انجام کار"),
+            .text = QStringLiteral("آیا مطمئن هستید «%1» انجام شده است؟").arg(title),
+            .yes_text = QStringLiteral("بله، انجام شد"),
+            .style_sheet = QString::fromUtf8(confirm_box_style)};
 }
+
+bool confirm_done(QWidget *parent, const QString &title) { return ask_question(parent, done_question(title)); }
 
 // ---------------------------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/messages.h"
 #include "store/jalali.h"
 
 #include <QFrame>
@@ -31,6 +32,8 @@ class TaskForm;
 // Asks whether the task `title` is done: a modal question whose No ("انصراف") is the default and
 // the answer to Escape. True exactly when the user pressed "بله، انجام شد".
 bool confirm_done(QWidget *parent, const QString &title);
+// The question that confirm_done asks, with its look.
+Question done_question(const QString &title);
 
 // One task of the desktop agenda: a status mark, the title with its type and sender, and the time
 // text; a left press opens or closes its four actions and still travels on to the window, so the

@@ -8,6 +8,7 @@
 #include "widget/today_widget.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -120,5 +121,14 @@ const GalleryRegistration other_day({QStringLiteral("today_widget_yesterday"),
                                          return widget;
                                      },
                                      expanded_size, expanded_size, &agenda_database});
+
+// The question before a card's task is marked done, with a title as long as titles get.
+const GalleryRegistration done_question_box(
+    {QStringLiteral("today_widget_done_question"),
+     [] {
+         return make_question_box(nullptr, done_question(QStringLiteral("پاسخ به نامه اداره کل امور مالی درباره بودجه")))
+             .release();
+     },
+     QSize(520, 170), QSize(520, 170)});
 
 } // namespace

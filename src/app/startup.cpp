@@ -4,9 +4,11 @@
 #include "app/lifetime.h"
 #include "app/look.h"
 #include "app/single_instance.h"
+#include "app/widget_wiring.h"
 #include "dashboard/ui_main.h"
 #include "store/paths.h"
 #include "tray/notifications.h"
+#include "widget/today_widget.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
@@ -60,12 +62,14 @@ int run_application(int argc, char *argv[])
     if (!prepare_database())
         return 1;
 
-    // The run-long objects: the main page (it reads its counters as it is built) and the tray
-    // manager, whose constructor shows the icon and starts the reminder checks. The desktop
-    // widget joins them with set_today_widget() and its show_main_requested.
+    // The run-long objects: the main page (it reads its counters as it is built), the desktop
+    // widget (created hidden, its agenda already loaded) and the tray manager, whose constructor
+    // shows the icon and starts the reminder checks.
     MainPage main_page;
     main_page.setWindowTitle(QStringLiteral("پیگیری کارها"));
     main_page.resize(1120, 760);
+
+    TodayDesktopWidget today_widget;
 
     TrayNotificationManager tray(&app, icon_path);
 
@@ -73,6 +77,7 @@ int run_application(int argc, char *argv[])
     connect_tray_to_lifetime(tray, lifetime);
     QObject::connect(&instance, &SingleInstance::activation_requested, &lifetime, &AppLifetime::show_main_window);
     lifetime.set_main_window(&main_page);
+    connect_today_widget(lifetime, today_widget);
     lifetime.watch_end_of_session();
 
     main_page.show();

@@ -2,6 +2,7 @@
 #include "store/paths.h"
 #include "calendar/date_input.h"
 #include "dashboard/ui_main.h"
+#include "forms/form_fixture.h"
 #include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/connection.h"
@@ -46,11 +47,25 @@ void insert_tasks(const QList<FixtureTask> &tasks)
 
 using Counts = QList<int>;
 
+const char *const counter_titles[] = {"کل کارها", "در حال انجام", "تکمیل شده", "سررسید امروز"};
+
+// The text of the counter whose title reads `title`, found as the style sheet finds it; empty
+// when the page has no such counter.
+QString counter_text(const MainPage &page, const char *title)
+{
+    for (const StatCard *stat : page.findChildren<StatCard *>(QStringLiteral("statCard"))) {
+        if (stat->findChild<QLabel *>(QStringLiteral("statTitle"))->text() == QString::fromUtf8(title))
+            return stat->findChild<QLabel *>(QStringLiteral("statValue"))->text();
+    }
+    return QString();
+}
+
+// The four counters, in the order a reader meets them.
 Counts shown(const MainPage &page)
 {
     Counts counts;
-    for (const StatCard *stat : {page.total_stat, page.active_stat, page.done_stat, page.today_stat})
-        counts << stat->value_label->text().toInt();
+    for (const char *title : counter_titles)
+        counts << counter_text(page, title).toInt();
     return counts;
 }
 
@@ -58,8 +73,8 @@ Counts shown(const MainPage &page)
 QStringList shown_texts(const MainPage &page)
 {
     QStringList texts;
-    for (const StatCard *stat : {page.total_stat, page.active_stat, page.done_stat, page.today_stat})
-        texts << stat->value_label->text();
+    for (const char *title : counter_titles)
+        texts << counter_text(page, title);
     return texts;
 }
 
@@ -84,6 +99,8 @@ private slots:
     void database_errors();
     void closing_a_view_brings_the_page_back_recounted();
     void saving_a_new_task_recounts();
+    void navigation_cards_open_the_views_data();
+    void navigation_cards_open_the_views();
     void card_clicks_data();
     void card_clicks();
     void fits_with_the_real_look_data();
@@ -123,8 +140,8 @@ void TestMainPage::counters_data()
         << QList<FixtureTask>{{task_type::call, open, 0, 1}} << Counts{1, 1, 0, 0};
     QTest::newRow("done today is not due") << QList<FixtureTask>{{task_type::letter, done, {}, 0}}
                                            << Counts{1, 0, 1, 0};
-    QTest::newRow("null status counts only in the total")
-        << QList<FixtureTask>{{task_type::letter, QVariant(), {}, 0}} << Counts{1, 0, 0, 0};
+    QTest::newRow("null status counts as not done")
+        << QList<FixtureTask>{{task_type::letter, QVariant(), {}, 0}} << Counts{1, 1, 0, 1};
     QTest::newRow("null type is due on no day")
         << QList<FixtureTask>{{QString(), open, 0, 0}} << Counts{1, 1, 0, 0};
     QTest::newRow("mixed") << QList<FixtureTask>{{task_type::letter, done, {}, -3},
@@ -133,7 +150,7 @@ void TestMainPage::counters_data()
                                                  {task_type::meeting, done, 0, {}},
                                                  {task_type::other, QVariant(), {}, 0},
                                                  {task_type::meeting, open, 0, {}}}
-                           << Counts{6, 3, 2, 2};
+                           << Counts{6, 4, 2, 3};
 }
 
 void TestMainPage::counters()
@@ -209,6 +226,50 @@ void TestMainPage::closing_a_view_brings_the_page_back_recounted()
     QCOMPARE(shown(page), (Counts{2, 1, 1, 1}));
 }
 
+void TestMainPage::navigation_cards_open_the_views_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("readable");
+
+    QTest::newRow("calendar") << QStringLiteral("calendar") << QStringLiteral("تقویم کارها") << true;
+    QTest::newRow("all tasks") << QStringLiteral("all tasks") << QStringLiteral("همه کارها") << true;
+    QTest::newRow("calendar, unreadable tasks") << QStringLiteral("calendar") << QString() << false;
+    QTest::newRow("all tasks, unreadable tasks") << QStringLiteral("all tasks") << QString() << false;
+}
+
+void TestMainPage::navigation_cards_open_the_views()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, title);
+    QFETCH(bool, readable);
+
+    if (!readable) {
+        Connection db;
+        db.exec(QStringLiteral("DROP TABLE tasks"));
+        db.commit();
+    }
+    MainPage page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    if (card == QLatin1String("calendar"))
+        page.open_task_list();
+    else
+        page.open_all_tasks();
+    QPointer<QWidget> view = card == QLatin1String("calendar") ? page.task_list : page.all_tasks_window;
+
+    // A view whose first reload fails does not open; the page stays.
+    QCOMPARE(bool(view), readable);
+    QCOMPARE(page.isVisible(), !readable);
+    if (!readable)
+        return;
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->windowTitle(), title);
+    view->close();
+    QTRY_VERIFY(view.isNull());
+    QVERIFY(page.isVisible());
+}
+
 void TestMainPage::saving_a_new_task_recounts()
 {
     MainPage page;
@@ -226,8 +287,9 @@ void TestMainPage::saving_a_new_task_recounts()
     QVERIFY(page.task_form->isVisible());
     QVERIFY(page.isVisible());
 
-    page.task_form->title_input->setText(QStringLiteral("پاسخ نامه"));
-    page.task_form->follow_input->input->setText(app_clock::today_string());
+    const form_fixture::TaskFormParts form(*page.task_form);
+    form.title_input->setText(QStringLiteral("پاسخ نامه"));
+    form.follow_input->input->setText(app_clock::today_string());
     ModalAnswerer boxes;
     boxes.press(QStringLiteral("باشه"));
     page.task_form->save();
@@ -310,8 +372,11 @@ void TestMainPage::fits_with_the_real_look()
         if (!label->wordWrap())
             QVERIFY2(label->width() >= needed.width(), qPrintable(label->objectName() + QStringLiteral(" is cut off")));
     }
-    QVERIFY(!page.logo->pixmap().isNull());
-    QVERIFY(!page.new_task_card->icon->pixmap().isNull());
+    QVERIFY(!page.findChild<QLabel *>(QStringLiteral("brandLogo"))->pixmap().isNull());
+    QVERIFY(!page.findChild<ActionCard *>(QStringLiteral("actionCard"))
+                 ->findChild<QLabel *>(QStringLiteral("actionIconImage"))
+                 ->pixmap()
+                 .isNull());
 }
 
 KAVIMOR_TEST_MAIN(TestMainPage)

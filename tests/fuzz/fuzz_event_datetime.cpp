@@ -4,10 +4,12 @@
 // the digits in Persian changes nothing. Against the canonical date and time: every pair they
 // accept is read (the forms store only such pairs, and each must be reminded of), and read as
 // that very day and minute; wherever the tray reads the typed text too, it reads the same moment.
+// The desktop agenda orders events by event_minutes: a moment read is at that minute of the day.
 
 #include "fuzz_text.h"
 #include "store/dates.h"
 #include "store/event_datetime.h"
+#include "store/event_time.h"
 #include "store/jalali.h"
 
 #include <QVariant>
@@ -66,6 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         fuzz::check(moment.isValid() && moment.timeSpec() == Qt::LocalTime, "not a valid local time", text, shown);
         fuzz::check(moment.time().second() == 0 && moment.time().msec() == 0, "not a whole minute", text, shown);
+
+        const std::optional<int> minutes = event_minutes(QVariant(time));
+        fuzz::check(minutes && QTime(0, 0).addSecs(*minutes * 60) == moment.time(),
+                    "the agenda reads the time otherwise", text, QString::number(minutes.value_or(-1)));
 
         const JalaliDate day = JalaliDate::from_gregorian(moment.date());
         const QString day_text = day.to_string();

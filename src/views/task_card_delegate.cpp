@@ -94,7 +94,7 @@ const CardLook all_tasks_look{
 };
 
 TaskItemDelegate::TaskItemDelegate(const CardLook &look, QListWidget *list)
-    : QStyledItemDelegate(list), _look(look), _list(list)
+    : QStyledItemDelegate(list), _look(look), _list(list), _viewport(list->viewport())
 {
     list->viewport()->installEventFilter(this);
 }
@@ -227,7 +227,7 @@ bool TaskItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, con
 
 bool TaskItemDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != _list->viewport())
+    if (watched != _viewport)
         return false;
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return false;

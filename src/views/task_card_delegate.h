@@ -105,6 +105,9 @@ private:
 
     const CardLook &_look;
     QListWidget *_list;
+    // The list's viewport, only ever compared with: while the list is being destroyed its
+    // viewport still sends events here, and the list may no longer be called then.
+    const QObject *_viewport;
     // The button the last left press began on, and its task; empty when it began elsewhere.
     QString _pressed_button;
     int _pressed_task = 0;

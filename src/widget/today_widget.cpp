@@ -970,7 +970,8 @@ void TodayDesktopWidget::open_edit(int task_id)
     // Destroyed when it closes, saved or not, and its destruction reloads the agenda.
     form->setAttribute(Qt::WA_DeleteOnClose);
     connect(form, &QObject::destroyed, this, [this] {
-        edit_windows.removeAll(nullptr);
+        // isNull, not a comparison with nullptr: that would cast the half-destroyed form to EditTask.
+        edit_windows.removeIf([](const QPointer<EditTask> &window) { return window.isNull(); });
         load_tasks();
     });
     edit_windows.append(form);

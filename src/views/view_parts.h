@@ -14,7 +14,7 @@ class TaskForm;
 class TaskItemDelegate;
 struct CardLook;
 
-// What the day view and the all-tasks view share: the windows they open from their cards, the
+// What the views share: the windows they open and, for the day view and the all-tasks view, the
 // card list they show and its rows.
 namespace view_parts {
 

@@ -443,15 +443,9 @@ void TestAllTasks::keyboard()
 
     insert({{.title = QStringLiteral("t")}});
     QPointer<AllTasks> view = new AllTasks;
-    view->show();
-    QApplication::setActiveWindow(view);
-    QVERIFY(QTest::qWaitForWindowActive(view));
+    QVERIFY(views_fixture::show_active(view));
     QListWidget *list = list_of(*view);
-    list->setFocus();
-    if (row_selected)
-        list->setCurrentRow(0);
-    else
-        list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    views_fixture::focus_first_row(list, row_selected);
     insert({{.title = QStringLiteral("added meanwhile")}});
 
     auto *search = view->findChild<QLineEdit *>(QStringLiteral("taskSearch"));

@@ -541,15 +541,9 @@ void TestTaskList::keyboard()
 
     const int id = insert({{.title = QStringLiteral("t"), .type = task_type::call, .follow = today}});
     QPointer<TaskList> view = new TaskList;
-    view->show();
-    QApplication::setActiveWindow(view);
-    QVERIFY(QTest::qWaitForWindowActive(view));
+    QVERIFY(views_fixture::show_active(view));
     auto *list = view->findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
-    list->setFocus();
-    if (row_selected)
-        list->setCurrentRow(0);
-    else
-        list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    views_fixture::focus_first_row(list, row_selected);
     insert({{.title = QStringLiteral("added meanwhile"), .type = task_type::call, .follow = today}});
 
     QTest::keyClick(list, key.key(), key.keyboardModifiers());

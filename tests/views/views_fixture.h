@@ -6,8 +6,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QList>
-#include <QListWidgetItem>
+#include <QListWidget>
 #include <QPointer>
+#include <QTest>
 #include <QString>
 #include <QWidget>
 
@@ -42,6 +43,25 @@ QList<Window *> open_windows()
         if (auto *window = qobject_cast<Window *>(widget))
             windows << window;
     return windows;
+}
+
+// Shows `view` as the active window, as a user's keys find it; false when it never became active.
+inline bool show_active(QWidget *view)
+{
+    view->show();
+    QApplication::setActiveWindow(view);
+    return QTest::qWaitForWindowActive(view);
+}
+
+// Gives `list` the focus with its first row current: selected too, or current only, as after
+// Tab into the list.
+inline void focus_first_row(QListWidget *list, bool selected)
+{
+    list->setFocus();
+    if (selected)
+        list->setCurrentRow(0);
+    else
+        list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
 }
 
 // A card row by its title (its first line after the symbol), the placeholder row by its text.

@@ -12,6 +12,8 @@ QString next_connection_name()
     return QStringLiteral("kavimor_%1").arg(++counter);
 }
 
+Connection::StatementObserver statement_observer = nullptr;
+
 QString error_text(const QSqlError &error)
 {
     QString text = error.databaseText();
@@ -60,8 +62,12 @@ void Connection::begin()
     _in_transaction = true;
 }
 
+void Connection::set_statement_observer(StatementObserver observer) { statement_observer = observer; }
+
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
 {
+    if (statement_observer)
+        statement_observer(sql, params);
     begin();
     QSqlQuery query(_db);
     if (!query.prepare(sql))

@@ -38,6 +38,12 @@ public:
 
     QSqlDatabase &database() { return _db; }
 
+    // Called with each statement and its parameters just before it runs, on every connection
+    // of the process; empty by default. The benchmark records with it what a window ran, to run
+    // the very same statements through the SQLite library directly.
+    using StatementObserver = void (*)(const QString &sql, const QVariantList &params);
+    static void set_statement_observer(StatementObserver observer);
+
 private:
     void open(const QString &file);
     void begin();

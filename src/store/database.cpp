@@ -41,6 +41,44 @@ const QStringList later_columns = {QStringLiteral("done_date"), QStringLiteral("
                                    QStringLiteral("letter_date"), QStringLiteral("event_date"),
                                    QStringLiteral("event_time")};
 
+// The indexes that the day rules, the counters, the reminder check and the lists' filters
+// search by. Each is created only where its column exists: a table of an older file that lacks
+// one of the first columns keeps working without that index.
+struct Index {
+    const char *name;
+    const char *table;
+    const char *column;
+};
+const Index indexes[] = {
+    {"idx_tasks_status", "tasks", "status"},
+    {"idx_tasks_next_follow_date", "tasks", "next_follow_date"},
+    {"idx_tasks_event_date", "tasks", "event_date"},
+    {"idx_tasks_done_date", "tasks", "done_date"},
+    {"idx_followups_task_id", "followups", "task_id"},
+};
+
+QStringList column_names(Connection &db, const QString &table)
+{
+    QStringList names;
+    QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (info.next())
+        names << info.value(1).toString();
+    return names;
+}
+
+// Adds the indexes a file lacks. They only make reads faster, so a file that cannot take them
+// (read-only, or held by another running copy) is used as it is; the next start tries again.
+void add_missing_indexes(const QStringList &missing)
+{
+    try {
+        Connection db;
+        for (const QString &sql : missing)
+            db.exec(sql);
+        db.commit();
+    } catch (const DbError &) {
+    }
+}
+
 } // namespace
 
 void create_database()
@@ -49,17 +87,33 @@ void create_database()
     db.exec(create_tasks_sql);
     db.exec(create_followups_sql);
 
-    QStringList existing;
-    {
-        QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(tasks)"));
-        while (info.next())
-            existing << info.value(1).toString();
-    }
+    QStringList existing = column_names(db, QStringLiteral("tasks"));
     for (const QString &column : later_columns) {
-        if (!existing.contains(column))
+        if (!existing.contains(column)) {
             db.exec(QStringLiteral("ALTER TABLE tasks ADD COLUMN %1 TEXT").arg(column));
+            existing << column;
+        }
+    }
+
+    QStringList present_indexes;
+    {
+        QSqlQuery found = db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+        while (found.next())
+            present_indexes << found.value(0).toString();
+    }
+    const QStringList followup_columns = column_names(db, QStringLiteral("followups"));
+    QStringList missing_indexes;
+    for (const Index &index : indexes) {
+        const QString table = QLatin1String(index.table);
+        const QString column = QLatin1String(index.column);
+        const bool has_column = (table == QLatin1String("tasks") ? existing : followup_columns).contains(column);
+        if (has_column && !present_indexes.contains(QLatin1String(index.name)))
+            missing_indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                   .arg(QLatin1String(index.name), table, column);
     }
     db.commit();
+    if (!missing_indexes.isEmpty())
+        add_missing_indexes(missing_indexes);
 }
 
 void save_task(const QString &title, const QString &task_type, const QString &sender,

@@ -246,7 +246,10 @@ MainPage::MainPage()
     connect(calendar_card, &ActionCard::clicked, this, &MainPage::open_task_list);
     connect(all_tasks_card, &ActionCard::clicked, this, &MainPage::open_all_tasks);
 
+    _built_count_commits = Connection::commit_count();
+    _built_count_day = app_clock::today_string();
     refresh_dashboard();
+    _built_count_fresh = true;
 }
 
 MainPage::~MainPage()
@@ -328,6 +331,10 @@ void MainPage::show_view_in_place(QWidget *view)
 
 void MainPage::showEvent(QShowEvent *event)
 {
-    refresh_dashboard();
+    const bool built_count_holds = _built_count_fresh && Connection::commit_count() == _built_count_commits
+        && app_clock::today_string() == _built_count_day;
+    _built_count_fresh = false;
+    if (!built_count_holds)
+        refresh_dashboard();
     QWidget::showEvent(event);
 }

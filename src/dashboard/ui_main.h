@@ -85,4 +85,12 @@ protected:
     // Puts `view` on screen in the page's place: the page hides, and comes back with fresh
     // counters when the view is destroyed (the views delete themselves on close).
     void show_view_in_place(QWidget *view);
+
+private:
+    // The count made while the page was built, still good for its first showing when nothing
+    // was committed since and the day is the same: start-up then counts once, not twice, before
+    // the first frame.
+    bool _built_count_fresh = false;
+    quint64 _built_count_commits = 0;
+    QString _built_count_day;
 };

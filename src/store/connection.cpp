@@ -13,6 +13,7 @@ QString next_connection_name()
 }
 
 Connection::StatementObserver statement_observer = nullptr;
+QAtomicInteger<quint64> commits;
 
 QString error_text(const QSqlError &error)
 {
@@ -62,6 +63,8 @@ void Connection::begin()
     _in_transaction = true;
 }
 
+quint64 Connection::commit_count() { return commits.loadRelaxed(); }
+
 void Connection::set_statement_observer(StatementObserver observer) { statement_observer = observer; }
 
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
@@ -101,4 +104,5 @@ void Connection::commit()
         throw DbError(text);
     }
     _in_transaction = false;
+    ++commits;
 }

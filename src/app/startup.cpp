@@ -9,21 +9,32 @@
 #include <QApplication>
 #include <QSystemTrayIcon>
 
-int run_application(int argc, char *argv[])
+int run_application(int argc, char *argv[], StartupStepDone step_done)
 {
+    const auto done = [step_done](const char *step) {
+        if (step_done)
+            step_done(step);
+    };
     // The application object comes first: the database warning of the first steps needs it, and
     // with it the resources of an installed copy are found beside the program.
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    done("application object");
 
     // Font, icon and style sheet come before the data steps only so that the database warning,
     // should it appear, already speaks in the application's font; the icon path goes to the
     // tray manager.
-    const QString icon_path = apply_application_look(app);
+    apply_application_font(app);
+    done("font");
+    const QString icon_path = apply_application_icon(app);
+    done("icon");
+    apply_application_style_sheet(app);
+    done("style sheet");
 
     // Data folder, seeding and schema step.
     if (!prepare_database())
         return 1;
+    done("database steps");
 
     // The run-long objects: the main page (it reads its counters as it is built) and the tray
     // manager, whose constructor shows the icon and starts the reminder checks. The desktop
@@ -31,8 +42,10 @@ int run_application(int argc, char *argv[])
     MainPage main_page;
     main_page.setWindowTitle(QStringLiteral("پیگیری کارها"));
     main_page.resize(1120, 760);
+    done("main page");
 
     TrayNotificationManager tray(&app, icon_path);
+    done("tray");
 
     AppLifetime lifetime;
     QObject::connect(&tray, &TrayNotificationManager::show_window_requested, &lifetime,
@@ -51,8 +64,11 @@ int run_application(int argc, char *argv[])
     lifetime.set_main_window(&main_page);
     lifetime.watch_end_of_session();
 
+    done("connections");
+
     main_page.show();
     lifetime.start_first_widget_showing();
     lifetime.connect_backup_at_quit();
+    done("show");
     return app.exec();
 }

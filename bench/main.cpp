@@ -3,7 +3,7 @@
 // queries against the same statements through the SQLite C library, the exit backup against
 // copying the file, and start-up to the first painted main window against a bare Qt window.
 //
-//   kavimor_bench [--sizes 1000,10000,100000] [--runs 9] [--repeats 11]
+//   kavimor_bench [--sizes 1000,10000,100000] [--runs 9] [--repeats 11] [--keep]
 //
 // Run it from the repository root (the resource folder) or give KAVIMOR_SOURCE_DIR.
 #include "cases.h"
@@ -37,13 +37,21 @@ struct Options {
     QList<int> sizes{1000, 10000, 100000};
     int runs = 9;       // start-up runs of each program
     int repeats = 11;   // paired repetitions of each query
+    bool keep = false;  // keep the laid-out databases and say where
 };
 
 Options read_options(const QStringList &arguments)
 {
     Options options;
-    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+    for (qsizetype i = 1; i < arguments.size(); i += 2) {
         const QString &name = arguments[i];
+        if (name == QLatin1String("--keep")) {
+            options.keep = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= arguments.size())
+            break;
         const QString &value = arguments[i + 1];
         if (name == QLatin1String("--sizes")) {
             options.sizes.clear();
@@ -180,6 +188,10 @@ int main(int argc, char *argv[])
     if (!scratch.isValid()) {
         std::fprintf(stderr, "bench: no temporary folder\n");
         return 1;
+    }
+    if (options.keep) {
+        scratch.setAutoRemove(false);
+        std::fprintf(stderr, "bench: the databases stay in %s\n", qPrintable(scratch.path()));
     }
     // A working morning, a quarter of an hour from every fixture event, so the reminder check
     // reads and parses the day's events without raising one.

@@ -268,12 +268,19 @@ void MainPage::refresh_dashboard()
     // The counters only feed the display: an error keeps what was counted before it and
     // leaves the rest at zero. A NULL status fails both comparisons, so it counts only in
     // the total.
+    //
+    // "Not done" is read as the two ranges on either side of the done literal, which the status
+    // index counts without visiting the done rows (most rows of a long-used file); the done rows
+    // are then what is left besides the NULLs. All four read one snapshot, in one transaction.
     try {
         Connection db;
         total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks")).toInt();
-        active = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE status != ?"), {task_status::done})
+        active = db.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM tasks WHERE status < ?) + "
+                                          "(SELECT COUNT(*) FROM tasks WHERE status > ?)"),
+                           {task_status::done, task_status::done})
                      .toInt();
-        done = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE status = ?"), {task_status::done}).toInt();
+        const int no_status = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE status IS NULL")).toInt();
+        done = total - active - no_status;
         const day_rules::Condition due = day_rules::due_on(today);
         due_today = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE ") + due.sql, due.params).toInt();
     } catch (const std::exception &) {

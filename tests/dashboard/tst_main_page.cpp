@@ -58,7 +58,7 @@ Counts shown(const MainPage &page)
 int counting_statements = 0;
 void note_statement(const QString &sql, const QVariantList &)
 {
-    if (sql.startsWith(QLatin1String("SELECT COUNT(*) FROM tasks")))
+    if (sql.contains(QLatin1String("FROM tasks")))
         ++counting_statements;
 }
 
@@ -126,6 +126,14 @@ void TestMainPage::counters_data()
                                            << Counts{1, 0, 1, 0};
     QTest::newRow("null status counts only in the total")
         << QList<FixtureTask>{{task_type::letter, QVariant(), {}, 0}} << Counts{1, 0, 0, 0};
+    // Any status other than done is not done, on whichever side of it the text sorts.
+    QTest::newRow("empty status is not done") << QList<FixtureTask>{{task_type::letter, QString(QLatin1String("")), {}, 0}}
+                                              << Counts{1, 1, 0, 1};
+    QTest::newRow("status of some other text is not done")
+        << QList<FixtureTask>{{task_type::letter, QStringLiteral("بسته"), {}, 0},
+                              {task_type::call, QStringLiteral("ي"), {}, 0},
+                              {task_type::note, QStringLiteral("انجام شد "), {}, 0}}
+        << Counts{3, 3, 0, 3};
     QTest::newRow("null type is due on no day")
         << QList<FixtureTask>{{QString(), open, 0, 0}} << Counts{1, 1, 0, 0};
     QTest::newRow("mixed") << QList<FixtureTask>{{task_type::letter, done, {}, -3},

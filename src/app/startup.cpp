@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/database_check.h"
+#include "app/first_frame.h"
 #include "app/lifetime.h"
 #include "app/look.h"
 #include "dashboard/ui_main.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <memory>
 
 int run_application(int argc, char *argv[], StartupStepDone step_done)
 {
@@ -44,31 +46,35 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
     main_page.resize(1120, 760);
     done("main page");
 
-    TrayNotificationManager tray(&app, icon_path);
-    done("tray");
-
     AppLifetime lifetime;
-    QObject::connect(&tray, &TrayNotificationManager::show_window_requested, &lifetime,
-                     &AppLifetime::show_main_window);
-    QObject::connect(&tray, &TrayNotificationManager::show_widget_requested, &lifetime,
-                     &AppLifetime::show_today_widget);
-    QObject::connect(&tray, &TrayNotificationManager::hide_widget_requested, &lifetime,
-                     &AppLifetime::hide_today_widget);
-    QObject::connect(&tray, &TrayNotificationManager::exit_requested, &lifetime,
-                     &AppLifetime::exit_application);
-    QObject::connect(&lifetime, &AppLifetime::background_notice_requested, &tray,
-                     &TrayNotificationManager::show_background_notice);
-    QObject::connect(&lifetime, &AppLifetime::hide_tray_icon_requested, tray.tray_icon,
-                     &QSystemTrayIcon::hide);
-    lifetime.set_tray_available(QSystemTrayIcon::isSystemTrayAvailable());
     lifetime.set_main_window(&main_page);
     lifetime.watch_end_of_session();
-
-    done("connections");
+    done("lifetime");
 
     main_page.show();
     lifetime.start_first_widget_showing();
     lifetime.connect_backup_at_quit();
     done("show");
+
+    // Nothing of the tray is in the main window's first frame, so the manager (its icon, menu
+    // and reminder timers) and the question whether the desktop has a tray at all, which may
+    // ask the desktop over D-Bus, come right after that frame.
+    std::unique_ptr<TrayNotificationManager> tray;
+    after_first_frame(&main_page, [&app, &tray, &lifetime, icon_path] {
+        tray = std::make_unique<TrayNotificationManager>(&app, icon_path);
+        QObject::connect(tray.get(), &TrayNotificationManager::show_window_requested, &lifetime,
+                         &AppLifetime::show_main_window);
+        QObject::connect(tray.get(), &TrayNotificationManager::show_widget_requested, &lifetime,
+                         &AppLifetime::show_today_widget);
+        QObject::connect(tray.get(), &TrayNotificationManager::hide_widget_requested, &lifetime,
+                         &AppLifetime::hide_today_widget);
+        QObject::connect(tray.get(), &TrayNotificationManager::exit_requested, &lifetime,
+                         &AppLifetime::exit_application);
+        QObject::connect(&lifetime, &AppLifetime::background_notice_requested, tray.get(),
+                         &TrayNotificationManager::show_background_notice);
+        QObject::connect(&lifetime, &AppLifetime::hide_tray_icon_requested, tray->tray_icon,
+                         &QSystemTrayIcon::hide);
+        lifetime.set_tray_available(QSystemTrayIcon::isSystemTrayAvailable());
+    });
     return app.exec();
 }

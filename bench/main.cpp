@@ -4,8 +4,6 @@
 // copying the file, and start-up to the first painted main window against a bare Qt window.
 //
 //   kavimor_bench [--sizes 1000,10000,100000] [--runs 9] [--repeats 11] [--keep]
-//
-// Run it from the repository root (the resource folder) or give KAVIMOR_SOURCE_DIR.
 #include "cases.h"
 #include "fixture.h"
 #include "raw_sql.h"
@@ -158,15 +156,9 @@ QString query_verdict(const Target &target, const std::map<int, Cell> &cells)
     return QStringLiteral("met");
 }
 
-QString resource_folder()
-{
-    const QString given = qEnvironmentVariable("KAVIMOR_SOURCE_DIR");
-    if (!given.isEmpty())
-        return given;
-    if (QDir(QDir::currentPath()).exists(QStringLiteral("styles")))
-        return QDir::currentPath();
-    return QStringLiteral(KAVIMOR_SOURCE_DIR);
-}
+// The start-up programs run where the program would: in the source folder, which holds the
+// resources of this build.
+QString resource_folder() { return QStringLiteral(KAVIMOR_SOURCE_DIR); }
 
 } // namespace
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Kavimor and starts it from the repository root, which is then its resource folder.
+# Builds Kavimor and starts it; a program in the build tree takes its resources from the repository.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building Kavimor needs on Debian 12, only what is missing, and fetches the
 # Vazirmatn font. `setup.sh --tests` also installs the Windows cross compiler used to check
-# the Windows platform file. Safe to run again: it does nothing it need not.
+# the Windows platform file and what the packaging tests use; `setup.sh --package` what
+# building the .deb needs. Safe to run again: it does nothing it need not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,12 @@ packages=(qt6-base-dev libqt6sql6-sqlite qt6-svg-dev libqt6svg6 libicu-dev libsq
 if [ "${1:-}" = "--tests" ]; then
   packages+=(g++-mingw-w64-x86-64-posix)
 fi
+# Building the Debian package takes dpkg-shlibdeps; the packaging tests build one, and trace
+# which files the installed program opens.
+case "${1:-}" in
+  --package) packages+=(dpkg-dev) ;;
+  --tests) packages+=(dpkg-dev strace) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

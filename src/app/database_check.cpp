@@ -1,5 +1,6 @@
 #include "app/database_check.h"
 
+#include "store/dates.h"
 #include "store/paths.h"
 #include "store/backup.h"
 #include "store/database.h"
@@ -40,6 +41,8 @@ bool settle_database(bool &unreadable)
     seed_database(state);
     try {
         create_database();
+        // Dates typed before they were checked are brought into the stored form once per start.
+        canonicalize_stored_dates();
         return true;
     } catch (const std::exception &) {
         return false;

@@ -2,6 +2,7 @@
 
 #include "calendar/date_input.h"
 #include "forms/form_parts.h"
+#include "forms/opener.h"
 #include "forms/messages.h"
 #include "forms/task_form.h"
 #include "store/clock.h"
@@ -218,7 +219,7 @@ void EditTask::save()
 
     show_success_message(this, QStringLiteral("موفق"), QStringLiteral("تغییرات ذخیره شد"));
     if (parent_detail)
-        QMetaObject::invokeMethod(parent_detail, "load_task");
+        call_opener(parent_detail, "load_task");
     close();
 }
 

@@ -16,3 +16,21 @@ void show_write_failed(QWidget *parent, const QString &engine_text)
 {
     show_error_message(parent, QStringLiteral("ذخیره در پایگاه داده انجام نشد.\n") + engine_text);
 }
+
+bool ask_question(QWidget *parent, const Question &question)
+{
+    QMessageBox box(QMessageBox::Question, question.title, question.text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setLayoutDirection(Qt::RightToLeft);
+    QAbstractButton *yes = box.button(QMessageBox::Yes);
+    QAbstractButton *no = box.button(QMessageBox::No);
+    yes->setText(question.yes_text);
+    no->setText(question.no_text);
+    yes->setObjectName(QStringLiteral("questionYesButton"));
+    no->setObjectName(QStringLiteral("questionNoButton"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    if (!question.style_sheet.isEmpty())
+        box.setStyleSheet(question.style_sheet);
+    return box.exec() == QMessageBox::Yes;
+}

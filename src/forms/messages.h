@@ -29,3 +29,16 @@ bool run_write(QWidget *parent, Operation &&operation)
     }
     return false;
 }
+
+// A question before an action that changes a task (done, restore, delete). No is the default and
+// the escape button, so Escape, closing the box and the tray's exit all answer No.
+struct Question {
+    QString title;
+    QString text;        // shown as plain text, so a task's title in it is never read as markup
+    QString yes_text;
+    QString no_text = QStringLiteral("انصراف");
+    QString style_sheet = {}; // the box's own look, when it has one
+};
+// True exactly when the user pressed Yes. The buttons are named questionYesButton and
+// questionNoButton.
+bool ask_question(QWidget *parent, const Question &question);

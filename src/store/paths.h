@@ -16,14 +16,20 @@ const QString &BACKUP_FOLDER();  // data folder / backup
 QString get_app_data_path();
 
 // Absolute path of a resource name such as "assets/Kavimor.ico"; it only joins paths.
-// The resource folder is the working directory when that holds the resources (a development
-// tree, started from the repository root); otherwise the folder of the executable, where an
-// installed copy keeps assets/, styles/ and data/.
+// The resource folder follows from where the running executable is, never from the working
+// directory: a program inside the build tree uses the source folder it was built from; an
+// installed one uses its install layout (share/kavimor beside bin/ on Linux, the executable's
+// own folder on Windows).
 QString resource_path(const QString &relative_path);
+
+// The resource folder for an executable in `executable_dir`, by the rule above.
+QString resource_folder_for(const QString &executable_dir);
 
 void ensure_backup_folder();
 
 namespace paths_detail {
 // Forgets the fixed locations so the next use reads APPDATA again (tests only).
 void reset_locations();
+// Puts the resource folder at `folder`; an empty one goes back to the executable's (tests only).
+void set_resource_folder(const QString &folder);
 }

@@ -227,13 +227,20 @@ void TestLifetime::program_ends_cleanly_on_sigterm()
 {
     QFETCH(bool, resources);
     QFETCH(bool, old_database);
-    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../kavimor"));
+    QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../kavimor"));
     if (!QFileInfo(program).isExecutable())
         QSKIP("the kavimor program is not built beside the tests");
     if (!catches_sigterm(QCoreApplication::applicationPid()).has_value())
         QSKIP("no /proc here to see when the program takes SIGTERM");
     QTemporaryDir appdata;
     QTemporaryDir empty_folder;
+    if (!resources) {
+        // The resources follow the program: a copy outside the build tree, with no install
+        // layout around it, has none.
+        const QString copy = QDir(empty_folder.path()).filePath(QStringLiteral("kavimor"));
+        QVERIFY(QFile::copy(program, copy));
+        program = copy;
+    }
     // The program's files, read and written through the same locations.
     qputenv("APPDATA", QFile::encodeName(appdata.path()));
     paths_detail::reset_locations();

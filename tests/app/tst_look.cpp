@@ -40,7 +40,9 @@ private slots:
     void data_folder_data();
     void data_folder();
     void locations_are_fixed_at_first_use();
-    void resources_come_from_the_working_directory();
+    void resource_folder_follows_the_executable_data();
+    void resource_folder_follows_the_executable();
+    void working_directory_is_never_the_resource_folder();
     void look_from_the_resources_present_data();
     void look_from_the_resources_present();
 
@@ -59,6 +61,7 @@ void TestLook::init()
 void TestLook::cleanup()
 {
     QDir::setCurrent(_start_folder);
+    test_env::use_resources(_start_folder);
     qputenv("APPDATA", _appdata);
     qunsetenv("XDG_DATA_HOME");
     paths_detail::reset_locations();
@@ -111,22 +114,62 @@ void TestLook::locations_are_fixed_at_first_use()
     QVERIFY(!QFileInfo::exists(QDir(other.path()).filePath(QStringLiteral("Kavimor"))));
 }
 
-void TestLook::resources_come_from_the_working_directory()
+void TestLook::resource_folder_follows_the_executable_data()
 {
-    QTemporaryDir first;
-    QTemporaryDir second;
-    put_file(first.path(), QStringLiteral("styles/theme.qss"), theme);
-    QDir::setCurrent(first.path());
-    QCOMPARE(resource_path(QStringLiteral("styles/theme.qss")),
-             QDir(first.path()).filePath(QStringLiteral("styles/theme.qss")));
+    QTest::addColumn<QString>("executable_dir");   // "@build" is the build tree this test runs from
+    QTest::addColumn<QString>("expected");          // "@source" is the repository
+    QTest::newRow("a test in the build tree") << "@build/tests" << "@source";
+    QTest::newRow("the program at the build tree's top") << "@build" << "@source";
+#ifdef Q_OS_WIN
+    QTest::newRow("installed: the resources beside the program") << "Kavimor" << "Kavimor";
+    QTest::newRow("a folder whose name starts like the build tree's") << "@build-copy" << "@build-copy";
+#else
+    QTest::newRow("installed: bin/ beside share/kavimor") << "usr/bin" << "usr/share/kavimor";
+    QTest::newRow("a folder whose name starts like the build tree's") << "@build-copy/bin" << "@build-copy/share/kavimor";
+    QTest::newRow("the build tree reached through a link") << "link/tests" << "@source";
+#endif
+}
+
+void TestLook::resource_folder_follows_the_executable()
+{
+    QFETCH(QString, executable_dir);
+    QFETCH(QString, expected);
+    QTemporaryDir root;
+    const QString base = QFileInfo(root.path()).canonicalFilePath();
+    const QString build = QFileInfo(QCoreApplication::applicationDirPath()).canonicalPath();
+    const QString source = QFileInfo(test_env::source_dir()).canonicalFilePath();
+    QVERIFY(QFile::link(build, QDir(base).filePath(QStringLiteral("link"))));
+    const auto place = [&](QString path) {
+        if (path.startsWith(QLatin1String("@build")))
+            return QDir::cleanPath(path.replace(0, 6, build));
+        if (path.startsWith(QLatin1String("@source")))
+            return path.replace(0, 7, source);
+        return QDir(base).filePath(path);
+    };
+    const QString dir = place(executable_dir);
+    // Only the folders of the temporary root are made; the lookup needs none of them to exist.
+    if (!executable_dir.startsWith(QLatin1Char('@')))
+        QVERIFY(QDir().mkpath(dir));
+    QCOMPARE(resource_folder_for(dir), place(expected));
+}
+
+void TestLook::working_directory_is_never_the_resource_folder()
+{
+    // Everything an old lookup took for a resource folder, in the working directory.
+    QTemporaryDir cwd;
+    put_file(cwd.path(), QStringLiteral("styles/theme.qss"), theme);
+    put_file(cwd.path(), QStringLiteral("data/database.db"), {});
+    QVERIFY(QDir(cwd.path()).mkpath(QStringLiteral("assets")));
+    QDir::setCurrent(cwd.path());
+    paths_detail::set_resource_folder(QString());
+
+    // This test runs from the build tree, so the repository is its resource folder.
+    const QString source = QFileInfo(test_env::source_dir()).canonicalFilePath();
+    QCOMPARE(resource_path(QStringLiteral("data/database.db")),
+             QDir(source).filePath(QStringLiteral("data/database.db")));
     // Only a join: a name that is not there is answered all the same.
     QCOMPARE(resource_path(QStringLiteral("assets/none.svg")),
-             QDir(first.path()).filePath(QStringLiteral("assets/none.svg")));
-
-    put_file(second.path(), QStringLiteral("data/database.db"), {});
-    QDir::setCurrent(second.path());
-    QCOMPARE(resource_path(QStringLiteral("data/database.db")),
-             QDir(second.path()).filePath(QStringLiteral("data/database.db")));
+             QDir(source).filePath(QStringLiteral("assets/none.svg")));
 }
 
 void TestLook::look_from_the_resources_present_data()
@@ -167,7 +210,7 @@ void TestLook::look_from_the_resources_present()
         QVERIFY2(!bytes.isEmpty(), qPrintable(name));
         put_file(resources.path(), name, bytes);
     }
-    QDir::setCurrent(resources.path());
+    test_env::use_resources(resources.path());
 
     const QString icon_path = apply_application_look(*qApp);
 

@@ -331,14 +331,13 @@ void TestMainPage::fits_with_the_real_look()
     QFETCH(QSize, requested);
     QFETCH(QSize, expected);
     // The shipped fonts, images and application style sheet, as start-up applies them.
-    const QString working_dir = QDir::currentPath();
     const QFont font = QApplication::font();
-    QDir::setCurrent(test_env::source_dir());
+    test_env::use_resources(test_env::source_dir());
     apply_application_look(*qApp);
     auto restore = qScopeGuard([&] {
         qApp->setStyleSheet(QString());
         QApplication::setFont(font);
-        QDir::setCurrent(working_dir);
+        test_env::use_resources(QDir::currentPath());
     });
 
     MainPage page;

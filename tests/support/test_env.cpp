@@ -23,6 +23,9 @@ void init()
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QDir(root().path()).mkpath(QStringLiteral("cwd"));
     QDir::setCurrent(QDir(root().path()).filePath(QStringLiteral("cwd")));
+    // A test executable lives in the build tree, whose resources are the repository's; a test
+    // that wants them (or a folder of its own) says so with use_resources().
+    use_resources(QDir(root().path()).filePath(QStringLiteral("cwd")));
     fresh_data_folder();
 }
 
@@ -40,6 +43,8 @@ QString source_dir()
     const QString dir = qEnvironmentVariable("KAVIMOR_SOURCE_DIR");
     return dir.isEmpty() ? QStringLiteral(KAVIMOR_SOURCE_DIR_DEFAULT) : dir;
 }
+
+void use_resources(const QString &folder) { paths_detail::set_resource_folder(folder); }
 
 void create_schema() { create_database(); }
 

@@ -1,0 +1,19 @@
+#include "forms/opener.h"
+
+#include <QByteArray>
+#include <QMetaObject>
+
+bool has_opener_method(const QObject *target, const char *method)
+{
+    if (!target)
+        return false;
+    const QByteArray signature = QByteArray(method) + "()";
+    return target->metaObject()->indexOfMethod(signature.constData()) >= 0;
+}
+
+bool call_opener(const QPointer<QObject> &target, const char *method)
+{
+    if (!has_opener_method(target.data(), method))
+        return false;
+    return QMetaObject::invokeMethod(target.data(), method, Qt::DirectConnection);
+}

@@ -1,0 +1,115 @@
+#include "store/dates.h"
+
+#include "store/connection.h"
+#include "store/jalali.h"
+#include "store/vocabulary.h"
+
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+namespace {
+
+// A run of ASCII digits of the given length range, as a number; nothing otherwise.
+std::optional<int> number(QStringView text, qsizetype min_length, qsizetype max_length)
+{
+    if (text.size() < min_length || text.size() > max_length)
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<QString> canonical_date(const QString &typed)
+{
+    const QString text = normalize_digits(typed);
+    if (text.isEmpty())
+        return QString();
+    const QChar separator = text.contains(u'/') ? u'/' : u'-';
+    const QList<QStringView> parts = QStringView(text).split(separator);
+    if (parts.size() != 3)
+        return std::nullopt;
+    const auto year = number(parts[0], 4, 4);
+    const auto month = number(parts[1], 1, 2);
+    const auto day = number(parts[2], 1, 2);
+    if (!year || !month || !day)
+        return std::nullopt;
+    const auto date = JalaliDate::from_ymd(*year, *month, *day);
+    if (!date)
+        return std::nullopt;
+    return date->to_string();
+}
+
+std::optional<QString> canonical_time(const QString &typed)
+{
+    const QString text = normalize_digits(typed);
+    if (text.isEmpty())
+        return QString();
+    const QList<QStringView> parts = QStringView(text).split(u':');
+    if (parts.size() != 2)
+        return std::nullopt;
+    const auto hour = number(parts[0], 1, 2);
+    const auto minute = number(parts[1], 2, 2);
+    if (!hour || !minute || *hour > 23 || *minute > 59)
+        return std::nullopt;
+    return QStringLiteral("%1:%2").arg(*hour, 2, 10, QLatin1Char('0')).arg(*minute, 2, 10, QLatin1Char('0'));
+}
+
+void canonicalize_stored_dates()
+{
+    struct Column {
+        QString table;
+        QString name;
+        bool is_time;
+    };
+    static const QList<Column> columns = {
+        {QStringLiteral("tasks"), QStringLiteral("create_date"), false},
+        {QStringLiteral("tasks"), QStringLiteral("deadline"), false},
+        {QStringLiteral("tasks"), QStringLiteral("next_follow_date"), false},
+        {QStringLiteral("tasks"), QStringLiteral("done_date"), false},
+        {QStringLiteral("tasks"), QStringLiteral("letter_date"), false},
+        {QStringLiteral("tasks"), QStringLiteral("event_date"), false},
+        {QStringLiteral("tasks"), QStringLiteral("event_time"), true},
+        {QStringLiteral("followups"), QStringLiteral("follow_date"), false},
+        {QStringLiteral("followups"), QStringLiteral("next_follow_date"), false},
+    };
+    // Only text that is not already in the stored shape is read, so a database written through
+    // the forms costs one pass of cheap GLOB tests per column and no writes.
+    static const QString date_shape = QStringLiteral("[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]");
+    static const QString time_shape = QStringLiteral("[0-9][0-9]:[0-9][0-9]");
+
+    Connection db;
+    // A file made elsewhere may lack some of these columns; they hold nothing to rewrite.
+    QStringList present;
+    for (const QString &table : {QStringLiteral("tasks"), QStringLiteral("followups")}) {
+        QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        while (info.next())
+            present << table + u'.' + info.value(QStringLiteral("name")).toString();
+    }
+    for (const Column &column : columns) {
+        if (!present.contains(column.table + u'.' + column.name))
+            continue;
+        const QString select = QStringLiteral("SELECT id, %2 AS value FROM %1 WHERE %2 IS NOT NULL AND %2 <> '' "
+                                              "AND %2 NOT GLOB '%3'")
+                                   .arg(column.table, column.name, column.is_time ? time_shape : date_shape);
+        QList<std::pair<QVariant, QString>> changes;
+        {
+            QSqlQuery rows = db.exec(select);
+            while (rows.next()) {
+                const QString stored = rows.value(QStringLiteral("value")).toString();
+                const auto canonical = column.is_time ? canonical_time(stored) : canonical_date(stored);
+                if (canonical && !canonical->isEmpty() && *canonical != stored)
+                    changes.append({rows.value(QStringLiteral("id")), *canonical});
+            }
+        }
+        const QString update = QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(column.table, column.name);
+        for (const auto &[id, canonical] : changes)
+            db.exec(update, {canonical, id});
+    }
+    db.commit();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The one door through which typed dates and times enter the store. Every date is stored as
+// "YYYY/MM/DD" and every event time as "HH:MM", in ASCII digits, because the day rules compare
+// them as text; anything else would be due on no day.
+
+// Typed text to the stored date: trimmed, Persian and Arabic-Indic digits read as ASCII, "/" or
+// "-" between a four-digit year, a month and a day (with or without their leading zeros, the
+// same separator twice). Empty text stays empty; no value when the text is not a real Jalali day.
+std::optional<QString> canonical_date(const QString &typed);
+
+// Typed text to the stored event time: "H:MM" or "HH:MM" in any of those digits, 00:00 to 23:59,
+// becomes "HH:MM". Minutes always take two digits ("9:5" is refused, it could mean 9:05 or 9:50).
+// Empty text stays empty; no value for anything else.
+std::optional<QString> canonical_time(const QString &typed);
+
+// Rewrites, in one transaction, every stored date and time column of both tables whose text is
+// a real date or time in another writing into its canonical form; text that is neither (free
+// text, impossible days) is left exactly as it is. Running it again changes nothing. Throws DbError.
+void canonicalize_stored_dates();

@@ -19,5 +19,6 @@ std::optional<QString> canonical_time(const QString &typed);
 
 // Rewrites, in one transaction, every stored date and time column of both tables whose text is
 // a real date or time in another writing into its canonical form; text that is neither (free
-// text, impossible days) is left exactly as it is. Running it again changes nothing. Throws DbError.
+// text, impossible days) is left exactly as it is. Runs once per file: the file records that it
+// was rewritten (in its user_version), and later calls do nothing. Throws DbError.
 void canonicalize_stored_dates();

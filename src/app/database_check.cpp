@@ -3,23 +3,35 @@
 #include "store/dates.h"
 #include "store/paths.h"
 #include "store/backup.h"
+#include "store/connection.h"
 #include "store/database.h"
+#include "store/integrity.h"
 #include "store/seed.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace {
 
 enum class Choice { retry, restore, leave };
 
-Choice ask_about_database(bool offer_restore)
+QString shown_path(const QString &file) { return QDir::toNativeSeparators(file); }
+
+RestoreOffer restore_offer()
 {
-    std::unique_ptr<QMessageBox> box(make_database_warning(offer_restore));
+    return newest_good_backup().isEmpty() ? RestoreOffer::no_good_copy : RestoreOffer::offered;
+}
+
+Choice ask_about_database(DatabaseProblem problem, QWidget *parent = nullptr)
+{
+    const RestoreOffer restore = problem == DatabaseProblem::damaged ? restore_offer() : RestoreOffer::not_offered;
+    std::unique_ptr<QMessageBox> box(make_database_warning(problem, restore, parent));
     box->exec();
     const QAbstractButton *clicked = box->clickedButton();
     const QString name = clicked ? clicked->objectName() : QString();
@@ -30,42 +42,83 @@ Choice ask_about_database(bool offer_restore)
     return Choice::leave;
 }
 
-// True when the schema step ran on a usable file.
-bool settle_database(bool &unreadable)
+void tell(const QString &text, QWidget *parent = nullptr)
+{
+    std::unique_ptr<QMessageBox> box(make_database_notice(text, parent));
+    box->exec();
+}
+
+DatabaseProblem problem_of(const DbError &error)
+{
+    switch (error.kind()) {
+    case DbError::Kind::in_use:
+        return DatabaseProblem::in_use;
+    case DbError::Kind::damaged:
+        return DatabaseProblem::damaged;
+    default:
+        return DatabaseProblem::cannot_open;
+    }
+}
+
+// One round of the start steps: no problem when the schema step ran on a usable file.
+std::optional<DatabaseProblem> settle_database()
 {
     DB_FILE(); // fixes the data folder and creates it when missing
     const DatabaseState state = database_is_valid();
-    unreadable = state == DatabaseState::unreadable;
-    if (unreadable)
-        return false;
-    seed_database(state);
+    switch (state) {
+    case DatabaseState::locked:
+        return DatabaseProblem::in_use;
+    case DatabaseState::damaged:
+        return DatabaseProblem::damaged;
+    case DatabaseState::unreadable:
+        return DatabaseProblem::cannot_open;
+    default:
+        break;
+    }
+    const QString kept = seed_database(state);
+    if (state == DatabaseState::foreign) {
+        // It could not be moved aside, so nothing may be written into it either.
+        if (kept.isEmpty())
+            return DatabaseProblem::cannot_open;
+        tell(kept_aside_text(kept));
+    }
     try {
         create_database();
         // Dates typed before they were checked are brought into the stored form once per start.
         canonicalize_stored_dates();
-        return true;
+    } catch (const DbError &error) {
+        return problem_of(error);
     } catch (const std::exception &) {
-        return false;
+        return DatabaseProblem::cannot_open;
     }
+    return std::nullopt;
 }
 
 } // namespace
 
-QMessageBox *make_database_warning(bool offer_restore, QWidget *parent)
+QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore, QWidget *parent)
 {
-    const QString text = QStringLiteral("فایل پایگاه داده باز نمی‌شود:\n")
-        + QDir::toNativeSeparators(DB_FILE())
-        + QStringLiteral("\n\nاطلاعات شما دست‌نخورده باقی مانده است.");
+    QString text;
+    if (problem == DatabaseProblem::in_use) {
+        text = QStringLiteral("پایگاه داده در حال استفاده برنامه دیگری است.\n") + shown_path(DB_FILE())
+            + QStringLiteral("\n\nپس از بستن آن برنامه، «تلاش دوباره» را بزنید.");
+    } else {
+        text = (problem == DatabaseProblem::damaged ? QStringLiteral("فایل پایگاه داده آسیب دیده است:\n")
+                                                    : QStringLiteral("فایل پایگاه داده باز نمی‌شود:\n"))
+            + shown_path(DB_FILE()) + QStringLiteral("\n\nاطلاعات شما دست‌نخورده باقی مانده است.");
+        if (restore == RestoreOffer::no_good_copy)
+            text += QStringLiteral("\nنسخه پشتیبان سالمی برای بازیابی پیدا نشد.");
+    }
     auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("خطا در پایگاه داده"), text,
                                 QMessageBox::NoButton, parent);
     box->setTextFormat(Qt::PlainText);
     box->setLayoutDirection(Qt::RightToLeft);
     QPushButton *retry = box->addButton(QStringLiteral("تلاش دوباره"), QMessageBox::AcceptRole);
     retry->setObjectName(QStringLiteral("databaseRetryButton"));
-    if (offer_restore) {
-        QPushButton *restore =
+    if (restore == RestoreOffer::offered) {
+        QPushButton *restore_button =
             box->addButton(QStringLiteral("بازیابی آخرین نسخه پشتیبان"), QMessageBox::ActionRole);
-        restore->setObjectName(QStringLiteral("databaseRestoreButton"));
+        restore_button->setObjectName(QStringLiteral("databaseRestoreButton"));
     }
     QPushButton *leave = box->addButton(QStringLiteral("خروج"), QMessageBox::RejectRole);
     leave->setObjectName(QStringLiteral("databaseExitButton"));
@@ -74,13 +127,43 @@ QMessageBox *make_database_warning(bool offer_restore, QWidget *parent)
     return box;
 }
 
+QMessageBox *make_database_notice(const QString &text, QWidget *parent)
+{
+    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("پایگاه داده"), text, QMessageBox::Ok,
+                                parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setLayoutDirection(Qt::RightToLeft);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
+    box->setEscapeButton(QMessageBox::Ok);
+    return box;
+}
+
+QString kept_aside_text(const QString &kept_file)
+{
+    return QStringLiteral("فایل پایگاه داده جدول کارها را نداشت و کنار گذاشته شد؛ برنامه با پایگاه داده تازه "
+                          "آغاز می‌شود.\nفایل قبلی با این نام نگه داشته شده است:\n")
+        + shown_path(kept_file);
+}
+
+QString read_only_text(const QString &engine_text)
+{
+    return QStringLiteral("فایل پایگاه داده قابل نوشتن نیست؛ برنامه فقط برای خواندن باز می‌شود و "
+                          "تغییرات ذخیره نخواهد شد.\n")
+        + shown_path(DB_FILE()) + QStringLiteral("\n\n") + engine_text;
+}
+
 bool prepare_database()
 {
     for (;;) {
-        bool unreadable = false;
-        if (settle_database(unreadable))
+        const std::optional<DatabaseProblem> problem = settle_database();
+        if (!problem) {
+            const QString write_problem = database_write_problem();
+            if (!write_problem.isEmpty()) {
+                tell(read_only_text(write_problem));
+            }
             return true;
-        switch (ask_about_database(unreadable && !newest_backup().isEmpty())) {
+        }
+        switch (ask_about_database(*problem)) {
         case Choice::retry:
             break;
         case Choice::restore:
@@ -91,4 +174,67 @@ bool prepare_database()
             return false;
         }
     }
+}
+
+bool answer_damaged_database(QWidget *parent)
+{
+    for (;;) {
+        switch (ask_about_database(DatabaseProblem::damaged, parent)) {
+        case Choice::retry:
+            if (check_file_integrity(DB_FILE()).state != Integrity::damaged)
+                return true;
+            break;
+        case Choice::restore:
+            if (restore_newest_backup()) {
+                try {
+                    create_database();
+                } catch (const std::exception &) {
+                    // The restored copy passed the check; a failing schema step shows at the
+                    // first save, through the failed-write warning.
+                }
+                return true;
+            }
+            break;
+        case Choice::leave:
+            return false;
+        }
+    }
+}
+
+bool check_database_now(QWidget *parent)
+{
+    if (check_file_integrity(DB_FILE()).state != Integrity::damaged)
+        return true;
+    return answer_damaged_database(parent);
+}
+
+BackgroundDatabaseCheck::BackgroundDatabaseCheck(QObject *parent) : QObject(parent) {}
+
+BackgroundDatabaseCheck::~BackgroundDatabaseCheck()
+{
+    if (_thread) {
+        _thread->wait();
+        delete _thread;
+    }
+}
+
+void BackgroundDatabaseCheck::start()
+{
+    if (_thread)
+        return;
+    const QString file = DB_FILE();
+    _thread = QThread::create([this, file] {
+        const IntegrityReport report = check_file_integrity(file);
+        _sound = report.state != Integrity::damaged;
+        _detail = report.detail;
+    });
+    // finished() comes from the worker; the receiver lives here, so the slot runs on this thread,
+    // after the worker has written its answer.
+    connect(_thread, &QThread::finished, this, [this] {
+        if (_sound)
+            emit passed();
+        else
+            emit failed(_detail);
+    });
+    _thread->start(QThread::LowPriority);
 }

@@ -1,17 +1,73 @@
 #pragma once
 
+#include <QObject>
+#include <QString>
+
 class QMessageBox;
+class QThread;
 class QWidget;
 
+// What stands between start-up and the user's data.
+enum class DatabaseProblem {
+    cannot_open, // an error other than the two below (no permission, a schema step that fails)
+    damaged,     // the engine reports the file as corrupt or not a database, or it fails the check
+    in_use       // another program holds the file locked past the busy wait
+};
+
+// Whether the warning of a damaged database can offer a copy from the backup folder.
+enum class RestoreOffer { not_offered, offered, no_good_copy };
+
 // The first three steps of start-up: fix the data folder, seed the database when needed and run
-// the schema step. A database file that cannot be opened or queried (damaged, or locked by
-// another running copy) is never replaced: a warning offers to test again, to put the newest
-// backup in its place (only for an unreadable file, and only when a backup exists) or to leave.
-// A failing schema step brings the same warning without the restore. Returns false when the
-// user chose to leave; the files are then as they were.
+// the schema step. A file that holds the user's data is never replaced without being kept:
+// - damaged: a warning offers to test again, to restore the newest good backup (the damaged
+//   file is kept under a new name) or to leave; without a good backup it says so;
+// - locked by another program: a warning says so and offers to test again or to leave;
+// - a database without a tasks table that holds something else: kept under a new name before
+//   the seed takes its place, and a box tells where;
+// - a file that cannot be written: a box says so once, and the program goes on read-only.
+// Returns false when the user chose to leave; the files are then as they were.
 bool prepare_database();
 
-// The warning itself, with the buttons "تلاش دوباره", "بازیابی آخرین نسخه پشتیبان" (when
-// offer_restore) and "خروج", named databaseRetryButton, databaseRestoreButton and
+// The warning, with the buttons "تلاش دوباره", "بازیابی آخرین نسخه پشتیبان" (only when the
+// restore is offered) and "خروج", named databaseRetryButton, databaseRestoreButton and
 // databaseExitButton. Escape and the close button count as "خروج".
-QMessageBox *make_database_warning(bool offer_restore, QWidget *parent = nullptr);
+QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore, QWidget *parent = nullptr);
+
+// An information box titled "پایگاه داده" with one "باشه" button, for what start-up did or found
+// and the user should know: a file kept aside (where it now is), or a file that cannot be
+// written (the engine's text).
+QMessageBox *make_database_notice(const QString &text, QWidget *parent = nullptr);
+QString kept_aside_text(const QString &kept_file);
+QString read_only_text(const QString &engine_text);
+
+// The check of a running start: DB_FILE against the engine's quick check. When it fails, the
+// damaged-database warning runs until the file is sound again, a good copy is restored, or the
+// user leaves (false). A file held by another program counts as not failed.
+bool check_database_now(QWidget *parent = nullptr);
+
+// The damaged-database warning of a running start, after the check failed: "تلاش دوباره" checks
+// again, the restore puts the newest good copy in place (and runs the schema step on it).
+// Returns true when the program can go on, false when the user chose to leave.
+bool answer_damaged_database(QWidget *parent = nullptr);
+
+// The same check made on a thread of its own, with its own connection, so that the first frame
+// never waits for it; the answer comes back on the GUI thread.
+class BackgroundDatabaseCheck : public QObject {
+    Q_OBJECT
+public:
+    explicit BackgroundDatabaseCheck(QObject *parent = nullptr);
+    ~BackgroundDatabaseCheck() override;
+
+    void start();
+
+signals:
+    // The file failed the check; `detail` is the engine's text.
+    void failed(const QString &detail);
+    // The check found nothing to say.
+    void passed();
+
+private:
+    QThread *_thread = nullptr;
+    bool _sound = true;
+    QString _detail;
+};

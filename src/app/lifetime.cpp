@@ -1,10 +1,12 @@
 #include "app/lifetime.h"
 
+#include "forms/messages.h"
 #include "store/backup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QSocketNotifier>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #if defined(Q_OS_WIN) && QT_CONFIG(sessionmanager)
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr int first_widget_delay_ms = 1000;
+constexpr int exit_deadline_ms = 1000;
 
 #ifdef Q_OS_UNIX
 // A signal handler may do almost nothing: it writes one byte into this pipe, and the event loop
@@ -61,7 +64,16 @@ void set_termination_handler(void (*handler)(int))
 
 } // namespace
 
-AppLifetime::AppLifetime(QObject *parent) : QObject(parent) {}
+AppLifetime::AppLifetime(QObject *parent)
+    : QObject(parent), _tray_available([] { return QSystemTrayIcon::isSystemTrayAvailable(); })
+{
+    _first_widget_timer.setSingleShot(true);
+    _first_widget_timer.setInterval(first_widget_delay_ms);
+    connect(&_first_widget_timer, &QTimer::timeout, this, &AppLifetime::show_today_widget);
+    _exit_deadline.setSingleShot(true);
+    _exit_deadline.setInterval(exit_deadline_ms);
+    connect(&_exit_deadline, &QTimer::timeout, this, [] { QCoreApplication::exit(0); });
+}
 
 AppLifetime::~AppLifetime()
 {
@@ -88,18 +100,35 @@ void AppLifetime::set_today_widget(QWidget *widget, std::function<void()> show_a
 
 void AppLifetime::start_first_widget_showing()
 {
-    QTimer::singleShot(first_widget_delay_ms, this, &AppLifetime::show_today_widget);
+    _first_widget_timer.start();
 }
 
 void AppLifetime::connect_backup_at_quit()
 {
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [] {
-        // A failed backup never stops the exit.
-        try {
-            create_backup();
-        } catch (...) {
-        }
-    });
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &AppLifetime::back_up_at_quit);
+}
+
+void AppLifetime::back_up_at_quit()
+{
+    // The loops have ended; the warning below must not be cut short by the deadline.
+    _exit_deadline.stop();
+    BackupOutcome outcome;
+    try {
+        outcome = create_backup();
+    } catch (const std::exception &error) {
+        outcome = {BackupOutcome::Result::failed, QString::fromLocal8Bit(error.what())};
+    }
+    if (outcome.made() || !_tell_failed_backup)
+        return;
+    // A failed backup never stops the exit; after the tray's exit the user hears of it first.
+    QString text = QStringLiteral("پشتیبان‌گیری انجام نشد.");
+    if (outcome.result == BackupOutcome::Result::damaged)
+        text += QStringLiteral("\nپایگاه داده آسیب دیده است؛ از آن نسخه‌ای گرفته نشد تا نسخه‌های سالم قبلی بمانند.");
+    else if (outcome.result == BackupOutcome::Result::in_use)
+        text += QStringLiteral("\nپایگاه داده در حال استفاده برنامه دیگری است.");
+    if (!outcome.detail.isEmpty())
+        text += QLatin1Char('\n') + outcome.detail;
+    show_error_message(nullptr, text);
 }
 
 void AppLifetime::watch_end_of_session()
@@ -163,14 +192,19 @@ void AppLifetime::hide_today_widget()
 void AppLifetime::exit_application()
 {
     _is_real_exit = true;
+    _tell_failed_backup = true;
     hide_today_widget();
     emit hide_tray_icon_requested();
+    // Should a window refuse to close (a box waiting for an answer), the exit still happens.
+    _exit_deadline.start();
     QCoreApplication::quit();
 }
 
 void AppLifetime::end_session()
 {
     exit_application();
+    // Nobody is there to read a warning now.
+    _tell_failed_backup = false;
     // The quit closes the visible windows; should one of them refuse (a message box waiting for
     // an answer), the event loops are ended regardless, so the backup is still made.
     QCoreApplication::exit(0);
@@ -187,7 +221,7 @@ bool AppLifetime::close_to_tray(QCloseEvent *event)
 {
     if (_is_real_exit)
         return false;
-    if (!_tray_available) {
+    if (!_tray_available || !_tray_available()) {
         // No tray menu to leave from: this close is the real exit.
         exit_application();
         return false;

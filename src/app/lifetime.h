@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -28,12 +29,24 @@ public:
     // The desktop widget and how it is shown at its desktop corner (plain show() when empty).
     void set_today_widget(QWidget *widget, std::function<void()> show_at_corner = {});
     // Without a notification area there is no tray exit entry: closing the main window is then
-    // the real exit.
-    void set_tray_available(bool available) { _tray_available = available; }
+    // the real exit. Whether there is one is asked at each close request, since a panel may
+    // start after the program; by default the platform is asked.
+    void set_tray_probe(std::function<bool()> tray_available) { _tray_available = std::move(tray_available); }
+    void set_tray_available(bool available)
+    {
+        set_tray_probe([available] { return available; });
+    }
 
     // Shows the desktop widget 1000 ms from now.
     void start_first_widget_showing();
-    // Makes the backup when the application quits.
+    // The one-shot timer of that first showing (its interval is what the user waits).
+    const QTimer &first_widget_timer() const { return _first_widget_timer; }
+    // After the tray exit asked the application to quit, the time left to the windows to close
+    // before the event loops are ended regardless (a box waiting for an answer refuses).
+    const QTimer &exit_deadline_timer() const { return _exit_deadline; }
+    // Makes the backup when the application quits. After the tray's exit a failed backup is
+    // told ("پشتیبان‌گیری انجام نشد." and the reason) before the process ends; after the end of
+    // the session or a signal nothing is shown.
     void connect_backup_at_quit();
     // SIGTERM and SIGINT (POSIX) and the end of the Windows session take the real-exit path.
     void watch_end_of_session();
@@ -63,11 +76,15 @@ protected:
 private:
     bool close_to_tray(QCloseEvent *event);
     void read_termination_signal();
+    void back_up_at_quit();
 
     QPointer<QWidget> _main_window;
     QPointer<QWidget> _today_widget;
     std::function<void()> _show_widget_at_corner;
     bool _is_real_exit = false;
-    bool _tray_available = true;
+    bool _tell_failed_backup = false;
+    std::function<bool()> _tray_available;
+    QTimer _first_widget_timer;
+    QTimer _exit_deadline;
     QSocketNotifier *_termination_notifier = nullptr;
 };

@@ -4,12 +4,41 @@
 #include "app/first_frame.h"
 #include "app/lifetime.h"
 #include "app/look.h"
+#include "app/single_instance.h"
 #include "dashboard/ui_main.h"
+#include "store/paths.h"
 #include "tray/notifications.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
 #include <memory>
+
+void connect_tray_to_lifetime(TrayNotificationManager &tray, AppLifetime &lifetime)
+{
+    QObject::connect(&tray, &TrayNotificationManager::show_window_requested, &lifetime,
+                     &AppLifetime::show_main_window);
+    QObject::connect(&tray, &TrayNotificationManager::show_widget_requested, &lifetime,
+                     &AppLifetime::show_today_widget);
+    QObject::connect(&tray, &TrayNotificationManager::hide_widget_requested, &lifetime,
+                     &AppLifetime::hide_today_widget);
+    QObject::connect(&tray, &TrayNotificationManager::exit_requested, &lifetime,
+                     &AppLifetime::exit_application);
+    QObject::connect(&lifetime, &AppLifetime::background_notice_requested, &tray,
+                     &TrayNotificationManager::show_background_notice);
+    QObject::connect(&lifetime, &AppLifetime::hide_tray_icon_requested, tray.tray_icon,
+                     &QSystemTrayIcon::hide);
+}
+
+void connect_database_check(BackgroundDatabaseCheck &check, MainPage &main_page, AppLifetime &lifetime)
+{
+    QObject::connect(&check, &BackgroundDatabaseCheck::failed, &main_page, [&main_page, &lifetime] {
+        if (answer_damaged_database(&main_page))
+            main_page.refresh_dashboard();
+        else
+            // The user has just read why; no second box about the backup that cannot be made.
+            lifetime.end_session();
+    });
+}
 
 int run_application(int argc, char *argv[], StartupStepDone step_done)
 {
@@ -22,6 +51,13 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     done("application object");
+
+    // One copy per data folder: a second start shows the running copy's main window and ends
+    // here, before it has touched a file.
+    SingleInstance instance(APP_DATA_PATH());
+    if (!instance.claim())
+        return 0;
+    done("single instance");
 
     // Font, icon and style sheet come before the data steps only so that the database warning,
     // should it appear, already speaks in the application's font; the icon path goes to the
@@ -38,15 +74,16 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
         return 1;
     done("database steps");
 
-    // The run-long objects: the main page (it reads its counters as it is built) and the tray
-    // manager, whose constructor shows the icon and starts the reminder checks. The desktop
-    // widget joins them with set_today_widget() and its show_main_requested.
+    // The run-long objects: the main page (it reads its counters as it is built) and, after its
+    // first frame, the tray manager. The desktop widget joins them with set_today_widget() and
+    // its show_main_requested.
     MainPage main_page;
     main_page.setWindowTitle(QStringLiteral("پیگیری کارها"));
     main_page.resize(1120, 760);
     done("main page");
 
     AppLifetime lifetime;
+    QObject::connect(&instance, &SingleInstance::activation_requested, &lifetime, &AppLifetime::show_main_window);
     lifetime.set_main_window(&main_page);
     lifetime.watch_end_of_session();
     done("lifetime");
@@ -62,19 +99,14 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
     std::unique_ptr<TrayNotificationManager> tray;
     after_first_frame(&main_page, [&app, &tray, &lifetime, icon_path] {
         tray = std::make_unique<TrayNotificationManager>(&app, icon_path);
-        QObject::connect(tray.get(), &TrayNotificationManager::show_window_requested, &lifetime,
-                         &AppLifetime::show_main_window);
-        QObject::connect(tray.get(), &TrayNotificationManager::show_widget_requested, &lifetime,
-                         &AppLifetime::show_today_widget);
-        QObject::connect(tray.get(), &TrayNotificationManager::hide_widget_requested, &lifetime,
-                         &AppLifetime::hide_today_widget);
-        QObject::connect(tray.get(), &TrayNotificationManager::exit_requested, &lifetime,
-                         &AppLifetime::exit_application);
-        QObject::connect(&lifetime, &AppLifetime::background_notice_requested, tray.get(),
-                         &TrayNotificationManager::show_background_notice);
-        QObject::connect(&lifetime, &AppLifetime::hide_tray_icon_requested, tray->tray_icon,
-                         &QSystemTrayIcon::hide);
+        connect_tray_to_lifetime(*tray, lifetime);
         lifetime.set_tray_available(QSystemTrayIcon::isSystemTrayAvailable());
     });
+
+    // Damage that still opens shows only to the engine's check of every page; it runs beside
+    // the first frame, and its warning offers the restore.
+    BackgroundDatabaseCheck check;
+    connect_database_check(check, main_page, lifetime);
+    check.start();
     return app.exec();
 }

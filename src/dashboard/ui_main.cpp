@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QShowEvent>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -130,7 +131,10 @@ StatCard::StatCard(const QString &icon_text, const QString &title, int value, co
     layout->addWidget(icon);
 }
 
-void StatCard::set_value(int value) { value_label->setText(QString::number(value)); }
+void StatCard::set_value(std::optional<int> value)
+{
+    value_label->setText(value ? QString::number(*value) : QStringLiteral("—"));
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -260,15 +264,14 @@ MainPage::~MainPage()
 
 void MainPage::refresh_dashboard()
 {
-    int total = 0;
-    int active = 0;
-    int done = 0;
-    int due_today = 0;
+    // The counters only feed the display. One that could not be read shows "—", not a zero that
+    // would read as lost data; what was counted before the error stays. A NULL status fails both
+    // comparisons, so it counts only in the total.
+    std::optional<int> total;
+    std::optional<int> active;
+    std::optional<int> done;
+    std::optional<int> due_today;
     const QString today = app_clock::today_string();
-    // The counters only feed the display: an error keeps what was counted before it and
-    // leaves the rest at zero. A NULL status fails both comparisons, so it counts only in
-    // the total.
-    //
     // "Not done" is read as the two ranges on either side of the done literal, which the status
     // index counts without visiting the done rows (most rows of a long-used file); the done rows
     // are then what is left besides the NULLs. All four read one snapshot, in one transaction.
@@ -280,7 +283,7 @@ void MainPage::refresh_dashboard()
                            {task_status::done, task_status::done})
                      .toInt();
         const int no_status = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE status IS NULL")).toInt();
-        done = total - active - no_status;
+        done = *total - *active - no_status;
         const day_rules::Condition due = day_rules::due_on(today);
         due_today = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE ") + due.sql, due.params).toInt();
     } catch (const std::exception &) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class TaskForm;
@@ -38,7 +39,8 @@ public:
     StatCard(const QString &icon_text, const QString &title, int value, const QString &subtitle,
              QWidget *parent = nullptr);
 
-    void set_value(int value);
+    // The count, or "—" for a count that could not be read.
+    void set_value(std::optional<int> value);
 
     QLabel *icon = nullptr;
     QLabel *title_label = nullptr;

@@ -11,8 +11,14 @@ class QWidget;
 void show_error_message(QWidget *parent, const QString &text);
 
 // The one warning for a database write the user started that failed: "ذخیره در پایگاه داده
-// انجام نشد." and the engine's text on the next line.
+// انجام نشد.", then for the common causes a Persian line that names it (the file is in use by
+// another program, the disk is full, the file cannot be written), then the engine's text.
 void show_write_failed(QWidget *parent, const QString &engine_text);
+void show_write_failed(QWidget *parent, const DbError &error);
+
+// The Persian line for the cause of a failed write, or an empty string when it is none of the
+// common ones.
+QString write_failure_cause(const DbError &error);
 
 // Runs a write operation; a failure shows the failed-write warning and returns false.
 // Nothing escapes, so it is safe to call from a slot.
@@ -23,7 +29,7 @@ bool run_write(QWidget *parent, Operation &&operation)
         operation();
         return true;
     } catch (const DbError &error) {
-        show_write_failed(parent, error.text());
+        show_write_failed(parent, error);
     } catch (const std::exception &error) {
         show_write_failed(parent, QString::fromLocal8Bit(error.what()));
     }

@@ -2,7 +2,9 @@
 
 #include "store/paths.h"
 #include "store/clock.h"
+#include "store/connection.h"
 #include "store/files.h"
+#include "store/integrity.h"
 #include "store/jalali.h"
 
 #include <QDir>
@@ -39,16 +41,38 @@ QFileInfoList backups_oldest_first()
 
 } // namespace
 
-void create_backup()
+BackupOutcome create_backup()
 {
+    using Result = BackupOutcome::Result;
     if (!QFileInfo::exists(DB_FILE()))
-        return;
-    ensure_backup_folder();
-    const QString name = QStringLiteral("database_") + now_stamp() + QStringLiteral(".db");
-    // A failed copy (a full disk) must not cost an older copy its place.
-    if (!copy_preserving(DB_FILE(), QDir(BACKUP_FOLDER()).filePath(name)))
-        return;
+        return {Result::no_database, {}};
+    try {
+        Connection db;
+        // The first read takes the shared lock, which the transaction keeps until the connection
+        // closes: no other connection can commit, or spill a half-done write into the file,
+        // while it is held. A writer that holds the file longer than the busy wait means no copy.
+        db.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        const IntegrityReport check = check_integrity(db);
+        if (check.state == Integrity::in_use)
+            return {Result::in_use, check.detail};
+        if (check.state != Integrity::sound)
+            return {Result::damaged, check.detail};
+
+        ensure_backup_folder();
+        const QString name = QStringLiteral("database_") + now_stamp() + QStringLiteral(".db");
+        QString reason;
+        // A failed copy (a full disk) must not cost an older copy its place.
+        if (!copy_preserving(DB_FILE(), QDir(BACKUP_FOLDER()).filePath(name), &reason))
+            return {Result::failed, reason};
+    } catch (const DbError &error) {
+        if (error.kind() == DbError::Kind::in_use)
+            return {Result::in_use, error.text()};
+        if (error.kind() == DbError::Kind::damaged)
+            return {Result::damaged, error.text()};
+        return {Result::failed, error.text()};
+    }
     clean_old_backups();
+    return {};
 }
 
 void clean_old_backups()
@@ -66,28 +90,31 @@ QString newest_backup()
     return copies.isEmpty() ? QString() : copies.last().absoluteFilePath();
 }
 
+QString newest_good_backup()
+{
+    const QFileInfoList copies = backups_oldest_first();
+    for (auto copy = copies.crbegin(); copy != copies.crend(); ++copy) {
+        const QString file = copy->absoluteFilePath();
+        if (check_file_integrity(file, true).state == Integrity::sound)
+            return file;
+    }
+    return {};
+}
+
 bool restore_newest_backup()
 {
-    const QString backup = newest_backup();
+    const QString backup = newest_good_backup();
     if (backup.isEmpty())
         return false;
     const QString damaged = DB_FILE() + QStringLiteral(".damaged-") + now_stamp();
     const bool had_file = QFileInfo::exists(DB_FILE());
-    if (had_file && !QFile::rename(DB_FILE(), damaged))
+    if (had_file && !move_database_file(DB_FILE(), damaged))
         return false;
-    const QStringList journal_suffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
-    QStringList moved_journals;
-    for (const QString &suffix : journal_suffixes) {
-        if (QFileInfo::exists(DB_FILE() + suffix) && QFile::rename(DB_FILE() + suffix, damaged + suffix))
-            moved_journals << suffix;
-    }
     if (!copy_preserving(backup, DB_FILE())) {
         // Put the user's file back where it was, so that a failed restore is not followed by a
         // start on a freshly seeded, empty database.
         if (had_file)
-            QFile::rename(damaged, DB_FILE());
-        for (const QString &suffix : moved_journals)
-            QFile::rename(damaged + suffix, DB_FILE() + suffix);
+            move_database_file(damaged, DB_FILE());
         return false;
     }
     make_owner_writable(DB_FILE());

@@ -22,23 +22,61 @@ QString error_text(const QSqlError &error)
         text = error.text();
     return text.isEmpty() ? QStringLiteral("unknown database error") : text;
 }
+
+int error_code(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code : -1;
+}
+
+DbError make_error(const QSqlError &error) { return DbError(error_text(error), error_code(error)); }
+
+// The engine's primary result codes that the messages tell apart.
+constexpr int sqlite_busy = 5;
+constexpr int sqlite_locked = 6;
+constexpr int sqlite_readonly = 8;
+constexpr int sqlite_corrupt = 11;
+constexpr int sqlite_full = 13;
+constexpr int sqlite_notadb = 26;
 } // namespace
 
-Connection::Connection() { open(DB_FILE()); }
+DbError::Kind DbError::kind() const
+{
+    switch (code()) {
+    case sqlite_busy:
+    case sqlite_locked:
+        return Kind::in_use;
+    case sqlite_full:
+        return Kind::disk_full;
+    case sqlite_readonly:
+        return Kind::read_only;
+    case sqlite_corrupt:
+    case sqlite_notadb:
+        return Kind::damaged;
+    default:
+        return Kind::other;
+    }
+}
 
-Connection::Connection(const QString &file) { open(file); }
+Connection::Connection() { open(DB_FILE(), Mode::read_write); }
 
-void Connection::open(const QString &file)
+Connection::Connection(const QString &file, Mode mode) { open(file, mode); }
+
+void Connection::open(const QString &file, Mode mode)
 {
     _name = next_connection_name();
     _db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _name);
     _db.setDatabaseName(file);
-    _db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    if (mode == Mode::read_only)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    _db.setConnectOptions(options);
     if (!_db.open()) {
-        const QString text = error_text(_db.lastError());
+        const DbError error = make_error(_db.lastError());
         _db = QSqlDatabase();
         QSqlDatabase::removeDatabase(_name);
-        throw DbError(text);
+        throw error;
     }
     // Outside any transaction, where SQLite honours it.
     QSqlQuery pragma(_db);
@@ -59,7 +97,7 @@ void Connection::begin()
     if (_in_transaction)
         return;
     if (!_db.transaction())
-        throw DbError(error_text(_db.lastError()));
+        throw make_error(_db.lastError());
     _in_transaction = true;
 }
 
@@ -74,7 +112,7 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
     begin();
     QSqlQuery query(_db);
     if (!query.prepare(sql))
-        throw DbError(error_text(query.lastError()));
+        throw make_error(query.lastError());
     for (const QVariant &value : params) {
         // Qt binds a null QString as SQL NULL; our empty inputs are stored as empty text.
         if (value.metaType() == QMetaType::fromType<QString>() && value.toString().isNull())
@@ -83,7 +121,7 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
             query.addBindValue(value);
     }
     if (!query.exec())
-        throw DbError(error_text(query.lastError()));
+        throw make_error(query.lastError());
     return query;
 }
 
@@ -98,10 +136,10 @@ void Connection::commit()
     if (!_in_transaction)
         return;
     if (!_db.commit()) {
-        const QString text = error_text(_db.lastError());
+        const DbError error = make_error(_db.lastError());
         _db.rollback();
         _in_transaction = false;
-        throw DbError(text);
+        throw error;
     }
     _in_transaction = false;
     ++commits;

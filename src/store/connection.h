@@ -6,15 +6,22 @@
 #include <QVariantList>
 #include <stdexcept>
 
-// A database error with the engine's own text.
+// A database error with the engine's own text and, when the engine gave one, its result code.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &engine_text)
-        : std::runtime_error(engine_text.toStdString()), _text(engine_text) {}
+    // What the code tells about the file, for the messages that explain a failure.
+    enum class Kind { other, in_use, disk_full, read_only, damaged };
+
+    explicit DbError(const QString &engine_text, int engine_code = -1)
+        : std::runtime_error(engine_text.toStdString()), _text(engine_text), _code(engine_code) {}
     const QString &text() const { return _text; }
+    // The engine's primary result code (SQLITE_BUSY is 5), or -1 when unknown.
+    int code() const { return _code < 0 ? -1 : (_code & 0xff); }
+    Kind kind() const;
 
 private:
     QString _text;
+    int _code;
 };
 
 // The only code that opens the database. One Connection serves one operation: it opens DB_FILE
@@ -23,8 +30,11 @@ private:
 // it rolls back, so a failed operation leaves nothing behind.
 class Connection {
 public:
+    enum class Mode { read_write, read_only };
+
     Connection();
-    explicit Connection(const QString &file);
+    // A read-only connection never creates the file, a journal or anything else beside it.
+    explicit Connection(const QString &file, Mode mode = Mode::read_write);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -49,7 +59,7 @@ public:
     static void set_statement_observer(StatementObserver observer);
 
 private:
-    void open(const QString &file);
+    void open(const QString &file, Mode mode);
     void begin();
 
     QString _name;

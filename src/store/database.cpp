@@ -2,6 +2,7 @@
 
 #include "store/connection.h"
 
+#include <QList>
 #include <QStringList>
 
 namespace {
@@ -36,14 +37,35 @@ const QString create_followups_sql = QStringLiteral(
     "status TEXT DEFAULT 'باز', "
     "FOREIGN KEY (task_id) REFERENCES tasks (id))");
 
-// Columns that files of older versions lack, in the order they are appended.
-const QStringList later_columns = {QStringLiteral("done_date"), QStringLiteral("letter_number"),
-                                   QStringLiteral("letter_date"), QStringLiteral("event_date"),
-                                   QStringLiteral("event_time")};
+// Every column of tasks after id, in table order, as it is appended to a table that lacks it.
+// Files of older versions lack the last five; a table from elsewhere may lack any of them, and
+// without them every save would fail. The engine cannot append a NOT NULL column without a
+// default, so an appended title takes the empty text.
+struct ColumnToAdd {
+    QString name;
+    QString definition;
+};
+const QList<ColumnToAdd> task_columns = {
+    {QStringLiteral("title"), QStringLiteral("TEXT NOT NULL DEFAULT ''")},
+    {QStringLiteral("task_type"), QStringLiteral("TEXT DEFAULT 'سایر'")},
+    {QStringLiteral("sender"), QStringLiteral("TEXT")},
+    {QStringLiteral("create_date"), QStringLiteral("TEXT")},
+    {QStringLiteral("deadline"), QStringLiteral("TEXT")},
+    {QStringLiteral("next_follow_date"), QStringLiteral("TEXT")},
+    {QStringLiteral("description"), QStringLiteral("TEXT")},
+    {QStringLiteral("file_path"), QStringLiteral("TEXT")},
+    {QStringLiteral("status"), QStringLiteral("TEXT DEFAULT 'باز'")},
+    {QStringLiteral("priority"), QStringLiteral("INTEGER DEFAULT 0")},
+    {QStringLiteral("done_date"), QStringLiteral("TEXT")},
+    {QStringLiteral("letter_number"), QStringLiteral("TEXT")},
+    {QStringLiteral("letter_date"), QStringLiteral("TEXT")},
+    {QStringLiteral("event_date"), QStringLiteral("TEXT")},
+    {QStringLiteral("event_time"), QStringLiteral("TEXT")},
+};
 
 // The indexes that the day rules, the counters, the reminder check and the lists' filters
-// search by. Each is created only where its column exists: a table of an older file that lacks
-// one of the first columns keeps working without that index.
+// search by. Each is created only where its column exists (a followups table from elsewhere may
+// lack task_id).
 struct Index {
     const char *name;
     const char *table;
@@ -88,10 +110,11 @@ void create_database()
     db.exec(create_followups_sql);
 
     QStringList existing = column_names(db, QStringLiteral("tasks"));
-    for (const QString &column : later_columns) {
-        if (!existing.contains(column)) {
-            db.exec(QStringLiteral("ALTER TABLE tasks ADD COLUMN %1 TEXT").arg(column));
-            existing << column;
+    // Column names, like table names, are compared by the engine without regard to case.
+    for (const ColumnToAdd &column : task_columns) {
+        if (!existing.contains(column.name, Qt::CaseInsensitive)) {
+            db.exec(QStringLiteral("ALTER TABLE tasks ADD COLUMN %1 %2").arg(column.name, column.definition));
+            existing << column.name;
         }
     }
 
@@ -106,8 +129,9 @@ void create_database()
     for (const Index &index : indexes) {
         const QString table = QLatin1String(index.table);
         const QString column = QLatin1String(index.column);
-        const bool has_column = (table == QLatin1String("tasks") ? existing : followup_columns).contains(column);
-        if (has_column && !present_indexes.contains(QLatin1String(index.name)))
+        const QStringList &columns = table == QLatin1String("tasks") ? existing : followup_columns;
+        if (columns.contains(column, Qt::CaseInsensitive)
+            && !present_indexes.contains(QLatin1String(index.name), Qt::CaseInsensitive))
             missing_indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                                    .arg(QLatin1String(index.name), table, column);
     }

@@ -3,33 +3,51 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
-bool copy_preserving(const QString &from, const QString &to)
+namespace {
+const QStringList journal_suffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+} // namespace
+
+bool copy_preserving(const QString &from, const QString &to, QString *error)
 {
     const QFileInfo source(from);
     if (!source.isFile())
-        return false;
+        return fail(error, QStringLiteral("no such file: ") + from);
     const QString partial = to + QStringLiteral(".partial");
     QFile::remove(partial);
-    if (!QFile::copy(from, partial))
-        return false;
+    {
+        QFile original(from);
+        if (!original.copy(partial))
+            return fail(error, original.errorString());
+    }
     // The copy may carry a read-only source's bits; it must be writable while its time is set.
     make_owner_writable(partial);
     {
         QFile copy(partial);
         if (!copy.open(QIODevice::ReadWrite)
             || !copy.setFileTime(source.lastModified(), QFileDevice::FileModificationTime)) {
+            const QString reason = copy.errorString();
             copy.close();
             QFile::remove(partial);
-            return false;
+            return fail(error, reason);
         }
     }
     QFile::setPermissions(partial, source.permissions());
     // Only a complete copy takes the final name.
     QFile::remove(to);
-    if (!QFile::rename(partial, to)) {
+    QFile finished(partial);
+    if (!finished.rename(to)) {
+        const QString reason = finished.errorString();
         QFile::remove(partial);
-        return false;
+        return fail(error, reason);
     }
     return true;
 }
@@ -37,4 +55,23 @@ bool copy_preserving(const QString &from, const QString &to)
 void make_owner_writable(const QString &file)
 {
     QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool move_database_file(const QString &from, const QString &to)
+{
+    if (QFileInfo::exists(to) || !QFile::rename(from, to))
+        return false;
+    QStringList moved;
+    for (const QString &suffix : journal_suffixes) {
+        if (!QFileInfo::exists(from + suffix))
+            continue;
+        if (!QFile::rename(from + suffix, to + suffix)) {
+            for (const QString &back : moved)
+                QFile::rename(to + back, from + back);
+            QFile::rename(to, from);
+            return false;
+        }
+        moved << suffix;
+    }
+    return true;
 }

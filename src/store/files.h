@@ -3,8 +3,14 @@
 #include <QString>
 
 // Copies a file byte for byte over `to` (replacing one already there), keeping the source's
-// modification time and permission bits. Returns false when the copy could not be made.
-bool copy_preserving(const QString &from, const QString &to);
+// modification time and permission bits. Returns false when the copy could not be made; the
+// system's reason is then in *error when given.
+bool copy_preserving(const QString &from, const QString &to, QString *error = nullptr);
 
 // Lets the file's owner read and write it, whatever bits it was copied with.
 void make_owner_writable(const QString &file);
+
+// Moves a database file to a new name together with its journal files (-journal, -wal, -shm),
+// so that they are never replayed into whatever takes its place. All or nothing: when a part
+// cannot be moved, what was moved goes back and false is returned.
+bool move_database_file(const QString &from, const QString &to);

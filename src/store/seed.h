@@ -2,16 +2,26 @@
 
 #include <QString>
 
-enum class DatabaseState { usable, no_tasks_table, missing, unreadable };
+// What DB_FILE holds at start:
+//   usable          a table named tasks (in any letter case, as the engine compares names);
+//   empty           a database with nothing in its catalogue (a zero-length file counts);
+//   foreign         a database without a tasks table that holds other things: not ours to drop;
+//   missing         no file;
+//   locked          another program holds the file locked past the busy wait;
+//   damaged         the engine reports the file as corrupt or not a database;
+//   unreadable      any other error while opening or querying it.
+enum class DatabaseState { usable, empty, foreign, missing, locked, damaged, unreadable };
 
-// Which case holds for DB_FILE: a tasks table found, no tasks table (a zero-length file
-// counts), no file, or a file that cannot be opened or queried. Never throws.
+// Which case holds for DB_FILE. Never throws.
 DatabaseState database_is_valid();
 
-// Puts the seed database in place when DB_FILE is missing or has no tasks table; an
-// unreadable file is never touched. The copy is made writable by its owner, since the
-// installed seed may be read-only.
-void init_database();
+// Puts the seed database in place when DB_FILE is missing, empty or foreign; every other file
+// is left untouched. Returns what seed_database() returns.
+QString init_database();
 
 // The seeding step for a state already tested, so start-up tests a locked file only once.
-void seed_database(DatabaseState state);
+// A foreign file is first kept as database.db.replaced-<Jalali now as %Y-%m-%d_%H-%M-%S> (with
+// its journal files); its new path is returned, else an empty string. When it cannot be moved
+// nothing is seeded. The copy is made writable by its owner, since the installed seed may be
+// read-only.
+QString seed_database(DatabaseState state);

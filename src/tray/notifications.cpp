@@ -103,7 +103,11 @@ TrayNotificationManager::TrayNotificationManager(QApplication *application, cons
     connect(timer, &QTimer::timeout, this, &TrayNotificationManager::check_events);
     timer->start();
     // A start-up inside a reminder window should not wait a whole period for it.
-    QTimer::singleShot(FIRST_CHECK_MS, this, &TrayNotificationManager::check_events);
+    first_check_timer = new QTimer(this);
+    first_check_timer->setSingleShot(true);
+    first_check_timer->setInterval(FIRST_CHECK_MS);
+    connect(first_check_timer, &QTimer::timeout, this, &TrayNotificationManager::check_events);
+    first_check_timer->start();
 }
 
 TrayNotificationManager::~TrayNotificationManager()

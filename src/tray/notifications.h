@@ -53,6 +53,9 @@ public:
     QAction *hide_widget_action = nullptr;
     QAction *exit_action = nullptr;
     QTimer *timer = nullptr;
+    // The one early check after start, so a start inside a reminder window does not wait a
+    // whole period.
+    QTimer *first_check_timer = nullptr;
     // Keys of the reminders already shown in this run: "{id}|{event date-time}|10min" or "|now".
     QSet<QString> sent_alerts;
     bool first_hide_notice_shown = false;

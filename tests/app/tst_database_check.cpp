@@ -7,11 +7,22 @@
 #include "support/test_env.h"
 #include "support/test_files.h"
 
+#include "store/backup.h"
+#include "store/integrity.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -22,7 +33,73 @@ using test_files::set_mtime;
 const QString retry_text = QStringLiteral("تلاش دوباره");
 const QString restore_text = QStringLiteral("بازیابی آخرین نسخه پشتیبان");
 const QString exit_text = QStringLiteral("خروج");
+const QString ok_text = QStringLiteral("باشه");
 const QByteArray noise = QByteArray("not a database at all; ").repeated(200);
+const QString stamp = QStringLiteral("1405-06-01_14-05-09");   // the pinned clock, Jalali
+
+QString seed_file() { return QDir::current().filePath(QStringLiteral("data/database.db")); }
+
+QByteArray random_bytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    QRandomGenerator generator(7);
+    for (char &c : bytes)
+        c = char(generator.bounded(256));
+    return bytes;
+}
+
+// A database of several pages whose last page, a page of the tasks table, is overwritten with
+// random bytes: it still opens and its catalogue reads, but its rows do not.
+void make_overwritten_page(const QString &file)
+{
+    // DB_FILE gets the whole schema, so that the schema step of a start has nothing to add.
+    if (file == DB_FILE())
+        create_database();
+    {
+        Connection db(file);
+        db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                               "title TEXT NOT NULL, description TEXT)"));
+        for (int i = 0; i < 60; ++i)
+            db.exec(QStringLiteral("INSERT INTO tasks (title, description) VALUES (?, ?)"),
+                    {QStringLiteral("mine"), QString(400, QLatin1Char('x'))});
+        db.commit();
+    }
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.size() > 4 * 4096);
+    QVERIFY(f.seek(f.size() - 4096));
+    f.write(random_bytes(4096));
+}
+
+// Whether another program holds DB_FILE locked now, asked without waiting.
+bool lock_is_held()
+{
+    bool held = false;
+    {
+        QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+        probe.setDatabaseName(DB_FILE());
+        probe.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (probe.open())
+            held = !QSqlQuery(probe).exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        probe.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+    return held;
+}
+
+// Each box as "title: first line of its text".
+QStringList box_heads(const ModalAnswerer &boxes)
+{
+    QStringList out;
+    for (const ModalAnswerer::Seen &seen : boxes.seen())
+        out << seen.title + QStringLiteral(": ") + seen.text.section(QLatin1Char('\n'), 0, 0);
+    return out;
+}
+
+QStringList data_folder_names()
+{
+    return QDir(APP_DATA_PATH()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
 
 // A valid database holding one task of the given title, placed in the backup folder.
 QString make_backup(const QString &name, const QString &title, const QDateTime &mtime)
@@ -59,16 +136,6 @@ void make_unmigratable_database()
     QVERIFY(f.putChar(3));
 }
 
-QStringList data_folder_listing()
-{
-    QStringList out;
-    for (const QFileInfo &entry : QDir(APP_DATA_PATH()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name))
-        out << entry.fileName() + QLatin1Char(' ') + QString::number(entry.size());
-    for (const QString &name : QDir(BACKUP_FOLDER()).entryList(QDir::Files, QDir::Name))
-        out << QStringLiteral("backup/") + name;
-    return out;
-}
-
 QString only_task_title()
 {
     Connection db;
@@ -80,6 +147,8 @@ QString only_task_title()
 class TestDatabaseCheck : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init()
     {
         test_env::fresh_data_folder();
@@ -87,62 +156,282 @@ private slots:
     }
     void cleanup() { app_clock::reset(); }
     void healthy_start_asks_nothing();
-    void leaving_touches_nothing_data();
-    void leaving_touches_nothing();
+    void start_up_states_data();
+    void start_up_states();
+    void locked_file_starts_on_the_same_data_after_retry_data();
+    void locked_file_starts_on_the_same_data_after_retry();
     void restore_puts_newest_backup_in_place();
+    void restore_skips_copies_that_are_not_good_data();
+    void restore_skips_copies_that_are_not_good();
     void failed_restore_puts_the_file_back();
     void retry_goes_on_once_the_file_opens();
+    void exit_with_a_damaged_database_then_next_start_warns();
+    void check_beside_the_first_frame_data();
+    void check_beside_the_first_frame();
 };
+
+void TestDatabaseCheck::initTestCase()
+{
+    // The seed of the resource folder holds one marker task.
+    test_env::fresh_data_folder();
+    create_database();
+    save_task(QStringLiteral("seed"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+    QDir::current().mkpath(QStringLiteral("data"));
+    QFile::remove(seed_file());
+    QVERIFY(QFile::copy(DB_FILE(), seed_file()));
+}
+
+void TestDatabaseCheck::cleanupTestCase() { QDir(QDir::current().filePath(QStringLiteral("data"))).removeRecursively(); }
 
 void TestDatabaseCheck::healthy_start_asks_nothing()
 {
+    create_database();
+    save_task(QStringLiteral("mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
     ModalAnswerer boxes(300);
     boxes.reject();
     QVERIFY(prepare_database());
+    QVERIFY(check_database_now());
     QTest::qWait(350);
     QVERIFY(boxes.seen().empty());
-    QCOMPARE(only_task_title(), QString());
+    QCOMPARE(only_task_title(), QStringLiteral("mine"));
 }
 
-void TestDatabaseCheck::leaving_touches_nothing_data()
+void TestDatabaseCheck::start_up_states_data()
 {
-    QTest::addColumn<QString>("problem");
-    QTest::addColumn<bool>("with_backup");
-    QTest::addColumn<QStringList>("buttons");
-    QTest::newRow("damaged, no backup") << "damaged" << false << QStringList{retry_text, exit_text};
-    QTest::newRow("damaged, a backup") << "damaged" << true << QStringList{retry_text, restore_text, exit_text};
+    QTest::addColumn<QString>("fixture");       // what DB_FILE is before the start
+    QTest::addColumn<bool>("with_backup");      // a good copy "backup" in the backup folder
+    QTest::addColumn<QStringList>("answers");   // the buttons pressed, in order
+    QTest::addColumn<QStringList>("boxes");     // "title: first line" of each box shown
+    QTest::addColumn<QStringList>("buttons");   // the buttons of the first box
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QStringList>("files");     // the data folder afterwards
+    QTest::addColumn<QString>("holder");        // the file that holds the fixture's bytes afterwards
+    QTest::addColumn<QString>("titles");        // the tasks of database.db after a start
+
+    const QString db = QStringLiteral("database.db");
+    const QString replaced = db + QStringLiteral(".replaced-") + stamp;
+    const QString damaged = db + QStringLiteral(".damaged-") + stamp;
+    const QString kept_box = QStringLiteral("پایگاه داده: فایل پایگاه داده جدول کارها را نداشت و کنار گذاشته شد؛ "
+                                            "برنامه با پایگاه داده تازه آغاز می‌شود.");
+    const QString damaged_box = QStringLiteral("خطا در پایگاه داده: فایل پایگاه داده آسیب دیده است:");
+    const QString in_use_box = QStringLiteral("خطا در پایگاه داده: پایگاه داده در حال استفاده برنامه دیگری است.");
+    const QString cannot_open_box = QStringLiteral("خطا در پایگاه داده: فایل پایگاه داده باز نمی‌شود:");
+    const QString read_only_box = QStringLiteral("پایگاه داده: فایل پایگاه داده قابل نوشتن نیست؛ برنامه فقط برای "
+                                                 "خواندن باز می‌شود و تغییرات ذخیره نخواهد شد.");
+    const QStringList none;
+
+    QTest::newRow("seed only") << "none" << false << none << none << none << true << QStringList{db} << QString()
+                               << "seed";
+    // The engine's names are case-insensitive: this is the user's table, read by "FROM tasks".
+    // The schema step then adds what the table lacks, so its bytes change; its rows stay.
+    QTest::newRow("Tasks table with rows") << "Tasks" << false << none << none << none << true << QStringList{db}
+                                           << QString() << "mine,also mine";
+    QTest::newRow("view named tasks") << "view" << false << QStringList{ok_text} << QStringList{kept_box}
+                                      << QStringList{ok_text} << true << QStringList{db, replaced} << replaced
+                                      << "seed";
+    QTest::newRow("only tasks_old") << "tasks_old" << false << QStringList{ok_text} << QStringList{kept_box}
+                                    << QStringList{ok_text} << true << QStringList{db, replaced} << replaced
+                                    << "seed";
+    QTest::newRow("empty database") << "no tables" << false << none << none << none << true << QStringList{db}
+                                    << QString() << "seed";
+    QTest::newRow("zero-length file") << "zero length" << false << none << none << none << true
+                                      << QStringList{db} << QString() << "seed";
+    QTest::newRow("random bytes, no backup")
+        << "random" << false << QStringList{exit_text} << QStringList{damaged_box}
+        << QStringList{retry_text, exit_text} << false << QStringList{db} << db << QString();
+    QTest::newRow("random bytes, a backup left")
+        << "random" << true << QStringList{exit_text} << QStringList{damaged_box}
+        << QStringList{retry_text, restore_text, exit_text} << false << QStringList{"backup", db} << db << QString();
+    QTest::newRow("random bytes, restored")
+        << "random" << true << QStringList{restore_text} << QStringList{damaged_box}
+        << QStringList{retry_text, restore_text, exit_text} << true << QStringList{"backup", db, damaged} << damaged
+        << "backup";
+    // Opens and reads its catalogue; only the engine's check of every page finds the damage.
+    QTest::newRow("a page overwritten")
+        << "page overwritten" << false << QStringList{exit_text} << QStringList{damaged_box}
+        << QStringList{retry_text, exit_text} << false << QStringList{db} << db << QString();
+    // Waits out the five-second busy wait once. No restore: the file is sound, only busy.
+    QTest::newRow("locked by another connection")
+        << "locked" << true << QStringList{exit_text} << QStringList{in_use_box} << QStringList{retry_text, exit_text}
+        << false << QStringList{"backup", db} << db << QString();
+    QTest::newRow("read-only file") << "read-only" << false << QStringList{ok_text} << QStringList{read_only_box}
+                                    << QStringList{ok_text} << true << QStringList{db} << db << "mine";
     // A restore would not help a file that opens; the schema step itself fails.
-    QTest::newRow("migration cannot be written, a backup")
-        << "unwritable" << true << QStringList{retry_text, exit_text};
+    QTest::newRow("read-only file that needs a migration")
+        << "unmigratable" << true << QStringList{exit_text} << QStringList{cannot_open_box}
+        << QStringList{retry_text, exit_text} << false << QStringList{"backup", db} << db << QString();
+    QTest::newRow("a folder in its place")
+        << "folder" << true << QStringList{exit_text} << QStringList{cannot_open_box}
+        << QStringList{retry_text, exit_text} << false << QStringList{"backup", db} << QString() << QString();
 }
 
-void TestDatabaseCheck::leaving_touches_nothing()
+void TestDatabaseCheck::start_up_states()
 {
-    QFETCH(QString, problem);
+    QFETCH(QString, fixture);
     QFETCH(bool, with_backup);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, boxes);
     QFETCH(QStringList, buttons);
-    if (problem == QLatin1String("damaged"))
+    QFETCH(bool, started);
+    QFETCH(QStringList, files);
+    QFETCH(QString, holder);
+    QFETCH(QString, titles);
+
+    std::optional<QSqlDatabase> other;
+    if (fixture == QLatin1String("Tasks")) {
+        Connection db;
+        db.exec(QStringLiteral("CREATE TABLE Tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL)"));
+        db.exec(QStringLiteral("INSERT INTO Tasks (title) VALUES ('mine'), ('also mine')"));
+        db.commit();
+    } else if (fixture == QLatin1String("view")) {
+        Connection db;
+        db.exec(QStringLiteral("CREATE VIEW tasks AS SELECT 'mine' AS title"));
+        db.commit();
+    } else if (fixture == QLatin1String("tasks_old")) {
+        Connection db;
+        db.exec(QStringLiteral("CREATE TABLE tasks_old (id INTEGER PRIMARY KEY, title TEXT)"));
+        db.exec(QStringLiteral("INSERT INTO tasks_old (title) VALUES ('mine')"));
+        db.commit();
+    } else if (fixture == QLatin1String("no tables")) {
+        Connection db;
+        db.exec(QStringLiteral("PRAGMA user_version = 7"));
+        db.commit();
+    } else if (fixture == QLatin1String("zero length")) {
+        write_bytes(DB_FILE(), {});
+    } else if (fixture == QLatin1String("random")) {
         write_bytes(DB_FILE(), noise);
-    else
+    } else if (fixture == QLatin1String("page overwritten")) {
+        make_overwritten_page(DB_FILE());
+    } else if (fixture == QLatin1String("locked") || fixture == QLatin1String("read-only")) {
+        create_database();
+        save_task(QStringLiteral("mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+        if (fixture == QLatin1String("read-only")) {
+            // The header's write version marks it read-only to the engine, whoever runs the test.
+            QFile f(DB_FILE());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(18));
+            QVERIFY(f.putChar(3));
+            f.close();
+            QFile::setPermissions(DB_FILE(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+        }
+    } else if (fixture == QLatin1String("unmigratable")) {
         make_unmigratable_database();
+    } else if (fixture == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(DB_FILE()));
+    }
     if (with_backup)
         make_backup(QStringLiteral("database_1405-05-01_09-00-00.db"), QStringLiteral("backup"),
                     QDateTime(QDate(2026, 7, 1), QTime(9, 0)));
+    QFile::remove(QDir(APP_DATA_PATH()).filePath(QStringLiteral("scratch.db")));
     const QByteArray before = bytes_of(DB_FILE());
-    const QStringList listing = data_folder_listing();
+    if (fixture == QLatin1String("locked")) {
+        other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other->setDatabaseName(DB_FILE());
+        QVERIFY(other->open());
+        QVERIFY(QSqlQuery(*other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
 
-    ModalAnswerer boxes;
-    boxes.press(exit_text);
-    QVERIFY(!prepare_database());
+    ModalAnswerer answerer(answers.isEmpty() ? 300 : 15000);
+    for (const QString &answer : answers)
+        answerer.press(answer);
+    if (answers.isEmpty())
+        answerer.reject();
+    // The start's steps, then the check that runs beside the first frame.
+    const bool went_on = prepare_database() && check_database_now();
+    if (answers.isEmpty())
+        QTest::qWait(350);
+    if (other) {
+        QSqlQuery(*other).exec(QStringLiteral("ROLLBACK"));
+        other->close();
+        other.reset();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+
+    QCOMPARE(box_heads(answerer), boxes);
+    for (const ModalAnswerer::Seen &seen : answerer.seen()) {
+        if (seen.title == QLatin1String("خطا در پایگاه داده"))
+            QVERIFY2(seen.text.contains(QDir::toNativeSeparators(DB_FILE())), qPrintable(seen.text));
+    }
+    if (!answers.isEmpty()) {
+        QVERIFY(answerer.all_answered());
+        QCOMPARE(answerer.seen().at(0).buttons, buttons);
+    }
+    QCOMPARE(went_on, started);
+    QCOMPARE(data_folder_names(), files);
+    if (!holder.isEmpty())
+        QCOMPARE(bytes_of(QDir(APP_DATA_PATH()).filePath(holder)), before);
+    if (started) {
+        Connection db;
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(title, ',') FROM (SELECT title FROM tasks ORDER BY id)"))
+                     .toString(),
+                 titles);
+    }
+    QFile::setPermissions(DB_FILE(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TestDatabaseCheck::locked_file_starts_on_the_same_data_after_retry_data()
+{
+    QTest::addColumn<bool>("other_process");
+    QTest::newRow("another connection") << false;
+    // The engine's own shell, where it is installed, as the other program.
+    QTest::newRow("another process") << true;
+}
+
+void TestDatabaseCheck::locked_file_starts_on_the_same_data_after_retry()
+{
+    QFETCH(bool, other_process);
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (other_process && shell.isEmpty())
+        QSKIP("no sqlite3 shell here to hold the lock from another process");
+    create_database();
+    save_task(QStringLiteral("mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+    make_backup(QStringLiteral("database_1405-05-01_09-00-00.db"), QStringLiteral("backup"),
+                QDateTime(QDate(2026, 7, 1), QTime(9, 0)));
+    const QByteArray before = bytes_of(DB_FILE());
+
+    QProcess process;
+    QSqlDatabase other;
+    std::function<void()> release;
+    if (other_process) {
+        process.start(shell, {QDir::toNativeSeparators(DB_FILE())});
+        QVERIFY(process.waitForStarted());
+        process.write("BEGIN EXCLUSIVE;\nSELECT count(*) FROM sqlite_master;\n");
+        QTRY_VERIFY_WITH_TIMEOUT(lock_is_held(), 10000);
+        release = [&process] {
+            process.write("ROLLBACK;\n.quit\n");
+            process.closeWriteChannel();
+            process.waitForFinished(5000);
+        };
+    } else {
+        other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(DB_FILE());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        release = [&other] { QSqlQuery(other).exec(QStringLiteral("ROLLBACK")); };
+    }
+
+    ModalAnswerer boxes(15000);
+    boxes.act([&release](QWidget *modal) {
+        // The other program ends its transaction; the user tries again.
+        release();
+        for (QAbstractButton *button : modal->findChildren<QAbstractButton *>())
+            if (button->text() == retry_text)
+                button->click();
+    });
+    QVERIFY(prepare_database());
     QVERIFY(boxes.all_answered());
-
-    const ModalAnswerer::Seen &box = boxes.seen().at(0);
-    QCOMPARE(box.title, QStringLiteral("خطا در پایگاه داده"));
-    QCOMPARE(box.text, QStringLiteral("فایل پایگاه داده باز نمی‌شود:\n") + QDir::toNativeSeparators(DB_FILE())
-                           + QStringLiteral("\n\nاطلاعات شما دست‌نخورده باقی مانده است."));
-    QCOMPARE(box.buttons, buttons);
+    QCOMPARE(boxes.seen().size(), size_t(1));
+    QCOMPARE(box_heads(boxes),
+             QStringList{QStringLiteral("خطا در پایگاه داده: پایگاه داده در حال استفاده برنامه دیگری است.")});
+    QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, exit_text}));
+    if (!other_process) {
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+    QCOMPARE(only_task_title(), QStringLiteral("mine"));
     QCOMPARE(bytes_of(DB_FILE()), before);
-    QCOMPARE(data_folder_listing(), listing);
+    QCOMPARE(data_folder_names(), (QStringList{"backup", "database.db"}));
 }
 
 void TestDatabaseCheck::restore_puts_newest_backup_in_place()
@@ -210,6 +499,135 @@ void TestDatabaseCheck::retry_goes_on_once_the_file_opens()
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().size(), size_t(1));
     QCOMPARE(only_task_title(), QStringLiteral("by hand"));
+}
+
+void TestDatabaseCheck::restore_skips_copies_that_are_not_good_data()
+{
+    QTest::addColumn<QString>("newest");    // what the newest copy is
+    QTest::addColumn<bool>("good_older");   // an older good copy is there too
+    QTest::newRow("newest is random bytes") << "random" << true;
+    QTest::newRow("newest has no tasks table") << "no tasks" << true;
+    QTest::newRow("newest has a page overwritten") << "page overwritten" << true;
+    QTest::newRow("no good copy at all") << "random" << false;
+}
+
+void TestDatabaseCheck::restore_skips_copies_that_are_not_good()
+{
+    QFETCH(QString, newest);
+    QFETCH(bool, good_older);
+    write_bytes(DB_FILE(), noise);
+    if (good_older)
+        make_backup(QStringLiteral("database_1405-05-01_09-00-00.db"), QStringLiteral("older"),
+                    QDateTime(QDate(2026, 7, 1), QTime(9, 0)));
+    QDir().mkpath(BACKUP_FOLDER());
+    const QString bad = QDir(BACKUP_FOLDER()).filePath(QStringLiteral("database_1405-05-31_09-00-00.db"));
+    if (newest == QLatin1String("random")) {
+        write_bytes(bad, random_bytes(8192));
+    } else if (newest == QLatin1String("no tasks")) {
+        Connection db(bad);
+        db.exec(QStringLiteral("CREATE TABLE notes (x)"));
+        db.commit();
+    } else {
+        make_overwritten_page(bad);
+    }
+    set_mtime(bad, QDateTime(QDate(2026, 8, 20), QTime(9, 0)));
+    QCOMPARE(QFileInfo(newest_backup()).absoluteFilePath(), QFileInfo(bad).absoluteFilePath());
+    const QByteArray bad_bytes = bytes_of(bad);
+
+    ModalAnswerer boxes;
+    if (good_older)
+        boxes.press(restore_text);
+    else
+        boxes.press(exit_text);
+    const bool started = prepare_database();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), size_t(1));
+    QCOMPARE(bytes_of(bad), bad_bytes);
+    if (good_older) {
+        QVERIFY(started);
+        QCOMPARE(only_task_title(), QStringLiteral("older"));
+        QCOMPARE(bytes_of(DB_FILE() + QStringLiteral(".damaged-") + stamp), noise);
+    } else {
+        // The box says so, and offers no restore that would only copy a bad file again.
+        QVERIFY(!started);
+        QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, exit_text}));
+        QVERIFY2(boxes.seen().at(0).text.endsWith(QStringLiteral("\nنسخه پشتیبان سالمی برای بازیابی پیدا نشد.")),
+                 qPrintable(boxes.seen().at(0).text));
+        QCOMPARE(bytes_of(DB_FILE()), noise);
+    }
+}
+
+void TestDatabaseCheck::exit_with_a_damaged_database_then_next_start_warns()
+{
+    const QString good = make_backup(QStringLiteral("database_1405-05-01_09-00-00.db"), QStringLiteral("good"),
+                                     QDateTime(QDate(2026, 7, 1), QTime(9, 0)));
+    make_overwritten_page(DB_FILE());
+
+    // The exit makes no copy of it, so the good copy keeps its place.
+    const BackupOutcome outcome = create_backup();
+    QCOMPARE(int(outcome.result), int(BackupOutcome::Result::damaged));
+    QCOMPARE(QDir(BACKUP_FOLDER()).entryList(QDir::Files), QStringList{QFileInfo(good).fileName()});
+
+    // The next start opens it, and its check warns and offers the restore.
+    ModalAnswerer boxes;
+    boxes.press(restore_text);
+    QVERIFY(prepare_database());
+    QVERIFY(check_database_now());
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(box_heads(boxes), QStringList{QStringLiteral("خطا در پایگاه داده: فایل پایگاه داده آسیب دیده است:")});
+    QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, restore_text, exit_text}));
+    QCOMPARE(only_task_title(), QStringLiteral("good"));
+    QCOMPARE(check_file_integrity(DB_FILE(), true).state, Integrity::sound);
+}
+
+void TestDatabaseCheck::check_beside_the_first_frame_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("sound") << "sound" << false;
+    QTest::newRow("a page overwritten") << "page overwritten" << true;
+    // Busy is not damaged; the test waits out the five-second busy wait once.
+    QTest::newRow("held by another connection") << "locked" << false;
+}
+
+void TestDatabaseCheck::check_beside_the_first_frame()
+{
+    QFETCH(QString, fixture);
+    QFETCH(bool, fails);
+    if (fixture == QLatin1String("page overwritten")) {
+        make_overwritten_page(DB_FILE());
+    } else {
+        create_database();
+        save_task(QStringLiteral("mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+    }
+    const QByteArray before = bytes_of(DB_FILE());
+    QSqlDatabase other;
+    if (fixture == QLatin1String("locked")) {
+        other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(DB_FILE());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    {
+        BackgroundDatabaseCheck check;
+        QSignalSpy failed(&check, &BackgroundDatabaseCheck::failed);
+        QSignalSpy passed(&check, &BackgroundDatabaseCheck::passed);
+        check.start();
+        // The answer comes through the event loop, never during start().
+        QCOMPARE(failed.count() + passed.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count() + passed.count(), 1, 15000);
+        QCOMPARE(failed.count(), fails ? 1 : 0);
+        if (fails)
+            QVERIFY(!failed.at(0).at(0).toString().isEmpty());
+    }
+    if (other.isOpen()) {
+        QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+    // Only read.
+    QCOMPARE(bytes_of(DB_FILE()), before);
 }
 
 KAVIMOR_TEST_MAIN(TestDatabaseCheck)

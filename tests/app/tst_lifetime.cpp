@@ -1,12 +1,21 @@
+#include "app/database_check.h"
 #include "app/lifetime.h"
+#include "app/single_instance.h"
+#include "app/startup.h"
+#include "dashboard/ui_main.h"
 #include "store/paths.h"
 #include "store/connection.h"
+#include "store/backup.h"
 #include "store/database.h"
+#include "support/modal.h"
 #include "support/test_env.h"
+#include "tray/notifications.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QAction>
+#include <QLabel>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -93,8 +102,17 @@ private slots:
     void show_main_window_restores_a_minimised_window_data();
     void show_main_window_restores_a_minimised_window();
     void widget_first_shows_after_a_second();
+    void tray_is_asked_at_each_close();
+    void failed_backup_data();
+    void failed_backup();
+    void real_tray_menu_data();
+    void real_tray_menu();
+    void later_start_hands_over_to_the_running_copy();
+    void damaged_database_found_while_running_data();
+    void damaged_database_found_while_running();
     void program_ends_cleanly_on_sigterm_data();
     void program_ends_cleanly_on_sigterm();
+    void two_programs_on_one_data_folder();
 };
 
 void TestLifetime::close_hides_to_the_background()
@@ -128,6 +146,7 @@ void TestLifetime::real_exit_data()
     QTest::newRow("SIGTERM") << "SIGTERM" << true;
     QTest::newRow("SIGINT") << "SIGINT" << true;
     QTest::newRow("SIGTERM while a box waits for an answer") << "SIGTERM in box" << true;
+    QTest::newRow("tray exit while a box waits for an answer") << "exit in box" << true;
     QTest::newRow("end of session") << "session" << true;
     QTest::newRow("closing the window without a tray") << "close" << false;
 }
@@ -158,7 +177,17 @@ void TestLifetime::real_exit()
             QMessageBox box;
             box.addButton(QStringLiteral("یک"), QMessageBox::AcceptRole);
             box.addButton(QStringLiteral("دو"), QMessageBox::AcceptRole);
-            QTimer::singleShot(50, [] { std::raise(SIGTERM); });
+            if (way == QLatin1String("exit in box")) {
+                QTimer::singleShot(50, lifetime, [lifetime] {
+                    lifetime->exit_application();
+                    // The windows get one second to close, then the loops end regardless.
+                    QCOMPARE(lifetime->exit_deadline_timer().interval(), 1000);
+                    QVERIFY(lifetime->exit_deadline_timer().isSingleShot());
+                    QVERIFY(lifetime->exit_deadline_timer().isActive());
+                });
+            } else {
+                QTimer::singleShot(50, [] { std::raise(SIGTERM); });
+            }
             box.exec();
         }
     });
@@ -167,7 +196,7 @@ void TestLifetime::real_exit()
     QVERIFY(run.lifetime.is_real_exit());
     QCOMPARE(backups().size(), 1);
     // The refusing box stops the closing of windows, not the exit.
-    if (way != QLatin1String("SIGTERM in box"))
+    if (!way.endsWith(QLatin1String(" in box")))
         QVERIFY(!run.main_window.isVisible());
     QVERIFY(!run.today_widget.isVisible());
     QCOMPARE(tray_hidden.count(), 1);
@@ -202,16 +231,249 @@ void TestLifetime::widget_first_shows_after_a_second()
 {
     Run run;
     run.today_widget.hide();
-    QElapsedTimer since_start;
-    since_start.start();
     run.lifetime.start_first_widget_showing();
+    // The user waits one second for the widget, once.
+    QCOMPARE(run.lifetime.first_widget_timer().interval(), 1000);
+    QVERIFY(run.lifetime.first_widget_timer().isSingleShot());
+    QVERIFY(run.lifetime.first_widget_timer().isActive());
+    QCOMPARE(run.widget_showings, 0);
     // A hide request within the first second does not cancel the first showing.
     QTimer::singleShot(200, &run.lifetime, &AppLifetime::hide_today_widget);
     QTRY_COMPARE_WITH_TIMEOUT(run.widget_showings, 1, 3000);
-    QVERIFY(since_start.elapsed() >= 950);
     QVERIFY(run.today_widget.isVisible());
     QTest::qWait(1200);
     QCOMPARE(run.widget_showings, 1);
+}
+
+void TestLifetime::tray_is_asked_at_each_close()
+{
+    Run run;
+    // No panel at start; one starts later, and goes away again.
+    bool tray_there = false;
+    run.lifetime.set_tray_probe([&tray_there] { return tray_there; });
+    QSignalSpy notices(&run.lifetime, &AppLifetime::background_notice_requested);
+    tray_there = true;
+    QVERIFY(!run.main_window.close());
+    QCOMPARE(notices.count(), 1);
+    QVERIFY(!run.lifetime.is_real_exit());
+
+    run.lifetime.show_main_window();
+    tray_there = false;
+    const int code = run.exec([&run] { run.main_window.close(); });
+    QCOMPARE(code, 0);
+    QVERIFY(run.lifetime.is_real_exit());
+    QCOMPARE(notices.count(), 1);
+    QCOMPARE(backups().size(), 1);
+}
+
+void TestLifetime::failed_backup_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("tray exit") << "exit" << true;
+    QTest::newRow("SIGTERM") << "SIGTERM" << false;
+    QTest::newRow("end of session") << "session" << false;
+}
+
+void TestLifetime::failed_backup()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, warned);
+    // A file where the backup folder belongs: no copy can be made, as on a read-only disk.
+    QVERIFY(QFile(BACKUP_FOLDER()).open(QIODevice::WriteOnly));
+    Run run;
+    ModalAnswerer boxes(warned ? 5000 : 300);
+    boxes.press(QStringLiteral("باشه"));
+    AppLifetime *lifetime = &run.lifetime;
+    const int code = run.exec([&] {
+        if (way == QLatin1String("exit"))
+            lifetime->exit_application();
+        else if (way == QLatin1String("SIGTERM"))
+            std::raise(SIGTERM);
+        else
+            lifetime->end_session();
+    });
+    if (!warned)
+        QTest::qWait(350);
+    QCOMPARE(code, 0);
+    QCOMPARE(boxes.seen().size(), size_t(warned ? 1 : 0));
+    if (warned) {
+        QVERIFY(boxes.all_answered());
+        const QStringList lines = boxes.seen().at(0).text.split(QLatin1Char('\n'));
+        QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+        QCOMPARE(lines.at(0), QStringLiteral("پشتیبان‌گیری انجام نشد."));
+        // The system's own reason follows.
+        QVERIFY(lines.size() >= 2 && !lines.at(1).isEmpty());
+    }
+}
+
+void TestLifetime::real_tray_menu_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::newRow("open entry") << "open";
+    QTest::newRow("double click on the icon") << "double click";
+    QTest::newRow("widget entry") << "show widget";
+    QTest::newRow("hide-widget entry") << "hide widget";
+    QTest::newRow("closing the main page") << "close";
+    QTest::newRow("exit entry") << "exit";
+}
+
+void TestLifetime::real_tray_menu()
+{
+    QFETCH(QString, request);
+    // Without a platform tray Qt complains about its own missing native hooks.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.core.qobject.connect.warning=false"));
+    // The run-long objects of a start, wired as start-up wires them; the desktop widget is a
+    // stand-in.
+    MainPage page;
+    QWidget widget;
+    TrayNotificationManager tray(qApp);
+    AppLifetime lifetime;
+    connect_tray_to_lifetime(tray, lifetime);
+    lifetime.set_tray_available(true);
+    lifetime.set_main_window(&page);
+    int widget_showings = 0;
+    lifetime.set_today_widget(&widget, [&] {
+        ++widget_showings;
+        widget.show();
+    });
+    lifetime.connect_backup_at_quit();
+    QSignalSpy messages(&tray, &TrayNotificationManager::message_shown);
+
+    if (request == QLatin1String("open") || request == QLatin1String("double click")) {
+        page.hide();
+        if (request == QLatin1String("open"))
+            tray.open_action->trigger();
+        else
+            tray.handle_tray_activation(QSystemTrayIcon::DoubleClick);
+        QVERIFY(page.isVisible());
+    } else if (request == QLatin1String("show widget")) {
+        tray.widget_action->trigger();
+        QCOMPARE(widget_showings, 1);
+        QVERIFY(widget.isVisible());
+    } else if (request == QLatin1String("hide widget")) {
+        widget.show();
+        tray.hide_widget_action->trigger();
+        QVERIFY(!widget.isVisible());
+    } else if (request == QLatin1String("close")) {
+        page.show();
+        QVERIFY(!page.close());
+        QVERIFY(!page.isVisible());
+        // The tray's own notice, once.
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral("برنامه در پس‌زمینه فعال است"));
+        page.show();
+        QVERIFY(!page.close());
+        QCOMPARE(messages.count(), 1);
+    } else {
+        page.show();
+        widget.show();
+        QTimer::singleShot(0, tray.exit_action, &QAction::trigger);
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        watchdog.start(5000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(lifetime.is_real_exit());
+        QVERIFY(!page.isVisible());
+        QVERIFY(!widget.isVisible());
+        QVERIFY(!tray.tray_icon->isVisible());
+        QCOMPARE(backups().size(), 1);
+        return;
+    }
+    QVERIFY(!lifetime.is_real_exit());
+    QVERIFY(tray.tray_icon->isVisible());
+    QVERIFY(!QFileInfo::exists(BACKUP_FOLDER()));
+}
+
+void TestLifetime::later_start_hands_over_to_the_running_copy()
+{
+    QTemporaryDir data;
+    SingleInstance first(data.path());
+    QVERIFY(first.claim());
+    Run run;
+    connect(&first, &SingleInstance::activation_requested, &run.lifetime, &AppLifetime::show_main_window);
+    run.main_window.hide();
+    const QStringList files = QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    // A later start on the same folder is told to leave, and the running copy shows itself.
+    SingleInstance second(data.path());
+    QVERIFY(!second.claim());
+    QTRY_VERIFY(run.main_window.isVisible());
+    QCOMPARE(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), files);
+
+    // Another data folder is another user's program.
+    QTemporaryDir other_data;
+    SingleInstance elsewhere(other_data.path());
+    QVERIFY(elsewhere.claim());
+}
+
+void TestLifetime::damaged_database_found_while_running_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("restore") << QStringLiteral("بازیابی آخرین نسخه پشتیبان");
+    QTest::newRow("leave") << QStringLiteral("خروج");
+}
+
+void TestLifetime::damaged_database_found_while_running()
+{
+    QFETCH(QString, answer);
+    // A good copy of three tasks, then the live file with a page of its tasks overwritten.
+    {
+        Connection db;
+        for (int i = 0; i < 3; ++i)
+            db.exec(QStringLiteral("INSERT INTO tasks (title) VALUES ('good')"));
+        db.commit();
+    }
+    QVERIFY(create_backup().made());
+    {
+        Connection db;
+        for (int i = 0; i < 60; ++i)
+            db.exec(QStringLiteral("INSERT INTO tasks (title, description) VALUES ('later', ?)"),
+                    {QString(400, QLatin1Char('x'))});
+        db.commit();
+    }
+    {
+        QFile f(DB_FILE());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(f.size() - 4096));
+        f.write(QByteArray(4096, '\x5a'));
+    }
+
+    MainPage page;
+    AppLifetime lifetime;
+    lifetime.set_tray_available(true);
+    lifetime.set_main_window(&page);
+    BackgroundDatabaseCheck check;
+    connect_database_check(check, page, lifetime);
+    page.show();
+    const bool leave = answer == QStringLiteral("خروج");
+    ModalAnswerer boxes(3000);
+    boxes.press(answer);
+    // Any box after it would be answered and seen.
+    if (leave)
+        boxes.press(QStringLiteral("باشه"));
+    if (leave) {
+        // Leaving is the real exit, so it is answered inside the run's event loop.
+        lifetime.connect_backup_at_quit();
+        QTimer::singleShot(0, &check, &BackgroundDatabaseCheck::start);
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        watchdog.start(10000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(lifetime.is_real_exit());
+        QCOMPARE(boxes.seen().size(), size_t(1));
+        QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا در پایگاه داده"));
+        // No copy of the damaged file pushes out the good one.
+        QCOMPARE(backups().size(), 1);
+        return;
+    }
+    check.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.seen().empty(), 10000);
+    QTRY_VERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا در پایگاه داده"));
+    QVERIFY(!lifetime.is_real_exit());
+    // The page counts the restored copy.
+    QCOMPARE(page.total_stat->value_label->text(), QStringLiteral("3"));
 }
 
 void TestLifetime::program_ends_cleanly_on_sigterm_data()
@@ -278,6 +540,59 @@ void TestLifetime::program_ends_cleanly_on_sigterm()
                             "file_path,status,priority,done_date,letter_number,letter_date,event_date,event_time"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(title, ',') FROM tasks")).toString(),
              old_database ? QStringLiteral("one,two") : QString());
+}
+
+void TestLifetime::two_programs_on_one_data_folder()
+{
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../kavimor"));
+    if (!QFileInfo(program).isExecutable())
+        QSKIP("the kavimor program is not built beside the tests");
+    if (!catches_sigterm(QCoreApplication::applicationPid()).has_value())
+        QSKIP("no /proc here to see when the program is running");
+    QTemporaryDir appdata;
+    const QString data = QDir(appdata.path()).filePath(QStringLiteral("Kavimor"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("APPDATA"), appdata.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    auto start = [&](QProcess &process) {
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(test_env::source_dir());
+        process.start(program, {});
+        QVERIFY(process.waitForStarted());
+    };
+    auto listing = [&data] {
+        QStringList out;
+        for (const QFileInfo &entry : QDir(data).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name))
+            out << entry.fileName() + QLatin1Char(' ') + QString::number(entry.size())
+                       + QLatin1Char(' ') + entry.lastModified().toString(Qt::ISODateWithMs);
+        return out;
+    };
+
+    QProcess first;
+    start(first);
+    // Running: start-up has put its signal handler in place, after the data steps.
+    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(first.processId()).value_or(false), 15000);
+    const QStringList files = listing();
+
+    QProcess second;
+    start(second);
+    QVERIFY(second.waitForFinished(15000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(listing(), files);
+    QCOMPARE(first.state(), QProcess::Running);
+
+    // A copy that was killed leaves its lock behind; it does not block the next start.
+    first.kill();
+    QVERIFY(first.waitForFinished(10000));
+    QProcess third;
+    start(third);
+    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(third.processId()).value_or(false), 15000);
+    QCOMPARE(third.state(), QProcess::Running);
+    third.terminate();
+    QVERIFY(third.waitForFinished(10000));
+    QCOMPARE(third.exitCode(), 0);
+    QCOMPARE(QDir(QDir(data).filePath(QStringLiteral("backup"))).entryList(QDir::Files).size(), 1);
 }
 
 KAVIMOR_TEST_MAIN(TestLifetime)

@@ -207,6 +207,10 @@ void TestLook::look_from_the_resources_present()
             name = name.mid(4);
         const QByteArray bytes = bad ? QByteArray("\xc3\x28 not text \xff")
                                      : name.endsWith(QLatin1String(".qss")) ? theme : repository_file(name);
+        // The font files are not kept in the repository but fetched beside it; without them
+        // there is no font to register.
+        if (bytes.isEmpty() && name.endsWith(QLatin1String(".ttf")))
+            QSKIP(qPrintable(QStringLiteral("the font file %1 is not in the repository").arg(name)));
         QVERIFY2(!bytes.isEmpty(), qPrintable(name));
         put_file(resources.path(), name, bytes);
     }

@@ -62,6 +62,15 @@ void note_statement(const QString &sql, const QVariantList &)
         ++counting_statements;
 }
 
+// The counters as the user reads them, "—" included.
+QStringList shown_texts(const MainPage &page)
+{
+    QStringList texts;
+    for (const StatCard *stat : {page.total_stat, page.active_stat, page.done_stat, page.today_stat})
+        texts << stat->value_label->text();
+    return texts;
+}
+
 // Opens the protected seam through which the views take the page's place.
 class PageWithViews : public MainPage {
 public:
@@ -157,27 +166,29 @@ void TestMainPage::counters()
 void TestMainPage::database_errors_data()
 {
     QTest::addColumn<QString>("broken_schema");
-    QTest::addColumn<Counts>("expected");
-    QTest::newRow("no tasks table") << QStringLiteral("CREATE TABLE other (id INTEGER)") << Counts{0, 0, 0, 0};
+    QTest::addColumn<QStringList>("expected");   // a counter that could not be read shows "—"
+    QTest::newRow("no tasks table") << QStringLiteral("CREATE TABLE other (id INTEGER)")
+                                    << QStringList{"—", "—", "—", "—"};
     QTest::newRow("no status column: only the total is read")
-        << QStringLiteral("CREATE TABLE tasks (id INTEGER PRIMARY KEY, title TEXT)") << Counts{2, 0, 0, 0};
+        << QStringLiteral("CREATE TABLE tasks (id INTEGER PRIMARY KEY, title TEXT)") << QStringList{"2", "—", "—", "—"};
     QTest::newRow("no event columns: the due count fails last")
         << QStringLiteral("CREATE TABLE tasks (id INTEGER PRIMARY KEY, title TEXT, task_type TEXT, status TEXT, "
                           "next_follow_date TEXT)")
-        << Counts{2, 2, 0, 0};
+        << QStringList{"2", "2", "0", "—"};
 }
 
 void TestMainPage::database_errors()
 {
     QFETCH(QString, broken_schema);
-    QFETCH(Counts, expected);
+    QFETCH(QStringList, expected);
     insert_tasks({{task_type::letter, task_status::open, {}, 0}, {task_type::call, task_status::done, {}, 0},
                   {task_type::note, task_status::open, {}, 0}});
     MainPage page;
     QCOMPARE(shown(page), (Counts{3, 2, 1, 2}));
 
     // The same file replaced by one the queries cannot fully read: what was counted before the
-    // error is shown, the rest is zero, never the previous figures.
+    // error is shown, the rest reads "—" (a zero would look like lost data), never the previous
+    // figures.
     QVERIFY(QFile::remove(DB_FILE()));
     {
         Connection db;
@@ -190,7 +201,7 @@ void TestMainPage::database_errors()
         db.commit();
     }
     page.refresh_dashboard();
-    QCOMPARE(shown(page), expected);
+    QCOMPARE(shown_texts(page), expected);
 }
 
 void TestMainPage::first_showing_counts_only_when_needed_data()

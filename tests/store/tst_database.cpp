@@ -51,6 +51,8 @@ private slots:
     void init() { test_env::fresh_data_folder(); }
     void new_file_has_both_tables();
     void old_file_gains_five_columns();
+    void table_from_elsewhere_gains_every_missing_column_data();
+    void table_from_elsewhere_gains_every_missing_column();
     void save_task_stores_literally_data();
     void save_task_stores_literally();
     void digits_are_normalised_data();
@@ -108,6 +110,53 @@ void TestDatabase::old_file_gains_five_columns()
     QCOMPARE(schema_text(), schema);
     Connection db;
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tasks")).toInt(), 2);
+}
+
+void TestDatabase::table_from_elsewhere_gains_every_missing_column_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("columns");   // the table's columns afterwards, by table_info
+    QTest::newRow("no task_type") << QStringLiteral("CREATE TABLE tasks (id INTEGER PRIMARY KEY, title TEXT NOT NULL, "
+                                                    "sender TEXT, status TEXT DEFAULT 'باز')")
+                                  << QStringList{"id|INTEGER|0|-|1", "title|TEXT|1|-|0", "sender|TEXT|0|-|0",
+                                                 "status|TEXT|0|'باز'|0", "task_type|TEXT|0|'سایر'|0",
+                                                 "create_date|TEXT|0|-|0", "deadline|TEXT|0|-|0",
+                                                 "next_follow_date|TEXT|0|-|0", "description|TEXT|0|-|0",
+                                                 "file_path|TEXT|0|-|0", "priority|INTEGER|0|0|0"}
+                                         + later_five;
+    // The engine cannot append a NOT NULL column without a default: title takes the empty text.
+    QTest::newRow("only an id") << QStringLiteral("CREATE TABLE tasks (id INTEGER PRIMARY KEY AUTOINCREMENT)")
+                                << QStringList{"id|INTEGER|0|-|1", "title|TEXT|1|''|0"} + first_eleven.mid(2)
+                                       + later_five;
+    // Names in another letter case are the same columns to the engine, and are not added twice.
+    QTest::newRow("other letter case")
+        << QStringLiteral("CREATE TABLE Tasks (ID INTEGER PRIMARY KEY, Title TEXT NOT NULL, TASK_TYPE TEXT)")
+        << QStringList{"ID|INTEGER|0|-|1", "Title|TEXT|1|-|0", "TASK_TYPE|TEXT|0|-|0"} + first_eleven.mid(3)
+               + later_five;
+}
+
+void TestDatabase::table_from_elsewhere_gains_every_missing_column()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, columns);
+    {
+        Connection db;
+        db.exec(table);
+        db.commit();
+    }
+    create_database();
+    QCOMPARE(columns_of(QStringLiteral("tasks")), columns);
+
+    // The save that failed on such a table before now goes through, with the defaults.
+    save_task(QStringLiteral("کار"), QStringLiteral("نامه"), QStringLiteral("دبیرخانه"), QStringLiteral("1405/06/01"),
+              {}, {}, {}, QVariant());
+    Connection db;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT title, task_type, status, priority FROM tasks"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("کار"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("نامه"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("باز"));
+    QCOMPARE(q.value(3).toInt(), 0);
 }
 
 void TestDatabase::save_task_stores_literally_data()

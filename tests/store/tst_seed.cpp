@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -128,7 +127,7 @@ void TestSeed::seeding()
     }
 
     if (existing == QLatin1String("random")) {
-        QCOMPARE(database_is_valid(), DatabaseState::unreadable);
+        QCOMPARE(database_is_valid(), DatabaseState::damaged);
         return;
     }
     create_database();
@@ -152,10 +151,10 @@ void TestSeed::locked_file_is_left_alone()
         QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
         QVERIFY(q.exec(QStringLiteral("DELETE FROM tasks")));
 
-        QElapsedTimer waited;
-        waited.start();
-        init_database();
-        QVERIFY2(waited.elapsed() > 4000, "the lock was not met");
+        // Locked is told apart from damaged by the engine's code, so no restore is offered.
+        const DatabaseState state = database_is_valid();
+        QCOMPARE(state, DatabaseState::locked);
+        QCOMPARE(seed_database(state), QString());
 
         QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
         q.finish();

@@ -237,8 +237,12 @@ void TestReminders::start_just_before_event_at_first_check()
     Recorder seen(manager);
     QVERIFY(seen.messages.isEmpty());
 
-    // With the repeating check stopped, only the construction's own early check is left to
-    // answer; the wait's limit is a safety net, not a measure.
+    // The construction's own early check comes 2.5 seconds after the start, once.
+    QCOMPARE(manager.first_check_timer->interval(), 2500);
+    QVERIFY(manager.first_check_timer->isSingleShot());
+    QVERIFY(manager.first_check_timer->isActive());
+    // With the repeating check stopped, only that early check is left to answer; the wait's
+    // limit is a safety net, not a measure.
     manager.timer->stop();
     QTRY_COMPARE_WITH_TIMEOUT(seen.messages.size(), 1, 30000);
     QCOMPARE(seen.messages[0].title, start_meeting);

@@ -1,16 +1,35 @@
-// The warning of start-up shown when the database file cannot be opened.
+// The boxes of start-up about the database file.
 #include "gallery.h"
 
 #include "app/database_check.h"
+#include "store/paths.h"
 
 #include <QMessageBox>
 
 namespace {
 // A message box keeps the size its text needs; both sizes are that size.
 const GalleryRegistration database_warning({QStringLiteral("database_warning"),
-                                            [] { return make_database_warning(true); },
+                                            [] { return make_database_warning(DatabaseProblem::damaged,
+                                                                              RestoreOffer::offered); },
                                             QSize(560, 180), QSize(560, 180)});
-const GalleryRegistration database_warning_without_restore({QStringLiteral("database_warning_no_restore"),
-                                                            [] { return make_database_warning(false); },
-                                                            QSize(560, 180), QSize(560, 180)});
+const GalleryRegistration database_warning_no_good_copy(
+    {QStringLiteral("database_warning_no_good_copy"),
+     [] { return make_database_warning(DatabaseProblem::damaged, RestoreOffer::no_good_copy); }, QSize(560, 200),
+     QSize(560, 200)});
+const GalleryRegistration database_warning_without_restore(
+    {QStringLiteral("database_warning_no_restore"),
+     [] { return make_database_warning(DatabaseProblem::cannot_open, RestoreOffer::not_offered); },
+     QSize(560, 180), QSize(560, 180)});
+const GalleryRegistration database_in_use({QStringLiteral("database_in_use"),
+                                           [] { return make_database_warning(DatabaseProblem::in_use,
+                                                                             RestoreOffer::not_offered); },
+                                           QSize(560, 180), QSize(560, 180)});
+const GalleryRegistration database_kept_aside(
+    {QStringLiteral("database_kept_aside"),
+     [] { return make_database_notice(kept_aside_text(DB_FILE() + QStringLiteral(".replaced-1405-06-01_14-05-09"))); },
+     QSize(560, 200), QSize(560, 200)});
+const GalleryRegistration database_read_only(
+    {QStringLiteral("database_read_only"),
+     [] { return make_database_notice(read_only_text(QStringLiteral("attempt to write a readonly database"))); },
+     QSize(560, 200), QSize(560, 200)});
 } // namespace

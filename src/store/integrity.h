@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class Connection;
+
+// Whether a database file can be trusted with the user's data.
+enum class Integrity {
+    sound,     // opens and passes the engine's quick check
+    damaged,   // fails the quick check, or the engine reports it corrupt or not a database
+    in_use,    // another program holds it locked past the busy wait
+    unreadable // any other error (it cannot be opened, for instance)
+};
+
+struct IntegrityReport {
+    Integrity state = Integrity::sound;
+    QString detail;   // the engine's text when not sound
+};
+
+// Runs PRAGMA quick_check on an open connection, inside its transaction.
+IntegrityReport check_integrity(Connection &db);
+
+// Opens the file read-only and checks it. With require_tasks, a database without a tasks
+// table (in any letter case) counts as damaged: it cannot stand in for the user's database.
+IntegrityReport check_file_integrity(const QString &file, bool require_tasks = false);
+
+// Whether DB_FILE takes writes: a change that is rolled back at once, so the file stays as it
+// was. Empty when it does (or when another program's writer only kept it waiting); otherwise
+// the engine's text.
+QString database_write_problem();

@@ -1,6 +1,7 @@
 #include "store/database.h"
 
 #include "store/connection.h"
+#include "store/dates.h"
 
 #include <QList>
 #include <QStringList>
@@ -106,8 +107,13 @@ void add_missing_indexes(const QStringList &missing)
 void create_database()
 {
     Connection db;
+    const bool new_tasks_table =
+        !db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tasks'")).isValid();
     db.exec(create_tasks_sql);
     db.exec(create_followups_sql);
+    // An empty new table holds no date in another writing: the one-time rewrite has nothing to do.
+    if (new_tasks_table)
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(dates_rewritten_version));
 
     QStringList existing = column_names(db, QStringLiteral("tasks"));
     // Column names, like table names, are compared by the engine without regard to case.

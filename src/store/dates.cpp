@@ -60,9 +60,6 @@ std::optional<QString> canonical_time(const QString &typed)
     return QStringLiteral("%1:%2").arg(*hour, 2, 10, QLatin1Char('0')).arg(*minute, 2, 10, QLatin1Char('0'));
 }
 
-// The user_version of a file whose stored dates have been rewritten.
-constexpr qint64 dates_rewritten_version = 1;
-
 void canonicalize_stored_dates()
 {
     struct Column {

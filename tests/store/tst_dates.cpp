@@ -16,6 +16,18 @@ const QString refused = QStringLiteral("<refused>");
 QString shown(const std::optional<QString> &result) { return result ? *result : refused; }
 } // namespace
 
+namespace {
+// The schema of today in a file that predates the rewrite: the schema step of today marks a file
+// it creates as holding canonical dates only, so the mark is taken off again.
+void create_file_of_an_older_version()
+{
+    test_env::create_schema();
+    Connection db;
+    db.exec(QStringLiteral("PRAGMA user_version = 0"));
+    db.commit();
+}
+} // namespace
+
 class TestDates : public QObject {
     Q_OBJECT
 private slots:
@@ -95,7 +107,7 @@ void TestDates::times()
 
 void TestDates::stored_rows_are_rewritten_once()
 {
-    test_env::create_schema();
+    create_file_of_an_older_version();
     struct Row {
         QString written;
         QString expected;
@@ -163,7 +175,7 @@ void TestDates::later_starts_leave_the_file_alone_data()
 void TestDates::later_starts_leave_the_file_alone()
 {
     QFETCH(bool, read_only);
-    test_env::create_schema();
+    create_file_of_an_older_version();
     auto insert = [](const QString &date) {
         Connection db;
         db.exec(QStringLiteral("INSERT INTO tasks (title, next_follow_date) VALUES ('t', ?)"), {date});

@@ -95,18 +95,17 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
 
     // Nothing of the tray is in the main window's first frame, so the manager (its icon, menu
     // and reminder timers) and the question whether the desktop has a tray at all, which may
-    // ask the desktop over D-Bus, come right after that frame.
+    // ask the desktop over D-Bus, come right after that frame. So does the engine's check of
+    // every page, which finds damage that still opens: it runs on a thread of its own, and its
+    // warning offers the restore.
     std::unique_ptr<TrayNotificationManager> tray;
-    after_first_frame(&main_page, [&app, &tray, &lifetime, icon_path] {
+    BackgroundDatabaseCheck check;
+    connect_database_check(check, main_page, lifetime);
+    after_first_frame(&main_page, [&app, &tray, &lifetime, &check, icon_path] {
+        check.start();
         tray = std::make_unique<TrayNotificationManager>(&app, icon_path);
         connect_tray_to_lifetime(*tray, lifetime);
         lifetime.set_tray_available(QSystemTrayIcon::isSystemTrayAvailable());
     });
-
-    // Damage that still opens shows only to the engine's check of every page; it runs beside
-    // the first frame, and its warning offers the restore.
-    BackgroundDatabaseCheck check;
-    connect_database_check(check, main_page, lifetime);
-    check.start();
     return app.exec();
 }

@@ -45,6 +45,15 @@ const QList<PlanCase> &plan_cases()
         {"overdue, a NULL status as not done",
          [] { select_ids(day_rules::overdue(app_clock::today_string(), day_rules::NullStatus::not_done)); }},
         {"done on a day", [] { select_ids(day_rules::done_on(app_clock::today_string())); }},
+        // A list of a day is the rules ORed together.
+        {"due, overdue or done, ORed", [] {
+             const QString today = app_clock::today_string();
+             const day_rules::Condition due = day_rules::due_on(today, day_rules::NullStatus::not_done);
+             const day_rules::Condition late = day_rules::overdue(today, day_rules::NullStatus::not_done);
+             const day_rules::Condition done = day_rules::done_on(today);
+             select_ids({due.sql + QStringLiteral(" OR ") + late.sql + QStringLiteral(" OR ") + done.sql,
+                         due.params + late.params + done.params});
+         }},
     };
     return cases;
 }

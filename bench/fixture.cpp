@@ -85,11 +85,13 @@ void lay_out_database(int tasks, const QDate &today)
                            : t < 85 ? task_type::meeting : t < 90 ? task_type::webinar : task_type::other;
         const bool event = is_event_type(type);
         const int created = random.bounded(today_index + 1);
+        // Old work is nearly all done, as in an office that follows its items up; the last
+        // month is mostly still open.
+        const int age = today_index - created;
+        const int done_percent = age > 90 ? 95 : age > 30 ? 75 : 15;
         const int s = random.bounded(100);
-        // Older work is mostly done; the last weeks are mostly open.
-        const bool recent = created > today_index - 30;
-        const QString status = (!recent && s < 70) || (recent && s < 15) ? task_status::done
-                             : s < 85 ? task_status::open : task_status::waiting;
+        const QString status = s < done_percent ? task_status::done
+                             : random.bounded(3) == 0 ? task_status::waiting : task_status::open;
         const int follow = std::min(created + random.bounded(60), int(days.size()) - 1);
 
         sqlite3_reset(task);

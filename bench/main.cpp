@@ -95,6 +95,7 @@ struct Cell {
     bool measured = false;
     double ratio = 0;
     double ms = 0;        // the program's own time
+    qint64 rows = -1;     // rows the raw statements read, when they were replayed
 };
 
 struct Row {
@@ -225,17 +226,19 @@ int main(int argc, char *argv[])
             query.run(program);
             raw.stop_recording();
             QList<double> program_ms, raw_ms;
+            qint64 rows_read = -1;
             for (int i = 0; i < options.repeats; ++i) {
                 program_ms << time_ms([&] { query.run(program); });
                 raw_ms << time_ms([&] {
                     if (query.raw)
                         query.raw(program);
                     else
-                        raw.run(DB_FILE());
+                        rows_read = raw.run(DB_FILE());
                 });
             }
             Cell cell;
             cell.measured = true;
+            cell.rows = rows_read;
             cell.ms = median(program_ms);
             cell.ratio = cell.ms / std::max(median(raw_ms), 1e-6);
             rows[c].cells[size] = cell;
@@ -322,6 +325,17 @@ int main(int argc, char *argv[])
     add_row(memory, false);
 
     std::printf("%s\n", qPrintable(lines.join(QLatin1Char('\n'))));
+    // What each query returned, which is what most of its time at the large sizes goes into.
+    std::printf("\nrows read, by size:");
+    for (const Row &row : rows) {
+        QStringList counts;
+        for (const auto &[size, cell] : row.cells)
+            if (cell.rows >= 0)
+                counts << QStringLiteral("%1 at %2").arg(cell.rows).arg(size_name(size));
+        if (!counts.isEmpty())
+            std::printf("  %s: %s;", qPrintable(row.name), qPrintable(counts.join(QStringLiteral(", "))));
+    }
+    std::printf("\n");
     for (const auto &[size, list] : steps) {
         std::printf("\nstart-up steps at %s tasks, median ms:", qPrintable(size_name(size)));
         for (const auto &[name, ms] : list)

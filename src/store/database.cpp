@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -65,19 +66,23 @@ const QList<ColumnToAdd> task_columns = {
 };
 
 // The indexes that the day rules, the counters, the reminder check and the lists' filters
-// search by. Each is created only where its column exists (a followups table from elsewhere may
-// lack task_id).
+// search by. A day's date leads; the status and the type after it let the engine test the rest
+// of a day rule on the index alone, so the many done rows of an old file's earlier days are
+// passed over without reading their rows. Each is created only where all its columns exist (a
+// followups table from elsewhere may lack task_id).
 struct Index {
     const char *name;
     const char *table;
-    const char *column;
+    QStringList columns;
 };
-const Index indexes[] = {
-    {"idx_tasks_status", "tasks", "status"},
-    {"idx_tasks_next_follow_date", "tasks", "next_follow_date"},
-    {"idx_tasks_event_date", "tasks", "event_date"},
-    {"idx_tasks_done_date", "tasks", "done_date"},
-    {"idx_followups_task_id", "followups", "task_id"},
+const QList<Index> indexes = {
+    {"idx_tasks_status", "tasks", {QStringLiteral("status")}},
+    {"idx_tasks_next_follow_date_status_type", "tasks",
+     {QStringLiteral("next_follow_date"), QStringLiteral("status"), QStringLiteral("task_type")}},
+    {"idx_tasks_event_date_status_type", "tasks",
+     {QStringLiteral("event_date"), QStringLiteral("status"), QStringLiteral("task_type")}},
+    {"idx_tasks_done_date", "tasks", {QStringLiteral("done_date")}},
+    {"idx_followups_task_id", "followups", {QStringLiteral("task_id")}},
 };
 
 QStringList column_names(Connection &db, const QString &table)
@@ -134,12 +139,13 @@ void create_database()
     QStringList missing_indexes;
     for (const Index &index : indexes) {
         const QString table = QLatin1String(index.table);
-        const QString column = QLatin1String(index.column);
         const QStringList &columns = table == QLatin1String("tasks") ? existing : followup_columns;
-        if (columns.contains(column, Qt::CaseInsensitive)
-            && !present_indexes.contains(QLatin1String(index.name), Qt::CaseInsensitive))
+        const bool has_columns = std::all_of(index.columns.begin(), index.columns.end(), [&columns](const QString &c) {
+            return columns.contains(c, Qt::CaseInsensitive);
+        });
+        if (has_columns && !present_indexes.contains(QLatin1String(index.name), Qt::CaseInsensitive))
             missing_indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                                   .arg(QLatin1String(index.name), table, column);
+                                   .arg(QLatin1String(index.name), table, index.columns.join(QStringLiteral(", ")));
     }
     db.commit();
     if (!missing_indexes.isEmpty())

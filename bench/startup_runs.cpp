@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <algorithm>
@@ -29,6 +30,9 @@ struct Run {
 Run start_once(const QString &program, const QStringList &arguments, const QString &appdata,
                const QString &resource_dir)
 {
+    // The probe ends each run at once, which leaves the one-copy lock behind as a crash would; a
+    // run after an ordinary exit finds none.
+    QFile::remove(QDir(appdata).filePath(QStringLiteral("Kavimor/kavimor.lock")));
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("APPDATA"), appdata);

@@ -48,6 +48,9 @@ DateInput::DateInput(Variant variant, const QString &default_date, const QString
     input->setObjectName(QString::fromLatin1(look.line_edit));
     input->setMinimumHeight(look.line_edit_height);
     input->setPlaceholderText(variant == Variant::new_task ? QStringLiteral("1405/06/01") : placeholder);
+    // Typed digits would stand at the left while the placeholder stands at the right of the
+    // right-to-left forms; both stay at the right.
+    input->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
 
     calendar_button = new QPushButton(QStringLiteral("📅"));
     calendar_button->setObjectName(QString::fromLatin1(look.button));
@@ -96,6 +99,14 @@ void DateInput::run_calendar()
     // Also when the text did not change, so that the form copies the picked date on.
     if (_variant == Variant::new_task)
         emit date_changed(picked);
+    emit date_picked(picked);
+}
+
+void DateInput::focus_field()
+{
+    _focusing = true;
+    input->setFocus(Qt::OtherFocusReason);
+    _focusing = false;
 }
 
 bool DateInput::focus_opens_calendar(Qt::FocusReason reason) const
@@ -111,7 +122,7 @@ bool DateInput::focus_opens_calendar(Qt::FocusReason reason) const
 
 bool DateInput::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == input && !_calendar_opening && !_just_closed) {
+    if (watched == input && !_calendar_opening && !_just_closed && !_focusing) {
         if (event->type() == QEvent::MouseButtonPress) {
             open_calendar();
         } else if (event->type() == QEvent::FocusIn) {

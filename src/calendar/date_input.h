@@ -29,6 +29,10 @@ public:
     QPushButton *calendar_button = nullptr;
     QPushButton *&btn = calendar_button;
 
+    // Moves the focus into the line edit without opening the calendar: the forms do so after a
+    // warning about the field.
+    void focus_field();
+
 public slots:
     // Runs a fresh calendar dialog modally, never two at once.
     void open_calendar();
@@ -37,6 +41,8 @@ signals:
     // New-task copy only: every change of the line edit's text (untrimmed), and once more with
     // the picked date after every accepted pick.
     void date_changed(const QString &text);
+    // Every copy: a day was picked in the calendar and written into the field.
+    void date_picked(const QString &date);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -47,6 +53,7 @@ private:
 
     Variant _variant;
     bool _calendar_opening = false;
+    bool _focusing = false;   // focus_field() is moving the focus in
     // Set while the events that were already on their way when the dialog closed are still
     // being delivered (such as the press of the click whose focus-in opened it); they must not
     // open it again.

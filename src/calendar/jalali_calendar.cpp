@@ -1,5 +1,6 @@
 #include "calendar/jalali_calendar.h"
 
+#include "calendar/reading_button.h"
 #include "store/clock.h"
 #include "store/jalali.h"
 
@@ -131,7 +132,40 @@ const QString weekday_letters[7] = {
 
 constexpr int friday = 6;
 constexpr int max_rows = 6;
-constexpr int day_button_min = 42;
+
+// The dialog's numbers. It has one layout; its size is a share of the screen (see
+// apply_initial_size), never less than six weeks of day buttons need.
+const struct {
+    int width_percent;
+    int min_width;
+    int max_width;
+    int height_percent;
+    int min_height;
+    int max_height;
+    QSize fallback;
+    QSize minimum_size;
+    QMargins bar_margins;   // the top bar and the footer
+    int top_bar_spacing;
+    QMargins content_margins;
+    int content_spacing;
+    int month_row_spacing;
+    QSize nav_button_size;
+    qreal arrow_scale;
+    int header_height;
+    int grid_spacing;
+    int weekday_height;
+    int day_button_min;
+    int day_button_max_height;
+    int footer_spacing;
+} dialog_shape{.width_percent = 32, .min_width = 390, .max_width = 520,
+               .height_percent = 62, .min_height = 430, .max_height = 620,
+               .fallback = {430, 500}, .minimum_size = {380, 420},
+               .bar_margins = {16, 10, 16, 10}, .top_bar_spacing = 8,
+               .content_margins = {18, 16, 18, 14}, .content_spacing = 12,
+               .month_row_spacing = 10, .nav_button_size = {105, 42}, .arrow_scale = 1.8,
+               .header_height = 42,
+               .grid_spacing = 6, .weekday_height = 26, .day_button_min = 42, .day_button_max_height = 46,
+               .footer_spacing = 10};
 
 // "1405/03/05": the days built here are always valid dates.
 QString date_string(int year, int month, int day)
@@ -155,72 +189,100 @@ JalaliCalendar::JalaliCalendar(QWidget *parent) : QDialog(parent)
     setModal(true);
     setLayoutDirection(Qt::RightToLeft);
 
-    auto *main_layout = new QVBoxLayout(this);
+    main_layout = new QVBoxLayout(this);
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
 
+    build_top_bar();
+    build_month_row();
+    build_grids();
+    build_footer();
+    connect_signals();
+
+    setStyleSheet(QString::fromUtf8(calendar_style));
+    draw_calendar();
+    apply_initial_size();
+}
+
+void JalaliCalendar::build_top_bar()
+{
     auto *top_bar = new QFrame;
     top_bar->setObjectName(QStringLiteral("topBar"));
     auto *top_layout = new QHBoxLayout(top_bar);
-    top_layout->setContentsMargins(16, 10, 16, 10);
-    top_layout->setSpacing(8);
+    top_layout->setContentsMargins(dialog_shape.bar_margins);
+    top_layout->setSpacing(dialog_shape.top_bar_spacing);
     auto *title = new QLabel(QStringLiteral("انتخاب تاریخ"));
     title->setObjectName(QStringLiteral("dialogTitle"));
     top_layout->addWidget(title);
     top_layout->addStretch();
     main_layout->addWidget(top_bar);
+}
 
+// The content starts with the month's name between the two arrows.
+void JalaliCalendar::build_month_row()
+{
     auto *content = new QWidget;
-    auto *content_layout = new QVBoxLayout(content);
-    content_layout->setContentsMargins(18, 16, 18, 14);
-    content_layout->setSpacing(12);
+    content_layout = new QVBoxLayout(content);
+    content_layout->setContentsMargins(dialog_shape.content_margins);
+    content_layout->setSpacing(dialog_shape.content_spacing);
+    main_layout->addWidget(content, 1);
 
     auto *month_row = new QHBoxLayout;
-    month_row->setSpacing(10);
-    prev_btn = new QPushButton(QStringLiteral("‹  ماه قبل"));
+    month_row->setSpacing(dialog_shape.month_row_spacing);
+    prev_btn = new ReadingButton(QStringLiteral("‹  ماه قبل"));
+    prev_btn->set_symbol_scale(dialog_shape.arrow_scale);
     prev_btn->setObjectName(QStringLiteral("navButton"));
-    prev_btn->setMinimumSize(105, 42);
+    prev_btn->setMinimumSize(dialog_shape.nav_button_size);
     header = new QLabel;
     header->setObjectName(QStringLiteral("monthHeader"));
     header->setAlignment(Qt::AlignCenter);
-    header->setMinimumHeight(42);
-    next_btn = new QPushButton(QStringLiteral("ماه بعد  ›"));
+    header->setMinimumHeight(dialog_shape.header_height);
+    next_btn = new ReadingButton(QStringLiteral("ماه بعد  ›"));
+    next_btn->set_symbol_scale(dialog_shape.arrow_scale);
     next_btn->setObjectName(QStringLiteral("navButton"));
-    next_btn->setMinimumSize(105, 42);
+    next_btn->setMinimumSize(dialog_shape.nav_button_size);
     month_row->addWidget(prev_btn);
     month_row->addWidget(header, 1);
     month_row->addWidget(next_btn);
     content_layout->addLayout(month_row);
+}
 
+// The weekday letters, then the grid of day buttons.
+void JalaliCalendar::build_grids()
+{
     week_layout = new QGridLayout;
+    week_layout->setObjectName(QStringLiteral("weekLayout"));
     week_layout->setContentsMargins(0, 0, 0, 0);
-    week_layout->setHorizontalSpacing(6);
+    week_layout->setHorizontalSpacing(dialog_shape.grid_spacing);
     week_layout->setVerticalSpacing(0);
     for (int column = 0; column < 7; ++column) {
         auto *label = new QLabel(weekday_letters[column]);
         label->setObjectName(column == friday ? QStringLiteral("weekdayFriday") : QStringLiteral("weekday"));
         label->setAlignment(Qt::AlignCenter);
-        label->setFixedHeight(26);
+        label->setFixedHeight(dialog_shape.weekday_height);
         week_layout->addWidget(label, 0, column);
     }
     content_layout->addLayout(week_layout);
 
     days_layout = new QGridLayout;
+    days_layout->setObjectName(QStringLiteral("daysLayout"));
     days_layout->setContentsMargins(0, 0, 0, 0);
-    days_layout->setHorizontalSpacing(6);
-    days_layout->setVerticalSpacing(6);
+    days_layout->setHorizontalSpacing(dialog_shape.grid_spacing);
+    days_layout->setVerticalSpacing(dialog_shape.grid_spacing);
     // Room for six weeks, the most that a month spans, whichever month is on display.
     for (int row = 0; row < max_rows; ++row)
-        days_layout->setRowMinimumHeight(row, day_button_min);
+        days_layout->setRowMinimumHeight(row, dialog_shape.day_button_min);
     content_layout->addLayout(days_layout);
     content_layout->addStretch();
-    main_layout->addWidget(content, 1);
+}
 
+void JalaliCalendar::build_footer()
+{
     auto *footer_bar = new QFrame;
     footer_bar->setObjectName(QStringLiteral("footerBar"));
     auto *footer_layout = new QHBoxLayout(footer_bar);
-    footer_layout->setContentsMargins(16, 10, 16, 10);
-    footer_layout->setSpacing(10);
+    footer_layout->setContentsMargins(dialog_shape.bar_margins);
+    footer_layout->setSpacing(dialog_shape.footer_spacing);
     today_info = new QLabel;
     today_info->setObjectName(QStringLiteral("todayInfo"));
     today_info->setAlignment(Qt::AlignCenter);
@@ -231,29 +293,31 @@ JalaliCalendar::JalaliCalendar(QWidget *parent) : QDialog(parent)
     footer_layout->addWidget(go_today_btn);
     footer_layout->addStretch();
     main_layout->addWidget(footer_bar);
+}
 
+void JalaliCalendar::connect_signals()
+{
     connect(prev_btn, &QPushButton::clicked, this, &JalaliCalendar::previous_month);
     connect(next_btn, &QPushButton::clicked, this, &JalaliCalendar::next_month);
     connect(go_today_btn, &QPushButton::clicked, this, &JalaliCalendar::go_today);
-
-    setStyleSheet(QString::fromUtf8(calendar_style));
-    draw_calendar();
-    apply_initial_size();
 }
 
 void JalaliCalendar::apply_initial_size()
 {
-    QSize size(430, 500);
+    QSize size = dialog_shape.fallback;
     if (QScreen *shown_on = screen()) {
         const QRect area = shown_on->availableGeometry();
-        size = QSize(std::clamp(static_cast<int>(area.width() * 0.32), 390, 520),
-                     std::clamp(static_cast<int>(area.height() * 0.62), 430, 620));
+        const auto share = [](int length, int percent) { return static_cast<int>(length * (percent / 100.0)); };
+        size = QSize(std::clamp(share(area.width(), dialog_shape.width_percent), dialog_shape.min_width,
+                                dialog_shape.max_width),
+                     std::clamp(share(area.height(), dialog_shape.height_percent), dialog_shape.min_height,
+                                dialog_shape.max_height));
     }
     // On a low screen the rule gives less height than six weeks of day buttons need, and the
     // rows would be pressed into each other; the dialog then takes the height they need.
     const QSize needed = minimumSizeHint();
     resize(size.expandedTo(needed));
-    setMinimumSize(QSize(380, 420).expandedTo(needed));
+    setMinimumSize(dialog_shape.minimum_size.expandedTo(needed));
 }
 
 QString JalaliCalendar::get_month_name(int month)
@@ -294,8 +358,8 @@ void JalaliCalendar::draw_calendar()
     const int days = get_days_in_month(year, month);
     for (int day = 1; day <= days; ++day) {
         auto *button = new QPushButton(QString::number(day));
-        button->setMinimumSize(day_button_min, day_button_min);
-        button->setMaximumHeight(46);
+        button->setMinimumSize(dialog_shape.day_button_min, dialog_shape.day_button_min);
+        button->setMaximumHeight(dialog_shape.day_button_max_height);
         if (year == today_year && month == today_month && day == today_day)
             button->setObjectName(QStringLiteral("todayButton"));
         else if (column == friday)
@@ -309,6 +373,13 @@ void JalaliCalendar::draw_calendar()
             ++row;
         }
     }
+}
+
+void JalaliCalendar::show_month(int shown_year, int shown_month)
+{
+    year = shown_year;
+    month = shown_month;
+    draw_calendar();
 }
 
 void JalaliCalendar::select_day(int day)

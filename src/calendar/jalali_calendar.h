@@ -6,6 +6,8 @@
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class ReadingButton;
+class QVBoxLayout;
 
 // The month picker of the date fields: one month of the Jalali calendar as a grid of day
 // buttons, opened on today's month. It ends accepted only when a day is clicked, with that day
@@ -21,11 +23,29 @@ public:
     static QString get_month_name(int month);
     static int get_days_in_month(int year, int month);
 
-    // Rebuilds header, footer and day grid for year/month.
+    // Rebuilds header, footer and day grid for the month on display.
     void draw_calendar();
+    // Puts another month on display (1 to 12) and draws it.
+    void show_month(int year, int month);
+    int shown_year() const { return year; }
+    int shown_month() const { return month; }
 
     // The picked day, empty until a day is clicked.
     QString selected_date;
+
+public slots:
+    void select_day(int day);
+    void previous_month();
+    void next_month();
+    void go_today();
+
+private:
+    void build_top_bar();
+    void build_month_row();
+    void build_grids();
+    void build_footer();
+    void connect_signals();
+    void apply_initial_size();
 
     // Today, read once at creation: a dialog left open across midnight keeps its day.
     int today_year = 0;
@@ -36,20 +56,15 @@ public:
     int year = 0;
     int month = 0;
 
+    // Its widgets are its own; tests find them by their object names (monthHeader, todayInfo,
+    // navButton twice, previous first, goTodayButton, and the grids weekLayout and daysLayout).
+    QVBoxLayout *main_layout = nullptr;
+    QVBoxLayout *content_layout = nullptr;
     QLabel *header = nullptr;
     QLabel *today_info = nullptr;
-    QPushButton *prev_btn = nullptr;
-    QPushButton *next_btn = nullptr;
+    ReadingButton *prev_btn = nullptr;
+    ReadingButton *next_btn = nullptr;
     QPushButton *go_today_btn = nullptr;
     QGridLayout *week_layout = nullptr;
     QGridLayout *days_layout = nullptr;
-
-public slots:
-    void select_day(int day);
-    void previous_month();
-    void next_month();
-    void go_today();
-
-private:
-    void apply_initial_size();
 };

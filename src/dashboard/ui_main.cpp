@@ -11,7 +11,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QKeySequence>
 #include <QPixmap>
+#include <QShortcut>
 #include <QShowEvent>
 #include <exception>
 #include <optional>
@@ -36,6 +38,59 @@ QPixmap scaled_resource(const QString &name, const QSize &box)
     return pixmap.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+// The page's numbers. It has one layout only: its size is fixed, not taken from the screen.
+const struct {
+    QSize initial_size;
+    QSize minimum_size;
+    QMargins outer_margins;
+    QMargins shell_margins;
+    int shell_spacing;
+    int logo_height;
+    QSize logo_box;
+    int space_below_brand;
+    int card_spacing;
+    QMargins overview_margins;
+    int overview_spacing;
+    int overview_header_spacing;
+    int overview_icon_size;
+    int stat_spacing;
+} page_shape{.initial_size = {1120, 760},
+             .minimum_size = {980, 680},
+             .outer_margins = {20, 14, 20, 14},
+             .shell_margins = {26, 16, 26, 14},
+             .shell_spacing = 12,
+             .logo_height = 120,
+             .logo_box = {170, 120},
+             .space_below_brand = 4,
+             .card_spacing = 12,
+             .overview_margins = {16, 14, 16, 14},
+             .overview_spacing = 10,
+             .overview_header_spacing = 8,
+             .overview_icon_size = 38,
+             .stat_spacing = 10};
+
+const struct {
+    int height;
+    QMargins margins;
+    int spacing;
+    int arrow_width;
+    int text_spacing;
+    QSize image_size;
+} action_card_shape{.height = 112,
+                    .margins = {14, 12, 14, 12},
+                    .spacing = 10,
+                    .arrow_width = 22,
+                    .text_spacing = 4,
+                    .image_size = {58, 58}};
+
+const struct {
+    int height;
+    QMargins margins;
+    int spacing;
+    int text_spacing;
+    QSize icon_size;
+} stat_card_shape{.height = 92, .margins = {12, 10, 12, 10}, .spacing = 10, .text_spacing = 1, .icon_size = {42, 42}};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -46,8 +101,8 @@ ActionCard::ActionCard(const QString &icon_name, const QString &title, const QSt
 {
     setObjectName(QStringLiteral("actionCard"));
     setCursor(Qt::PointingHandCursor);
-    setMinimumHeight(112);
-    setMaximumHeight(112);
+    setMinimumHeight(action_card_shape.height);
+    setMaximumHeight(action_card_shape.height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     // The content runs left to right: arrow, texts, image, so the image stands at the right
@@ -57,22 +112,22 @@ ActionCard::ActionCard(const QString &icon_name, const QString &title, const QSt
     setLayoutDirection(Qt::LeftToRight);
     auto *layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
     layout->setDirection(QBoxLayout::LeftToRight);
-    layout->setContentsMargins(14, 12, 14, 12);
-    layout->setSpacing(10);
+    layout->setContentsMargins(action_card_shape.margins);
+    layout->setSpacing(action_card_shape.spacing);
 
-    arrow = make_label(QStringLiteral("‹"), QStringLiteral("actionArrow"));
+    auto *arrow = make_label(QStringLiteral("‹"), QStringLiteral("actionArrow"));
     arrow->setAlignment(Qt::AlignCenter);
-    arrow->setFixedWidth(22);
+    arrow->setFixedWidth(action_card_shape.arrow_width);
     layout->addWidget(arrow);
 
     // QLabel mirrors a plain "right" for Persian text, which would put the titles at the left
     // while the digits of a counter stay at the right; the texts are pinned to the right side.
     auto *text_column = new QVBoxLayout;
     text_column->setContentsMargins(0, 0, 0, 0);
-    text_column->setSpacing(4);
-    title_label = make_label(title, QStringLiteral("actionTitle"));
+    text_column->setSpacing(action_card_shape.text_spacing);
+    auto *title_label = make_label(title, QStringLiteral("actionTitle"));
     title_label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    description_label = make_label(description, QStringLiteral("actionDescription"));
+    auto *description_label = make_label(description, QStringLiteral("actionDescription"));
     description_label->setWordWrap(true);
     description_label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
     text_column->addWidget(title_label);
@@ -80,10 +135,10 @@ ActionCard::ActionCard(const QString &icon_name, const QString &title, const QSt
     text_column->addStretch();
     layout->addLayout(text_column, 1);
 
-    icon = make_label(QString(), QStringLiteral("actionIconImage"));
+    auto *icon = make_label(QString(), QStringLiteral("actionIconImage"));
     icon->setAlignment(Qt::AlignCenter);
-    icon->setFixedSize(58, 58);
-    const QPixmap image = scaled_resource(icon_name, QSize(58, 58));
+    icon->setFixedSize(action_card_shape.image_size);
+    const QPixmap image = scaled_resource(icon_name, action_card_shape.image_size);
     if (!image.isNull())
         icon->setPixmap(image);
     layout->addWidget(icon);
@@ -103,31 +158,31 @@ StatCard::StatCard(const QString &icon_text, const QString &title, int value, co
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("statCard"));
-    setMinimumHeight(92);
-    setMaximumHeight(92);
+    setMinimumHeight(stat_card_shape.height);
+    setMaximumHeight(stat_card_shape.height);
 
     // Texts then the symbol, left to right, for the reason given at ActionCard.
     setLayoutDirection(Qt::LeftToRight);
     auto *layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
     layout->setDirection(QBoxLayout::LeftToRight);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(10);
+    layout->setContentsMargins(stat_card_shape.margins);
+    layout->setSpacing(stat_card_shape.spacing);
 
     auto *text_column = new QVBoxLayout;
     text_column->setContentsMargins(0, 0, 0, 0);
-    text_column->setSpacing(1);
-    title_label = make_label(title, QStringLiteral("statTitle"));
+    text_column->setSpacing(stat_card_shape.text_spacing);
+    auto *title_label = make_label(title, QStringLiteral("statTitle"));
     value_label = make_label(QString::number(value), QStringLiteral("statValue"));
-    subtitle_label = make_label(subtitle, QStringLiteral("statSubtitle"));
+    auto *subtitle_label = make_label(subtitle, QStringLiteral("statSubtitle"));
     for (QLabel *label : {title_label, value_label, subtitle_label}) {
         label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
         text_column->addWidget(label);
     }
     layout->addLayout(text_column, 1);
 
-    icon = make_label(icon_text, QStringLiteral("statIcon"));
+    auto *icon = make_label(icon_text, QStringLiteral("statIcon"));
     icon->setAlignment(Qt::AlignCenter);
-    icon->setFixedSize(42, 42);
+    icon->setFixedSize(stat_card_shape.icon_size);
     layout->addWidget(icon);
 }
 
@@ -140,50 +195,75 @@ void StatCard::set_value(std::optional<int> value)
 
 MainPage::MainPage()
 {
+    set_up_window();
+    build_brand();
+    build_cards();
+    build_overview();
+    build_footer();
+    connect_signals();
+
+    _built_count_commits = Connection::commit_count();
+    _built_count_day = app_clock::today_string();
+    refresh_dashboard();
+    _built_count_fresh = true;
+}
+
+void MainPage::set_up_window()
+{
     // The application style sheet addresses the page's own background through this name.
     setObjectName(QStringLiteral("mainPage"));
     setWindowTitle(QStringLiteral("پیگیری کارها"));
     setLayoutDirection(Qt::RightToLeft);
-    resize(1120, 760);
-    setMinimumSize(980, 680);
+    resize(page_shape.initial_size);
+    setMinimumSize(page_shape.minimum_size);
 
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(20, 14, 20, 14);
+    outer->setContentsMargins(page_shape.outer_margins);
 
-    shell = new QFrame;
+    auto *shell = new QFrame;
     shell->setObjectName(QStringLiteral("dashboardShell"));
     outer->addWidget(shell);
 
-    auto *content = new QVBoxLayout(shell);
-    content->setContentsMargins(26, 16, 26, 14);
-    content->setSpacing(12);
+    shell_layout = new QVBoxLayout(shell);
+    shell_layout->setContentsMargins(page_shape.shell_margins);
+    shell_layout->setSpacing(page_shape.shell_spacing);
 
     // Every block keeps its own height; the room a taller window gives goes above the logo and
     // above the footer, so the content stays together in the middle and the footer at the foot.
-    content->addStretch(1);
+    shell_layout->addStretch(1);
+}
 
-    logo = new QLabel;
+// The logo, the brand name and the subtitle.
+void MainPage::build_brand()
+{
+    auto *logo = new QLabel;
     logo->setObjectName(QStringLiteral("brandLogo"));
     logo->setAlignment(Qt::AlignCenter);
     // Keeps its place when the image is missing, so the header does not jump.
-    logo->setMinimumHeight(120);
-    const QPixmap logo_image = scaled_resource(QStringLiteral("assets/logo.jpg"), QSize(170, 120));
+    logo->setMinimumHeight(page_shape.logo_height);
+    const QPixmap logo_image = scaled_resource(QStringLiteral("assets/logo.jpg"), page_shape.logo_box);
     if (!logo_image.isNull())
         logo->setPixmap(logo_image);
-    content->addWidget(logo);
+    shell_layout->addWidget(logo);
 
-    title_label = make_label(QStringLiteral("ZEMRAVO"), QStringLiteral("brandTitle"));
+    auto *title_label = make_label(QStringLiteral("ZEMRAVO"), QStringLiteral("brandTitle"));
     title_label->setAlignment(Qt::AlignCenter);
-    content->addWidget(title_label);
+    shell_layout->addWidget(title_label);
 
-    subtitle_label = make_label(QStringLiteral("مدیریت و پیگیری کارها"), QStringLiteral("brandSubtitle"));
+    auto *subtitle_label = make_label(QStringLiteral("مدیریت و پیگیری کارها"), QStringLiteral("brandSubtitle"));
     subtitle_label->setAlignment(Qt::AlignCenter);
-    content->addWidget(subtitle_label);
+    shell_layout->addWidget(subtitle_label);
 
-    content->addSpacing(4);
+    for (QWidget *block : {static_cast<QWidget *>(logo), static_cast<QWidget *>(title_label), static_cast<QWidget *>(subtitle_label)})
+        block->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    shell_layout->addSpacing(page_shape.space_below_brand);
+}
 
+// The three navigation cards, side by side.
+void MainPage::build_cards()
+{
     auto *cards = new QHBoxLayout;
-    cards->setSpacing(12);
+    cards->setSpacing(page_shape.card_spacing);
     new_task_card = new ActionCard(QStringLiteral("assets/icons/new_task.svg"), QStringLiteral("ثبت کار جدید"),
                                    QStringLiteral("ایجاد و ثبت یک کار جدید در سیستم"));
     calendar_card = new ActionCard(QStringLiteral("assets/icons/calendar.svg"), QStringLiteral("تقویم کارها"),
@@ -192,21 +272,25 @@ MainPage::MainPage()
                                     QStringLiteral("مشاهده و مدیریت تمامی کارهای ثبت‌شده"));
     for (ActionCard *card : {new_task_card, calendar_card, all_tasks_card})
         cards->addWidget(card, 1);
-    content->addLayout(cards);
+    shell_layout->addLayout(cards);
+}
 
+// The overview panel: its heading, then the four counters in one row.
+void MainPage::build_overview()
+{
     auto *overview = new QFrame;
     overview->setObjectName(QStringLiteral("overviewPanel"));
     overview->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *overview_layout = new QVBoxLayout(overview);
-    overview_layout->setContentsMargins(16, 14, 16, 14);
-    overview_layout->setSpacing(10);
+    overview_layout->setContentsMargins(page_shape.overview_margins);
+    overview_layout->setSpacing(page_shape.overview_spacing);
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
-    header->setSpacing(8);
+    header->setSpacing(page_shape.overview_header_spacing);
     auto *overview_icon = make_label(QStringLiteral("◔"), QStringLiteral("overviewIcon"));
     overview_icon->setAlignment(Qt::AlignCenter);
-    overview_icon->setFixedSize(38, 38);
+    overview_icon->setFixedSize(page_shape.overview_icon_size, page_shape.overview_icon_size);
     header->addWidget(overview_icon);
     auto *header_text = new QVBoxLayout;
     header_text->setSpacing(0);
@@ -218,8 +302,8 @@ MainPage::MainPage()
     overview_layout->addLayout(header);
 
     auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(10);
+    grid->setHorizontalSpacing(page_shape.stat_spacing);
+    grid->setVerticalSpacing(page_shape.stat_spacing);
     total_stat = new StatCard(QStringLiteral("▣"), QStringLiteral("کل کارها"), 0, QStringLiteral("کار ثبت شده"));
     active_stat = new StatCard(QStringLiteral("↻"), QStringLiteral("در حال انجام"), 0, QStringLiteral("کار فعال"));
     done_stat = new StatCard(QStringLiteral("✓"), QStringLiteral("تکمیل شده"), 0, QStringLiteral("کار انجام شده"));
@@ -229,8 +313,12 @@ MainPage::MainPage()
     for (StatCard *stat : {total_stat, active_stat, done_stat, today_stat})
         grid->addWidget(stat, 0, column++);
     overview_layout->addLayout(grid);
-    content->addWidget(overview);
+    shell_layout->addWidget(overview);
+}
 
+// The website and version at the foot, below the second stretch.
+void MainPage::build_footer()
+{
     auto *footer = new QVBoxLayout;
     footer->setSpacing(0);
     auto *website = make_label(QStringLiteral("◉  www.kavimor.ir"), QStringLiteral("footerWebsite"));
@@ -239,21 +327,20 @@ MainPage::MainPage()
     version->setAlignment(Qt::AlignCenter);
     footer->addWidget(website);
     footer->addWidget(version);
-    content->addStretch(1);
-    content->addLayout(footer);
-    for (QWidget *block : {static_cast<QWidget *>(logo), static_cast<QWidget *>(title_label),
-                           static_cast<QWidget *>(subtitle_label), static_cast<QWidget *>(website),
-                           static_cast<QWidget *>(version)})
+    shell_layout->addStretch(1);
+    shell_layout->addLayout(footer);
+    for (QLabel *block : {website, version})
         block->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
 
+void MainPage::connect_signals()
+{
+    // The keyboard's way to the first card: Ctrl+N, as "new" in any desktop program.
+    auto *new_task = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    connect(new_task, &QShortcut::activated, this, &MainPage::open_task_form);
     connect(new_task_card, &ActionCard::clicked, this, &MainPage::open_task_form);
     connect(calendar_card, &ActionCard::clicked, this, &MainPage::open_task_list);
     connect(all_tasks_card, &ActionCard::clicked, this, &MainPage::open_all_tasks);
-
-    _built_count_commits = Connection::commit_count();
-    _built_count_day = app_clock::today_string();
-    refresh_dashboard();
-    _built_count_fresh = true;
 }
 
 MainPage::~MainPage()

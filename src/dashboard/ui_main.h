@@ -10,6 +10,7 @@ class QLabel;
 class TaskForm;
 class QMouseEvent;
 class QShowEvent;
+class QVBoxLayout;
 
 // A large clickable navigation card: an arrow, a title with its description, and an image.
 class ActionCard : public QFrame {
@@ -17,11 +18,6 @@ class ActionCard : public QFrame {
 public:
     ActionCard(const QString &icon_name, const QString &title, const QString &description,
                QWidget *parent = nullptr);
-
-    QLabel *arrow = nullptr;
-    QLabel *title_label = nullptr;
-    QLabel *description_label = nullptr;
-    QLabel *icon = nullptr;
 
 signals:
     void clicked();
@@ -42,37 +38,24 @@ public:
     // The count, or "—" for a count that could not be read.
     void set_value(std::optional<int> value);
 
-    QLabel *icon = nullptr;
-    QLabel *title_label = nullptr;
+private:
     QLabel *value_label = nullptr;
-    QLabel *subtitle_label = nullptr;
 };
 
 // The application's main window: brand header, three navigation cards, four counters, footer.
-// Its whole look comes from the application style sheet (styles/theme.qss).
+// Its whole look comes from the application style sheet (styles/theme.qss). Its widgets are its
+// own; tests reach them through the object names the style sheet addresses (brandLogo,
+// actionCard, statCard with its statTitle and statValue).
 class MainPage : public QWidget {
     Q_OBJECT
 public:
     MainPage();
     ~MainPage() override;
 
+    // The newest window of each kind that the page opened; guarded, so a closed one reads null.
     QPointer<TaskForm> task_form;
     QPointer<QWidget> task_list;
     QPointer<QWidget> all_tasks_window;
-
-    ActionCard *new_task_card = nullptr;
-    ActionCard *calendar_card = nullptr;
-    ActionCard *all_tasks_card = nullptr;
-
-    StatCard *total_stat = nullptr;
-    StatCard *active_stat = nullptr;
-    StatCard *done_stat = nullptr;
-    StatCard *today_stat = nullptr;
-
-    QFrame *shell = nullptr;
-    QLabel *logo = nullptr;
-    QLabel *title_label = nullptr;
-    QLabel *subtitle_label = nullptr;
 
 public slots:
     void refresh_dashboard();
@@ -89,6 +72,25 @@ protected:
     void show_view_in_place(QWidget *view);
 
 private:
+    void set_up_window();
+    void build_brand();
+    void build_cards();
+    void build_overview();
+    void build_footer();
+    void connect_signals();
+
+    // The column inside the page's shell that the build steps fill top to bottom.
+    QVBoxLayout *shell_layout = nullptr;
+
+    ActionCard *new_task_card = nullptr;
+    ActionCard *calendar_card = nullptr;
+    ActionCard *all_tasks_card = nullptr;
+
+    StatCard *total_stat = nullptr;
+    StatCard *active_stat = nullptr;
+    StatCard *done_stat = nullptr;
+    StatCard *today_stat = nullptr;
+
     // The count made while the page was built, still good for its first showing when nothing
     // was committed since and the day is the same: start-up then counts once, not twice, before
     // the first frame.

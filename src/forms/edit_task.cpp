@@ -1,12 +1,14 @@
 #include "forms/edit_task.h"
 
 #include "calendar/date_input.h"
+#include "calendar/reading_button.h"
 #include "forms/form_parts.h"
 #include "forms/opener.h"
 #include "forms/messages.h"
 #include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/connection.h"
+#include "store/dates.h"
 #include "store/vocabulary.h"
 
 #include <QComboBox>
@@ -16,7 +18,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
-#include <QResizeEvent>
+#include <QSqlRecord>
 #include <QTextEdit>
 
 namespace {
@@ -41,10 +43,12 @@ QLineEdit, QTextEdit, QComboBox {
 QTextEdit { padding: 10px 12px; }
 QLineEdit:focus, QTextEdit:focus, QComboBox:focus { border: 2px solid #2F80ED; }
 QComboBox::drop-down { border: none; width: 30px; }
+/* The calendar button stands at the left of its line edit in this right-to-left window: they
+   share that edge without radius, and only the line edit draws a line there. */
 QLineEdit#editDateInput { border-top-left-radius: 0; border-bottom-left-radius: 0; }
 QPushButton#editCalendarButton {
-    background: #F8FBFF; color: #173B63; border: 1px solid #C5D5E6; border-left: none;
-    border-radius: 9px; font-size: 17px;
+    background: #F8FBFF; color: #173B63; border: 1px solid #C5D5E6; border-right: none;
+    border-top-left-radius: 9px; border-bottom-left-radius: 9px; font-size: 17px;
 }
 QPushButton#editCalendarButton:hover { background: #EAF4FF; }
 QFrame#attachmentBox { background: #F9FBFE; border: 1px solid #DCE6F1; border-radius: 10px; }
@@ -67,105 +71,151 @@ QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
 QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
-using Layout = form_parts::CardPage::Layout;
-const Layout wide_layout{{24, 22, 24, 18}, 16, {24, 22, 24, 22}, 14, 56, 28, 150, {22, 12, 22, 14}, 50};
-const Layout compact_layout{{14, 14, 14, 12}, 10, {16, 14, 16, 14}, 10, 44, 23, 110, {14, 8, 14, 10}, 42};
+using Shape = form_parts::CardPage::Shape;
+const Shape wide_shape{.content_margins = {24, 22, 24, 18}, .content_spacing = 16, .card_margins = {24, 22, 24, 22},
+                       .card_spacing = 14, .icon_size = 56, .title_font_px = 28, .text_box_height = 150,
+                       .bottom_margins = {22, 12, 22, 14}, .save_height = 50};
+const Shape compact_shape{.content_margins = {14, 14, 14, 12}, .content_spacing = 10,
+                          .card_margins = {16, 14, 16, 14}, .card_spacing = 10, .icon_size = 44,
+                          .title_font_px = 23, .text_box_height = 110, .bottom_margins = {14, 8, 14, 10},
+                          .save_height = 42};
 
-const form_parts::SizeRule size_rule{62, 700, 980, 88, 650, 900, QSize(820, 760)};
+} // namespace
+
+const form_parts::WindowSizing EditTask::sizing{
+    .size_rule = {.width_percent = 62, .min_width = 700, .max_width = 980, .height_percent = 88, .min_height = 650,
+                  .max_height = 900, .fallback = {820, 760}},
+    .compact_below = {.width = 760, .height = 700}, .minimum_size = {640, 560}};
+
+namespace {
+
+// The numbers that stay the same in both layouts.
+const struct {
+    int field_height;
+    QMargins attachment_margins;
+    int attachment_spacing;
+    int file_button_height;
+} steady{.field_height = 46, .attachment_margins = {10, 8, 10, 8}, .attachment_spacing = 10, .file_button_height = 40};
 
 const QString no_file_text = QStringLiteral("فایلی انتخاب نشده است");
 
 QString text_of(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
 
+QLineEdit *line_edit(const QString &object_name)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(object_name);
+    edit->setMinimumHeight(steady.field_height);
+    return edit;
+}
+
+DateInput *date_input(const QString &object_name, const QString &text, const QString &placeholder)
+{
+    auto *field = new DateInput(DateInput::Variant::edit, text, placeholder);
+    field->setObjectName(object_name);
+    return field;
+}
+
 } // namespace
 
-EditTask::EditTask(int task_id, QWidget *parent_detail) : task_id(task_id), parent_detail(parent_detail)
+EditTask::EditTask(int task_id, QWidget *parent_detail)
+    : task_id(task_id), parent_detail(parent_detail),
+      _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, desc_input); })
 {
     setStyleSheet(QString::fromUtf8(edit_task_style));
     build_page(this, QStringLiteral("edit"), QStringLiteral("✎"), QStringLiteral("ویرایش کار"),
-               QStringLiteral("اطلاعات کار را ویرایش کرده و تغییرات را ذخیره کنید"), wide_layout);
-
-    title_label = add_label(QStringLiteral("عنوان کار"));
-    title_input = new QLineEdit;
-    title_input->setMinimumHeight(46);
-    form_layout->addWidget(title_input);
-
-    type_label = add_label(QStringLiteral("نوع کار"));
-    type_input = new form_parts::FormComboBox;
-    type_input->setMinimumHeight(46);
-    type_input->setEditable(false);
-    type_input->addItems(task_type::all);
-    form_layout->addWidget(type_input);
-
-    sender_label = add_label(QStringLiteral("فرستنده / شخص مرتبط"));
-    sender_input = new QLineEdit;
-    sender_input->setMinimumHeight(46);
-    form_layout->addWidget(sender_input);
-
-    create_date_label = add_label(QStringLiteral("تاریخ ایجاد"));
-    create_date_input = new DateInput(DateInput::Variant::edit, app_clock::today_string(),
-                                      QStringLiteral("انتخاب تاریخ ایجاد ..."));
-    form_layout->addWidget(create_date_input);
-
-    deadline_label = add_label(QStringLiteral("مهلت نهایی"));
-    deadline_input = new DateInput(DateInput::Variant::edit, QString(), QStringLiteral("انتخاب مهلت نهایی ..."));
-    form_layout->addWidget(deadline_input);
-
-    follow_label = add_label(QStringLiteral("تاریخ پیگیری بعدی"));
-    follow_input =
-        new DateInput(DateInput::Variant::edit, QString(), QStringLiteral("انتخاب تاریخ پیگیری بعدی ..."));
-    form_layout->addWidget(follow_input);
-
-    desc_label = add_label(QStringLiteral("توضیحات"));
-    desc_input = new QTextEdit;
-    desc_input->setAcceptRichText(false);
-    desc_input->setMinimumHeight(150);
-    desc_input->setPlaceholderText(QStringLiteral("توضیحات مربوط به این کار را وارد کنید ..."));
-    form_layout->addWidget(desc_input);
-
-    file_label = add_label(QStringLiteral("فایل ضمیمه"));
-    auto *attachment_box = new QFrame;
-    attachment_box->setObjectName(QStringLiteral("attachmentBox"));
-    auto *attachment_layout = new QHBoxLayout(attachment_box);
-    attachment_layout->setContentsMargins(10, 8, 10, 8);
-    attachment_layout->setSpacing(10);
-    file_name_label = new QLabel(no_file_text);
-    file_name_label->setObjectName(QStringLiteral("attachmentName"));
-    file_name_label->setTextFormat(Qt::PlainText);
-    file_button = new QPushButton(QStringLiteral("📎  انتخاب فایل جدید"));
-    file_button->setObjectName(QStringLiteral("editFileButton"));
-    file_button->setMinimumHeight(40);
-    attachment_layout->addWidget(file_name_label, 1);
-    attachment_layout->addWidget(file_button);
-    form_layout->addWidget(attachment_box);
-
-    add_bottom_bar(QStringLiteral("💾  ذخیره تغییرات"), wide_layout);
-
-    connect(file_button, &QPushButton::clicked, this, &EditTask::select_file);
-    connect(save_button, &QPushButton::clicked, this, &EditTask::save);
-
-    resize(initial_size(form_parts::available_area(this)));
-    setMinimumSize(640, 560);
-    apply_responsive_layout();
+               QStringLiteral("اطلاعات کار را ویرایش کرده و تغییرات را ذخیره کنید"));
+    build_fields();
+    build_attachment();
+    add_bottom_bar(QStringLiteral("💾  ذخیره تغییرات"));
+    connect_signals();
+    _layout.start();
     load_task();
 }
 
-QSize EditTask::initial_size(const QRect &available) { return form_parts::initial_window_size(available, size_rule); }
+void EditTask::build_fields()
+{
+    title_input = line_edit(QStringLiteral("titleInput"));
+    add_field(QStringLiteral("عنوان کار"), title_input);
 
-bool EditTask::is_compact(const QSize &size) { return size.width() < 760 || size.height() < 700; }
+    type_input = new form_parts::FormComboBox;
+    type_input->setObjectName(QStringLiteral("typeInput"));
+    type_input->setMinimumHeight(steady.field_height);
+    type_input->setEditable(false);
+    type_input->addItems(task_type::all);
+    add_field(QStringLiteral("نوع کار"), type_input);
+
+    sender_input = line_edit(QStringLiteral("senderInput"));
+    add_field(QStringLiteral("فرستنده / شخص مرتبط"), sender_input);
+
+    create_date_input = date_input(QStringLiteral("createDateInput"), app_clock::today_string(),
+                                   QStringLiteral("انتخاب تاریخ ایجاد ..."));
+    add_field(QStringLiteral("تاریخ ایجاد"), create_date_input);
+
+    // Labelled and placed as in the new-task form; hidden unless the type is an event.
+    event_date_input = date_input(QStringLiteral("eventDateInput"), QString(), QStringLiteral("1405/06/01"));
+    event_date_row = add_field(QStringLiteral("تاریخ جلسه / وبینار"), event_date_input);
+    event_time_input = line_edit(QStringLiteral("eventTimeInput"));
+    event_time_input->setPlaceholderText(QStringLiteral("مثلاً: 14:30"));
+    form_parts::align_at_reading_start(event_time_input);
+    event_time_row = add_field(QStringLiteral("ساعت جلسه / وبینار"), event_time_input);
+
+    deadline_input = date_input(QStringLiteral("deadlineInput"), QString(), QStringLiteral("انتخاب مهلت نهایی ..."));
+    add_field(QStringLiteral("مهلت نهایی"), deadline_input);
+
+    follow_input =
+        date_input(QStringLiteral("followInput"), QString(), QStringLiteral("انتخاب تاریخ پیگیری بعدی ..."));
+    add_field(QStringLiteral("تاریخ پیگیری بعدی"), follow_input);
+
+    desc_input = new QTextEdit;
+    desc_input->setObjectName(QStringLiteral("descInput"));
+    desc_input->setAcceptRichText(false);
+    // Tab moves on to the next field, as everywhere else in the form, instead of typing a tab.
+    desc_input->setTabChangesFocus(true);
+    desc_input->setPlaceholderText(QStringLiteral("توضیحات مربوط به این کار را وارد کنید ..."));
+    add_field(QStringLiteral("توضیحات"), desc_input);
+}
+
+// The attachment box: the file's name, then the button that replaces it.
+void EditTask::build_attachment()
+{
+    auto *attachment_box = new QFrame;
+    attachment_box->setObjectName(QStringLiteral("attachmentBox"));
+    auto *attachment_layout = new QHBoxLayout(attachment_box);
+    attachment_layout->setContentsMargins(steady.attachment_margins);
+    attachment_layout->setSpacing(steady.attachment_spacing);
+    file_name_label = new QLabel(no_file_text);
+    file_name_label->setObjectName(QStringLiteral("attachmentName"));
+    file_name_label->setTextFormat(Qt::PlainText);
+    // Next to the button at its left, not at the far end of the box.
+    file_name_label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    file_button = new ReadingButton(QStringLiteral("📎  انتخاب فایل جدید"));
+    file_button->setObjectName(QStringLiteral("editFileButton"));
+    file_button->setMinimumHeight(steady.file_button_height);
+    attachment_layout->addWidget(file_name_label, 1);
+    attachment_layout->addWidget(file_button);
+    add_field(QStringLiteral("فایل ضمیمه"), attachment_box);
+}
+
+void EditTask::connect_signals()
+{
+    connect(type_input, &QComboBox::currentTextChanged, this, &EditTask::update_event_fields);
+    update_event_fields(type_input->currentText());
+    connect(file_button, &QPushButton::clicked, this, &EditTask::select_file);
+    connect(save_button, &QPushButton::clicked, this, &EditTask::save);
+}
 
 void EditTask::load_task()
 {
-    QVariantList row;
+    QSqlRecord row;
     try {
         Connection db;
         QSqlQuery query = db.exec(QStringLiteral("SELECT title, task_type, sender, create_date, deadline, "
-                                                 "next_follow_date, description, file_path FROM tasks WHERE id = ?"),
+                                                 "next_follow_date, description, file_path, event_date, event_time "
+                                                 "FROM tasks WHERE id = ?"),
                                   {task_id});
-        if (query.next()) {
-            for (int i = 0; i < 8; ++i)
-                row << query.value(i);
-        }
+        if (query.next())
+            row = query.record();
     } catch (const DbError &error) {
         // Saving the construction values would overwrite the task, so the form cannot save.
         save_button->setEnabled(false);
@@ -173,18 +223,21 @@ void EditTask::load_task()
         return;
     }
     if (row.isEmpty())
-        return;
+        return;   // no such task: the save will say so
 
-    title_input->setText(text_of(row[0]));
-    const int type_index = type_input->findText(text_of(row[1]));
+    title_input->setText(text_of(row.value("title")));
+    const int type_index = type_input->findText(text_of(row.value("task_type")));
     type_input->setCurrentIndex(type_index >= 0 ? type_index : type_input->findText(task_type::letter));
-    sender_input->setText(text_of(row[2]));
-    create_date_input->input->setText(text_of(row[3]));
-    deadline_input->input->setText(text_of(row[4]));
-    follow_input->input->setText(text_of(row[5]));
+    sender_input->setText(text_of(row.value("sender")));
+    create_date_input->input->setText(text_of(row.value("create_date")));
+    deadline_input->input->setText(text_of(row.value("deadline")));
+    follow_input->input->setText(text_of(row.value("next_follow_date")));
+    event_date_input->input->setText(text_of(row.value("event_date")));
+    event_time_input->setText(text_of(row.value("event_time")));
     // Plain text: a description that looks like markup is the user's text, not formatting.
-    desc_input->setPlainText(text_of(row[6]));
-    selected_file = row[7].isNull() ? std::nullopt : std::optional<QString>(row[7].toString());
+    desc_input->setPlainText(text_of(row.value("description")));
+    const QVariant file_path = row.value("file_path");
+    selected_file = file_path.isNull() ? std::nullopt : std::optional<QString>(file_path.toString());
     file_name_label->setText(selected_file && !selected_file->isEmpty() ? form_parts::file_name_of(*selected_file)
                                                                         : no_file_text);
 }
@@ -199,20 +252,59 @@ void EditTask::select_file()
     file_button->setText(QStringLiteral("📎  تغییر فایل"));
 }
 
+void EditTask::update_event_fields(const QString &type)
+{
+    const bool event = is_event_type(type);
+    for (const form_parts::LabelRow &row : {event_date_row, event_time_row})
+        TaskForm::set_layout_visible(row.row, event);
+    event_date_input->setVisible(event);
+    event_time_input->setVisible(event);
+    form_parts::set_event_labels(event_date_row.label, event_time_row.label, type);
+}
+
 void EditTask::save()
 {
     const QString title = title_input->text().trimmed();
     if (title.isEmpty()) {
-        show_error_message(this, QStringLiteral("عنوان کار را وارد کنید"));
+        form_parts::warn_about_field(this, page_scroll, title_input, QStringLiteral("عنوان کار را وارد کنید"));
         return;
     }
+
+    // Top to bottom, as in the new-task form; every date and time written is in its stored writing.
+    const QString type = type_input->currentText();
+    const bool event = is_event_type(type);
+    const auto take_date = [this](DateInput *field, QString &into) {
+        const std::optional<QString> date = form_parts::date_to_store(this, page_scroll, field);
+        if (date)
+            into = *date;
+        return date.has_value();
+    };
+    QString create_date, event_date, event_time, deadline, next_follow_date;
+    if (!take_date(create_date_input, create_date))
+        return;
+    if (event) {
+        const std::optional<QString> date = form_parts::event_date_to_store(this, page_scroll, event_date_input, type);
+        if (!date)
+            return;
+        event_date = *date;
+        const std::optional<QString> time = form_parts::time_to_store(this, page_scroll, event_time_input);
+        if (!time)
+            return;
+        event_time = *time;
+    }
+    if (!take_date(deadline_input, deadline) || !take_date(follow_input, next_follow_date))
+        return;
 
     const bool written = form_parts::write_existing_task(this, task_id, [&](Connection &db) {
         db.exec(QStringLiteral("UPDATE tasks SET title = ?, task_type = ?, sender = ?, create_date = ?, "
                                "deadline = ?, next_follow_date = ?, description = ?, file_path = ? WHERE id = ?"),
-                {title, type_input->currentText(), sender_input->text().trimmed(), create_date_input->text(),
-                 deadline_input->text(), follow_input->text(), desc_input->toPlainText().trimmed(),
-                 form_parts::path_value(selected_file), task_id});
+                {title, type, sender_input->text().trimmed(), create_date, deadline, next_follow_date,
+                 desc_input->toPlainText().trimmed(), form_parts::path_value(selected_file), task_id});
+        // The event fields of any other type are hidden, and what they hold stays as stored.
+        if (event) {
+            db.exec(QStringLiteral("UPDATE tasks SET event_date = ?, event_time = ? WHERE id = ?"),
+                    {event_date, event_time, task_id});
+        }
     });
     if (!written)
         return;
@@ -223,13 +315,4 @@ void EditTask::save()
     close();
 }
 
-void EditTask::apply_responsive_layout()
-{
-    apply_page_layout(is_compact(size()), wide_layout, compact_layout, desc_input);
-}
-
-void EditTask::resizeEvent(QResizeEvent *event)
-{
-    apply_responsive_layout();
-    QWidget::resizeEvent(event);
-}
+void EditTask::apply_responsive_layout() { _layout.run(); }

@@ -3,8 +3,6 @@
 #include "forms/form_parts.h"
 
 #include <QPointer>
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -16,9 +14,14 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 
-// The window in which an existing task is changed. It loads and writes back exactly eight columns
-// (title, type, sender, the three dates, description, attachment); every other column keeps its
-// stored value. A top-level window, not modal; closing hides it unless the opener asked otherwise.
+// The window in which an existing task is changed. It loads and writes back eight columns (title,
+// type, sender, the three dates, description, attachment), and for a meeting or webinar also its
+// event date and time, which it shows only for those types; every other column keeps its stored
+// value. A top-level window, not modal; closing hides it unless the opener asked otherwise.
+//
+// Its widgets are its own; tests and the gallery reach them through their object names
+// (titleInput, typeInput, senderInput, createDateInput, eventDateInput, eventTimeInput,
+// deadlineInput, followInput, descInput, attachmentName, editFileButton, editSaveButton).
 class EditTask : public QWidget, public form_parts::CardPage {
     Q_OBJECT
 public:
@@ -26,8 +29,8 @@ public:
     // offers `load_task` as a slot or invokable. It is not the Qt parent.
     explicit EditTask(int task_id, QWidget *parent_detail = nullptr);
 
-    static QSize initial_size(const QRect &available);
-    static bool is_compact(const QSize &size);
+    // Initial size on a screen, compact threshold and minimum size.
+    static const form_parts::WindowSizing sizing;
 
     const int task_id;
     // Guarded: a detail window closed in the meantime is never called.
@@ -35,35 +38,36 @@ public:
     // The attachment path to write back: the stored one (no value for NULL) or the newly chosen one.
     std::optional<QString> selected_file;
 
-    QLineEdit *title_input = nullptr;
-    QComboBox *type_input = nullptr;
-    QLineEdit *sender_input = nullptr;
-    DateInput *create_date_input = nullptr;
-    DateInput *deadline_input = nullptr;
-    DateInput *follow_input = nullptr;
-    QTextEdit *desc_input = nullptr;
-    QLabel *file_name_label = nullptr;
-    QPushButton *file_button = nullptr;
-
-    QLabel *title_label = nullptr;
-    QLabel *type_label = nullptr;
-    QLabel *sender_label = nullptr;
-    QLabel *create_date_label = nullptr;
-    QLabel *deadline_label = nullptr;
-    QLabel *follow_label = nullptr;
-    QLabel *desc_label = nullptr;
-    QLabel *file_label = nullptr;
-
-    // The page's structure (header card, form card, bottom bar with save_button) comes from CardPage;
-    // its scroll area, not QWidget::scroll, is what `scroll` names here.
-    using form_parts::CardPage::scroll;
+    // Which layout was applied last; no value before the first pass.
+    std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
 
 public slots:
     void load_task();
     void save();
     void select_file();
     void apply_responsive_layout();
+    // Shows the event date and time for a meeting or webinar, labelled for it, and hides them
+    // for every other type.
+    void update_event_fields(const QString &type);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
+private:
+    void build_fields();
+    void build_attachment();
+    void connect_signals();
+
+    QLineEdit *title_input = nullptr;
+    QComboBox *type_input = nullptr;
+    QLineEdit *sender_input = nullptr;
+    DateInput *create_date_input = nullptr;
+    DateInput *event_date_input = nullptr;
+    QLineEdit *event_time_input = nullptr;
+    form_parts::LabelRow event_date_row{};
+    form_parts::LabelRow event_time_row{};
+    DateInput *deadline_input = nullptr;
+    DateInput *follow_input = nullptr;
+    QTextEdit *desc_input = nullptr;
+    QLabel *file_name_label = nullptr;
+    QPushButton *file_button = nullptr;
+
+    form_parts::ResponsiveLayout _layout;
 };

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -38,10 +37,12 @@ QLineEdit, QTextEdit {
 }
 QTextEdit { padding: 10px 12px; }
 QLineEdit:focus, QTextEdit:focus { border: 2px solid #2F80ED; }
+/* The calendar button stands at the left of its line edit in this right-to-left window: they
+   share that edge without radius, and only the line edit draws a line there. */
 QLineEdit#followDateInput { border-top-left-radius: 0; border-bottom-left-radius: 0; }
 QPushButton#followCalendarButton {
-    background: #F8FBFF; color: #173B63; border: 1px solid #C5D5E6; border-left: none;
-    border-radius: 9px; font-size: 17px;
+    background: #F8FBFF; color: #173B63; border: 1px solid #C5D5E6; border-right: none;
+    border-top-left-radius: 9px; border-bottom-left-radius: 9px; font-size: 17px;
 }
 QPushButton#followCalendarButton:hover { background: #EAF4FF; }
 QLabel#counterLabel { color: #8294A6; font-size: 10px; }
@@ -58,11 +59,28 @@ QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
 QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
-using Layout = form_parts::CardPage::Layout;
-const Layout wide_layout{{24, 22, 24, 18}, 16, {24, 22, 24, 22}, 14, 52, 28, 190, {22, 12, 22, 14}, 50};
-const Layout compact_layout{{14, 14, 14, 12}, 10, {16, 14, 16, 14}, 10, 44, 23, 140, {14, 8, 14, 10}, 42};
+using Shape = form_parts::CardPage::Shape;
+const Shape wide_shape{.content_margins = {24, 22, 24, 18}, .content_spacing = 16, .card_margins = {24, 22, 24, 22},
+                       .card_spacing = 14, .icon_size = 52, .title_font_px = 28, .text_box_height = 190,
+                       .bottom_margins = {22, 12, 22, 14}, .save_height = 50};
+const Shape compact_shape{.content_margins = {14, 14, 14, 12}, .content_spacing = 10,
+                          .card_margins = {16, 14, 16, 14}, .card_spacing = 10, .icon_size = 44,
+                          .title_font_px = 23, .text_box_height = 140, .bottom_margins = {14, 8, 14, 10},
+                          .save_height = 42};
 
-const form_parts::SizeRule size_rule{54, 640, 920, 78, 620, 820, QSize(760, 700)};
+} // namespace
+
+const form_parts::WindowSizing FollowUpForm::sizing{
+    .size_rule = {.width_percent = 54, .min_width = 640, .max_width = 920, .height_percent = 78, .min_height = 620,
+                  .max_height = 820, .fallback = {760, 700}},
+    .compact_below = {.width = 760, .height = 680}, .minimum_size = {600, 560}};
+
+namespace {
+
+// The numbers that stay the same in both layouts.
+const struct {
+    int field_height;
+} steady{.field_height = 46};
 
 // Where the text's first `limit` code points end, in UTF-16 units; a surrogate pair counts as one
 // code point and is never cut. `count` receives the number of code points up to there.
@@ -82,56 +100,59 @@ qsizetype code_point_end(const QString &text, qsizetype limit, qsizetype *count)
 
 } // namespace
 
-FollowUpForm::FollowUpForm(int task_id) : task_id(task_id)
+FollowUpForm::FollowUpForm(int task_id)
+    : task_id(task_id),
+      _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, result_input); })
 {
     setStyleSheet(QString::fromUtf8(followup_style));
     build_page(this, QStringLiteral("follow"), QStringLiteral("▣"), QStringLiteral("ثبت پیگیری جدید"),
-               QStringLiteral("اطلاعات پیگیری انجام‌شده را ثبت کنید"), wide_layout);
+               QStringLiteral("اطلاعات پیگیری انجام‌شده را ثبت کنید"));
+    build_fields();
+    add_bottom_bar(QStringLiteral("💾  ذخیره پیگیری"));
+    connect_signals();
+    _layout.start();
+}
 
-    date_label = add_label(QStringLiteral("تاریخ پیگیری"));
+void FollowUpForm::build_fields()
+{
     date_input = new DateInput(DateInput::Variant::follow_up, app_clock::today_string(),
                                QStringLiteral("انتخاب تاریخ پیگیری ..."));
-    form_layout->addWidget(date_input);
+    date_input->setObjectName(QStringLiteral("dateInput"));
+    add_field(QStringLiteral("تاریخ پیگیری"), date_input);
 
-    person_label = add_label(QStringLiteral("شخص پیگیری شده / مخاطب"));
+    // The required next date stands right below the first, in view at the initial size of every
+    // screen; below the large result box it would lie under the fold of a laptop's compact form.
+    next_input = new DateInput(DateInput::Variant::follow_up, QString(),
+                               QStringLiteral("انتخاب تاریخ پیگیری بعدی ..."));
+    next_input->setObjectName(QStringLiteral("nextInput"));
+    add_field(QStringLiteral("تاریخ پیگیری بعدی"), next_input);
+
     person_input = new QLineEdit;
-    person_input->setMinimumHeight(46);
+    person_input->setObjectName(QStringLiteral("personInput"));
+    person_input->setMinimumHeight(steady.field_height);
     person_input->setPlaceholderText(QStringLiteral("نام شخص، شرکت یا مخاطب ..."));
-    form_layout->addWidget(person_input);
+    add_field(QStringLiteral("شخص پیگیری شده / مخاطب"), person_input);
 
-    result_label = add_label(QStringLiteral("نتیجه پیگیری"));
     result_input = new QTextEdit;
+    result_input->setObjectName(QStringLiteral("resultInput"));
     result_input->setAcceptRichText(false);
-    result_input->setMinimumHeight(190);
+    // Tab moves on to the next field, as everywhere else in the form, instead of typing a tab.
+    result_input->setTabChangesFocus(true);
     result_input->setPlaceholderText(QStringLiteral("جزئیات نتیجه پیگیری را وارد کنید ..."));
-    form_layout->addWidget(result_input);
+    add_field(QStringLiteral("نتیجه پیگیری"), result_input);
 
     counter_label = new QLabel(QStringLiteral("0 / 1000"));
     counter_label->setObjectName(QStringLiteral("counterLabel"));
     counter_label->setAlignment(Qt::AlignLeft);
     form_layout->addWidget(counter_label);
 
-    next_label = add_label(QStringLiteral("تاریخ پیگیری بعدی"));
-    next_input = new DateInput(DateInput::Variant::follow_up, QString(),
-                               QStringLiteral("انتخاب تاریخ پیگیری بعدی ..."));
-    form_layout->addWidget(next_input);
+}
 
-    add_bottom_bar(QStringLiteral("💾  ذخیره پیگیری"), wide_layout);
-
+void FollowUpForm::connect_signals()
+{
     connect(result_input, &QTextEdit::textChanged, this, &FollowUpForm::update_result_counter);
     connect(save_button, &QPushButton::clicked, this, &FollowUpForm::save);
-
-    resize(initial_size(form_parts::available_area(this)));
-    setMinimumSize(600, 560);
-    apply_responsive_layout();
 }
-
-QSize FollowUpForm::initial_size(const QRect &available)
-{
-    return form_parts::initial_window_size(available, size_rule);
-}
-
-bool FollowUpForm::is_compact(const QSize &size) { return size.width() < 760 || size.height() < 680; }
 
 void FollowUpForm::update_result_counter()
 {
@@ -152,17 +173,24 @@ void FollowUpForm::update_result_counter()
 
 void FollowUpForm::save()
 {
-    const QString next_date = next_input->text();
-    if (next_date.isEmpty()) {
-        show_error_message(this, QStringLiteral("لطفاً تاریخ پیگیری بعدی را وارد کنید"));
+    // Top to bottom: the first field in need of mending is the one the user is taken to.
+    const std::optional<QString> follow_date = form_parts::date_to_store(this, page_scroll, date_input);
+    if (!follow_date)
+        return;
+    if (next_input->text().isEmpty()) {
+        form_parts::warn_about_field(this, page_scroll, next_input, QStringLiteral("لطفاً تاریخ پیگیری بعدی را وارد کنید"));
         return;
     }
+    const std::optional<QString> next = form_parts::date_to_store(this, page_scroll, next_input);
+    if (!next)
+        return;
+    const QString &next_date = *next;
 
     // Both statements in one transaction: a failure in either stores neither.
     const bool written = form_parts::write_existing_task(this, task_id, [&](Connection &db) {
         db.exec(QStringLiteral("INSERT INTO followups (task_id, follow_date, person, result, next_follow_date) "
                                "VALUES (?, ?, ?, ?, ?)"),
-                {task_id, date_input->text(), person_input->text().trimmed(),
+                {task_id, *follow_date, person_input->text().trimmed(),
                  result_input->toPlainText().trimmed(), next_date});
         db.exec(QStringLiteral("UPDATE tasks SET next_follow_date = ?, status = ? WHERE id = ?"),
                 {next_date, task_status::waiting, task_id});
@@ -175,13 +203,4 @@ void FollowUpForm::save()
     close();
 }
 
-void FollowUpForm::apply_responsive_layout()
-{
-    apply_page_layout(is_compact(size()), wide_layout, compact_layout, result_input);
-}
-
-void FollowUpForm::resizeEvent(QResizeEvent *event)
-{
-    apply_responsive_layout();
-    QWidget::resizeEvent(event);
-}
+void FollowUpForm::apply_responsive_layout() { _layout.run(); }

@@ -2,8 +2,6 @@
 
 #include "forms/form_parts.h"
 
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -16,32 +14,23 @@ class QTextEdit;
 // The window in which one follow-up of an existing task is logged. Saving adds the follow-up row,
 // moves the task's next follow-up date and marks it as awaiting follow-up, all in one commit.
 // A top-level window, not modal; closing hides it and the opener keeps the reference.
+//
+// Its widgets are its own; tests and the gallery reach them through their object names
+// (dateInput, personInput, resultInput, counterLabel, nextInput, followSaveButton).
 class FollowUpForm : public QWidget, public form_parts::CardPage {
     Q_OBJECT
 public:
     explicit FollowUpForm(int task_id);
 
-    static QSize initial_size(const QRect &available);
-    static bool is_compact(const QSize &size);
+    // Initial size on a screen, compact threshold and minimum size.
+    static const form_parts::WindowSizing sizing;
     // The most characters (Unicode code points) a result may hold.
     static constexpr int max_result_length = 1000;
 
     const int task_id;
 
-    DateInput *date_input = nullptr;
-    QLineEdit *person_input = nullptr;
-    QTextEdit *result_input = nullptr;
-    QLabel *counter_label = nullptr;
-    DateInput *next_input = nullptr;
-
-    QLabel *date_label = nullptr;
-    QLabel *person_label = nullptr;
-    QLabel *result_label = nullptr;
-    QLabel *next_label = nullptr;
-
-    // The page's structure (header card, form card, bottom bar with save_button) comes from CardPage;
-    // its scroll area, not QWidget::scroll, is what `scroll` names here.
-    using form_parts::CardPage::scroll;
+    // Which layout was applied last; no value before the first pass.
+    std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
 
 signals:
     void saved();
@@ -51,6 +40,15 @@ public slots:
     void save();
     void apply_responsive_layout();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
+private:
+    void build_fields();
+    void connect_signals();
+
+    DateInput *date_input = nullptr;
+    QLineEdit *person_input = nullptr;
+    QTextEdit *result_input = nullptr;
+    QLabel *counter_label = nullptr;
+    DateInput *next_input = nullptr;
+
+    form_parts::ResponsiveLayout _layout;
 };

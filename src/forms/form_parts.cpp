@@ -1,16 +1,20 @@
 #include "forms/form_parts.h"
 
+#include "calendar/date_input.h"
+#include "calendar/reading_button.h"
 #include "forms/messages.h"
 #include "store/connection.h"
+#include "store/dates.h"
+#include "store/vocabulary.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSizePolicy>
 #include <QStyleOptionComboBox>
@@ -18,7 +22,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <algorithm>
 
 namespace form_parts {
 
@@ -51,6 +54,8 @@ void FormComboBox::paintEvent(QPaintEvent *)
     painter.drawPath(chevron);
 }
 
+void align_at_reading_start(QLineEdit *edit) { edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter); }
+
 LabelRow make_label_row(const QString &text, const QString &bullet_name, const QString &label_name)
 {
     auto *row = new QHBoxLayout;
@@ -67,7 +72,7 @@ LabelRow make_label_row(const QString &text, const QString &bullet_name, const Q
 }
 
 void CardPage::build_page(QWidget *window, const QString &prefix, const QString &icon, const QString &title,
-                          const QString &subtitle, const Layout &layout)
+                          const QString &subtitle)
 {
     _prefix = prefix;
     window->setWindowTitle(title);
@@ -77,17 +82,17 @@ void CardPage::build_page(QWidget *window, const QString &prefix, const QString 
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
 
-    scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    content = new QWidget;
+    page_scroll = new QScrollArea;
+    page_scroll->setWidgetResizable(true);
+    page_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Not a stop of its own in the tab order: the fields inside it are.
+    page_scroll->setFocusPolicy(Qt::NoFocus);
+    auto *content = new QWidget;
     content_layout = new QVBoxLayout(content);
-    content_layout->setContentsMargins(layout.content_margins);
-    content_layout->setSpacing(layout.content_spacing);
 
     // Header card, scrolling with the form; in the right-to-left window the icon stands at the right.
-    header_card = new QFrame;
+    auto *header_card = new QFrame;
     header_card->setObjectName(prefix + QStringLiteral("Header"));
     auto *header_layout = new QHBoxLayout(header_card);
     header_layout->setContentsMargins(18, 16, 18, 16);
@@ -95,7 +100,6 @@ void CardPage::build_page(QWidget *window, const QString &prefix, const QString 
     header_icon = new QLabel(icon);
     header_icon->setObjectName(prefix + QStringLiteral("HeaderIcon"));
     header_icon->setAlignment(Qt::AlignCenter);
-    header_icon->setFixedSize(layout.icon_size, layout.icon_size);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     page_title = new QLabel(title);
@@ -109,34 +113,32 @@ void CardPage::build_page(QWidget *window, const QString &prefix, const QString 
     header_layout->addStretch();
     content_layout->addWidget(header_card);
 
-    form_card = new QFrame;
+    auto *form_card = new QFrame;
     form_card->setObjectName(prefix + QStringLiteral("FormCard"));
     form_layout = new QVBoxLayout(form_card);
-    form_layout->setContentsMargins(layout.card_margins);
-    form_layout->setSpacing(layout.card_spacing);
     content_layout->addWidget(form_card);
     content_layout->addStretch();
-    scroll->setWidget(content);
-    main_layout->addWidget(scroll, 1);
+    page_scroll->setWidget(content);
+    main_layout->addWidget(page_scroll, 1);
 }
 
-QLabel *CardPage::add_label(const QString &text)
+LabelRow CardPage::add_field(const QString &text, QWidget *input)
 {
     const LabelRow row = make_label_row(text, _prefix + QStringLiteral("Bullet"), _prefix + QStringLiteral("FieldLabel"));
+    row.label->setBuddy(input);
     form_layout->addLayout(row.row);
-    return row.label;
+    form_layout->addWidget(input);
+    return row;
 }
 
-void CardPage::add_bottom_bar(const QString &save_text, const Layout &layout)
+void CardPage::add_bottom_bar(const QString &save_text)
 {
-    bottom_bar = new QFrame;
+    auto *bottom_bar = new QFrame;
     bottom_bar->setObjectName(_prefix + QStringLiteral("BottomBar"));
     bottom_layout = new QHBoxLayout(bottom_bar);
-    bottom_layout->setContentsMargins(layout.bottom_margins);
     bottom_layout->setSpacing(12);
-    save_button = new QPushButton(save_text);
+    save_button = new ReadingButton(save_text);
     save_button->setObjectName(_prefix + QStringLiteral("SaveButton"));
-    save_button->setMinimumHeight(layout.save_height);
     save_button->setMinimumWidth(260);
     save_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     bottom_layout->addStretch();
@@ -145,13 +147,8 @@ void CardPage::add_bottom_bar(const QString &save_text, const Layout &layout)
     main_layout->addWidget(bottom_bar);
 }
 
-void CardPage::apply_page_layout(bool compact, const Layout &wide, const Layout &compact_values, QTextEdit *text_box)
+void CardPage::apply_page_shape(const Shape &values, QTextEdit *text_box)
 {
-    if (_compact_mode == compact)
-        return;
-    _compact_mode = compact;
-    const Layout &values = compact ? compact_values : wide;
-
     content_layout->setContentsMargins(values.content_margins);
     content_layout->setSpacing(values.content_spacing);
     form_layout->setContentsMargins(values.card_margins);
@@ -165,6 +162,59 @@ void CardPage::apply_page_layout(bool compact, const Layout &wide, const Layout 
     text_box->setMinimumHeight(values.text_box_height);
     bottom_layout->setContentsMargins(values.bottom_margins);
     save_button->setMinimumHeight(values.save_height);
+}
+
+void warn_about_field(QWidget *form, QScrollArea *scroll, QWidget *field, const QString &text)
+{
+    show_error_message(form, text);
+    scroll->ensureWidgetVisible(field);
+    if (auto *date_field = qobject_cast<DateInput *>(field))
+        date_field->focus_field();
+    else
+        field->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<QString> date_to_store(QWidget *form, QScrollArea *scroll, DateInput *field)
+{
+    const QString typed = field->text();
+    const std::optional<QString> date = canonical_date(typed);
+    if (!date) {
+        warn_about_field(form, scroll, field,
+                         QStringLiteral("تاریخ «%1» معتبر نیست. آن را به شکل 1405/09/29 بنویسید یا از تقویم انتخاب کنید.")
+                             .arg(typed));
+    }
+    return date;
+}
+
+std::optional<QString> time_to_store(QWidget *form, QScrollArea *scroll, QLineEdit *field)
+{
+    const QString typed = field->text().trimmed();
+    const std::optional<QString> time = canonical_time(typed);
+    if (!time)
+        warn_about_field(form, scroll, field, QStringLiteral("ساعت «%1» معتبر نیست. آن را به شکل 14:30 بنویسید.").arg(typed));
+    return time;
+}
+
+std::optional<QString> event_date_to_store(QWidget *form, QScrollArea *scroll, DateInput *field, const QString &type)
+{
+    if (field->text().isEmpty()) {
+        warn_about_field(form, scroll, field,
+                         type == task_type::meeting ? QStringLiteral("لطفاً تاریخ جلسه را وارد کنید")
+                                                    : QStringLiteral("لطفاً تاریخ وبینار را وارد کنید"));
+        return std::nullopt;
+    }
+    return date_to_store(form, scroll, field);
+}
+
+void set_event_labels(QLabel *date_label, QLabel *time_label, const QString &type)
+{
+    if (type == task_type::meeting) {
+        date_label->setText(QStringLiteral("تاریخ جلسه"));
+        time_label->setText(QStringLiteral("ساعت جلسه"));
+    } else if (type == task_type::webinar) {
+        date_label->setText(QStringLiteral("تاریخ وبینار"));
+        time_label->setText(QStringLiteral("ساعت وبینار"));
+    }
 }
 
 bool write_existing_task(QWidget *parent, int task_id, const std::function<void(Connection &)> &write)
@@ -182,23 +232,6 @@ bool write_existing_task(QWidget *parent, int task_id, const std::function<void(
     if (written && task_missing)
         show_error_message(parent, QStringLiteral("این کار دیگر وجود ندارد."));
     return written && !task_missing;
-}
-
-QSize initial_window_size(const QRect &available, const SizeRule &rule)
-{
-    if (available.isNull())
-        return rule.fallback;
-    // Integer arithmetic truncates exactly where a floating-point product could fall just short.
-    const int width = std::clamp(available.width() * rule.width_percent / 100, rule.min_width, rule.max_width);
-    const int height =
-        std::clamp(available.height() * rule.height_percent / 100, rule.min_height, rule.max_height);
-    return {width, height};
-}
-
-QRect available_area(const QWidget *widget)
-{
-    const QScreen *screen = widget->screen();
-    return screen ? screen->availableGeometry() : QRect();
 }
 
 FileChooser &file_chooser()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/window_sizing.h"
+
 #include <QComboBox>
 #include <QMargins>
 #include <QRect>
@@ -10,9 +12,11 @@
 #include <optional>
 
 class Connection;
+class DateInput;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QTextEdit;
@@ -33,6 +37,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
+// Typed digits (dates, numbers, times) would stand at the left of a right-to-left line edit while
+// its placeholder stands at the right, so the text would jump sides at the first keystroke; this
+// keeps both at the right, where a Persian reader starts.
+void align_at_reading_start(QLineEdit *edit);
+
 // A field's label row: a bullet "•", the text label and a stretch, zero margins, spacing 7.
 struct LabelRow {
     QHBoxLayout *row;
@@ -45,10 +54,13 @@ LabelRow make_label_row(const QString &text, const QString &bullet_name, const Q
 // and under the scroll area a bar with the centred save button. A form inherits it beside QWidget,
 // so the parts are the form's own members. Object names are the form's prefix followed by
 // Header, HeaderIcon, Title, Subtitle, FormCard, Bullet, FieldLabel, BottomBar and SaveButton.
+//
+// The page is built without the numbers that change with the layout; the form's first layout
+// pass (apply_page_shape, from its ResponsiveLayout) sets them.
 class CardPage {
 public:
-    // One of the page's two layouts.
-    struct Layout {
+    // The numbers of the page that change between the wide and the compact layout.
+    struct Shape {
         QMargins content_margins;
         int content_spacing;
         QMargins card_margins;
@@ -60,61 +72,53 @@ public:
         int save_height;
     };
 
-    QFrame *header_card = nullptr;
+protected:
+    // Builds everything above the bottom bar in `window`, right to left and titled like the page.
+    void build_page(QWidget *window, const QString &prefix, const QString &icon, const QString &title,
+                    const QString &subtitle);
+    // Adds a field to the form card: its label row, then the input, whose buddy the label is.
+    LabelRow add_field(const QString &text, QWidget *input);
+    // Adds the bottom bar once the fields are in place, so that the save button comes last in the
+    // focus order.
+    void add_bottom_bar(const QString &save_text);
+    // Applies one of the page's two shapes; `text_box` is the form's large text box.
+    void apply_page_shape(const Shape &shape, QTextEdit *text_box);
+
     QLabel *header_icon = nullptr;
     QLabel *page_title = nullptr;
-    QFrame *form_card = nullptr;
     QVBoxLayout *form_layout = nullptr;
-    QWidget *content = nullptr;
     QVBoxLayout *content_layout = nullptr;
-    QScrollArea *scroll = nullptr;
-    QFrame *bottom_bar = nullptr;
+    QScrollArea *page_scroll = nullptr;
     QHBoxLayout *bottom_layout = nullptr;
     QPushButton *save_button = nullptr;
     QVBoxLayout *main_layout = nullptr;
 
-    // Which layout was applied last; no value before the first pass.
-    std::optional<bool> compact_mode() const { return _compact_mode; }
-
-protected:
-    // Builds everything above the bottom bar in `window`, right to left and titled like the page,
-    // with the values of `layout`.
-    void build_page(QWidget *window, const QString &prefix, const QString &icon, const QString &title,
-                    const QString &subtitle, const Layout &layout);
-    // Adds a field's label row to the form card; returns its text label.
-    QLabel *add_label(const QString &text);
-    // Adds the bottom bar once the fields are in place, so that the save button comes last in the
-    // focus order.
-    void add_bottom_bar(const QString &save_text, const Layout &layout);
-    // The layout pass: applies the compact or the wide values, unless they were the last applied.
-    void apply_page_layout(bool compact, const Layout &wide, const Layout &compact_values, QTextEdit *text_box);
-
 private:
     QString _prefix;
-    std::optional<bool> _compact_mode;
 };
+
+// Shows a field's warning (titled "خطا"), then scrolls the form to the field and focuses it, so
+// the user sees at once what to mend. A date field takes the focus without opening its calendar.
+void warn_about_field(QWidget *form, QScrollArea *scroll, QWidget *field, const QString &text);
+
+// The field's date as it is stored ("YYYY/MM/DD", or empty when the field is empty), or no value
+// after the warning that the typed text is no real date.
+std::optional<QString> date_to_store(QWidget *form, QScrollArea *scroll, DateInput *field);
+// The field's event time as it is stored ("HH:MM", or empty), or no value after the warning.
+std::optional<QString> time_to_store(QWidget *form, QScrollArea *scroll, QLineEdit *field);
+
+// The event date of a meeting or webinar as stored: required (the warning names the type), then
+// a real date; no value after a warning.
+std::optional<QString> event_date_to_store(QWidget *form, QScrollArea *scroll, DateInput *field, const QString &type);
+
+// The event fields' labels for a meeting or a webinar; for any other type they stay as they are.
+void set_event_labels(QLabel *date_label, QLabel *time_label, const QString &type);
 
 // Runs `write` on a connection in which the task has just been found, then commits: checked in
 // the same transaction, so a task deleted meanwhile is never reported as saved. A missing task
 // gets the "no longer exists" warning and nothing is stored; a failed write gets the shared
 // failed-write warning. True when the write was committed.
 bool write_existing_task(QWidget *parent, int task_id, const std::function<void(Connection &)> &write);
-
-// The rule by which a form sizes itself from its screen's available area: a share of the area,
-// truncated, then kept within the range; `fallback` when no screen is known.
-struct SizeRule {
-    int width_percent;
-    int min_width;
-    int max_width;
-    int height_percent;
-    int min_height;
-    int max_height;
-    QSize fallback;
-};
-// A null `available` means no screen is known.
-QSize initial_window_size(const QRect &available, const SizeRule &rule);
-// The available area of the screen the widget is on, or a null rect without a screen.
-QRect available_area(const QWidget *widget);
 
 // The file dialog of the forms, replaceable so that tests never open a real one. Receives the
 // parent, the caption and the name filter; returns the chosen path, or an empty text on cancel.

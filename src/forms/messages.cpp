@@ -1,16 +1,22 @@
 #include "forms/messages.h"
 
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 
-void show_error_message(QWidget *parent, const QString &text)
+std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("خطا"), text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setLayoutDirection(Qt::RightToLeft);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
-    box.exec();
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("خطا"), text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setLayoutDirection(Qt::RightToLeft);
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    ok->setText(QStringLiteral("باشه"));
+    // Linux themes put a check-mark icon on a standard OK button, over its text.
+    ok->setIcon(QIcon());
+    return box;
 }
+
+void show_error_message(QWidget *parent, const QString &text) { make_error_box(parent, text)->exec(); }
 
 void show_write_failed(QWidget *parent, const QString &engine_text)
 {
@@ -39,18 +45,25 @@ void show_write_failed(QWidget *parent, const DbError &error)
 
 bool ask_question(QWidget *parent, const Question &question)
 {
-    QMessageBox box(QMessageBox::Question, question.title, question.text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setLayoutDirection(Qt::RightToLeft);
-    QAbstractButton *yes = box.button(QMessageBox::Yes);
-    QAbstractButton *no = box.button(QMessageBox::No);
+    return make_question_box(parent, question)->exec() == QMessageBox::Yes;
+}
+
+std::unique_ptr<QMessageBox> make_question_box(QWidget *parent, const Question &question)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, question.title, question.text,
+                                             QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox &shown = *box;
+    shown.setTextFormat(Qt::PlainText);
+    shown.setLayoutDirection(Qt::RightToLeft);
+    QAbstractButton *yes = shown.button(QMessageBox::Yes);
+    QAbstractButton *no = shown.button(QMessageBox::No);
     yes->setText(question.yes_text);
     no->setText(question.no_text);
     yes->setObjectName(QStringLiteral("questionYesButton"));
     no->setObjectName(QStringLiteral("questionNoButton"));
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
+    shown.setDefaultButton(QMessageBox::No);
+    shown.setEscapeButton(QMessageBox::No);
     if (!question.style_sheet.isEmpty())
-        box.setStyleSheet(question.style_sheet);
-    return box.exec() == QMessageBox::Yes;
+        shown.setStyleSheet(question.style_sheet);
+    return box;
 }

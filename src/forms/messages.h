@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <exception>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 // A warning box titled "خطا" with one line of text; modal.
@@ -48,3 +50,8 @@ struct Question {
 // True exactly when the user pressed Yes. The buttons are named questionYesButton and
 // questionNoButton.
 bool ask_question(QWidget *parent, const Question &question);
+
+// The warning and question boxes as they are run, before they run: what the show functions
+// execute, and what the gallery pictures.
+std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text);
+std::unique_ptr<QMessageBox> make_question_box(QWidget *parent, const Question &question);

@@ -1,20 +1,22 @@
 #include "forms/task_form.h"
 
 #include "calendar/date_input.h"
+#include "calendar/reading_button.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
 #include "store/clock.h"
 #include "store/database.h"
+#include "store/dates.h"
 #include "store/vocabulary.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -23,7 +25,8 @@ namespace {
 
 const char *const success_box_style = R"(
 QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; min-width: 260px; }
+QMessageBox QLabel { color: #102A43; font-size: 14px; }
+QMessageBox QLabel#qt_msgbox_label { min-width: 260px; }
 QMessageBox QPushButton {
     min-width: 100px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
     background: #102A43; color: #FFFFFF; border: none; font-weight: 700;
@@ -47,10 +50,12 @@ QTextEdit { padding: 10px 12px; }
 QComboBox { padding-right: 12px; }
 QLineEdit:focus, QTextEdit:focus, QComboBox:focus { border: 2px solid #2F80ED; }
 QComboBox::drop-down { border: none; width: 30px; }
+/* The calendar button stands at the left of its line edit in this right-to-left window: they
+   share that edge without radius, and only the line edit draws a line there. */
 QLineEdit#dateLineEdit { border-top-left-radius: 0; border-bottom-left-radius: 0; }
 QPushButton#dateCalendarButton {
-    background: #F8FBFF; color: #173B63; border: 1px solid #C6D5E5; border-left: none;
-    border-radius: 9px; font-size: 17px;
+    background: #F8FBFF; color: #173B63; border: 1px solid #C6D5E5; border-right: none;
+    border-top-left-radius: 9px; border-bottom-left-radius: 9px; font-size: 17px;
 }
 QPushButton#dateCalendarButton:hover { background: #EAF4FF; }
 QPushButton#formSaveButton {
@@ -75,8 +80,8 @@ const char *const bottom_bar_style = R"(
 QFrame { background: #FFFFFF; border-top: 1px solid #E3EBF4; }
 )";
 
-// The two layouts of the window.
-struct Layout {
+// The numbers that change between the wide and the compact layout.
+struct Shape {
     int header_height;
     int title_font_px;
     QMargins content_margins;
@@ -86,32 +91,77 @@ struct Layout {
     int button_height;
     int description_height;
 };
-const Layout wide_layout{116, 30, {28, 20, 28, 20}, {26, 22, 26, 22}, 14, {28, 12, 28, 16}, 50, 110};
-const Layout compact_layout{84, 24, {16, 12, 16, 12}, {18, 16, 18, 16}, 10, {16, 10, 16, 12}, 42, 90};
 
-const form_parts::SizeRule size_rule{62, 650, 980, 90, 620, 900, QSize(760, 760)};
+const Shape wide_shape{.header_height = 116, .title_font_px = 30, .content_margins = {28, 20, 28, 20},
+                       .card_margins = {26, 22, 26, 22}, .card_spacing = 14, .bottom_margins = {28, 12, 28, 16},
+                       .button_height = 50, .description_height = 110};
+const Shape compact_shape{.header_height = 84, .title_font_px = 24, .content_margins = {16, 12, 16, 12},
+                          .card_margins = {18, 16, 18, 16}, .card_spacing = 10, .bottom_margins = {16, 10, 16, 12},
+                          .button_height = 42, .description_height = 90};
 
-QLineEdit *line_edit(const QString &placeholder)
+} // namespace
+
+const form_parts::WindowSizing TaskForm::sizing{
+    .size_rule = {.width_percent = 62, .min_width = 650, .max_width = 980, .height_percent = 90, .min_height = 620,
+                  .max_height = 900, .fallback = {760, 760}},
+    .compact_below = {.width = 760, .height = 720}, .minimum_size = {600, 560}};
+
+namespace {
+
+// The numbers that stay the same in both layouts.
+const struct {
+    QMargins header_margins;
+    int content_spacing;
+    int field_height;
+    int description_max_height;
+    int bottom_spacing;
+} steady{.header_margins = {24, 18, 24, 12},
+         .content_spacing = 12,
+         .field_height = 46,
+         .description_max_height = 150,
+         .bottom_spacing = 14};
+
+QLineEdit *line_edit(const QString &object_name, const QString &placeholder)
 {
     auto *edit = new QLineEdit;
-    edit->setMinimumHeight(46);
+    edit->setObjectName(object_name);
+    edit->setMinimumHeight(steady.field_height);
     edit->setPlaceholderText(placeholder);
     return edit;
 }
 
 } // namespace
 
+std::unique_ptr<QMessageBox> make_success_box(QWidget *parent, const QString &title, const QString &text)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setLayoutDirection(Qt::RightToLeft);
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    ok->setText(QStringLiteral("باشه"));
+    // Linux themes put a check-mark icon on a standard OK button, over the styled text.
+    ok->setIcon(QIcon());
+    box->setStyleSheet(QString::fromUtf8(success_box_style));
+    return box;
+}
+
 void show_success_message(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setLayoutDirection(Qt::RightToLeft);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
-    box.setStyleSheet(QString::fromUtf8(success_box_style));
-    box.exec();
+    make_success_box(parent, title, text)->exec();
 }
 
 TaskForm::TaskForm(const QString &selected_date)
+    : _layout(this, sizing, [this](bool compact) { apply_shape(compact); })
+{
+    set_up_window();
+    build_header();
+    build_fields(selected_date);
+    build_bottom_bar();
+    connect_signals();
+    _layout.start();
+}
+
+void TaskForm::set_up_window()
 {
     setWindowTitle(QStringLiteral("ثبت کار جدید"));
     setLayoutDirection(Qt::RightToLeft);
@@ -120,13 +170,15 @@ TaskForm::TaskForm(const QString &selected_date)
     main_layout = new QVBoxLayout(this);
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
+}
 
-    // Header band, outside the scroll area.
+// The header band, outside the scroll area.
+void TaskForm::build_header()
+{
     header_frame = new QFrame;
     header_frame->setObjectName(QStringLiteral("formHeader"));
-    header_frame->setMinimumHeight(116);
     auto *header_layout = new QVBoxLayout(header_frame);
-    header_layout->setContentsMargins(24, 18, 24, 12);
+    header_layout->setContentsMargins(steady.header_margins);
     header = new QLabel(QStringLiteral("ثبت کار جدید"));
     header->setObjectName(QStringLiteral("formTitle"));
     header->setAlignment(Qt::AlignCenter);
@@ -134,121 +186,125 @@ TaskForm::TaskForm(const QString &selected_date)
     header_layout->addWidget(header);
     header_layout->addStretch();
     main_layout->addWidget(header_frame);
+}
 
-    // The scrolling card of fields.
+// The scrolling card of fields, one label row and its input after the other.
+void TaskForm::build_fields(const QString &selected_date)
+{
     scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    content = new QWidget;
+    // Not a stop of its own in the tab order: the fields inside it are.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto *content = new QWidget;
     content_layout = new QVBoxLayout(content);
-    content_layout->setContentsMargins(28, 20, 28, 20);
-    content_layout->setSpacing(12);
-    form_card = new QFrame;
+    content_layout->setSpacing(steady.content_spacing);
+    auto *form_card = new QFrame;
     form_card->setObjectName(QStringLiteral("formCard"));
     form_layout = new QVBoxLayout(form_card);
-    form_layout->setContentsMargins(26, 22, 26, 22);
-    form_layout->setSpacing(14);
     content_layout->addWidget(form_card);
     content_layout->addStretch();
     scroll->setWidget(content);
     main_layout->addWidget(scroll, 1);
 
+    // The label is the input's buddy, which is also how a test finds a date field.
     auto add_row = [this](const QString &text, QWidget *input) {
         const form_parts::LabelRow row =
             form_parts::make_label_row(text, QStringLiteral("fieldBullet"), QStringLiteral("fieldLabel"));
+        row.label->setBuddy(input);
         form_layout->addLayout(row.row);
         form_layout->addWidget(input);
         return row;
     };
-    auto add_hideable_row = [&add_row](const QString &text, QWidget *input, QHBoxLayout *&row, QLabel *&label) {
-        const form_parts::LabelRow made = add_row(text, input);
-        row = made.row;
-        label = made.label;
-    };
 
-    title_input = line_edit(QStringLiteral("مثلاً: پیگیری پاسخ نامه اداره ..."));
-    title_label = add_row(QStringLiteral("عنوان کار"), title_input).label;
+    title_input = line_edit(QStringLiteral("titleInput"), QStringLiteral("مثلاً: پیگیری پاسخ نامه اداره ..."));
+    add_row(QStringLiteral("عنوان کار"), title_input);
 
     type_input = new form_parts::FormComboBox;
-    type_input->setMinimumHeight(46);
+    type_input->setObjectName(QStringLiteral("typeInput"));
+    type_input->setMinimumHeight(steady.field_height);
     type_input->setEditable(false);
     type_input->addItems(task_type::all);
     type_input->setCurrentIndex(0);
-    type_label = add_row(QStringLiteral("نوع کار"), type_input).label;
+    add_row(QStringLiteral("نوع کار"), type_input);
 
-    sender_input = line_edit(QStringLiteral("نام شخص، اداره، شرکت و ..."));
-    sender_label = add_row(QStringLiteral("فرستنده / شخص مرتبط"), sender_input).label;
+    sender_input = line_edit(QStringLiteral("senderInput"), QStringLiteral("نام شخص، اداره، شرکت و ..."));
+    add_row(QStringLiteral("فرستنده / شخص مرتبط"), sender_input);
 
     create_date_input = new DateInput(DateInput::Variant::new_task, app_clock::today_string());
-    create_date_label = add_row(QStringLiteral("تاریخ ایجاد"), create_date_input).label;
+    add_row(QStringLiteral("تاریخ ایجاد"), create_date_input);
 
     letter_date_input = new DateInput(DateInput::Variant::new_task);
-    add_hideable_row(QStringLiteral("تاریخ نامه"), letter_date_input, letter_date_label_row, letter_date_label);
+    letter_date_label_row = add_row(QStringLiteral("تاریخ نامه"), letter_date_input).row;
 
-    letter_number_input = line_edit(QStringLiteral("مثلاً: 1405/12345"));
-    add_hideable_row(QStringLiteral("شماره / شناسه نامه"), letter_number_input, letter_number_label_row,
-                     letter_number_label);
+    letter_number_input = line_edit(QStringLiteral("letterNumberInput"), QStringLiteral("مثلاً: 1405/12345"));
+    form_parts::align_at_reading_start(letter_number_input);
+    letter_number_label_row = add_row(QStringLiteral("شماره / شناسه نامه"), letter_number_input).row;
 
     event_date_input = new DateInput(DateInput::Variant::new_task, selected_date);
-    add_hideable_row(QStringLiteral("تاریخ جلسه / وبینار"), event_date_input, event_date_label_row,
-                     event_date_label);
+    const form_parts::LabelRow event_date_row = add_row(QStringLiteral("تاریخ جلسه / وبینار"), event_date_input);
+    event_date_label_row = event_date_row.row;
+    event_date_label = event_date_row.label;
 
-    event_time_input = line_edit(QStringLiteral("مثلاً: 14:30"));
-    add_hideable_row(QStringLiteral("ساعت جلسه / وبینار"), event_time_input, event_time_label_row,
-                     event_time_label);
+    event_time_input = line_edit(QStringLiteral("eventTimeInput"), QStringLiteral("مثلاً: 14:30"));
+    form_parts::align_at_reading_start(event_time_input);
+    const form_parts::LabelRow event_time_row = add_row(QStringLiteral("ساعت جلسه / وبینار"), event_time_input);
+    event_time_label_row = event_time_row.row;
+    event_time_label = event_time_row.label;
 
     deadline_input = new DateInput(DateInput::Variant::new_task, selected_date);
-    add_hideable_row(QStringLiteral("مهلت نهایی"), deadline_input, deadline_label_row, deadline_label);
+    deadline_label_row = add_row(QStringLiteral("مهلت نهایی"), deadline_input).row;
 
     follow_input = new DateInput(DateInput::Variant::new_task, selected_date);
-    add_hideable_row(QStringLiteral("تاریخ پیگیری بعدی"), follow_input, follow_label_row, follow_label);
+    follow_label_row = add_row(QStringLiteral("تاریخ پیگیری بعدی"), follow_input).row;
 
     desc_input = new QTextEdit;
+    desc_input->setObjectName(QStringLiteral("descInput"));
     desc_input->setAcceptRichText(false);
-    desc_input->setMinimumHeight(110);
-    desc_input->setMaximumHeight(150);
+    // Tab moves on to the next field, as everywhere else in the form, instead of typing a tab.
+    desc_input->setTabChangesFocus(true);
+    desc_input->setMaximumHeight(steady.description_max_height);
     desc_input->setPlaceholderText(QStringLiteral("هر توضیحی که لازم است ..."));
-    desc_label = add_row(QStringLiteral("توضیحات"), desc_input).label;
+    add_row(QStringLiteral("توضیحات"), desc_input);
 
     file_name_label = new QLabel(QStringLiteral("فایلی انتخاب نشده است"));
     file_name_label->setObjectName(QStringLiteral("fileNameLabel"));
     file_name_label->setTextFormat(Qt::PlainText);
-    file_name_label->setAlignment(Qt::AlignRight);
+    // At the right, over the file button, where a right-to-left reader looks for it.
+    file_name_label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     form_layout->addWidget(file_name_label);
+}
 
-    // Bottom bar: in the right-to-left window the file button stands at the right.
-    bottom_frame = new QFrame;
+// The bottom bar: in the right-to-left window the file button stands at the right.
+void TaskForm::build_bottom_bar()
+{
+    auto *bottom_frame = new QFrame;
     bottom_frame->setStyleSheet(QString::fromUtf8(bottom_bar_style));
     bottom_buttons = new QHBoxLayout(bottom_frame);
-    bottom_buttons->setSpacing(14);
-    bottom_buttons->setContentsMargins(28, 12, 28, 16);
-    file_button = new QPushButton(QStringLiteral("📎  انتخاب فایل"));
+    bottom_buttons->setSpacing(steady.bottom_spacing);
+    file_button = new ReadingButton(QStringLiteral("📎  انتخاب فایل"));
     file_button->setObjectName(QStringLiteral("formFileButton"));
-    file_button->setMinimumHeight(50);
-    save_button = new QPushButton(QStringLiteral("💾  ذخیره کار"));
+    save_button = new ReadingButton(QStringLiteral("💾  ذخیره کار"));
     save_button->setObjectName(QStringLiteral("formSaveButton"));
-    save_button->setMinimumHeight(50);
     bottom_buttons->addWidget(file_button, 1);
     bottom_buttons->addWidget(save_button, 1);
     main_layout->addWidget(bottom_frame);
+}
 
+void TaskForm::connect_signals()
+{
     connect(type_input, &QComboBox::currentTextChanged, this, &TaskForm::update_dynamic_fields);
     connect(file_button, &QPushButton::clicked, this, &TaskForm::select_file);
     connect(save_button, &QPushButton::clicked, this, &TaskForm::save);
     update_dynamic_fields(type_input->currentText());
-    // Connected only now that the date fields hold their initial texts, so construction copies nothing.
-    connect(deadline_input, &DateInput::date_changed, this, &TaskForm::copy_deadline_to_follow);
-
-    resize(initial_size(form_parts::available_area(this)));
-    setMinimumSize(600, 560);
-    apply_responsive_layout();
+    // The deadline is copied when it is finished: picked in the calendar, or typed and left (or
+    // confirmed with Enter). Each keystroke before that is a partial date.
+    connect(deadline_input, &DateInput::date_picked, this, &TaskForm::copy_deadline_to_follow);
+    connect(deadline_input->input, &QLineEdit::editingFinished, this,
+            [this] { copy_deadline_to_follow(deadline_input->text()); });
 }
-
-QSize TaskForm::initial_size(const QRect &available) { return form_parts::initial_window_size(available, size_rule); }
-
-bool TaskForm::is_compact(const QSize &size) { return size.width() < 760 || size.height() < 720; }
 
 void TaskForm::set_layout_visible(QLayout *layout, bool visible)
 {
@@ -278,22 +334,18 @@ void TaskForm::update_dynamic_fields(const QString &type)
     set_layout_visible(follow_label_row, !event);
     follow_input->setVisible(!event);
 
-    if (type == task_type::meeting) {
-        event_date_label->setText(QStringLiteral("تاریخ جلسه"));
-        event_time_label->setText(QStringLiteral("ساعت جلسه"));
-    } else if (type == task_type::webinar) {
-        event_date_label->setText(QStringLiteral("تاریخ وبینار"));
-        event_time_label->setText(QStringLiteral("ساعت وبینار"));
-    }
+    form_parts::set_event_labels(event_date_label, event_time_label, type);
 }
 
 void TaskForm::copy_deadline_to_follow(const QString &date)
 {
     if (is_event_type(type_input->currentText()))
         return;
-    // A follow-up date that holds anything is never overwritten.
-    if (follow_input->text().isEmpty())
-        follow_input->input->setText(date);
+    // Only a finished, real deadline is copied, in its stored writing; a follow-up date that holds
+    // anything is never overwritten.
+    const std::optional<QString> deadline = canonical_date(date);
+    if (deadline && !deadline->isEmpty() && follow_input->text().isEmpty())
+        follow_input->input->setText(*deadline);
 }
 
 void TaskForm::select_file()
@@ -310,38 +362,51 @@ void TaskForm::save()
 {
     const QString title = title_input->text().trimmed();
     if (title.isEmpty()) {
-        show_error_message(this, QStringLiteral("لطفاً عنوان کار را وارد کنید"));
+        form_parts::warn_about_field(this, scroll, title_input, QStringLiteral("لطفاً عنوان کار را وارد کنید"));
         return;
     }
 
+    // The fields are checked top to bottom, so the first one in need of mending is the one the
+    // user is taken to. A date or time stored is always in its one stored writing.
+    const auto take_date = [this](DateInput *field, QString &into) {
+        const std::optional<QString> date = form_parts::date_to_store(this, scroll, field);
+        if (date)
+            into = *date;
+        return date.has_value();
+    };
+    // Empty values stay empty texts (a null QString binds as "", never as NULL).
+    QString create_date;
+    if (!take_date(create_date_input, create_date))
+        return;
+
     // Only the fields of the chosen type are read; hidden ones keep their text but are not stored.
     const QString type = type_input->currentText();
-    // Empty values stay empty texts (a null QString binds as "", never as NULL).
     QString letter_number, letter_date, event_date, event_time, deadline, next_follow_date;
     if (type == task_type::letter) {
         letter_number = letter_number_input->text().trimmed();
-        letter_date = letter_date_input->text();
-        deadline = deadline_input->text();
-        next_follow_date = follow_input->text();
-    } else if (is_event_type(type)) {
-        event_date = event_date_input->text();
-        event_time = event_time_input->text().trimmed();
-        if (event_date.isEmpty()) {
-            show_error_message(this, type == task_type::meeting ? QStringLiteral("لطفاً تاریخ جلسه را وارد کنید")
-                                                                : QStringLiteral("لطفاً تاریخ وبینار را وارد کنید"));
+        if (!take_date(letter_date_input, letter_date))
             return;
-        }
-    } else {
-        deadline = deadline_input->text();
-        next_follow_date = follow_input->text();
     }
-    if (!is_event_type(type) && !deadline.isEmpty() && next_follow_date.isEmpty())
-        next_follow_date = deadline;
+    if (is_event_type(type)) {
+        const std::optional<QString> date = form_parts::event_date_to_store(this, scroll, event_date_input, type);
+        if (!date)
+            return;
+        event_date = *date;
+        const std::optional<QString> time = form_parts::time_to_store(this, scroll, event_time_input);
+        if (!time)
+            return;
+        event_time = *time;
+    } else {
+        if (!take_date(deadline_input, deadline) || !take_date(follow_input, next_follow_date))
+            return;
+        if (!deadline.isEmpty() && next_follow_date.isEmpty())
+            next_follow_date = deadline;
+    }
 
     const bool stored = run_write(this, [&] {
-        save_task(title, type, sender_input->text().trimmed(), create_date_input->text(), deadline,
-                  next_follow_date, desc_input->toPlainText().trimmed(), form_parts::path_value(selected_file),
-                  letter_number, letter_date, event_date, event_time);
+        save_task(title, type, sender_input->text().trimmed(), create_date, deadline, next_follow_date,
+                  desc_input->toPlainText().trimmed(), form_parts::path_value(selected_file), letter_number,
+                  letter_date, event_date, event_time);
     });
     if (!stored)
         return;
@@ -351,29 +416,20 @@ void TaskForm::save()
     close();
 }
 
-void TaskForm::apply_responsive_layout()
-{
-    const bool compact = is_compact(size());
-    if (_compact_mode == compact)
-        return;
-    _compact_mode = compact;
-    const Layout &values = compact ? compact_layout : wide_layout;
+void TaskForm::apply_responsive_layout() { _layout.run(); }
 
-    header_frame->setMinimumHeight(values.header_height);
-    header_frame->setMaximumHeight(values.header_height);
+void TaskForm::apply_shape(bool compact)
+{
+    const Shape &shape = compact ? compact_shape : wide_shape;
+    header_frame->setMinimumHeight(shape.header_height);
+    header_frame->setMaximumHeight(shape.header_height);
     header->setStyleSheet(
-        QStringLiteral("color: #102A43; font-weight: 800; font-size: %1px;").arg(values.title_font_px));
-    content_layout->setContentsMargins(values.content_margins);
-    form_layout->setContentsMargins(values.card_margins);
-    form_layout->setSpacing(values.card_spacing);
-    bottom_buttons->setContentsMargins(values.bottom_margins);
-    file_button->setMinimumHeight(values.button_height);
-    save_button->setMinimumHeight(values.button_height);
-    desc_input->setMinimumHeight(values.description_height);
-}
-
-void TaskForm::resizeEvent(QResizeEvent *event)
-{
-    apply_responsive_layout();
-    QWidget::resizeEvent(event);
+        QStringLiteral("color: #102A43; font-weight: 800; font-size: %1px;").arg(shape.title_font_px));
+    content_layout->setContentsMargins(shape.content_margins);
+    form_layout->setContentsMargins(shape.card_margins);
+    form_layout->setSpacing(shape.card_spacing);
+    bottom_buttons->setContentsMargins(shape.bottom_margins);
+    file_button->setMinimumHeight(shape.button_height);
+    save_button->setMinimumHeight(shape.button_height);
+    desc_input->setMinimumHeight(shape.description_height);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QRect>
-#include <QSize>
+#include "forms/window_sizing.h"
+
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class DateInput;
@@ -13,6 +14,7 @@ class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 class QScrollArea;
 class QTextEdit;
@@ -20,9 +22,16 @@ class QVBoxLayout;
 
 // The information box that confirms every save of the entry forms; OK reads "باشه". Modal.
 void show_success_message(QWidget *parent, const QString &title, const QString &text);
+// The same box before it runs, for the gallery's picture.
+std::unique_ptr<QMessageBox> make_success_box(QWidget *parent, const QString &title, const QString &text);
 
 // The window in which a new task is recorded. A top-level window, not modal; closing hides it
 // and the opener, which keeps a reference, owns it.
+//
+// Its widgets are its own; tests and the gallery reach them through their object names
+// (titleInput, typeInput, senderInput, letterNumberInput, eventTimeInput, descInput,
+// fileNameLabel, formFileButton, formSaveButton), and the date fields through the label whose
+// buddy they are.
 class TaskForm : public QWidget {
     Q_OBJECT
 public:
@@ -30,13 +39,36 @@ public:
     // the next follow-up date; the creation date is always today.
     explicit TaskForm(const QString &selected_date = QString());
 
-    // The window size for a screen's available area; a null rect means no screen is known.
-    static QSize initial_size(const QRect &available);
-    // Whether a window of this size uses the compact layout.
-    static bool is_compact(const QSize &size);
+    // Initial size on a screen, compact threshold and minimum size.
+    static const form_parts::WindowSizing sizing;
 
     // Full path of the chosen attachment; empty (no value) until a file is chosen.
     std::optional<QString> selected_file;
+
+    // Which layout was applied last; no value before the first pass.
+    std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
+
+    // Shows or hides every widget that an item of the layout holds; stretches are skipped.
+    static void set_layout_visible(QLayout *layout, bool visible);
+
+signals:
+    void task_saved();
+
+public slots:
+    void update_dynamic_fields(const QString &type);
+    void copy_deadline_to_follow(const QString &date);
+    void select_file();
+    void save();
+    void apply_responsive_layout();
+
+private:
+    void set_up_window();
+    void build_header();
+    void build_fields(const QString &selected_date);
+    void build_bottom_bar();
+    void connect_signals();
+    // Applies the compact or the wide numbers.
+    void apply_shape(bool compact);
 
     QLineEdit *title_input = nullptr;
     QComboBox *type_input = nullptr;
@@ -50,17 +82,8 @@ public:
     DateInput *follow_input = nullptr;
     QTextEdit *desc_input = nullptr;
 
-    QLabel *title_label = nullptr;
-    QLabel *type_label = nullptr;
-    QLabel *sender_label = nullptr;
-    QLabel *create_date_label = nullptr;
-    QLabel *letter_date_label = nullptr;
-    QLabel *letter_number_label = nullptr;
     QLabel *event_date_label = nullptr;
     QLabel *event_time_label = nullptr;
-    QLabel *deadline_label = nullptr;
-    QLabel *follow_label = nullptr;
-    QLabel *desc_label = nullptr;
 
     QHBoxLayout *letter_date_label_row = nullptr;
     QHBoxLayout *letter_number_label_row = nullptr;
@@ -76,34 +99,10 @@ public:
     QFrame *header_frame = nullptr;
     QLabel *header = nullptr;
     QScrollArea *scroll = nullptr;
-    QWidget *content = nullptr;
     QVBoxLayout *content_layout = nullptr;
-    QFrame *form_card = nullptr;
     QVBoxLayout *form_layout = nullptr;
-    QFrame *bottom_frame = nullptr;
     QHBoxLayout *bottom_buttons = nullptr;
     QVBoxLayout *main_layout = nullptr;
 
-    // Which layout was applied last; no value before the first pass.
-    std::optional<bool> compact_mode() const { return _compact_mode; }
-
-signals:
-    void task_saved();
-
-public slots:
-    void update_dynamic_fields(const QString &type);
-    void copy_deadline_to_follow(const QString &date);
-    void select_file();
-    void save();
-    void apply_responsive_layout();
-
-public:
-    // Shows or hides every widget that an item of the layout holds; stretches are skipped.
-    static void set_layout_visible(QLayout *layout, bool visible);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    std::optional<bool> _compact_mode;
+    form_parts::ResponsiveLayout _layout;
 };

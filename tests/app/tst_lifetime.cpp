@@ -473,7 +473,13 @@ void TestLifetime::damaged_database_found_while_running()
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا در پایگاه داده"));
     QVERIFY(!lifetime.is_real_exit());
     // The page counts the restored copy.
-    QCOMPARE(page.total_stat->value_label->text(), QStringLiteral("3"));
+    QLabel *total = nullptr;
+    for (const StatCard *stat : page.findChildren<StatCard *>(QStringLiteral("statCard"))) {
+        if (stat->findChild<QLabel *>(QStringLiteral("statTitle"))->text() == QStringLiteral("کل کارها"))
+            total = stat->findChild<QLabel *>(QStringLiteral("statValue"));
+    }
+    QVERIFY(total);
+    QCOMPARE(total->text(), QStringLiteral("3"));
 }
 
 void TestLifetime::program_ends_cleanly_on_sigterm_data()

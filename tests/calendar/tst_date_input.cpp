@@ -78,6 +78,8 @@ private slots:
     void one_dialog_per_entry();
     void window_activation_opens_nothing_data();
     void window_activation_opens_nothing();
+    void focus_after_a_warning_opens_nothing_data();
+    void focus_after_a_warning_opens_nothing();
 };
 
 void TestDateInput::variants_data()
@@ -180,12 +182,16 @@ void TestDateInput::pick_writes_date()
 
     DateInput field(variant, held);
     QSignalSpy changed(&field, &DateInput::date_changed);
+    QSignalSpy picked(&field, &DateInput::date_picked);
     ModalAnswerer answers;
     answers.act(pick_day_5);
     field.open_calendar();
     QVERIFY(answers.all_answered());
     QCOMPARE(field.input->text(), picked_date);
     QCOMPARE(changed.count(), emitted);
+    // Every copy tells of the pick itself once, whatever the field held.
+    QCOMPARE(picked.count(), 1);
+    QCOMPARE(picked.at(0).at(0).toString(), picked_date);
     for (const QList<QVariant> &arguments : changed)
         QCOMPARE(arguments.at(0).toString(), picked_date);
     QVERIFY(!field.calendar_is_open());
@@ -334,6 +340,27 @@ void TestDateInput::window_activation_opens_nothing()
     QTest::qWait(100);
     QVERIFY(form.field->input->hasFocus());
     QCOMPARE(answers.seen().size(), opened_by_shortcut);
+}
+
+void TestDateInput::focus_after_a_warning_opens_nothing_data() { add_variant_rows(); }
+
+// A form moves the focus into the field it warned about; the calendar must not cover the warning's
+// point, whichever focus the variant otherwise answers with the calendar.
+void TestDateInput::focus_after_a_warning_opens_nothing()
+{
+    QFETCH(Variant, variant);
+    FormWindow form(variant);
+    QVERIFY(form.activate());
+    form.before->setFocus();
+    ModalAnswerer answers;
+    answers.reject();   // closes a dialog that should not appear
+    form.field->focus_field();
+    QTest::qWait(100);
+    QVERIFY(form.field->input->hasFocus());
+    QCOMPARE(answers.seen().size(), size_t(0));
+    // The field still opens its calendar for the user's own moves.
+    QTest::mouseClick(form.field->calendar_button, Qt::LeftButton);
+    QCOMPARE(answers.seen().size(), size_t(1));
 }
 
 KAVIMOR_TEST_MAIN(TestDateInput)

@@ -11,19 +11,47 @@
 
 namespace {
 
+// The dialog's own parts, by the object names its style sheet addresses.
+QGridLayout *days_layout(const JalaliCalendar &calendar)
+{
+    return calendar.findChild<QGridLayout *>(QStringLiteral("daysLayout"));
+}
+QGridLayout *week_layout(const JalaliCalendar &calendar)
+{
+    return calendar.findChild<QGridLayout *>(QStringLiteral("weekLayout"));
+}
+QLabel *header(const JalaliCalendar &calendar) { return calendar.findChild<QLabel *>(QStringLiteral("monthHeader")); }
+QLabel *today_info(const JalaliCalendar &calendar)
+{
+    return calendar.findChild<QLabel *>(QStringLiteral("todayInfo"));
+}
+// The two month arrows share their name; the previous month's comes first.
+QPushButton *prev_btn(const JalaliCalendar &calendar)
+{
+    return calendar.findChildren<QPushButton *>(QStringLiteral("navButton")).value(0);
+}
+QPushButton *next_btn(const JalaliCalendar &calendar)
+{
+    return calendar.findChildren<QPushButton *>(QStringLiteral("navButton")).value(1);
+}
+QPushButton *go_today_btn(const JalaliCalendar &calendar)
+{
+    return calendar.findChild<QPushButton *>(QStringLiteral("goTodayButton"));
+}
+
 // 1405/09/29, a Sunday.
 const QDateTime ordinary_day(QDate(2026, 12, 20), QTime(10, 0));
 
 QPushButton *button_at(const JalaliCalendar &calendar, int row, int column)
 {
-    QLayoutItem *item = calendar.days_layout->itemAtPosition(row, column);
+    QLayoutItem *item = days_layout(calendar)->itemAtPosition(row, column);
     return item ? qobject_cast<QPushButton *>(item->widget()) : nullptr;
 }
 
 QPushButton *day_button(const JalaliCalendar &calendar, int day)
 {
-    for (int i = 0; i < calendar.days_layout->count(); ++i) {
-        auto *button = qobject_cast<QPushButton *>(calendar.days_layout->itemAt(i)->widget());
+    for (int i = 0; i < days_layout(calendar)->count(); ++i) {
+        auto *button = qobject_cast<QPushButton *>(days_layout(calendar)->itemAt(i)->widget());
         if (button && button->text() == QString::number(day))
             return button;
     }
@@ -33,20 +61,15 @@ QPushButton *day_button(const JalaliCalendar &calendar, int day)
 QStringList today_buttons(const JalaliCalendar &calendar)
 {
     QStringList days;
-    for (int i = 0; i < calendar.days_layout->count(); ++i) {
-        QWidget *button = calendar.days_layout->itemAt(i)->widget();
+    for (int i = 0; i < days_layout(calendar)->count(); ++i) {
+        QWidget *button = days_layout(calendar)->itemAt(i)->widget();
         if (button->objectName() == QLatin1String("todayButton"))
             days << static_cast<QPushButton *>(button)->text();
     }
     return days;
 }
 
-void show_month(JalaliCalendar &calendar, int year, int month)
-{
-    calendar.year = year;
-    calendar.month = month;
-    calendar.draw_calendar();
-}
+void show_month(JalaliCalendar &calendar, int year, int month) { calendar.show_month(year, month); }
 
 } // namespace
 
@@ -95,7 +118,7 @@ void TestJalaliCalendar::month_lengths()
 
     JalaliCalendar calendar;
     show_month(calendar, year, month);
-    QCOMPARE(calendar.days_layout->count(), days);
+    QCOMPARE(days_layout(calendar)->count(), days);
     QVERIFY(day_button(calendar, days));
     QVERIFY(!day_button(calendar, days + 1));
 }
@@ -122,7 +145,7 @@ void TestJalaliCalendar::grid_follows_weekdays()
 
     JalaliCalendar calendar;
     show_month(calendar, year, month);
-    QCOMPARE(calendar.header->text(), JalaliCalendar::get_month_name(month) + QLatin1Char(' ') + QString::number(year));
+    QCOMPARE(header(calendar)->text(), JalaliCalendar::get_month_name(month) + QLatin1Char(' ') + QString::number(year));
 
     QPushButton *first = button_at(calendar, 0, first_column);
     QVERIFY(first);
@@ -137,7 +160,7 @@ void TestJalaliCalendar::grid_follows_weekdays()
         QPushButton *button = day_button(calendar, day);
         QVERIFY(button);
         int row = 0, column = 0, row_span = 0, column_span = 0;
-        calendar.days_layout->getItemPosition(calendar.days_layout->indexOf(button), &row, &column,
+        days_layout(calendar)->getItemPosition(days_layout(calendar)->indexOf(button), &row, &column,
                                               &row_span, &column_span);
         QCOMPARE(column, date.weekday());
         QCOMPARE(row, (first_column + day - 1) / 7);
@@ -159,8 +182,8 @@ void TestJalaliCalendar::saturday_stands_at_the_right()
     QPushButton *friday = day_button(calendar, 7);
     QVERIFY(saturday->mapTo(&calendar, QPoint()).x() > friday->mapTo(&calendar, QPoint()).x());
 
-    auto *saturday_label = qobject_cast<QLabel *>(calendar.week_layout->itemAtPosition(0, 0)->widget());
-    auto *friday_label = qobject_cast<QLabel *>(calendar.week_layout->itemAtPosition(0, 6)->widget());
+    auto *saturday_label = qobject_cast<QLabel *>(week_layout(calendar)->itemAtPosition(0, 0)->widget());
+    auto *friday_label = qobject_cast<QLabel *>(week_layout(calendar)->itemAtPosition(0, 6)->widget());
     QCOMPARE(saturday_label->text(), QStringLiteral("ش"));
     QCOMPARE(friday_label->text(), QStringLiteral("ج"));
     QCOMPARE(friday_label->objectName(), QStringLiteral("weekdayFriday"));
@@ -176,7 +199,7 @@ void TestJalaliCalendar::six_weeks_fit_at_the_smallest_size()
         JalaliCalendar calendar;
         if (navigated) {
             show_month(calendar, 1405, 2);
-            calendar.next_btn->click();   // 1405/03 starts on a Friday: six rows
+            next_btn(calendar)->click();   // 1405/03 starts on a Friday: six rows
         } else {
             show_month(calendar, 1405, 3);
         }
@@ -227,30 +250,30 @@ void TestJalaliCalendar::navigation()
 
     JalaliCalendar calendar;
     show_month(calendar, year, month);
-    (forward ? calendar.next_btn : calendar.prev_btn)->click();
-    QCOMPARE(calendar.year, new_year);
-    QCOMPARE(calendar.month, new_month);
-    QCOMPARE(calendar.header->text(), header);
-    QCOMPARE(calendar.days_layout->count(), JalaliCalendar::get_days_in_month(new_year, new_month));
+    (forward ? next_btn(calendar) : prev_btn(calendar))->click();
+    QCOMPARE(calendar.shown_year(), new_year);
+    QCOMPARE(calendar.shown_month(), new_month);
+    QCOMPARE(::header(calendar)->text(), header);
+    QCOMPARE(days_layout(calendar)->count(), JalaliCalendar::get_days_in_month(new_year, new_month));
     QVERIFY(calendar.selected_date.isEmpty());
 }
 
 void TestJalaliCalendar::today_button_returns_without_closing()
 {
     JalaliCalendar calendar;
-    QCOMPARE(calendar.year, 1405);
-    QCOMPARE(calendar.month, 9);
+    QCOMPARE(calendar.shown_year(), 1405);
+    QCOMPARE(calendar.shown_month(), 9);
     calendar.show();
-    calendar.next_btn->click();
-    calendar.next_btn->click();
-    calendar.next_btn->click();   // 1406/12
+    next_btn(calendar)->click();
+    next_btn(calendar)->click();
+    next_btn(calendar)->click();   // 1406/12
     QVERIFY(today_buttons(calendar).isEmpty());
 
     QSignalSpy finished(&calendar, &QDialog::finished);
-    calendar.go_today_btn->click();
-    QCOMPARE(calendar.year, 1405);
-    QCOMPARE(calendar.month, 9);
-    QCOMPARE(calendar.header->text(), QStringLiteral("آذر 1405"));
+    go_today_btn(calendar)->click();
+    QCOMPARE(calendar.shown_year(), 1405);
+    QCOMPARE(calendar.shown_month(), 9);
+    QCOMPARE(header(calendar)->text(), QStringLiteral("آذر 1405"));
     QCOMPARE(today_buttons(calendar), QStringList{QStringLiteral("29")});
     QVERIFY(calendar.isVisible());
     QCOMPARE(finished.count(), 0);
@@ -327,7 +350,7 @@ void TestJalaliCalendar::today_look()
     app_clock::set_now(QDateTime(today, QTime(23, 59)));
 
     JalaliCalendar calendar;
-    QCOMPARE(calendar.today_info->text(), footer);
+    QCOMPARE(today_info(calendar)->text(), footer);
     QPushButton *button = button_at(calendar, row, column);
     QVERIFY(button);
     QCOMPARE(button->objectName(), QStringLiteral("todayButton"));
@@ -339,8 +362,8 @@ void TestJalaliCalendar::today_look()
     calendar.previous_month();
     calendar.next_month();
     QCOMPARE(today_buttons(calendar), QStringList{day});
-    QCOMPARE(calendar.today_info->text(), footer);
-    show_month(calendar, calendar.today_year - 1, calendar.today_month);
+    QCOMPARE(today_info(calendar)->text(), footer);
+    show_month(calendar, calendar.shown_year() - 1, calendar.shown_month());
     QVERIFY(today_buttons(calendar).isEmpty());
 }
 

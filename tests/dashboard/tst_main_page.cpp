@@ -2,6 +2,7 @@
 #include "store/paths.h"
 #include "calendar/date_input.h"
 #include "dashboard/ui_main.h"
+#include "forms/form_fixture.h"
 #include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/connection.h"
@@ -46,11 +47,25 @@ void insert_tasks(const QList<FixtureTask> &tasks)
 
 using Counts = QList<int>;
 
+const char *const counter_titles[] = {"کل کارها", "در حال انجام", "تکمیل شده", "سررسید امروز"};
+
+// The text of the counter whose title reads `title`, found as the style sheet finds it; empty
+// when the page has no such counter.
+QString counter_text(const MainPage &page, const char *title)
+{
+    for (const StatCard *stat : page.findChildren<StatCard *>(QStringLiteral("statCard"))) {
+        if (stat->findChild<QLabel *>(QStringLiteral("statTitle"))->text() == QString::fromUtf8(title))
+            return stat->findChild<QLabel *>(QStringLiteral("statValue"))->text();
+    }
+    return QString();
+}
+
+// The four counters, in the order a reader meets them.
 Counts shown(const MainPage &page)
 {
     Counts counts;
-    for (const StatCard *stat : {page.total_stat, page.active_stat, page.done_stat, page.today_stat})
-        counts << stat->value_label->text().toInt();
+    for (const char *title : counter_titles)
+        counts << counter_text(page, title).toInt();
     return counts;
 }
 
@@ -66,8 +81,8 @@ void note_statement(const QString &sql, const QVariantList &)
 QStringList shown_texts(const MainPage &page)
 {
     QStringList texts;
-    for (const StatCard *stat : {page.total_stat, page.active_stat, page.done_stat, page.today_stat})
-        texts << stat->value_label->text();
+    for (const char *title : counter_titles)
+        texts << counter_text(page, title);
     return texts;
 }
 
@@ -286,8 +301,9 @@ void TestMainPage::saving_a_new_task_recounts()
     QVERIFY(page.task_form->isVisible());
     QVERIFY(page.isVisible());
 
-    page.task_form->title_input->setText(QStringLiteral("پاسخ نامه"));
-    page.task_form->follow_input->input->setText(app_clock::today_string());
+    const form_fixture::TaskFormParts form(*page.task_form);
+    form.title_input->setText(QStringLiteral("پاسخ نامه"));
+    form.follow_input->input->setText(app_clock::today_string());
     ModalAnswerer boxes;
     boxes.press(QStringLiteral("باشه"));
     page.task_form->save();
@@ -370,8 +386,11 @@ void TestMainPage::fits_with_the_real_look()
         if (!label->wordWrap())
             QVERIFY2(label->width() >= needed.width(), qPrintable(label->objectName() + QStringLiteral(" is cut off")));
     }
-    QVERIFY(!page.logo->pixmap().isNull());
-    QVERIFY(!page.new_task_card->icon->pixmap().isNull());
+    QVERIFY(!page.findChild<QLabel *>(QStringLiteral("brandLogo"))->pixmap().isNull());
+    QVERIFY(!page.findChild<ActionCard *>(QStringLiteral("actionCard"))
+                 ->findChild<QLabel *>(QStringLiteral("actionIconImage"))
+                 ->pixmap()
+                 .isNull());
 }
 
 KAVIMOR_TEST_MAIN(TestMainPage)

@@ -3,14 +3,27 @@
 // Helpers shared by the form tests: the set-up of each case, saves with their boxes answered,
 // reading rows back and a stand-in for the file dialog.
 
+#include "calendar/date_input.h"
+#include "forms/edit_task.h"
+#include "forms/followup_form.h"
 #include "forms/form_parts.h"
+#include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "support/modal.h"
 #include "support/test_env.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QSqlRecord>
 #include <QString>
+#include <QTest>
+#include <QTextEdit>
 #include <QVariantMap>
 
 namespace form_fixture {
@@ -67,6 +80,21 @@ inline QVariantMap row(const QString &table, int id)
 
 inline QVariantMap task(int id) { return row(QStringLiteral("tasks"), id); }
 
+// The first date or time column of a task or follow-up row that is neither empty nor in its
+// stored writing ("YYYY/MM/DD", "HH:MM"); empty when every one is.
+inline QString off_form_column(const QVariantMap &row)
+{
+    static const QRegularExpression date(QStringLiteral("^[0-9]{4}/[0-9]{2}/[0-9]{2}$"));
+    static const QRegularExpression time(QStringLiteral("^[0-9]{2}:[0-9]{2}$"));
+    for (const char *column : {"create_date", "deadline", "next_follow_date", "letter_date", "event_date", "follow_date"}) {
+        const QString value = row.value(column).toString();
+        if (!value.isEmpty() && !date.match(value).hasMatch())
+            return QString::fromLatin1(column);
+    }
+    const QString event_time = row.value("event_time").toString();
+    return event_time.isEmpty() || time.match(event_time).hasMatch() ? QString() : QStringLiteral("event_time");
+}
+
 inline int count(const QString &table)
 {
     Connection db;
@@ -102,6 +130,196 @@ inline void make_task_updates_fail()
     db.exec(QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON tasks BEGIN SELECT RAISE(ABORT, 'x'); END"));
     db.commit();
 }
+
+// A form's own widget by its object name, which the style sheets and the gallery rely on too.
+// Null (and the test fails at its use) when the form has no such widget.
+template <class Widget>
+Widget *part(QWidget &form, const QString &name)
+{
+    auto *widget = form.findChild<Widget *>(name);
+    if (!widget)
+        qWarning("the form has no widget named %s", qPrintable(name));
+    return widget;
+}
+
+// The field label whose buddy is `input`: the label of its row.
+inline QLabel *label_of(QWidget &form, const QWidget *input)
+{
+    for (QLabel *label : form.findChildren<QLabel *>()) {
+        if (label->buddy() == input)
+            return label;
+    }
+    return nullptr;
+}
+
+// The input of the field whose label now reads `text`.
+template <class Widget>
+Widget *field(QWidget &form, const QString &text)
+{
+    for (QLabel *label : form.findChildren<QLabel *>()) {
+        if (label->text() == text && label->buddy())
+            return qobject_cast<Widget *>(label->buddy());
+    }
+    qWarning("the form has no field labelled %s", qPrintable(text));
+    return nullptr;
+}
+
+// The label row (bullet, label, stretch) that holds `label`.
+inline QHBoxLayout *row_of(QLabel *label)
+{
+    for (QHBoxLayout *row : label->parentWidget()->findChildren<QHBoxLayout *>()) {
+        if (row->indexOf(label) >= 0)
+            return row;
+    }
+    return nullptr;
+}
+
+// Whether the whole of `field` stands inside the scroll area's visible part.
+inline bool in_view(QScrollArea *scroll, QWidget *field)
+{
+    const QRect shown(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
+    return scroll->viewport()->rect().contains(shown);
+}
+
+// Whether `field` holds the form's focus (a date field through its line edit).
+inline bool has_focus(QWidget &form, QWidget *field)
+{
+    if (auto *date = qobject_cast<DateInput *>(field))
+        field = date->input;
+    return form.focusWidget() == field;
+}
+
+// Shows the form at `size` and lets its layout settle, as a window on screen.
+inline bool show_at(QWidget &form, const QSize &size)
+{
+    form.resize(size);
+    form.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&form);
+    QCoreApplication::processEvents();
+    return exposed;
+}
+
+// The new-task form's widgets, found as a caller outside the form finds them. The five date
+// fields share the object names of their kind, so they are found by their labels.
+struct TaskFormParts {
+    explicit TaskFormParts(TaskForm &form)
+        : title_input(part<QLineEdit>(form, QStringLiteral("titleInput"))),
+          type_input(part<QComboBox>(form, QStringLiteral("typeInput"))),
+          sender_input(part<QLineEdit>(form, QStringLiteral("senderInput"))),
+          create_date_input(field<DateInput>(form, QStringLiteral("تاریخ ایجاد"))),
+          letter_date_input(field<DateInput>(form, QStringLiteral("تاریخ نامه"))),
+          letter_number_input(part<QLineEdit>(form, QStringLiteral("letterNumberInput"))),
+          event_date_input(field<DateInput>(form, QStringLiteral("تاریخ جلسه / وبینار"))),
+          event_time_input(part<QLineEdit>(form, QStringLiteral("eventTimeInput"))),
+          deadline_input(field<DateInput>(form, QStringLiteral("مهلت نهایی"))),
+          follow_input(field<DateInput>(form, QStringLiteral("تاریخ پیگیری بعدی"))),
+          desc_input(part<QTextEdit>(form, QStringLiteral("descInput"))),
+          title_label(label_of(form, title_input)),
+          letter_date_label(label_of(form, letter_date_input)),
+          letter_number_label(label_of(form, letter_number_input)),
+          event_date_label(label_of(form, event_date_input)),
+          event_time_label(label_of(form, event_time_input)),
+          deadline_label(label_of(form, deadline_input)),
+          follow_label(label_of(form, follow_input)),
+          letter_date_label_row(row_of(letter_date_label)),
+          event_time_label_row(row_of(event_time_label)),
+          file_name_label(part<QLabel>(form, QStringLiteral("fileNameLabel"))),
+          file_button(part<QPushButton>(form, QStringLiteral("formFileButton"))),
+          save_button(part<QPushButton>(form, QStringLiteral("formSaveButton"))),
+          header_frame(part<QFrame>(form, QStringLiteral("formHeader"))),
+          form_layout(part<QFrame>(form, QStringLiteral("formCard"))->layout()),
+          scroll(form.findChild<QScrollArea *>())
+    {
+    }
+    QLineEdit *title_input;
+    QComboBox *type_input;
+    QLineEdit *sender_input;
+    DateInput *create_date_input;
+    DateInput *letter_date_input;
+    QLineEdit *letter_number_input;
+    DateInput *event_date_input;
+    QLineEdit *event_time_input;
+    DateInput *deadline_input;
+    DateInput *follow_input;
+    QTextEdit *desc_input;
+    QLabel *title_label;
+    QLabel *letter_date_label;
+    QLabel *letter_number_label;
+    QLabel *event_date_label;
+    QLabel *event_time_label;
+    QLabel *deadline_label;
+    QLabel *follow_label;
+    QHBoxLayout *letter_date_label_row;
+    QHBoxLayout *event_time_label_row;
+    QLabel *file_name_label;
+    QPushButton *file_button;
+    QPushButton *save_button;
+    QFrame *header_frame;
+    QLayout *form_layout;
+    QScrollArea *scroll;
+};
+
+// The edit form's widgets, by their object names.
+struct EditTaskParts {
+    explicit EditTaskParts(EditTask &form)
+        : title_input(part<QLineEdit>(form, QStringLiteral("titleInput"))),
+          type_input(part<QComboBox>(form, QStringLiteral("typeInput"))),
+          sender_input(part<QLineEdit>(form, QStringLiteral("senderInput"))),
+          create_date_input(part<DateInput>(form, QStringLiteral("createDateInput"))),
+          deadline_input(part<DateInput>(form, QStringLiteral("deadlineInput"))),
+          follow_input(part<DateInput>(form, QStringLiteral("followInput"))),
+          desc_input(part<QTextEdit>(form, QStringLiteral("descInput"))),
+          file_name_label(part<QLabel>(form, QStringLiteral("attachmentName"))),
+          file_button(part<QPushButton>(form, QStringLiteral("editFileButton"))),
+          save_button(part<QPushButton>(form, QStringLiteral("editSaveButton"))),
+          deadline_label(label_of(form, deadline_input)),
+          follow_label(label_of(form, follow_input)),
+          header_icon(part<QLabel>(form, QStringLiteral("editHeaderIcon"))),
+          page_title(part<QLabel>(form, QStringLiteral("editTitle"))),
+          scroll(form.findChild<QScrollArea *>())
+    {
+    }
+    QLineEdit *title_input;
+    QComboBox *type_input;
+    QLineEdit *sender_input;
+    DateInput *create_date_input;
+    DateInput *deadline_input;
+    DateInput *follow_input;
+    QTextEdit *desc_input;
+    QLabel *file_name_label;
+    QPushButton *file_button;
+    QPushButton *save_button;
+    QLabel *deadline_label;
+    QLabel *follow_label;
+    QLabel *header_icon;
+    QLabel *page_title;
+    QScrollArea *scroll;
+};
+
+// The follow-up form's widgets, by their object names.
+struct FollowUpParts {
+    explicit FollowUpParts(FollowUpForm &form)
+        : date_input(part<DateInput>(form, QStringLiteral("dateInput"))),
+          person_input(part<QLineEdit>(form, QStringLiteral("personInput"))),
+          result_input(part<QTextEdit>(form, QStringLiteral("resultInput"))),
+          counter_label(part<QLabel>(form, QStringLiteral("counterLabel"))),
+          next_input(part<DateInput>(form, QStringLiteral("nextInput"))),
+          save_button(part<QPushButton>(form, QStringLiteral("followSaveButton"))),
+          header_icon(part<QLabel>(form, QStringLiteral("followHeaderIcon"))),
+          page_title(part<QLabel>(form, QStringLiteral("followTitle"))),
+          scroll(form.findChild<QScrollArea *>())
+    {
+    }
+    DateInput *date_input;
+    QLineEdit *person_input;
+    QTextEdit *result_input;
+    QLabel *counter_label;
+    DateInput *next_input;
+    QPushButton *save_button;
+    QLabel *header_icon;
+    QLabel *page_title;
+    QScrollArea *scroll;
+};
 
 // Replaces the file dialog for the lifetime of the object and records what it was asked.
 class FakeFileDialog {

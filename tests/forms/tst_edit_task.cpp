@@ -3,6 +3,8 @@
 #include "forms/edit_task.h"
 #include "forms/task_form.h"
 #include "store/clock.h"
+#include "store/day_rules.h"
+#include "tray/notifications.h"
 #include "store/vocabulary.h"
 #include "support/modal.h"
 #include "support/test_env.h"
@@ -52,6 +54,12 @@ private slots:
     void missing_task();
     void failed_write_keeps_the_form();
     void reloads_only_a_living_detail_window();
+    void event_fields_by_type_data();
+    void event_fields_by_type();
+    void moving_an_event_data();
+    void moving_an_event();
+    void typed_dates_data();
+    void typed_dates();
 };
 
 void TestEditTask::init() { form_fixture::start_case(); }
@@ -62,19 +70,20 @@ void TestEditTask::loads_the_eight_columns()
 {
     const int id = form_fixture::insert_full_task(task_type::call, QStringLiteral("شرح"), QStringLiteral("/a/b/c.pdf"));
     EditTask form(id);
-    QCOMPARE(form.title_input->text(), QStringLiteral("عنوان"));
-    QCOMPARE(form.type_input->currentText(), task_type::call);
-    QCOMPARE(form.sender_input->text(), QStringLiteral("فرستنده"));
-    QCOMPARE(form.create_date_input->input->text(), QStringLiteral("1405/01/10"));
-    QCOMPARE(form.deadline_input->input->text(), QStringLiteral("1405/02/20"));
-    QCOMPARE(form.follow_input->input->text(), QStringLiteral("1405/02/15"));
-    QCOMPARE(form.desc_input->toPlainText(), QStringLiteral("شرح"));
+    const form_fixture::EditTaskParts f(form);
+    QCOMPARE(f.title_input->text(), QStringLiteral("عنوان"));
+    QCOMPARE(f.type_input->currentText(), task_type::call);
+    QCOMPARE(f.sender_input->text(), QStringLiteral("فرستنده"));
+    QCOMPARE(f.create_date_input->input->text(), QStringLiteral("1405/01/10"));
+    QCOMPARE(f.deadline_input->input->text(), QStringLiteral("1405/02/20"));
+    QCOMPARE(f.follow_input->input->text(), QStringLiteral("1405/02/15"));
+    QCOMPARE(f.desc_input->toPlainText(), QStringLiteral("شرح"));
     QCOMPARE(form.selected_file.value(), QStringLiteral("/a/b/c.pdf"));
-    QCOMPARE(form.file_name_label->text(), QStringLiteral("c.pdf"));
-    QCOMPARE(form.file_button->text(), QStringLiteral("📎  انتخاب فایل جدید"));
+    QCOMPARE(f.file_name_label->text(), QStringLiteral("c.pdf"));
+    QCOMPARE(f.file_button->text(), QStringLiteral("📎  انتخاب فایل جدید"));
     // Every field is shown whatever the type.
-    for (QWidget *widget : std::initializer_list<QWidget *>{form.deadline_input, form.follow_input, form.deadline_label,
-                                                            form.follow_label, form.file_button})
+    for (QWidget *widget : std::initializer_list<QWidget *>{f.deadline_input, f.follow_input, f.deadline_label,
+                                                            f.follow_label, f.file_button})
         QVERIFY(widget->isVisibleTo(&form));
 }
 
@@ -103,7 +112,8 @@ void TestEditTask::round_trip_keeps_values()
     QFETCH(QString, saved_description);
     const int id = form_fixture::insert_full_task(stored_type, description, QVariant());
     EditTask form(id);
-    QCOMPARE(form.type_input->currentText(), saved_type);
+    const form_fixture::EditTaskParts f(form);
+    QCOMPARE(f.type_input->currentText(), saved_type);
     QVERIFY(save_and_confirm(form));
     const QVariantMap row = form_fixture::task(id);
     QCOMPARE(row.value("task_type").toString(), saved_type);
@@ -117,13 +127,14 @@ void TestEditTask::writes_the_eight_columns_only()
     const int id = form_fixture::insert_full_task(task_type::letter, QStringLiteral("قدیم"), QVariant());
     const QVariantMap before = form_fixture::task(id);
     EditTask form(id);
-    form.title_input->setText(QStringLiteral("  تازه  "));
-    form.type_input->setCurrentText(task_type::meeting);
-    form.sender_input->setText(QStringLiteral(" شخص "));
-    form.create_date_input->input->setText(QStringLiteral(" 1405/05/05 "));
-    form.deadline_input->input->setText(QString());
-    form.follow_input->input->setText(QString());
-    form.desc_input->setPlainText(QStringLiteral("\nجدید\n"));
+    const form_fixture::EditTaskParts f(form);
+    f.title_input->setText(QStringLiteral("  تازه  "));
+    f.type_input->setCurrentText(task_type::meeting);
+    f.sender_input->setText(QStringLiteral(" شخص "));
+    f.create_date_input->input->setText(QStringLiteral(" 1405/05/05 "));
+    f.deadline_input->input->setText(QString());
+    f.follow_input->input->setText(QString());
+    f.desc_input->setPlainText(QStringLiteral("\nجدید\n"));
     QVERIFY(save_and_confirm(form));
 
     const QVariantMap row = form_fixture::task(id);
@@ -143,9 +154,10 @@ void TestEditTask::writes_the_eight_columns_only()
 void TestEditTask::meeting_from_the_new_task_form()
 {
     TaskForm created(QStringLiteral("1405/10/03"));
-    created.type_input->setCurrentText(task_type::meeting);
-    created.title_input->setText(QStringLiteral("جلسه هماهنگی"));
-    created.event_time_input->setText(QStringLiteral("14:30"));
+    const form_fixture::TaskFormParts c(created);
+    c.type_input->setCurrentText(task_type::meeting);
+    c.title_input->setText(QStringLiteral("جلسه هماهنگی"));
+    c.event_time_input->setText(QStringLiteral("14:30"));
     {
         const form_fixture::ConfirmedSave boxes(created);
         QVERIFY(boxes.all_answered());
@@ -153,10 +165,11 @@ void TestEditTask::meeting_from_the_new_task_form()
     const int id = form_fixture::last_task_id();
 
     EditTask form(id);
-    QCOMPARE(form.type_input->currentText(), task_type::meeting);
-    QCOMPARE(form.deadline_input->input->text(), QString());
-    QCOMPARE(form.follow_input->input->text(), QString());
-    form.title_input->setText(QStringLiteral("جلسه هماهنگی فاز دو"));
+    const form_fixture::EditTaskParts f(form);
+    QCOMPARE(f.type_input->currentText(), task_type::meeting);
+    QCOMPARE(f.deadline_input->input->text(), QString());
+    QCOMPARE(f.follow_input->input->text(), QString());
+    f.title_input->setText(QStringLiteral("جلسه هماهنگی فاز دو"));
     QVERIFY(save_and_confirm(form));
 
     const QVariantMap row = form_fixture::task(id);
@@ -196,12 +209,13 @@ void TestEditTask::attachment()
     QFETCH(QString, button);
     const int id = form_fixture::insert_full_task(task_type::letter, QString(), stored);
     EditTask form(id);
+    const form_fixture::EditTaskParts f(form);
     form_fixture::FakeFileDialog dialog(chosen);
-    form.file_button->click();
+    f.file_button->click();
     QCOMPARE(dialog.calls, 1);
     QCOMPARE(dialog.asked_caption, QStringLiteral("انتخاب فایل"));
-    QCOMPARE(form.file_name_label->text(), label);
-    QCOMPARE(form.file_button->text(), button);
+    QCOMPARE(f.file_name_label->text(), label);
+    QCOMPARE(f.file_button->text(), button);
     QVERIFY(save_and_confirm(form));
     const QVariant file_path = form_fixture::task(id).value("file_path");
     QCOMPARE(file_path.isNull(), saved.isNull());
@@ -212,9 +226,10 @@ void TestEditTask::empty_title_warns()
 {
     const int id = form_fixture::insert_full_task(task_type::letter, QString(), QVariant());
     EditTask form(id);
+    const form_fixture::EditTaskParts f(form);
     form.show();
-    form.title_input->setText(QStringLiteral("  "));
-    form.sender_input->setText(QStringLiteral("تغییر"));
+    f.title_input->setText(QStringLiteral("  "));
+    f.sender_input->setText(QStringLiteral("تغییر"));
     const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
@@ -236,8 +251,9 @@ void TestEditTask::missing_task()
     const int id = deleted_after_loading ? form_fixture::insert_full_task(task_type::letter, QString(), QVariant()) : 42;
     FakeDetail detail;
     EditTask form(id, &detail);
+    const form_fixture::EditTaskParts f(form);
     form.show();
-    form.title_input->setText(QStringLiteral("عنوان تازه"));
+    f.title_input->setText(QStringLiteral("عنوان تازه"));
     if (deleted_after_loading) {
         Connection db;
         db.exec(QStringLiteral("DELETE FROM tasks WHERE id = ?"), {id});
@@ -251,15 +267,16 @@ void TestEditTask::missing_task()
     QCOMPARE(form_fixture::count(QStringLiteral("tasks")), 0);
     QCOMPARE(detail.loads, 0);
     QVERIFY(form.isVisible());
-    QCOMPARE(form.title_input->text(), QStringLiteral("عنوان تازه"));
+    QCOMPARE(f.title_input->text(), QStringLiteral("عنوان تازه"));
 }
 
 void TestEditTask::failed_write_keeps_the_form()
 {
     const int id = form_fixture::insert_full_task(task_type::letter, QString(), QVariant());
     EditTask form(id);
+    const form_fixture::EditTaskParts f(form);
     form.show();
-    form.title_input->setText(QStringLiteral("عنوان تازه"));
+    f.title_input->setText(QStringLiteral("عنوان تازه"));
     form_fixture::make_task_updates_fail();
     const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
@@ -267,7 +284,7 @@ void TestEditTask::failed_write_keeps_the_form()
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
     QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("ذخیره در پایگاه داده انجام نشد.")));
     QVERIFY(form.isVisible());
-    QCOMPARE(form.title_input->text(), QStringLiteral("عنوان تازه"));
+    QCOMPARE(f.title_input->text(), QStringLiteral("عنوان تازه"));
     QCOMPARE(form_fixture::task(id).value("title").toString(), QStringLiteral("عنوان"));
 }
 
@@ -278,6 +295,7 @@ void TestEditTask::reloads_only_a_living_detail_window()
     int loads_at_box = -1;
     {
         EditTask form(id, detail);
+        const form_fixture::EditTaskParts f(form);
         form.show();
         ModalAnswerer boxes;
         boxes.act([&](QWidget *box) {
@@ -292,11 +310,213 @@ void TestEditTask::reloads_only_a_living_detail_window()
     }
     {
         EditTask form(id, detail);
+        const form_fixture::EditTaskParts f(form);
         delete detail;   // the user closed the detail window in the meantime
-        form.title_input->setText(QStringLiteral("بعد از بستن"));
+        f.title_input->setText(QStringLiteral("بعد از بستن"));
         QVERIFY(save_and_confirm(form));
         QCOMPARE(form_fixture::task(id).value("title").toString(), QStringLiteral("بعد از بستن"));
     }
+}
+
+void TestEditTask::event_fields_by_type_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("date_label");
+    QTest::addColumn<QString>("time_label");
+    QTest::newRow("call") << task_type::call << false << QStringLiteral("تاریخ جلسه / وبینار")
+                          << QStringLiteral("ساعت جلسه / وبینار");
+    QTest::newRow("letter") << task_type::letter << false << QStringLiteral("تاریخ جلسه / وبینار")
+                            << QStringLiteral("ساعت جلسه / وبینار");
+    QTest::newRow("meeting") << task_type::meeting << true << QStringLiteral("تاریخ جلسه") << QStringLiteral("ساعت جلسه");
+    QTest::newRow("webinar") << task_type::webinar << true << QStringLiteral("تاریخ وبینار")
+                             << QStringLiteral("ساعت وبینار");
+}
+
+void TestEditTask::event_fields_by_type()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, shown);
+    QFETCH(QString, date_label);
+    QFETCH(QString, time_label);
+    const int id = form_fixture::insert_full_task(type, QString(), QVariant());
+    EditTask form(id);
+    auto *date = form_fixture::part<DateInput>(form, QStringLiteral("eventDateInput"));
+    auto *time = form_fixture::part<QLineEdit>(form, QStringLiteral("eventTimeInput"));
+    QCOMPARE(date->isVisibleTo(&form), shown);
+    QCOMPARE(time->isVisibleTo(&form), shown);
+    QCOMPARE(form_fixture::label_of(form, date)->isVisibleTo(&form), shown);
+    QCOMPARE(form_fixture::label_of(form, date)->text(), date_label);
+    QCOMPARE(form_fixture::label_of(form, time)->text(), time_label);
+    QCOMPARE(date->input->placeholderText(), QStringLiteral("1405/06/01"));
+    QCOMPARE(time->placeholderText(), QStringLiteral("مثلاً: 14:30"));
+    // The stored values are there, shown or not, and a hidden field is never written.
+    QCOMPARE(date->input->text(), QStringLiteral("1405/04/04"));
+    QCOMPARE(time->text(), QStringLiteral("11:15"));
+}
+
+void TestEditTask::moving_an_event_data()
+{
+    // A call or a meeting on today at 09:00 becomes a meeting on `date` at `time`; a refused
+    // save names the field it takes the user to and changes nothing.
+    QTest::addColumn<QString>("stored_type");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("stored_date");
+    QTest::addColumn<QString>("stored_time");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("focused");
+    const QString none;
+    QTest::newRow("a call turned into a meeting without a date") << task_type::call << QString() << QString() << none
+                                                                 << none << QStringLiteral("لطفاً تاریخ جلسه را وارد کنید")
+                                                                 << QStringLiteral("eventDateInput");
+    QTest::newRow("a call turned into a meeting on a Persian-typed date")
+        << task_type::call << QStringLiteral("۱۴۰۵/۰۹/۳۰") << QStringLiteral("10:30") << QStringLiteral("1405/09/30")
+        << QStringLiteral("10:30") << none << none;
+    QTest::newRow("a meeting moved to tomorrow 10:30") << task_type::meeting << QStringLiteral("1405/9/30")
+                                                       << QStringLiteral("۱۰:۳۰") << QStringLiteral("1405/09/30")
+                                                       << QStringLiteral("10:30") << none << none;
+    QTest::newRow("a meeting moved to an hour that does not exist")
+        << task_type::meeting << QStringLiteral("1405/09/30") << QStringLiteral("24:00") << none << none
+        << QStringLiteral("ساعت «24:00» معتبر نیست. آن را به شکل 14:30 بنویسید.") << QStringLiteral("eventTimeInput");
+    QTest::newRow("a meeting moved to a day that does not exist")
+        << task_type::meeting << QStringLiteral("1405/07/31") << QStringLiteral("10:30") << none << none
+        << QStringLiteral("تاریخ «1405/07/31» معتبر نیست. آن را به شکل 1405/09/29 بنویسید یا از تقویم انتخاب کنید.")
+        << QStringLiteral("eventDateInput");
+}
+
+void TestEditTask::moving_an_event()
+{
+    QFETCH(QString, stored_type);
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QFETCH(QString, stored_date);
+    QFETCH(QString, stored_time);
+    QFETCH(QString, warning);
+    QFETCH(QString, focused);
+    const QString tomorrow = QStringLiteral("1405/09/30");
+    int id = 0;
+    {
+        Connection db;
+        db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, create_date, deadline, next_follow_date, "
+                               "event_date, event_time, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("هماهنگی"), stored_type, form_fixture::today, QString(),
+                 stored_type == task_type::call ? form_fixture::today : QString(),
+                 stored_type == task_type::call ? QString() : form_fixture::today,
+                 stored_type == task_type::call ? QString() : QStringLiteral("09:00"), task_status::open});
+        id = db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt();
+        db.commit();
+    }
+    const QVariantMap before = form_fixture::task(id);
+    EditTask form(id);
+    const form_fixture::EditTaskParts f(form);
+    QVERIFY(form_fixture::show_at(form, form.minimumSize()));
+    f.type_input->setCurrentText(task_type::meeting);
+    auto *date_field = form_fixture::part<DateInput>(form, QStringLiteral("eventDateInput"));
+    auto *time_field = form_fixture::part<QLineEdit>(form, QStringLiteral("eventTimeInput"));
+    date_field->input->setText(date);
+    time_field->setText(time);
+
+    if (!warning.isEmpty()) {
+        const form_fixture::DismissedSave boxes(form);
+        QVERIFY(boxes.all_answered());
+        QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+        QCOMPARE(boxes.seen().at(0).text, warning);
+        QCOMPARE(form_fixture::task(id), before);
+        QWidget *field = form.findChild<QWidget *>(focused);
+        QVERIFY(form_fixture::has_focus(form, field));
+        QVERIFY(form_fixture::in_view(f.scroll, field));
+        return;
+    }
+    QVERIFY(save_and_confirm(form));
+    const QVariantMap row = form_fixture::task(id);
+    QCOMPARE(row.value("task_type").toString(), task_type::meeting);
+    QCOMPARE(row.value("event_date").toString(), stored_date);
+    QCOMPARE(row.value("event_time").toString(), stored_time);
+    QCOMPARE(form_fixture::off_form_column(row), QString());
+
+    // Due on the new day and no longer on the old one, and reminded at the new time.
+    const auto due_ids = [](const QString &day) {
+        Connection db;
+        const day_rules::Condition due = day_rules::due_on(day);
+        QList<int> ids;
+        QSqlQuery query = db.exec(QStringLiteral("SELECT id FROM tasks WHERE ") + due.sql, due.params);
+        while (query.next())
+            ids << query.value(0).toInt();
+        return ids;
+    };
+    QCOMPARE(due_ids(tomorrow), QList<int>{id});
+    QCOMPARE(due_ids(form_fixture::today), QList<int>{});
+    bool reminded = false;
+    for (const TrayNotificationManager::EventRow &event : TrayNotificationManager::get_active_events()) {
+        if (event.id == id) {
+            reminded = true;
+            QCOMPARE(TrayNotificationManager::build_event_datetime(event.event_date, event.event_time),
+                     QDateTime(QDate(2026, 12, 21), QTime(10, 30)));
+        }
+    }
+    QVERIFY(reminded);
+}
+
+void TestEditTask::typed_dates_data()
+{
+    QTest::addColumn<QString>("create");
+    QTest::addColumn<QString>("deadline");
+    QTest::addColumn<QString>("follow");
+    QTest::addColumn<QStringList>("stored");   // create_date, deadline, next_follow_date
+    QTest::addColumn<QString>("focused");      // empty when the save goes through
+    QTest::newRow("every writing of a date") << QStringLiteral("١٤٠٥/١/١٠") << QStringLiteral(" 1405-02-20 ")
+                                             << QStringLiteral("۱۴۰۵/۰۲/۱۵")
+                                             << QStringList{QStringLiteral("1405/01/10"), QStringLiteral("1405/02/20"),
+                                                            QStringLiteral("1405/02/15")}
+                                             << QString();
+    QTest::newRow("cleared dates stay empty") << QString() << QString() << QString()
+                                              << QStringList{QString(), QString(), QString()} << QString();
+    QTest::newRow("impossible deadline") << QStringLiteral("1405/01/10") << QStringLiteral("1405/07/31")
+                                         << QStringLiteral("1405/02/15") << QStringList{}
+                                         << QStringLiteral("deadlineInput");
+    QTest::newRow("half-typed follow-up date") << QStringLiteral("1405/01/10") << QStringLiteral("1405/02/20")
+                                               << QStringLiteral("1405/06/1x") << QStringList{}
+                                               << QStringLiteral("followInput");
+    QTest::newRow("the first of two is named") << QStringLiteral("1404/12/30") << QStringLiteral("1405/07/31")
+                                               << QStringLiteral("1405/02/15") << QStringList{}
+                                               << QStringLiteral("createDateInput");
+}
+
+void TestEditTask::typed_dates()
+{
+    QFETCH(QString, create);
+    QFETCH(QString, deadline);
+    QFETCH(QString, follow);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, focused);
+    const int id = form_fixture::insert_full_task(task_type::letter, QString(), QVariant());
+    const QVariantMap before = form_fixture::task(id);
+    EditTask form(id);
+    const form_fixture::EditTaskParts f(form);
+    QVERIFY(form_fixture::show_at(form, form.minimumSize()));
+    f.create_date_input->input->setText(create);
+    f.deadline_input->input->setText(deadline);
+    f.follow_input->input->setText(follow);
+    if (focused.isEmpty()) {
+        QVERIFY(save_and_confirm(form));
+        const QVariantMap row = form_fixture::task(id);
+        QCOMPARE((QStringList{row.value("create_date").toString(), row.value("deadline").toString(),
+                              row.value("next_follow_date").toString()}),
+                 stored);
+        QCOMPARE(form_fixture::off_form_column(row), QString());
+        return;
+    }
+    const form_fixture::DismissedSave boxes(form);
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QVERIFY(boxes.seen().at(0).text.endsWith(QStringLiteral("معتبر نیست. آن را به شکل 1405/09/29 بنویسید یا از تقویم انتخاب کنید.")));
+    QCOMPARE(form_fixture::task(id), before);
+    auto *field = form.findChild<DateInput *>(focused);
+    QVERIFY(boxes.seen().at(0).text.contains(field->text()));
+    QVERIFY(form_fixture::has_focus(form, field));
+    QVERIFY(form_fixture::in_view(f.scroll, field));
+    QVERIFY(!field->calendar_is_open());
 }
 
 KAVIMOR_TEST_MAIN(TestEditTask)

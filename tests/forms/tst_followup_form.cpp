@@ -1,3 +1,4 @@
+#include "app/look.h"
 #include "calendar/date_input.h"
 #include "form_fixture.h"
 #include "forms/followup_form.h"
@@ -7,6 +8,9 @@
 #include "support/test_env.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -37,6 +41,10 @@ private slots:
     void second_followup_moves_the_date_again();
     void failure_in_second_statement_stores_neither();
     void missing_task_stores_nothing();
+    void typed_dates_data();
+    void typed_dates();
+    void next_date_in_view_data();
+    void next_date_in_view();
 };
 
 void TestFollowUpForm::init() { form_fixture::start_case(); }
@@ -46,9 +54,10 @@ void TestFollowUpForm::cleanup() { app_clock::reset(); }
 void TestFollowUpForm::new_form()
 {
     FollowUpForm form(1);
-    QCOMPARE(form.date_input->input->text(), today);
-    QCOMPARE(form.next_input->input->text(), QString());
-    QCOMPARE(form.counter_label->text(), QStringLiteral("0 / 1000"));
+    const form_fixture::FollowUpParts f(form);
+    QCOMPARE(f.date_input->input->text(), today);
+    QCOMPARE(f.next_input->input->text(), QString());
+    QCOMPARE(f.counter_label->text(), QStringLiteral("0 / 1000"));
     QCOMPARE(form.windowTitle(), QStringLiteral("ثبت پیگیری جدید"));
 }
 
@@ -88,28 +97,30 @@ void TestFollowUpForm::result_cap()
     QFETCH(QString, after);
     QFETCH(QString, counter);
     FollowUpForm form(1);
-    form.result_input->setPlainText(before);
-    QTextCursor cursor = form.result_input->textCursor();
+    const form_fixture::FollowUpParts f(form);
+    f.result_input->setPlainText(before);
+    QTextCursor cursor = f.result_input->textCursor();
     cursor.setPosition(position);
-    form.result_input->setTextCursor(cursor);
+    f.result_input->setTextCursor(cursor);
     if (typed)
-        QTest::keyClicks(form.result_input, inserted);
+        QTest::keyClicks(f.result_input, inserted);
     else
-        form.result_input->insertPlainText(inserted);
-    QCOMPARE(form.result_input->toPlainText(), after);
-    QCOMPARE(form.counter_label->text(), counter);
+        f.result_input->insertPlainText(inserted);
+    QCOMPARE(f.result_input->toPlainText(), after);
+    QCOMPARE(f.counter_label->text(), counter);
     if (before.size() + inserted.size() > after.size())   // cut: the cursor goes to the end
-        QCOMPARE(form.result_input->textCursor().position(), int(after.size()));
+        QCOMPARE(f.result_input->textCursor().position(), int(after.size()));
 }
 
 void TestFollowUpForm::empty_next_date_warns()
 {
     const int id = form_fixture::insert_full_task(task_type::call, QString(), QVariant());
     FollowUpForm form(id);
-    form.person_input->setFocus();
+    const form_fixture::FollowUpParts f(form);
+    f.person_input->setFocus();
     form.show();
-    form.next_input->input->setText(QStringLiteral("   "));
-    form.result_input->setPlainText(QStringLiteral("نتیجه"));
+    f.next_input->input->setText(QStringLiteral("   "));
+    f.result_input->setPlainText(QStringLiteral("نتیجه"));
     QSignalSpy saved(&form, &FollowUpForm::saved);
     const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
@@ -118,7 +129,7 @@ void TestFollowUpForm::empty_next_date_warns()
     QCOMPARE(followup_count(), 0);
     QCOMPARE(saved.count(), 0);
     QVERIFY(form.isVisible());
-    QCOMPARE(form.result_input->toPlainText(), QStringLiteral("نتیجه"));
+    QCOMPARE(f.result_input->toPlainText(), QStringLiteral("نتیجه"));
 }
 
 void TestFollowUpForm::save_stores_row_and_moves_task()
@@ -128,13 +139,14 @@ void TestFollowUpForm::save_stores_row_and_moves_task()
     QCOMPARE(before.value("status").toString(), task_status::open);
 
     FollowUpForm form(id);
-    form.person_input->setFocus();
+    const form_fixture::FollowUpParts f(form);
+    f.person_input->setFocus();
     form.show();
-    form.date_input->input->setText(QString());   // an empty follow-up date is allowed
-    form.person_input->setText(QStringLiteral("  آقای احمدی "));
-    form.result_input->setPlainText(QStringLiteral("قرار شد پاسخ بدهند.  \n\n"));
-    form.next_input->input->setText(QStringLiteral(" 1405/10/10 "));
-    QCOMPARE(form.counter_label->text(), QStringLiteral("23 / 1000"));   // trailing blanks count while in the box
+    f.date_input->input->setText(QString());   // an empty follow-up date is allowed
+    f.person_input->setText(QStringLiteral("  آقای احمدی "));
+    f.result_input->setPlainText(QStringLiteral("قرار شد پاسخ بدهند.  \n\n"));
+    f.next_input->input->setText(QStringLiteral(" 1405/10/10 "));
+    QCOMPARE(f.counter_label->text(), QStringLiteral("23 / 1000"));   // trailing blanks count while in the box
 
     ModalAnswerer boxes;
     boxes.press(ok_text);
@@ -172,7 +184,8 @@ void TestFollowUpForm::second_followup_moves_the_date_again()
     const int id = form_fixture::insert_full_task(task_type::call, QString(), QVariant());
     for (const QString &next : {QStringLiteral("1405/10/10"), QStringLiteral("1405/11/01")}) {
         FollowUpForm form(id);
-        form.next_input->input->setText(next);
+        const form_fixture::FollowUpParts f(form);
+        f.next_input->input->setText(next);
         const form_fixture::ConfirmedSave boxes(form);
         QVERIFY(boxes.all_answered());
     }
@@ -186,10 +199,11 @@ void TestFollowUpForm::failure_in_second_statement_stores_neither()
     const int id = form_fixture::insert_full_task(task_type::call, QString(), QVariant());
     form_fixture::make_task_updates_fail();
     FollowUpForm form(id);
-    form.person_input->setFocus();
+    const form_fixture::FollowUpParts f(form);
+    f.person_input->setFocus();
     form.show();
-    form.result_input->setPlainText(QStringLiteral("نتیجه"));
-    form.next_input->input->setText(QStringLiteral("1405/10/10"));
+    f.result_input->setPlainText(QStringLiteral("نتیجه"));
+    f.next_input->input->setText(QStringLiteral("1405/10/10"));
     QSignalSpy saved(&form, &FollowUpForm::saved);
     const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
@@ -200,15 +214,16 @@ void TestFollowUpForm::failure_in_second_statement_stores_neither()
     QCOMPARE(form_fixture::task(id).value("status").toString(), task_status::open);
     QCOMPARE(saved.count(), 0);
     QVERIFY(form.isVisible());
-    QCOMPARE(form.result_input->toPlainText(), QStringLiteral("نتیجه"));
+    QCOMPARE(f.result_input->toPlainText(), QStringLiteral("نتیجه"));
 }
 
 void TestFollowUpForm::missing_task_stores_nothing()
 {
     FollowUpForm form(77);
-    form.person_input->setFocus();
+    const form_fixture::FollowUpParts f(form);
+    f.person_input->setFocus();
     form.show();
-    form.next_input->input->setText(QStringLiteral("1405/10/10"));
+    f.next_input->input->setText(QStringLiteral("1405/10/10"));
     QSignalSpy saved(&form, &FollowUpForm::saved);
     const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
@@ -218,6 +233,109 @@ void TestFollowUpForm::missing_task_stores_nothing()
     QCOMPARE(followup_count(), 0);
     QCOMPARE(saved.count(), 0);
     QVERIFY(form.isVisible());
+}
+
+void TestFollowUpForm::typed_dates_data()
+{
+    // A refused row names the field that the warning takes the user to; nothing is stored then.
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("stored_date");
+    QTest::addColumn<QString>("stored_next");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("focused");
+    const QString none;
+    const QString bad_date = QStringLiteral("تاریخ «%1» معتبر نیست. آن را به شکل 1405/09/29 بنویسید یا از تقویم انتخاب کنید.");
+    QTest::newRow("Persian digits") << today << QStringLiteral("۱۴۰۵/۱۰/۰۱") << today << QStringLiteral("1405/10/01")
+                                    << none << none;
+    QTest::newRow("Arabic-Indic digits and dashes") << QStringLiteral("١٤٠٥-٠٩-٢٨") << QStringLiteral("1405-10-01")
+                                                    << QStringLiteral("1405/09/28") << QStringLiteral("1405/10/01")
+                                                    << none << none;
+    QTest::newRow("no leading zeros, spaces") << QStringLiteral(" 1405/9/29 ") << QStringLiteral("1405/10/1")
+                                              << today << QStringLiteral("1405/10/01") << none << none;
+    QTest::newRow("leap day of a leap year") << today << QStringLiteral("1403/12/30") << today
+                                             << QStringLiteral("1403/12/30") << none << none;
+    QTest::newRow("impossible next date") << today << QStringLiteral("1405/07/31") << none << none
+                                          << bad_date.arg(QStringLiteral("1405/07/31")) << QStringLiteral("nextInput");
+    QTest::newRow("no leap day in 1404") << today << QStringLiteral("1404/12/30") << none << none
+                                         << bad_date.arg(QStringLiteral("1404/12/30")) << QStringLiteral("nextInput");
+    QTest::newRow("a word as the follow-up date") << QStringLiteral("فردا") << QStringLiteral("1405/10/01") << none
+                                                  << none << bad_date.arg(QStringLiteral("فردا"))
+                                                  << QStringLiteral("dateInput");
+    QTest::newRow("empty next date") << today << QString() << none << none
+                                     << QStringLiteral("لطفاً تاریخ پیگیری بعدی را وارد کنید") << QStringLiteral("nextInput");
+}
+
+void TestFollowUpForm::typed_dates()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, next);
+    QFETCH(QString, stored_date);
+    QFETCH(QString, stored_next);
+    QFETCH(QString, warning);
+    QFETCH(QString, focused);
+    const int id = form_fixture::insert_full_task(task_type::call, QString(), QVariant());
+    FollowUpForm form(id);
+    const form_fixture::FollowUpParts f(form);
+    // The smallest size, so that the lower fields lie below the fold until the form scrolls.
+    QVERIFY(form_fixture::show_at(form, form.minimumSize()));
+    f.date_input->input->setText(date);
+    f.next_input->input->setText(next);
+    f.result_input->setPlainText(QStringLiteral("پاسخ داده شد"));
+
+    if (warning.isEmpty()) {
+        const form_fixture::ConfirmedSave boxes(form);
+        QVERIFY(boxes.all_answered());
+        QCOMPARE(boxes.seen().at(0).title, QStringLiteral("موفق"));
+        Connection db;
+        QCOMPARE(db.scalar(QStringLiteral("SELECT follow_date FROM followups WHERE task_id = ?"), {id}).toString(),
+                 stored_date);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT next_follow_date FROM followups WHERE task_id = ?"), {id}).toString(),
+                 stored_next);
+        QCOMPARE(form_fixture::task(id).value("next_follow_date").toString(), stored_next);
+        const int followup_id = db.scalar(QStringLiteral("SELECT id FROM followups WHERE task_id = ?"), {id}).toInt();
+        QCOMPARE(form_fixture::off_form_column(form_fixture::row(QStringLiteral("followups"), followup_id)), QString());
+        return;
+    }
+    const form_fixture::DismissedSave boxes(form);
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), size_t(1));
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QCOMPARE(boxes.seen().at(0).text, warning);
+    QCOMPARE(followup_count(), 0);
+    QCOMPARE(form_fixture::task(id).value("next_follow_date").toString(), QStringLiteral("1405/02/15"));
+    auto *field = form.findChild<DateInput *>(focused);
+    QVERIFY(form_fixture::has_focus(form, field));
+    QVERIFY(form_fixture::in_view(f.scroll, field));
+    QVERIFY(!field->calendar_is_open());
+}
+
+void TestFollowUpForm::next_date_in_view_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::newRow("1366x768, no taskbar") << QRect(0, 0, 1366, 768);
+    QTest::newRow("1366x768 with a taskbar") << QRect(0, 0, 1366, 728);
+    QTest::newRow("1920x1080, no taskbar") << QRect(0, 0, 1920, 1080);
+    QTest::newRow("1920x1080 with a taskbar") << QRect(0, 0, 1920, 1040);
+}
+
+void TestFollowUpForm::next_date_in_view()
+{
+    QFETCH(QRect, available);
+    // The shipped fonts and application style sheet, as start-up applies them.
+    const QFont font = QApplication::font();
+    test_env::use_resources(test_env::source_dir());
+    apply_application_look(*qApp);
+    auto restore = qScopeGuard([&] {
+        qApp->setStyleSheet(QString());
+        QApplication::setFont(font);
+        test_env::use_resources(QDir::currentPath());
+    });
+    FollowUpForm form(1);
+    const form_fixture::FollowUpParts f(form);
+    QVERIFY(form_fixture::show_at(form, FollowUpForm::sizing.initial_size(available)));
+    QCOMPARE(f.scroll->verticalScrollBar()->value(), 0);
+    QVERIFY(form_fixture::in_view(f.scroll, f.next_input));
 }
 
 KAVIMOR_TEST_MAIN(TestFollowUpForm)

@@ -1,4 +1,5 @@
 #include "calendar/date_input.h"
+#include "calendar/jalali_calendar.h"
 #include "form_fixture.h"
 #include "forms/task_form.h"
 #include "store/clock.h"
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextEdit>
@@ -37,6 +39,9 @@ private slots:
     void refused_input();
     void success_box_comes_before_task_saved();
     void failed_write_keeps_the_form();
+    void success_box_look();
+    void typed_values_data();
+    void typed_values();
     void deadline_copy_data();
     void deadline_copy();
     void attachment();
@@ -59,14 +64,15 @@ void TestTaskForm::initial_values()
     QFETCH(QString, preset);
     QFETCH(QString, expected);
     TaskForm form(preset);
-    QCOMPARE(form.create_date_input->input->text(), today);
-    QCOMPARE(form.event_date_input->input->text(), expected);
-    QCOMPARE(form.deadline_input->input->text(), expected);
-    QCOMPARE(form.follow_input->input->text(), expected);
-    QCOMPARE(form.letter_date_input->input->text(), QString());
-    QCOMPARE(form.type_input->currentText(), task_type::letter);
-    QCOMPARE(form.type_input->count(), 6);
-    QCOMPARE(form.file_name_label->text(), QStringLiteral("فایلی انتخاب نشده است"));
+    const form_fixture::TaskFormParts f(form);
+    QCOMPARE(f.create_date_input->input->text(), today);
+    QCOMPARE(f.event_date_input->input->text(), expected);
+    QCOMPARE(f.deadline_input->input->text(), expected);
+    QCOMPARE(f.follow_input->input->text(), expected);
+    QCOMPARE(f.letter_date_input->input->text(), QString());
+    QCOMPARE(f.type_input->currentText(), task_type::letter);
+    QCOMPARE(f.type_input->count(), 6);
+    QCOMPARE(f.file_name_label->text(), QStringLiteral("فایلی انتخاب نشده است"));
     QVERIFY(!form.selected_file.has_value());
 }
 
@@ -102,25 +108,26 @@ void TestTaskForm::fields_by_type()
     QFETCH(QString, event_date_label);
     QFETCH(QString, event_time_label);
     TaskForm form;
+    const form_fixture::TaskFormParts f(form);
     for (const QString &type : types)
-        form.type_input->setCurrentText(type);
+        f.type_input->setCurrentText(type);
 
     const auto shown = [&form](QWidget *widget) { return widget->isVisibleTo(&form); };
-    for (QWidget *widget : std::initializer_list<QWidget *>{form.letter_date_label, form.letter_date_input,
-                            form.letter_number_label, form.letter_number_input})
+    for (QWidget *widget : std::initializer_list<QWidget *>{f.letter_date_label, f.letter_date_input,
+                            f.letter_number_label, f.letter_number_input})
         QCOMPARE(shown(widget), letter_rows);
-    for (QWidget *widget : std::initializer_list<QWidget *>{form.event_date_label, form.event_date_input,
-                            form.event_time_label, form.event_time_input})
+    for (QWidget *widget : std::initializer_list<QWidget *>{f.event_date_label, f.event_date_input,
+                            f.event_time_label, f.event_time_input})
         QCOMPARE(shown(widget), event_rows);
-    for (QWidget *widget : std::initializer_list<QWidget *>{form.deadline_label, form.deadline_input,
-                            form.follow_label, form.follow_input})
+    for (QWidget *widget : std::initializer_list<QWidget *>{f.deadline_label, f.deadline_input,
+                            f.follow_label, f.follow_input})
         QCOMPARE(shown(widget), date_rows);
     // The bullet of a label row goes with its text label.
-    QCOMPARE(form.letter_date_label_row->itemAt(0)->widget()->isVisibleTo(&form), letter_rows);
-    QCOMPARE(form.event_time_label_row->itemAt(0)->widget()->isVisibleTo(&form), event_rows);
-    QVERIFY(shown(form.title_input) && shown(form.sender_input) && shown(form.desc_input));
-    QCOMPARE(form.event_date_label->text(), event_date_label);
-    QCOMPARE(form.event_time_label->text(), event_time_label);
+    QCOMPARE(f.letter_date_label_row->itemAt(0)->widget()->isVisibleTo(&form), letter_rows);
+    QCOMPARE(f.event_time_label_row->itemAt(0)->widget()->isVisibleTo(&form), event_rows);
+    QVERIFY(shown(f.title_input) && shown(f.sender_input) && shown(f.desc_input));
+    QCOMPARE(f.event_date_label->text(), event_date_label);
+    QCOMPARE(f.event_time_label->text(), event_time_label);
 }
 
 void TestTaskForm::stored_values_by_type_data()
@@ -183,19 +190,20 @@ void TestTaskForm::stored_values_by_type()
     QFETCH(QString, event_text);
 
     TaskForm form(preset);
-    form.type_input->setCurrentText(type);
-    form.title_input->setText(QStringLiteral("  پاسخ نامه  "));
-    form.sender_input->setText(QStringLiteral(" اداره "));
-    form.desc_input->setPlainText(QStringLiteral("\n<b>x</b> & y \n"));
-    form.letter_number_input->setText(QStringLiteral(" 12/ص "));
-    form.letter_date_input->input->setText(QStringLiteral("1405/02/02"));
-    form.event_time_input->setText(QStringLiteral(" 09:30 "));
+    const form_fixture::TaskFormParts f(form);
+    f.type_input->setCurrentText(type);
+    f.title_input->setText(QStringLiteral("  پاسخ نامه  "));
+    f.sender_input->setText(QStringLiteral(" اداره "));
+    f.desc_input->setPlainText(QStringLiteral("\n<b>x</b> & y \n"));
+    f.letter_number_input->setText(QStringLiteral(" 12/ص "));
+    f.letter_date_input->input->setText(QStringLiteral("1405/02/02"));
+    f.event_time_input->setText(QStringLiteral(" 09:30 "));
     if (!deadline_text.isNull())
-        form.deadline_input->input->setText(deadline_text);
+        f.deadline_input->input->setText(deadline_text);
     if (!follow_text.isNull())
-        form.follow_input->input->setText(follow_text);
+        f.follow_input->input->setText(follow_text);
     if (!event_text.isNull())
-        form.event_date_input->input->setText(event_text);
+        f.event_date_input->input->setText(event_text);
 
     const form_fixture::ConfirmedSave boxes(form);
     QVERIFY(boxes.all_answered());
@@ -243,11 +251,12 @@ void TestTaskForm::refused_input()
     QFETCH(QString, title);
     QFETCH(QString, message);
     TaskForm form;
+    const form_fixture::TaskFormParts f(form);
     form.show();
-    form.type_input->setCurrentText(type);
-    form.title_input->setText(title);
-    form.event_date_input->input->setText(QStringLiteral("  "));
-    form.deadline_input->input->setText(day);
+    f.type_input->setCurrentText(type);
+    f.title_input->setText(title);
+    f.event_date_input->input->setText(QStringLiteral("  "));
+    f.deadline_input->input->setText(day);
     QSignalSpy saved(&form, &TaskForm::task_saved);
 
     const form_fixture::DismissedSave boxes(form);
@@ -257,15 +266,16 @@ void TestTaskForm::refused_input()
     QCOMPARE(form_fixture::count(QStringLiteral("tasks")), 0);
     QCOMPARE(saved.count(), 0);
     QVERIFY(form.isVisible());
-    QCOMPARE(form.title_input->text(), title);
-    QCOMPARE(form.deadline_input->input->text(), day);
+    QCOMPARE(f.title_input->text(), title);
+    QCOMPARE(f.deadline_input->input->text(), day);
 }
 
 void TestTaskForm::success_box_comes_before_task_saved()
 {
     TaskForm form;
+    const form_fixture::TaskFormParts f(form);
     form.show();
-    form.title_input->setText(QStringLiteral("تماس"));
+    f.title_input->setText(QStringLiteral("تماس"));
     ModalAnswerer boxes;
     boxes.press(ok_text);
     int boxes_before_signal = -1;
@@ -287,9 +297,10 @@ void TestTaskForm::success_box_comes_before_task_saved()
 void TestTaskForm::failed_write_keeps_the_form()
 {
     TaskForm form;
+    const form_fixture::TaskFormParts f(form);
     form.show();
-    form.title_input->setText(QStringLiteral("نامه"));
-    form.desc_input->setPlainText(QStringLiteral("متن"));
+    f.title_input->setText(QStringLiteral("نامه"));
+    f.desc_input->setPlainText(QStringLiteral("متن"));
     {
         Connection db;
         db.exec(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON tasks BEGIN SELECT RAISE(ABORT, 'x'); END"));
@@ -303,66 +314,237 @@ void TestTaskForm::failed_write_keeps_the_form()
     QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("ذخیره در پایگاه داده انجام نشد.")));
     QCOMPARE(saved.count(), 0);
     QVERIFY(form.isVisible());
-    QCOMPARE(form.desc_input->toPlainText(), QStringLiteral("متن"));
+    QCOMPARE(f.desc_input->toPlainText(), QStringLiteral("متن"));
     QCOMPARE(form_fixture::count(QStringLiteral("tasks")), 0);
+}
+
+void TestTaskForm::typed_values_data()
+{
+    // `typed` holds field=text pairs written into a form of `type` opened from the main page,
+    // the title set; `stored` the columns expected, or `warning` and the field it takes the user
+    // to, with nothing stored. Fields: create, letter, event, time, deadline, follow, title.
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("focused");
+    const QString date_warning =
+        QStringLiteral("تاریخ «%1» معتبر نیست. آن را به شکل 1405/09/29 بنویسید یا از تقویم انتخاب کنید.");
+    const QString time_warning = QStringLiteral("ساعت «%1» معتبر نیست. آن را به شکل 14:30 بنویسید.");
+    const QString none;
+    QTest::newRow("a call due today typed on a Persian keyboard")
+        << task_type::call << QStringList{QStringLiteral("deadline=۱۴۰۵/۰۹/۲۹")}
+        << QStringList{QStringLiteral("deadline=1405/09/29"), QStringLiteral("next_follow_date=1405/09/29")} << none
+        << none;
+    QTest::newRow("Arabic-Indic follow-up date") << task_type::note << QStringList{QStringLiteral("follow=١٤٠٥/٠٩/٢٩")}
+                                                 << QStringList{QStringLiteral("next_follow_date=1405/09/29"),
+                                                                QStringLiteral("deadline=")}
+                                                 << none << none;
+    QTest::newRow("dashes, no leading zeros") << task_type::other
+                                              << QStringList{QStringLiteral("deadline=1405-9-30"),
+                                                             QStringLiteral("follow=1405/9/29")}
+                                              << QStringList{QStringLiteral("deadline=1405/09/30"),
+                                                             QStringLiteral("next_follow_date=1405/09/29")}
+                                              << none << none;
+    QTest::newRow("letter dates") << task_type::letter
+                                  << QStringList{QStringLiteral("letter= 1405/6/1 "), QStringLiteral("create=1405/06/01")}
+                                  << QStringList{QStringLiteral("letter_date=1405/06/01"),
+                                                 QStringLiteral("create_date=1405/06/01")}
+                                  << none << none;
+    QTest::newRow("a cleared creation date stays empty") << task_type::call << QStringList{QStringLiteral("create=")}
+                                                         << QStringList{QStringLiteral("create_date=")} << none << none;
+    QTest::newRow("meeting at half past nine, Persian digits")
+        << task_type::meeting << QStringList{QStringLiteral("event=1405/10/01"), QStringLiteral("time=۹:۳۰")}
+        << QStringList{QStringLiteral("event_date=1405/10/01"), QStringLiteral("event_time=09:30")} << none << none;
+    QTest::newRow("meeting without a time") << task_type::webinar << QStringList{QStringLiteral("event=1405/10/01")}
+                                            << QStringList{QStringLiteral("event_time=")} << none << none;
+    QTest::newRow("31 days in month 7") << task_type::call << QStringList{QStringLiteral("deadline=1405/07/31")}
+                                        << QStringList{} << date_warning.arg(QStringLiteral("1405/07/31"))
+                                        << QStringLiteral("deadline");
+    QTest::newRow("a word as the follow-up date") << task_type::call << QStringList{QStringLiteral("follow=فردا")}
+                                                  << QStringList{} << date_warning.arg(QStringLiteral("فردا"))
+                                                  << QStringLiteral("follow");
+    QTest::newRow("month 13 in a letter date") << task_type::letter << QStringList{QStringLiteral("letter=1405/13/01")}
+                                               << QStringList{} << date_warning.arg(QStringLiteral("1405/13/01"))
+                                               << QStringLiteral("letter");
+    QTest::newRow("no leap day in 1404, creation date")
+        << task_type::call << QStringList{QStringLiteral("create=1404/12/30"), QStringLiteral("deadline=1405/07/31")}
+        << QStringList{} << date_warning.arg(QStringLiteral("1404/12/30")) << QStringLiteral("create");
+    QTest::newRow("a hidden field is not checked") << task_type::call << QStringList{QStringLiteral("letter=1405/13/01")}
+                                                   << QStringList{QStringLiteral("letter_date=")} << none << none;
+    QTest::newRow("meeting at 25:00") << task_type::meeting
+                                      << QStringList{QStringLiteral("event=1405/10/01"), QStringLiteral("time=25:00")}
+                                      << QStringList{} << time_warning.arg(QStringLiteral("25:00")) << QStringLiteral("time");
+    QTest::newRow("time without a colon") << task_type::webinar
+                                          << QStringList{QStringLiteral("event=1405/10/01"), QStringLiteral("time=1430")}
+                                          << QStringList{} << time_warning.arg(QStringLiteral("1430"))
+                                          << QStringLiteral("time");
+    QTest::newRow("impossible meeting date") << task_type::meeting << QStringList{QStringLiteral("event=1405/7/31")}
+                                             << QStringList{} << date_warning.arg(QStringLiteral("1405/7/31"))
+                                             << QStringLiteral("event");
+    QTest::newRow("meeting without a date") << task_type::meeting << QStringList{}
+                                            << QStringList{} << QStringLiteral("لطفاً تاریخ جلسه را وارد کنید")
+                                            << QStringLiteral("event");
+    QTest::newRow("empty title") << task_type::call << QStringList{QStringLiteral("title= ")} << QStringList{}
+                                 << QStringLiteral("لطفاً عنوان کار را وارد کنید") << QStringLiteral("title");
+}
+
+void TestTaskForm::typed_values()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, warning);
+    QFETCH(QString, focused);
+    TaskForm form;
+    const form_fixture::TaskFormParts f(form);
+    const QHash<QString, QWidget *> fields{
+        {QStringLiteral("create"), f.create_date_input}, {QStringLiteral("letter"), f.letter_date_input},
+        {QStringLiteral("event"), f.event_date_input},   {QStringLiteral("time"), f.event_time_input},
+        {QStringLiteral("deadline"), f.deadline_input},  {QStringLiteral("follow"), f.follow_input},
+        {QStringLiteral("title"), f.title_input}};
+    // The smallest size, so that the lower fields lie below the fold until the form scrolls.
+    QVERIFY(form_fixture::show_at(form, form.minimumSize()));
+    f.type_input->setCurrentText(type);
+    f.title_input->setText(QStringLiteral("کار"));
+    for (const QString &pair : typed) {
+        QWidget *field = fields.value(pair.section(QLatin1Char('='), 0, 0));
+        const QString text = pair.section(QLatin1Char('='), 1);
+        if (auto *date = qobject_cast<DateInput *>(field))
+            date->input->setText(text);
+        else
+            static_cast<QLineEdit *>(field)->setText(text);
+    }
+
+    if (warning.isEmpty()) {
+        const form_fixture::ConfirmedSave boxes(form);
+        QVERIFY(boxes.all_answered());
+        QCOMPARE(boxes.seen().at(0).title, QStringLiteral("موفق"));
+        const QVariantMap row = form_fixture::task(form_fixture::last_task_id());
+        for (const QString &pair : stored)
+            QCOMPARE(row.value(pair.section(QLatin1Char('='), 0, 0)).toString(), pair.section(QLatin1Char('='), 1));
+        QCOMPARE(form_fixture::off_form_column(row), QString());
+        return;
+    }
+    const form_fixture::DismissedSave boxes(form);
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), size_t(1));
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QCOMPARE(boxes.seen().at(0).text, warning);
+    QCOMPARE(form_fixture::count(QStringLiteral("tasks")), 0);
+    QVERIFY(form.isVisible());
+    QWidget *field = fields.value(focused);
+    QVERIFY(form_fixture::has_focus(form, field));
+    QVERIFY(form_fixture::in_view(f.scroll, field));
+}
+
+void TestTaskForm::success_box_look()
+{
+    const std::unique_ptr<QMessageBox> box =
+        make_success_box(nullptr, QStringLiteral("موفق"), QStringLiteral("کار با موفقیت ذخیره شد"));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    // The 260 px minimum belongs to the text; the icon keeps its own width, so no hole opens
+    // between them.
+    auto *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *icon = box->findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+    QVERIFY(text && icon);
+    QVERIFY(text->width() >= 260);
+    QVERIFY(icon->width() < 100);
+    // The OK button shows its text only, without a theme's icon over it.
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    QCOMPARE(ok->text(), ok_text);
+    QVERIFY(ok->icon().isNull());
+    QCOMPARE(box->layoutDirection(), Qt::RightToLeft);
 }
 
 void TestTaskForm::deadline_copy_data()
 {
+    // Each step is "type TEXT" (key by key into the deadline, then Enter) or "pick DAY" (a day of
+    // the calendar's month, 1405/09, picked in the real dialog).
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("follow_before");
-    QTest::addColumn<QStringList>("deadline_changes");
-    QTest::addColumn<bool>("picked");   // through the field's pick signal rather than its text
+    QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("follow_after");
-    const QString d1 = QStringLiteral("1405/10/05");
-    const QString d2 = QStringLiteral("1405/10/06");
-    QTest::newRow("first pick fills, second does not") << task_type::letter << QString() << QStringList{d1, d2}
-                                                       << true << d1;
-    QTest::newRow("typed deadline fills once") << task_type::call << QString() << QStringList{d1, d2} << false << d1;
-    QTest::newRow("typed key by key takes the first keystroke")
-        << task_type::note << QString() << QStringList{QStringLiteral("1"), QStringLiteral("14")} << false
-        << QStringLiteral("1");
-    QTest::newRow("a set follow-up is never overwritten") << task_type::letter << QStringLiteral("1405/01/01")
-                                                          << QStringList{d1} << true << QStringLiteral("1405/01/01");
-    QTest::newRow("nothing while a meeting is chosen") << task_type::meeting << QString() << QStringList{d1, d2}
-                                                       << true << QString();
-    QTest::newRow("nothing while a webinar is chosen") << task_type::webinar << QString() << QStringList{d1}
-                                                       << false << QString();
+    QTest::newRow("typed key by key, the finished date") << task_type::call << QString()
+                                                         << QStringList{QStringLiteral("type 1405/10/05")}
+                                                         << QStringLiteral("1405/10/05");
+    QTest::newRow("typed without zeros, in the stored writing")
+        << task_type::note << QString() << QStringList{QStringLiteral("type ۱۴۰۵/۹/۳۰")} << QStringLiteral("1405/09/30");
+    QTest::newRow("picked in the calendar") << task_type::letter << QString() << QStringList{QStringLiteral("pick 5")}
+                                            << QStringLiteral("1405/09/05");
+    QTest::newRow("first pick fills, second does not")
+        << task_type::letter << QString() << QStringList{QStringLiteral("pick 5"), QStringLiteral("pick 6")}
+        << QStringLiteral("1405/09/05");
+    QTest::newRow("typed, then picked: the typed one stays")
+        << task_type::other << QString() << QStringList{QStringLiteral("type 1405/10/05"), QStringLiteral("pick 6")}
+        << QStringLiteral("1405/10/05");
+    QTest::newRow("a typed follow-up is never overwritten, typed")
+        << task_type::letter << QStringLiteral("1405/01/01") << QStringList{QStringLiteral("type 1405/10/05")}
+        << QStringLiteral("1405/01/01");
+    QTest::newRow("a typed follow-up is never overwritten, picked")
+        << task_type::call << QStringLiteral("1405/01/01") << QStringList{QStringLiteral("pick 5")}
+        << QStringLiteral("1405/01/01");
+    QTest::newRow("an impossible deadline copies nothing") << task_type::call << QString()
+                                                           << QStringList{QStringLiteral("type 1404/12/30")} << QString();
+    QTest::newRow("nothing while a meeting is chosen") << task_type::meeting << QString()
+                                                       << QStringList{QStringLiteral("pick 5")} << QString();
+    QTest::newRow("nothing while a webinar is chosen") << task_type::webinar << QString()
+                                                       << QStringList{QStringLiteral("type 1405/10/05")} << QString();
 }
 
 void TestTaskForm::deadline_copy()
 {
     QFETCH(QString, type);
     QFETCH(QString, follow_before);
-    QFETCH(QStringList, deadline_changes);
-    QFETCH(bool, picked);
+    QFETCH(QStringList, steps);
     QFETCH(QString, follow_after);
     TaskForm form;
-    QCOMPARE(form.follow_input->input->text(), QString());   // construction copies nothing
-    form.type_input->setCurrentText(type);
-    form.follow_input->input->setText(follow_before);
-    for (const QString &date : deadline_changes) {
-        form.deadline_input->input->setText(date);
-        if (picked)
-            emit form.deadline_input->date_changed(date);
+    const form_fixture::TaskFormParts f(form);
+    QCOMPARE(f.follow_input->input->text(), QString());   // construction copies nothing
+    f.type_input->setCurrentText(type);
+    f.follow_input->input->setText(follow_before);
+    for (const QString &step : steps) {
+        const QString value = step.section(QLatin1Char(' '), 1);
+        f.deadline_input->input->clear();
+        if (step.startsWith(QLatin1String("type"))) {
+            const QString before_typing = f.follow_input->input->text();
+            // Key by key; QTest types Latin-1 only, so a Persian digit goes in as the keyboard
+            // would insert it.
+            for (const QChar key : value) {
+                if (key.unicode() < 128)
+                    QTest::keyClick(f.deadline_input->input, key.toLatin1());
+                else
+                    f.deadline_input->input->insert(QString(key));
+            }
+            // Every keystroke before the end is a partial date, never copied.
+            QCOMPARE(f.follow_input->input->text(), before_typing);
+            QTest::keyClick(f.deadline_input->input, Qt::Key_Return);
+        } else {
+            ModalAnswerer calendar;
+            calendar.act([&value](QWidget *modal) { static_cast<JalaliCalendar *>(modal)->select_day(value.toInt()); });
+            f.deadline_input->open_calendar();
+            QVERIFY(calendar.all_answered());
+        }
     }
-    QCOMPARE(form.follow_input->input->text(), follow_after);
+    QCOMPARE(f.follow_input->input->text(), follow_after);
 }
 
 void TestTaskForm::attachment()
 {
     TaskForm form;
-    form.title_input->setText(QStringLiteral("با فایل"));
+    const form_fixture::TaskFormParts f(form);
+    f.title_input->setText(QStringLiteral("با فایل"));
     {
         form_fixture::FakeFileDialog cancelled{QString()};
         form.select_file();
         QCOMPARE(cancelled.calls, 1);
         QVERIFY(!form.selected_file.has_value());
-        QCOMPARE(form.file_button->text(), QStringLiteral("📎  انتخاب فایل"));
+        QCOMPARE(f.file_button->text(), QStringLiteral("📎  انتخاب فایل"));
     }
     const QString path = QStringLiteral("/home/user/نامه‌های اداری/README");
     form_fixture::FakeFileDialog dialog{path};
-    form.file_button->click();
+    f.file_button->click();
     QCOMPARE(dialog.asked_parent, &form);
     QCOMPARE(dialog.asked_caption, QStringLiteral("انتخاب فایل"));
 #ifdef Q_OS_WIN
@@ -371,8 +553,8 @@ void TestTaskForm::attachment()
     QCOMPARE(dialog.asked_filter, QStringLiteral("All Files (*)"));
 #endif
     QCOMPARE(form.selected_file.value(), path);
-    QCOMPARE(form.file_name_label->text(), QStringLiteral("README"));
-    QCOMPARE(form.file_button->text(), QStringLiteral("📎  تغییر فایل"));
+    QCOMPARE(f.file_name_label->text(), QStringLiteral("README"));
+    QCOMPARE(f.file_button->text(), QStringLiteral("📎  تغییر فایل"));
 
     const form_fixture::ConfirmedSave boxes(form);
     QVERIFY(boxes.all_answered());

@@ -1,16 +1,19 @@
 // The three entry forms: the new-task form in the shape of each type, the edit form on the
-// sample letter and the follow-up form partly filled in.
+// sample letter and meeting, the follow-up form partly filled in, each with its real date fields,
+// and the success, warning and question boxes the forms show.
 #include "gallery.h"
 
 #include "calendar/date_input.h"
 #include "forms/edit_task.h"
 #include "forms/followup_form.h"
+#include "forms/messages.h"
 #include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/vocabulary.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -23,25 +26,32 @@ namespace {
 const QSize task_form_wide(900, 860);
 const QSize task_form_compact(846, 655);
 
+// A form's own widget, by its object name.
+template <class Widget>
+Widget *part(QWidget *form, const char *name)
+{
+    return form->findChild<Widget *>(QLatin1String(name));
+}
+
 TaskForm *task_form_for(const QString &type)
 {
     auto *form = new TaskForm(app_clock::today_string());
-    form->type_input->setCurrentText(type);
-    form->title_input->setText(QStringLiteral("پیگیری پاسخ نامه اداره کل"));
-    form->sender_input->setText(QStringLiteral("اداره کل امور مالی"));
-    form->letter_number_input->setText(QStringLiteral("1405/12345"));
-    form->event_time_input->setText(QStringLiteral("14:30"));
-    form->desc_input->setPlainText(QStringLiteral("پیش‌نویس پاسخ تا پایان هفته آماده شود."));
+    part<QComboBox>(form, "typeInput")->setCurrentText(type);
+    part<QLineEdit>(form, "titleInput")->setText(QStringLiteral("پیگیری پاسخ نامه اداره کل"));
+    part<QLineEdit>(form, "senderInput")->setText(QStringLiteral("اداره کل امور مالی"));
+    part<QLineEdit>(form, "letterNumberInput")->setText(QStringLiteral("1405/12345"));
+    part<QLineEdit>(form, "eventTimeInput")->setText(QStringLiteral("14:30"));
+    part<QTextEdit>(form, "descInput")->setPlainText(QStringLiteral("پیش‌نویس پاسخ تا پایان هفته آماده شود."));
     return form;
 }
 
 // Scrolls the form's card to its end once the gallery has shown and sized the window, so the
 // lower fields are pictured too.
-template <class Form>
-Form *scrolled_to_end(Form *form)
+QWidget *scrolled_to_end(QWidget *form)
 {
     QTimer::singleShot(160, form, [form] {
-        form->scroll->verticalScrollBar()->setValue(form->scroll->verticalScrollBar()->maximum());
+        QScrollBar *bar = form->findChild<QScrollArea *>()->verticalScrollBar();
+        bar->setValue(bar->maximum());
     });
     return form;
 }
@@ -71,14 +81,67 @@ const GalleryRegistration edit_task_end({QStringLiteral("edit_task_end"),
                                          [] { return scrolled_to_end(new EditTask(1)); }, QSize(900, 820),
                                          QSize(700, 650)});
 
-const GalleryRegistration followup_form({QStringLiteral("followup_form"),
-                                         [] {
-                                             auto *form = new FollowUpForm(2);
-                                             form->person_input->setText(QStringLiteral("مهندس رضایی"));
-                                             form->result_input->setPlainText(
-                                                 QStringLiteral("برآورد هزینه دریافت شد؛ منتظر تأیید مدیریت."));
-                                             return form;
-                                         },
+FollowUpForm *followup_filled_in()
+{
+    auto *form = new FollowUpForm(2);
+    part<QLineEdit>(form, "personInput")->setText(QStringLiteral("مهندس رضایی"));
+    part<QTextEdit>(form, "resultInput")->setPlainText(QStringLiteral("برآورد هزینه دریافت شد؛ منتظر تأیید مدیریت."));
+    return form;
+}
+
+const GalleryRegistration followup_form({QStringLiteral("followup_form"), [] { return followup_filled_in(); },
                                          QSize(840, 780), QSize(640, 620)});
+const GalleryRegistration followup_form_end({QStringLiteral("followup_form_end"),
+                                             [] { return scrolled_to_end(followup_filled_in()); }, QSize(840, 780),
+                                             QSize(640, 620)});
+
+// The sample meeting: the edit form with its event date and time.
+const GalleryRegistration edit_meeting({QStringLiteral("edit_task_meeting"), [] { return new EditTask(3); },
+                                        QSize(900, 820), QSize(700, 650)});
+
+// A deadline being typed, digits and placeholder on the same side, the field focused to show its
+// border meeting the calendar button.
+const GalleryRegistration task_date_typed({QStringLiteral("task_form_date_typed"),
+                                           [] {
+                                               TaskForm *form = task_form_for(task_type::call);
+                                               const QList<QLineEdit *> dates = form->findChildren<QLineEdit *>(
+                                                   QStringLiteral("dateLineEdit"));
+                                               // Creation, letter, event, deadline, follow-up.
+                                               dates.at(3)->setText(QStringLiteral("1405/9/3"));
+                                               dates.at(4)->clear();
+                                               QLineEdit *deadline = dates.at(3);
+                                               QTimer::singleShot(120, deadline, [deadline] {
+                                                   deadline->setFocus(Qt::OtherFocusReason);
+                                               });
+                                               return form;
+                                           },
+                                           task_form_wide, task_form_compact});
+
+// The boxes at their own size; a long text shows how they wrap.
+const QSize box_size(460, 170);
+const GalleryRegistration success_box({QStringLiteral("success_box"),
+                                       [] {
+                                           return make_success_box(nullptr, QStringLiteral("موفق"),
+                                                                   QStringLiteral("کار با موفقیت ذخیره شد"))
+                                               .release();
+                                       },
+                                       box_size, box_size});
+const GalleryRegistration warning_box(
+    {QStringLiteral("warning_box"),
+     [] {
+         return make_error_box(nullptr, QStringLiteral("تاریخ «1405/07/31» معتبر نیست. آن را به شکل 1405/09/29 "
+                                                       "بنویسید یا از تقویم انتخاب کنید."))
+             .release();
+     },
+     box_size, box_size});
+const GalleryRegistration question_box({QStringLiteral("question_box"),
+                                        [] {
+                                            return make_question_box(nullptr,
+                                                                     {.title = QStringLiteral("تأیید"),
+                                                                      .text = QStringLiteral("این کار انجام شد؟"),
+                                                                      .yes_text = QStringLiteral("بله، انجام شد")})
+                                                .release();
+                                        },
+                                        box_size, box_size});
 
 } // namespace

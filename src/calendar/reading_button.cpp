@@ -1,0 +1,72 @@
+#include "calendar/reading_button.h"
+
+#include <QFontMetrics>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTextOption>
+
+namespace {
+// What stands between a button's symbol and its words.
+const QString gap = QStringLiteral("  ");
+} // namespace
+
+ReadingButton::ReadingButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {}
+
+void ReadingButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    painter.setLayoutDirection(layoutDirection());
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString text = option.text;
+    if (!text.contains(gap)) {
+        painter.drawControl(QStyle::CE_PushButton, option);
+        return;
+    }
+    // The frame and background from the style, the two parts of the text by hand: the style's
+    // drawText ignores the painter's direction.
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    draw_symbol_and_words(painter, text);
+}
+
+void ReadingButton::draw_symbol_and_words(QPainter &painter, const QString &text)
+{
+    const qsizetype at = text.indexOf(gap);
+    QString first = text.left(at);
+    QString last = text.mid(at + gap.size());
+    // The symbol is the short side: "‹" in "‹  ماه قبل", "›" in "ماه بعد  ›".
+    const bool symbol_first = first.size() <= last.size();
+    const QString symbol = symbol_first ? first : last;
+    const QString words = symbol_first ? last : first;
+
+    QFont symbol_font = font();
+    if (symbol_font.pixelSize() > 0)
+        symbol_font.setPixelSize(qRound(symbol_font.pixelSize() * _symbol_scale));
+    else
+        symbol_font.setPointSizeF(symbol_font.pointSizeF() * _symbol_scale);
+    const QFontMetrics word_metrics(font());
+    const QFontMetrics symbol_metrics(symbol_font);
+    const int symbol_width = symbol_metrics.horizontalAdvance(symbol);
+    const int gap_width = word_metrics.horizontalAdvance(gap);
+    const int words_width = word_metrics.horizontalAdvance(words);
+    const int left = (width() - symbol_width - gap_width - words_width) / 2;
+
+    // The reading line runs from the right in a right-to-left button: there the first part
+    // stands at the right.
+    const bool first_at_right = layoutDirection() == Qt::RightToLeft;
+
+    const bool symbol_at_right = symbol_first == first_at_right;
+    const QRect symbol_rect(symbol_at_right ? left + words_width + gap_width : left, 0, symbol_width, height());
+    const QRect words_rect(symbol_at_right ? left : left + symbol_width + gap_width, 0, words_width, height());
+
+    // Laid out in the button's direction, so a mirrored symbol ("‹") turns to face its side.
+    QTextOption centred(Qt::AlignCenter);
+    centred.setTextDirection(layoutDirection());
+    centred.setWrapMode(QTextOption::NoWrap);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.setFont(symbol_font);
+    painter.drawText(QRectF(symbol_rect), symbol, centred);
+    painter.setFont(font());
+    painter.drawText(QRectF(words_rect), words, centred);
+}

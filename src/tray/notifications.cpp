@@ -182,6 +182,11 @@ QDateTime TrayNotificationManager::build_event_datetime(const QVariant &event_da
     return result.isValid() ? result : QDateTime();
 }
 
+QList<TrayNotificationManager::EventRow> TrayNotificationManager::get_active_events()
+{
+    return get_active_events(app_clock::now());
+}
+
 QList<TrayNotificationManager::EventRow> TrayNotificationManager::get_active_events(const QDateTime &now)
 {
     const JalaliDate today = JalaliDate::from_gregorian(now.date());

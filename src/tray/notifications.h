@@ -43,6 +43,8 @@ public:
     // seen from `now` (no other day can fall inside a reminder window); empty when the database
     // cannot be read (a failed read only means no reminder on this tick).
     static QList<EventRow> get_active_events(const QDateTime &now);
+    // The same as seen from the program's clock.
+    static QList<EventRow> get_active_events();
 
     QApplication *app = nullptr;
     // Start-up hides it on the real exit, before the application quits.

@@ -1,0 +1,684 @@
+#include "views/task_detail.h"
+
+#include "forms/edit_task.h"
+#include "forms/followup_form.h"
+#include "forms/form_parts.h"
+#include "forms/messages.h"
+#include "forms/opener.h"
+#include "forms/task_form.h"
+#include "platform/platform.h"
+#include "store/clock.h"
+#include "store/connection.h"
+#include "store/dates.h"
+#include "store/vocabulary.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSizePolicy>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextOption>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const task_detail_style = R"(
+QWidget { background: #FFFFFF; color: #102A43; }
+QLabel { background: transparent; }
+QFrame#headerCard { background: #F7FAFE; border: 1px solid #D9E5F2; border-radius: 16px; }
+QLabel#headerIcon {
+    background: #EAF3FF; color: #1F6FD5; border: 1px solid #C6DCF4; border-radius: 28px;
+    font-size: 26px; font-weight: 800;
+}
+QLabel#pageTitle { color: #102A43; font-size: 28px; font-weight: 800; }
+QLabel#pageSubtitle { color: #70859A; font-size: 12px; }
+QLabel#taskTitle { color: #0F355A; font-size: 18px; font-weight: 800; }
+QFrame#detailsCard { background: #FFFFFF; border: 1px solid #D9E5F2; border-radius: 16px; }
+QFrame#infoRow { background: transparent; border: none; border-bottom: 1px solid #E7EEF6; }
+QLabel#infoIcon { color: #2878E3; font-size: 18px; font-weight: 700; }
+QLabel#infoTitle { color: #284663; font-size: 13px; font-weight: 700; }
+QLabel#infoValue { color: #102A43; font-size: 13px; }
+QLabel#sectionTitle { color: #173B63; font-size: 14px; font-weight: 800; }
+QTextEdit#descriptionBox, QTextEdit#historyBox {
+    background: #FBFCFE; color: #102A43; border: 1px solid #DCE6F1; border-radius: 10px; padding: 8px;
+}
+QFrame#attachmentBox { background: #F9FBFE; border: 1px solid #DCE6F1; border-radius: 10px; }
+QLabel#attachmentLabel { color: #526B82; font-size: 12px; }
+QPushButton#attachmentButton {
+    background: #FFFFFF; color: #1E66C7; border: 1px solid #9CC0E9; border-radius: 8px;
+    padding: 6px 12px; font-weight: 700;
+}
+QPushButton#attachmentButton:hover { background: #EEF6FF; }
+QFrame#bottomBar { background: #FFFFFF; border: none; border-top: 1px solid #E2EAF3; }
+QPushButton#followButton {
+    background: #216DD8; color: #FFFFFF; border: none; border-radius: 10px; font-size: 14px; font-weight: 800;
+}
+QPushButton#followButton:hover { background: #155FCA; }
+QPushButton#doneButton {
+    background: #FFFFFF; color: #278441; border: 1px solid #69BE7C; border-radius: 10px;
+    font-size: 14px; font-weight: 800;
+}
+QPushButton#doneButton:hover { background: #F1FBF3; }
+QPushButton#restoreButton {
+    background: #FFF8E8; color: #8A6200; border: 1px solid #E0BD61; border-radius: 10px;
+    font-size: 14px; font-weight: 800;
+}
+QPushButton#restoreButton:hover { background: #FFF2CF; }
+QPushButton#editButton {
+    background: #FFFFFF; color: #1F6BC5; border: 1px solid #78AEE8; border-radius: 10px;
+    font-size: 14px; font-weight: 800;
+}
+QPushButton#editButton:hover { background: #EEF6FF; }
+QPushButton#attachmentButton:disabled, QPushButton#followButton:disabled {
+    background: #F3F6F9; color: #9AABBC; border: 1px solid #DCE4EC;
+}
+QLabel#statusBadgeDone, QLabel#statusBadgeOpen, QLabel#statusBadgeWaiting {
+    border-radius: 12px; padding: 4px 10px; font-size: 13px; font-weight: 800;
+}
+QLabel#statusBadgeDone { background: #E9F8EC; color: #1D7D35; border: 1px solid #99D7A6; }
+QLabel#statusBadgeOpen { background: #EEF5FF; color: #2365B2; border: 1px solid #AFCBEA; }
+QLabel#statusBadgeWaiting { background: #FFF8E6; color: #8B6800; border: 1px solid #E5C66B; }
+QScrollArea { border: none; background: transparent; }
+QScrollBar:vertical { width: 9px; background: #F4F7FA; }
+QScrollBar::handle:vertical { background: #A7BCD1; border-radius: 4px; min-height: 28px; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
+)";
+
+// The confirmation boxes: the Yes button in the action's colour, the No button plain.
+const char *const done_question_style = R"(
+QMessageBox { background: #FFFFFF; }
+QMessageBox QLabel { color: #102A43; font-size: 14px; min-width: 320px; }
+QMessageBox QPushButton {
+    min-width: 120px; min-height: 36px; padding: 6px 14px; border-radius: 8px; font-weight: 700;
+    background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF;
+}
+QMessageBox QPushButton:hover { background: #F2F7FC; }
+QMessageBox QPushButton#questionYesButton { background: #2E8B57; color: #FFFFFF; border: none; }
+QMessageBox QPushButton#questionYesButton:hover { background: #237346; }
+)";
+
+const char *const restore_question_style = R"(
+QMessageBox { background: #FFFFFF; }
+QMessageBox QLabel { color: #102A43; font-size: 14px; min-width: 320px; }
+QMessageBox QPushButton {
+    min-width: 110px; min-height: 34px; padding: 5px 14px; border-radius: 8px; font-weight: 700;
+    background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF;
+}
+QMessageBox QPushButton:hover { background: #F2F7FC; }
+QMessageBox QPushButton#questionYesButton { background: #C98A00; color: #FFFFFF; border: none; }
+QMessageBox QPushButton#questionYesButton:hover { background: #B67B00; }
+)";
+
+// One of the window's two layouts.
+struct Shape {
+    QMargins content_margins;
+    int content_spacing;
+    int header_icon_size;
+    int header_radius;
+    QMargins bottom_margins;
+    int bottom_spacing;
+    int button_height;
+};
+
+const Shape wide_shape{
+    .content_margins = {24, 22, 24, 18},
+    .content_spacing = 16,
+    .header_icon_size = 56,
+    .header_radius = 16,
+    .bottom_margins = {20, 12, 20, 14},
+    .bottom_spacing = 12,
+    .button_height = 48,
+};
+const Shape compact_shape{
+    .content_margins = {14, 14, 14, 12},
+    .content_spacing = 10,
+    .header_icon_size = 46,
+    .header_radius = 14,
+    .bottom_margins = {12, 8, 12, 10},
+    .bottom_spacing = 8,
+    .button_height = 40,
+};
+
+// The rows of the details card, top to bottom. The two event rows are shown for meetings and
+// webinars only, which are dated by them instead of the follow-up date.
+struct RowSpec {
+    QString title;
+    QString icon;
+    const char *column;
+};
+const QString type_row = QStringLiteral("نوع کار");
+const QString status_row = QStringLiteral("وضعیت");
+const QString event_date_row = QStringLiteral("تاریخ برگزاری");
+const QString event_time_row = QStringLiteral("ساعت برگزاری");
+const RowSpec rows[] = {
+    {type_row, QStringLiteral("◇"), "task_type"},
+    {QStringLiteral("فرستنده"), QStringLiteral("♙"), "sender"},
+    {QStringLiteral("تاریخ ایجاد"), QStringLiteral("▣"), "create_date"},
+    {event_date_row, QStringLiteral("▦"), "event_date"},
+    {event_time_row, QStringLiteral("◔"), "event_time"},
+    {QStringLiteral("مهلت نهایی"), QStringLiteral("◷"), "deadline"},
+    {QStringLiteral("پیگیری بعدی"), QStringLiteral("↻"), "next_follow_date"},
+    {status_row, QStringLiteral("⚑"), "status"},
+};
+
+const QString no_file_text = QStringLiteral("فایلی وجود ندارد");
+const QString no_attachment_text = QStringLiteral("فایل ضمیمه‌ای ثبت نشده است.");
+const QString done_text = QStringLiteral("✓  انجام شد");
+const QString history_separator = QStringLiteral("\n\n") + QString(14, QChar(0x2500)) + QStringLiteral("\n\n");
+
+// Values read from the database and the user's text sit at the reading side of their label
+// whatever their own direction: Latin digits would otherwise be pushed to the far left.
+constexpr Qt::Alignment value_alignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
+
+QString text_of(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
+QString or_dash(const QString &text) { return text.isEmpty() ? QStringLiteral("-") : text; }
+
+// Files whose opening runs code rather than showing a document.
+bool runs_code(const QFileInfo &file)
+{
+    static const QStringList suffixes = {
+        QStringLiteral("exe"), QStringLiteral("bat"), QStringLiteral("cmd"), QStringLiteral("com"),
+        QStringLiteral("lnk"), QStringLiteral("ps1"), QStringLiteral("vbs"), QStringLiteral("vbe"),
+        QStringLiteral("js"),  QStringLiteral("jse"), QStringLiteral("msi"), QStringLiteral("scr"),
+        QStringLiteral("pif"), QStringLiteral("hta"), QStringLiteral("wsf"), QStringLiteral("cpl"),
+        QStringLiteral("desktop")};
+    // Windows drops trailing dots and spaces from a name, so "setup.exe. " runs as setup.exe.
+    QString name = file.fileName();
+    while (name.endsWith(u'.') || name.endsWith(u' '))
+        name.chop(1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0 && suffixes.contains(name.mid(dot + 1), Qt::CaseInsensitive))
+        return true;
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return file.isExecutable();
+#endif
+}
+
+QLabel *section_title(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("sectionTitle"));
+    return label;
+}
+
+QTextEdit *read_only_box(const QString &name)
+{
+    auto *box = new QTextEdit;
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setAcceptRichText(false);
+    // Every paragraph at the reading side, a Latin one and the history's separator line too.
+    QTextOption option = box->document()->defaultTextOption();
+    option.setAlignment(value_alignment);
+    box->document()->setDefaultTextOption(option);
+    return box;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+InfoRow::InfoRow(const QString &title, const QString &icon, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("infoRow"));
+    setMinimumHeight(58);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(14, 8, 14, 8);
+    layout->setSpacing(10);
+
+    icon_label = new QLabel(icon);
+    icon_label->setObjectName(QStringLiteral("infoIcon"));
+    icon_label->setAlignment(Qt::AlignCenter);
+    icon_label->setFixedWidth(34);
+
+    title_label = new QLabel(title);
+    title_label->setObjectName(QStringLiteral("infoTitle"));
+    title_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    value_label = new QLabel(QStringLiteral("-"));
+    value_label->setObjectName(QStringLiteral("infoValue"));
+    value_label->setTextFormat(Qt::PlainText);
+    value_label->setAlignment(value_alignment);
+    value_label->setWordWrap(true);
+    value_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    layout->addWidget(icon_label);
+    layout->addWidget(title_label);
+    layout->addStretch();
+    layout->addWidget(value_label, 1);
+}
+
+void InfoRow::set_value(const QVariant &value)
+{
+    value_label->setText(or_dash(text_of(value)));
+}
+
+void InfoRow::set_badge(const QString &text, const QString &badge_name)
+{
+    value_label->setText(or_dash(text));
+    if (value_label->objectName() == badge_name)
+        return;
+    value_label->setObjectName(badge_name);
+    // A badge is as wide as its text, at the reading side of the value's place.
+    layout()->setAlignment(value_label, value_alignment);
+    value_label->style()->unpolish(value_label);
+    value_label->style()->polish(value_label);
+}
+
+QString InfoRow::value_text() const { return value_label->text(); }
+
+// ---------------------------------------------------------------------------------------------
+
+const form_parts::WindowSizing TaskDetail::sizing{
+    .size_rule = {.width_percent = 72, .min_width = 760, .max_width = 1100, .height_percent = 86, .min_height = 600,
+                  .max_height = 820, .fallback = {900, 700}},
+    .compact_below = {.width = 820, .height = 650},
+    .minimum_size = {680, 540}};
+
+TaskDetail::TaskDetail(int task_id, QWidget *parent_list)
+    : task_id(task_id), parent_list(parent_list), _layout(this, sizing, [this](bool compact) { apply_shape(compact); })
+{
+    set_up_window();
+    build_header();
+    build_details();
+    build_description();
+    build_attachment();
+    build_history();
+    build_bottom_bar();
+    connect_signals();
+    _layout.start();
+    load_task();
+}
+
+TaskDetail::FileOpener &TaskDetail::file_opener()
+{
+    static FileOpener opener = [](const QString &native_path) {
+        return platform::open_with_system(native_path.toUtf8().toStdString());
+    };
+    return opener;
+}
+
+void TaskDetail::set_up_window()
+{
+    setWindowTitle(QStringLiteral("جزئیات کار"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setLayoutDirection(Qt::RightToLeft);
+    setStyleSheet(QString::fromUtf8(task_detail_style));
+
+    auto *main_layout = new QVBoxLayout(this);
+    main_layout->setContentsMargins(0, 0, 0, 0);
+    main_layout->setSpacing(0);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *content = new QWidget;
+    content_layout = new QVBoxLayout(content);
+    content_layout->setContentsMargins(wide_shape.content_margins);
+    content_layout->setSpacing(wide_shape.content_spacing);
+    scroll->setWidget(content);
+    main_layout->addWidget(scroll, 1);
+}
+
+void TaskDetail::build_header()
+{
+    header_card = new QFrame;
+    header_card->setObjectName(QStringLiteral("headerCard"));
+    auto *layout = new QHBoxLayout(header_card);
+    layout->setContentsMargins(18, 16, 18, 16);
+    layout->setSpacing(14);
+
+    header_icon = new QLabel(QStringLiteral("▣"));
+    header_icon->setObjectName(QStringLiteral("headerIcon"));
+    header_icon->setAlignment(Qt::AlignCenter);
+    header_icon->setFixedSize(wide_shape.header_icon_size, wide_shape.header_icon_size);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *page_title = new QLabel(QStringLiteral("جزئیات کار"));
+    page_title->setObjectName(QStringLiteral("pageTitle"));
+    auto *subtitle = new QLabel(QStringLiteral("مشاهده و مدیریت جزئیات کار"));
+    subtitle->setObjectName(QStringLiteral("pageSubtitle"));
+    task_title = new QLabel;
+    task_title->setObjectName(QStringLiteral("taskTitle"));
+    task_title->setTextFormat(Qt::PlainText);
+    task_title->setAlignment(value_alignment);
+    task_title->setWordWrap(true);
+    texts->addWidget(page_title);
+    texts->addWidget(subtitle);
+    texts->addSpacing(6);
+    texts->addWidget(task_title);
+
+    layout->addWidget(header_icon);
+    layout->addLayout(texts, 1);
+    content_layout->addWidget(header_card);
+}
+
+void TaskDetail::build_details()
+{
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("detailsCard"));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(14, 8, 14, 8);
+    layout->setSpacing(0);
+    for (const RowSpec &spec : rows) {
+        auto *row = new InfoRow(spec.title, spec.icon);
+        info_fields.insert(spec.title, row);
+        layout->addWidget(row);
+    }
+    info_fields.value(event_date_row)->hide();
+    info_fields.value(event_time_row)->hide();
+    content_layout->addWidget(card);
+}
+
+void TaskDetail::build_description()
+{
+    content_layout->addWidget(section_title(QStringLiteral("توضیحات")));
+    description_box = read_only_box(QStringLiteral("descriptionBox"));
+    description_box->setMinimumHeight(90);
+    description_box->setMaximumHeight(150);
+    content_layout->addWidget(description_box);
+}
+
+void TaskDetail::build_attachment()
+{
+    content_layout->addWidget(section_title(QStringLiteral("فایل ضمیمه")));
+    auto *box = new QFrame;
+    box->setObjectName(QStringLiteral("attachmentBox"));
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(10);
+    attachment_label = new QLabel(no_file_text);
+    attachment_label->setObjectName(QStringLiteral("attachmentLabel"));
+    attachment_label->setTextFormat(Qt::PlainText);
+    attachment_label->setAlignment(value_alignment);
+    attachment_label->setWordWrap(true);
+    attachment_button = new QPushButton(QStringLiteral("📎  باز کردن فایل"));
+    attachment_button->setObjectName(QStringLiteral("attachmentButton"));
+    attachment_button->setEnabled(false);
+    layout->addWidget(attachment_label, 1);
+    layout->addWidget(attachment_button);
+    content_layout->addWidget(box);
+}
+
+void TaskDetail::build_history()
+{
+    content_layout->addWidget(section_title(QStringLiteral("تاریخچه پیگیری‌ها")));
+    history_box = read_only_box(QStringLiteral("historyBox"));
+    history_box->setMinimumHeight(150);
+    content_layout->addWidget(history_box);
+    content_layout->addStretch();
+}
+
+void TaskDetail::build_bottom_bar()
+{
+    bottom_bar = new QFrame;
+    bottom_bar->setObjectName(QStringLiteral("bottomBar"));
+    bottom_layout = new QHBoxLayout(bottom_bar);
+    bottom_layout->setContentsMargins(wide_shape.bottom_margins);
+    bottom_layout->setSpacing(wide_shape.bottom_spacing);
+
+    const auto make_button = [this](const QString &text, const QString &name) {
+        auto *button = new QPushButton(text);
+        button->setObjectName(name);
+        button->setMinimumHeight(wide_shape.button_height);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        bottom_layout->addWidget(button, 1);
+        return button;
+    };
+    edit_button = make_button(QStringLiteral("✎  ویرایش کار"), QStringLiteral("editButton"));
+    done_button = make_button(done_text, QStringLiteral("doneButton"));
+    restore_button = make_button(QStringLiteral("↶  بازگرداندن کار"), QStringLiteral("restoreButton"));
+    follow_button = make_button(QStringLiteral("＋  ثبت پیگیری جدید"), QStringLiteral("followButton"));
+    restore_button->hide();
+    layout()->addWidget(bottom_bar);
+}
+
+void TaskDetail::connect_signals()
+{
+    connect(edit_button, &QPushButton::clicked, this, &TaskDetail::open_edit);
+    connect(done_button, &QPushButton::clicked, this, &TaskDetail::mark_done);
+    connect(restore_button, &QPushButton::clicked, this, &TaskDetail::restore_task);
+    connect(follow_button, &QPushButton::clicked, this, &TaskDetail::open_followup);
+    connect(attachment_button, &QPushButton::clicked, this, &TaskDetail::open_attachment);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TaskDetail::load_task()
+{
+    QVariantMap task;
+    QStringList entries;
+    try {
+        Connection db;
+        QSqlQuery query = db.exec(QStringLiteral("SELECT title, task_type, sender, create_date, deadline, "
+                                                 "next_follow_date, description, status, file_path, event_date, "
+                                                 "event_time FROM tasks WHERE id = ?"),
+                                  {task_id});
+        if (!query.next())
+            return;
+        const QSqlRecord record = query.record();
+        for (int i = 0; i < record.count(); ++i)
+            task.insert(record.fieldName(i), query.value(i));
+
+        QSqlQuery followups = db.exec(QStringLiteral("SELECT follow_date, person, result, next_follow_date "
+                                                     "FROM followups WHERE task_id = ? ORDER BY id"),
+                                      {task_id});
+        while (followups.next()) {
+            entries << QStringLiteral("پیگیری شماره %1\nتاریخ: %2\nشخص: %3\nنتیجه: %4\nپیگیری بعدی: %5")
+                           .arg(entries.size() + 1)
+                           .arg(or_dash(text_of(followups.value("follow_date"))),
+                                or_dash(text_of(followups.value("person"))),
+                                or_dash(text_of(followups.value("result"))),
+                                or_dash(text_of(followups.value("next_follow_date"))));
+        }
+    } catch (const DbError &error) {
+        // The window keeps what it showed; the actions read the row afresh, so they stay safe.
+        show_error_message(this, QStringLiteral("خواندن کار از پایگاه داده انجام نشد.\n") + error.text());
+        return;
+    }
+
+    task_title->setText(or_dash(text_of(task.value("title"))));
+    for (const RowSpec &spec : rows) {
+        if (spec.title != status_row)
+            info_fields.value(spec.title)->set_value(task.value(QString::fromLatin1(spec.column)));
+    }
+    const bool event = is_event_type(text_of(task.value("task_type")));
+    info_fields.value(event_date_row)->setVisible(event);
+    info_fields.value(event_time_row)->setVisible(event);
+    show_status(text_of(task.value("status")));
+
+    description_box->setPlainText(or_dash(text_of(task.value("description"))));
+
+    file_path = text_of(task.value("file_path"));
+    const bool file_exists = !file_path.isEmpty() && QFileInfo(file_path).isFile();
+    attachment_label->setText(file_exists ? form_parts::file_name_of(file_path) : no_attachment_text);
+    attachment_button->setEnabled(file_exists);
+
+    history_box->setPlainText(entries.isEmpty() ? QStringLiteral("هنوز پیگیری ثبت نشده است.")
+                                                : entries.join(history_separator));
+}
+
+void TaskDetail::show_status(const QString &status)
+{
+    const bool done = status == task_status::done;
+    const QString badge = done                              ? QStringLiteral("statusBadgeDone")
+                          : status == task_status::waiting ? QStringLiteral("statusBadgeWaiting")
+                                                            : QStringLiteral("statusBadgeOpen");
+    info_fields.value(status_row)->set_badge(status, badge);
+
+    done_button->setVisible(!done);
+    done_button->setEnabled(true);
+    done_button->setText(done_text);
+    restore_button->setVisible(done);
+    follow_button->setEnabled(!done);
+    edit_button->setEnabled(true);
+}
+
+void TaskDetail::reload_opener()
+{
+    call_opener(parent_list, "load_tasks");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TaskDetail::open_followup()
+{
+    followup_window = new FollowUpForm(task_id);
+    // The form lives on its own: it is freed when closed, and a save after this window closed
+    // reaches no one here.
+    followup_window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(followup_window, &FollowUpForm::saved, this, &TaskDetail::after_followup_saved);
+    followup_window->show();
+    followup_window->raise();
+    followup_window->activateWindow();
+}
+
+void TaskDetail::after_followup_saved()
+{
+    reload_opener();
+    close();
+}
+
+void TaskDetail::mark_done()
+{
+    if (!ask_question(this, {.title = QStringLiteral("تأیید انجام کار"),
+                             .text = QStringLiteral("آیا مطمئن هستید این کار انجام شده است؟"),
+                             .yes_text = QStringLiteral("بله، انجام شد"),
+                             .style_sheet = QString::fromUtf8(done_question_style)}))
+        return;
+
+    // Only a task that is not done yet is stamped: one already done keeps the day it was done.
+    bool already_done = false;
+    const bool written = form_parts::write_existing_task(this, task_id, [&](Connection &db) {
+        const QSqlQuery update =
+            db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = ? WHERE id = ? AND status IS NOT ?"),
+                    {task_status::done, app_clock::today_string(), task_id, task_status::done});
+        already_done = update.numRowsAffected() == 0;
+    });
+    if (!written)
+        return;
+    if (!already_done)
+        show_success_message(this, QStringLiteral("انجام شد"), QStringLiteral("کار با موفقیت انجام شد."));
+    reload_opener();
+    load_task();
+}
+
+void TaskDetail::restore_task()
+{
+    if (!ask_question(this, {.title = QStringLiteral("بازگرداندن کار"),
+                             .text = QStringLiteral("آیا می‌خواهید این کار دوباره به وضعیت باز برگردد؟"),
+                             .yes_text = QStringLiteral("بله، بازگردان"),
+                             .style_sheet = QString::fromUtf8(restore_question_style)}))
+        return;
+
+    // Only a done task is reopened; one reopened meanwhile is left as it is.
+    bool not_done = false;
+    const bool written = form_parts::write_existing_task(this, task_id, [&](Connection &db) {
+        QSqlQuery task = db.exec(
+            QStringLiteral("SELECT status, task_type, next_follow_date, deadline FROM tasks WHERE id = ?"), {task_id});
+        task.next();
+        if (text_of(task.value("status")) != task_status::done) {
+            not_done = true;
+            return;
+        }
+        if (is_event_type(text_of(task.value("task_type")))) {
+            db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = NULL WHERE id = ?"),
+                    {task_status::open, task_id});
+            return;
+        }
+        // The task comes back on a day: its own next date, else the latest one a follow-up set,
+        // else its deadline, else today.
+        QString next = text_of(task.value("next_follow_date")).trimmed();
+        if (next.isEmpty()) {
+            QSqlQuery followups = db.exec(
+                QStringLiteral("SELECT next_follow_date FROM followups WHERE task_id = ? ORDER BY id DESC"), {task_id});
+            while (next.isEmpty() && followups.next())
+                next = text_of(followups.value("next_follow_date")).trimmed();
+        }
+        if (next.isEmpty())
+            next = text_of(task.value("deadline")).trimmed();
+        if (next.isEmpty())
+            next = app_clock::today_string();
+        // A real day in another writing is stored in the one form the day rules compare.
+        next = canonical_date(next).value_or(next);
+        db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = NULL, next_follow_date = ? WHERE id = ?"),
+                {task_status::open, next, task_id});
+    });
+    if (!written)
+        return;
+    if (!not_done)
+        show_success_message(this, QStringLiteral("وضعیت اصلاح شد"), QStringLiteral("کار با موفقیت به وضعیت باز برگشت."));
+    load_task();
+    reload_opener();
+}
+
+void TaskDetail::open_attachment()
+{
+    const QFileInfo file(file_path);
+    if (file_path.isEmpty() || !file.isFile()) {
+        show_error_message(this, QStringLiteral("فایل پیدا نشد"));
+        return;
+    }
+    if (runs_code(file)
+        && !ask_question(this, {.title = QStringLiteral("باز کردن فایل"),
+                                .text = QStringLiteral("این فایل می‌تواند برنامه‌ای را اجرا کند. آیا می‌خواهید آن را باز کنید؟"),
+                                .yes_text = QStringLiteral("بله، باز شود"),
+                                // The amber of reopening: a caution, not a confirmation.
+                                .style_sheet = QString::fromUtf8(restore_question_style)}))
+        return;
+    if (!file_opener()(QDir::toNativeSeparators(file.absoluteFilePath())))
+        show_error_message(this, QStringLiteral("امکان باز کردن فایل وجود ندارد"));
+}
+
+void TaskDetail::open_edit()
+{
+    edit_window = new EditTask(task_id, this);
+    edit_window->setAttribute(Qt::WA_DeleteOnClose);
+    edit_window->show();
+    edit_window->raise();
+    edit_window->activateWindow();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TaskDetail::apply_responsive_layout() { _layout.run(); }
+
+void TaskDetail::apply_shape(bool compact)
+{
+    const Shape &shape = compact ? compact_shape : wide_shape;
+
+    content_layout->setContentsMargins(shape.content_margins);
+    content_layout->setSpacing(shape.content_spacing);
+    header_icon->setFixedSize(shape.header_icon_size, shape.header_icon_size);
+    // Half the side keeps the icon round at either size.
+    header_icon->setStyleSheet(QStringLiteral("border-radius: %1px;").arg(shape.header_icon_size / 2));
+    header_card->setStyleSheet(QStringLiteral("QFrame#headerCard { border-radius: %1px; }").arg(shape.header_radius));
+    bottom_layout->setContentsMargins(shape.bottom_margins);
+    bottom_layout->setSpacing(shape.bottom_spacing);
+    for (QPushButton *button : {edit_button, done_button, restore_button, follow_button})
+        button->setMinimumHeight(shape.button_height);
+}
+
+void TaskDetail::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

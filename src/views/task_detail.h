@@ -1,0 +1,115 @@
+#pragma once
+
+#include "forms/window_sizing.h"
+
+#include <QFrame>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class EditTask;
+class FollowUpForm;
+class QHBoxLayout;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QTextEdit;
+class QVBoxLayout;
+
+// One label/value line of the detail window's card: an icon, the title, and the value, which is
+// the user's text and therefore always plain.
+class InfoRow : public QFrame {
+    Q_OBJECT
+public:
+    explicit InfoRow(const QString &title, const QString &icon = QStringLiteral("•"), QWidget *parent = nullptr);
+
+    // Shows the value, or "-" when it is null or empty.
+    void set_value(const QVariant &value);
+    // Shows the value as a badge: the value label takes `badge_name` as its object name, so that
+    // the window's style sheet draws it, and is re-polished.
+    void set_badge(const QString &text, const QString &badge_name);
+
+    QString value_text() const;
+
+private:
+    QLabel *icon_label = nullptr;
+    QLabel *title_label = nullptr;
+    QLabel *value_label = nullptr;
+};
+
+// The window that shows one task in full, with its follow-up history, and from which the task is
+// followed up, marked done, reopened, edited and its attachment opened. A top-level window that
+// deletes itself when closed; Escape closes it.
+class TaskDetail : public QWidget {
+    Q_OBJECT
+public:
+    // parent_list, when given, is the opener: any window that offers `load_tasks` (no arguments)
+    // as a slot or invokable. It is not the Qt parent and is held guarded.
+    explicit TaskDetail(int task_id, QWidget *parent_list = nullptr);
+
+    // The size rule, the compact thresholds and the minimum size.
+    static const form_parts::WindowSizing sizing;
+
+    const int task_id;
+
+    // Which layout was applied last; no value before the first pass.
+    std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
+
+    // How an attachment is handed to the system, replaceable so that tests never start a viewer.
+    // Receives the file's native absolute path; false when nothing could be started.
+    using FileOpener = std::function<bool(const QString &native_path)>;
+    static FileOpener &file_opener();
+
+public slots:
+    void load_task();
+    void open_followup();
+    void after_followup_saved();
+    void mark_done();
+    void restore_task();
+    void open_attachment();
+    void open_edit();
+    void apply_responsive_layout();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void set_up_window();
+    void build_header();
+    void build_details();
+    void build_description();
+    void build_attachment();
+    void build_history();
+    void build_bottom_bar();
+    void connect_signals();
+    void apply_shape(bool compact);
+    void show_status(const QString &status);
+    void reload_opener();
+
+    QPointer<QObject> parent_list;
+    QPointer<FollowUpForm> followup_window;
+    QPointer<EditTask> edit_window;
+    QString file_path;
+    form_parts::ResponsiveLayout _layout;
+    QMap<QString, InfoRow *> info_fields;
+
+    QVBoxLayout *content_layout = nullptr;
+    QFrame *header_card = nullptr;
+    QLabel *header_icon = nullptr;
+    QLabel *task_title = nullptr;
+    QTextEdit *description_box = nullptr;
+    QLabel *attachment_label = nullptr;
+    QPushButton *attachment_button = nullptr;
+    QTextEdit *history_box = nullptr;
+    QFrame *bottom_bar = nullptr;
+    QHBoxLayout *bottom_layout = nullptr;
+    QPushButton *edit_button = nullptr;
+    QPushButton *done_button = nullptr;
+    QPushButton *restore_button = nullptr;
+    QPushButton *follow_button = nullptr;
+};

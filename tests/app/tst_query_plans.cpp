@@ -7,6 +7,7 @@
 #include "store/vocabulary.h"
 #include "support/test_env.h"
 #include "tray/notifications.h"
+#include "views/task_detail.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -38,6 +39,7 @@ const QList<PlanCase> &plan_cases()
     static const QList<PlanCase> cases = {
         {"main page: the four counters", [] { MainPage page; }},
         {"tray: the day's meetings and webinars", [] { TrayNotificationManager::get_active_events(app_clock::now()); }},
+        {"detail window: a task and its follow-ups", [] { TaskDetail detail(1); }},
         {"due on a day", [] { select_ids(day_rules::due_on(app_clock::today_string())); }},
         {"due on a day, a NULL status as not done",
          [] { select_ids(day_rules::due_on(app_clock::today_string(), day_rules::NullStatus::not_done)); }},

@@ -5,6 +5,7 @@
 #include "store/clock.h"
 #include "store/paths.h"
 #include "tray/notifications.h"
+#include "widget/today_widget.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,8 @@ QList<QueryCase> query_cases()
     return {
         {QStringLiteral("main page: the four counters"), [](Program &p) { p.main_page->refresh_dashboard(); }, {},
          list_target},
+        {QStringLiteral("desktop widget: the day's agenda"),
+         [](Program &p) { TodayDesktopWidget::get_today_tasks(p.today); }, {}, list_target},
         {QStringLiteral("tray: the reminder check"), [](Program &p) { p.tray->check_events(); }, {},
          reminder_target},
         {QStringLiteral("exit backup, against copying the file"),

@@ -5,9 +5,11 @@
 #include "app/lifetime.h"
 #include "app/look.h"
 #include "app/single_instance.h"
+#include "app/widget_wiring.h"
 #include "dashboard/ui_main.h"
 #include "store/paths.h"
 #include "tray/notifications.h"
+#include "widget/today_widget.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
@@ -75,8 +77,7 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
     done("database steps");
 
     // The run-long objects: the main page (it reads its counters as it is built) and, after its
-    // first frame, the tray manager. The desktop widget joins them with set_today_widget() and
-    // its show_main_requested.
+    // first frame, the desktop widget (created hidden, its agenda loaded) and the tray manager.
     MainPage main_page;
     main_page.setWindowTitle(QStringLiteral("پیگیری کارها"));
     main_page.resize(1120, 760);
@@ -93,16 +94,20 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
     lifetime.connect_backup_at_quit();
     done("show");
 
-    // Nothing of the tray is in the main window's first frame, so the manager (its icon, menu
-    // and reminder timers) and the question whether the desktop has a tray at all, which may
-    // ask the desktop over D-Bus, come right after that frame. So does the engine's check of
-    // every page, which finds damage that still opens: it runs on a thread of its own, and its
-    // warning offers the restore.
+    // Nothing of the desktop widget (first shown a second from now) or of the tray is in the main
+    // window's first frame, so the widget with its agenda, the tray manager (its icon, menu and
+    // reminder timers) and the question whether the desktop has a tray at all, which may ask the
+    // desktop over D-Bus, come right after that frame. So does the engine's check of every page,
+    // which finds damage that still opens: it runs on a thread of its own, and its warning offers
+    // the restore.
+    std::unique_ptr<TodayDesktopWidget> today_widget;
     std::unique_ptr<TrayNotificationManager> tray;
     BackgroundDatabaseCheck check;
     connect_database_check(check, main_page, lifetime);
-    after_first_frame(&main_page, [&app, &tray, &lifetime, &check, icon_path] {
+    after_first_frame(&main_page, [&app, &today_widget, &tray, &lifetime, &check, icon_path] {
         check.start();
+        today_widget = std::make_unique<TodayDesktopWidget>();
+        connect_today_widget(lifetime, *today_widget);
         tray = std::make_unique<TrayNotificationManager>(&app, icon_path);
         connect_tray_to_lifetime(*tray, lifetime);
         lifetime.set_tray_available(QSystemTrayIcon::isSystemTrayAvailable());

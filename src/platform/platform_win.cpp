@@ -33,7 +33,7 @@ void set_window_topmost(void *native_window, bool topmost)
     if (!native_window)
         return;
     SetWindowPos(static_cast<HWND>(native_window), topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 bool open_with_system(const std::string &absolute_path_utf8)

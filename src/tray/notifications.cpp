@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "store/clock.h"
 #include "store/connection.h"
+#include "store/event_time.h"
 #include "store/jalali.h"
 #include "store/vocabulary.h"
 
@@ -152,23 +153,9 @@ QDateTime TrayNotificationManager::build_event_datetime(const QVariant &event_da
     if (!year || !month || !day)
         return QDateTime();
 
-    QString time_joined = time_text;
-    const QStringList time_parts = time_joined.replace(QLatin1Char('.'), QLatin1Char(':')).split(QLatin1Char(':'));
-    if (time_parts.size() < 2)
+    const std::optional<int> minutes = event_minutes(time_text);
+    if (!minutes)
         return QDateTime();
-    // Seconds, when typed, are ignored.
-    auto hour = whole_number(time_parts[0]);
-    const auto minute = whole_number(time_parts[1]);
-    if (!hour || !minute)
-        return QDateTime();
-
-    bool end_of_day = false;
-    if (*hour == 24 && *minute == 0) {
-        hour = 0;
-        end_of_day = true;
-    } else if (*hour < 0 || *hour > 23 || *minute < 0 || *minute > 59) {
-        return QDateTime();
-    }
 
     const auto jalali = JalaliDate::from_ymd(*year, *month, *day);
     if (!jalali)
@@ -176,9 +163,10 @@ QDateTime TrayNotificationManager::build_event_datetime(const QVariant &event_da
     QDate day_of_event = jalali->to_gregorian();
     if (!day_of_event.isValid())
         return QDateTime();
-    if (end_of_day)
-        day_of_event = day_of_event.addDays(1);
-    const QDateTime result(day_of_event, QTime(*hour, *minute, 0));
+    // "24:00" is the midnight that ends the day.
+    day_of_event = day_of_event.addDays(*minutes / (24 * 60));
+    const int minute_of_day = *minutes % (24 * 60);
+    const QDateTime result(day_of_event, QTime(minute_of_day / 60, minute_of_day % 60, 0));
     return result.isValid() ? result : QDateTime();
 }
 

@@ -8,6 +8,7 @@
 #include "support/test_env.h"
 #include "tray/notifications.h"
 #include "views/task_detail.h"
+#include "widget/today_widget.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -39,6 +40,9 @@ const QList<PlanCase> &plan_cases()
     static const QList<PlanCase> cases = {
         {"main page: the four counters", [] { MainPage page; }},
         {"tray: the day's meetings and webinars", [] { TrayNotificationManager::get_active_events(app_clock::now()); }},
+        {"desktop widget: today's agenda", [] { TodayDesktopWidget::get_today_tasks(app_clock::today_string()); }},
+        {"desktop widget: another day's agenda",
+         [] { TodayDesktopWidget::get_today_tasks(QStringLiteral("1405/01/01")); }},
         {"detail window: a task and its follow-ups", [] { TaskDetail detail(1); }},
         {"due on a day", [] { select_ids(day_rules::due_on(app_clock::today_string())); }},
         {"due on a day, a NULL status as not done",

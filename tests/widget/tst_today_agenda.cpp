@@ -1,0 +1,608 @@
+// The desktop widget's agenda: which tasks it lists on a day and in which order, what their cards
+// show, the counter, marking done from a card and the windows that a card opens.
+#include "forms/edit_task.h"
+#include "forms/followup_form.h"
+#include "forms/task_form.h"
+#include "calendar/date_input.h"
+#include "store/vocabulary.h"
+#include "views/task_detail.h"
+#include "support/modal.h"
+#include "widget_fixture.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScopeGuard>
+
+using namespace widget_fixture;
+
+namespace {
+
+const QString yes_text = QStringLiteral("بله، انجام شد");
+const QString cancel_text = QStringLiteral("انصراف");
+const QString ok_text = QStringLiteral("باشه");
+
+// One shown card: title, time text and whether the time has the overdue look.
+struct Shown {
+    QString title;
+    QString time;
+    bool overdue = false;
+    bool operator==(const Shown &) const = default;
+};
+
+QList<Shown> shown(const TodayDesktopWidget &widget)
+{
+    QList<Shown> list;
+    for (const TodayTaskCard *card : cards(widget)) {
+        const TimeShown time = time_of(card);
+        list.append({card->task_title(), time.text, time.overdue});
+    }
+    return list;
+}
+
+QString describe(const QList<Shown> &list)
+{
+    QStringList lines;
+    for (const Shown &card : list)
+        lines << card.title + QStringLiteral(" | ") + card.time + (card.overdue ? QStringLiteral(" | late") : QString());
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Every kind of task around today, 1405/09/29 (yesterday 09/28, the day before 09/27).
+QList<Task> mixed_day()
+{
+    const QString today = pinned_day(0);
+    const QString yesterday = pinned_day(-1);
+    const QString before = pinned_day(-2);
+    return {
+        {.title = "meeting 14:30", .type = task_type::meeting, .event_date = today, .event_time = "14:30"},
+        {.title = "webinar 09:00", .type = task_type::webinar, .event_date = today, .event_time = "09:00"},
+        {.title = "meeting 9:30", .type = task_type::meeting, .event_date = today, .event_time = "9:30"},
+        {.title = "meeting, empty time", .type = task_type::meeting, .event_date = today, .event_time = ""},
+        {.title = "meeting, no time", .type = task_type::meeting, .event_date = today},
+        {.title = "letter due today", .type = task_type::letter, .next_follow_date = today},
+        {.title = "newer letter due today", .type = task_type::letter, .status = task_status::waiting,
+         .next_follow_date = today},
+        {.title = "overdue letter", .type = task_type::letter, .next_follow_date = yesterday},
+        {.title = "letter due two days back", .type = task_type::letter, .next_follow_date = before},
+        {.title = "done today", .type = task_type::letter, .status = task_status::done, .next_follow_date = before,
+         .done_date = today},
+        {.title = "null status", .type = task_type::call, .status = QVariant(), .next_follow_date = today},
+        {.title = "null type", .type = QVariant(), .next_follow_date = today},
+        {.title = "null type done today", .type = QVariant(), .status = task_status::done, .done_date = today},
+        {.title = "meeting yesterday", .type = task_type::meeting, .event_date = yesterday, .event_time = "10:00"},
+        {.title = "done yesterday", .type = task_type::note, .status = task_status::done, .next_follow_date = before,
+         .done_date = yesterday},
+        {.title = "letter due tomorrow", .type = task_type::letter, .next_follow_date = pinned_day(1)},
+        {.title = "meeting done today", .type = task_type::meeting, .status = task_status::done,
+         .event_date = yesterday, .event_time = "08:00", .done_date = today},
+    };
+}
+
+// Presses a card's button and lets its queued action run; a question it asks is answered by
+// `boxes` in the nested event loop.
+void press(TodayTaskCard *card, const QString &button_name)
+{
+    QPushButton *action = button(*card, button_name);
+    QVERIFY(action);
+    action->click();
+    QCoreApplication::processEvents();
+}
+
+template <class Window>
+Window *only_window()
+{
+    Window *found = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *candidate = qobject_cast<Window *>(window); candidate && candidate->isVisible())
+            found = candidate;
+    }
+    return found;
+}
+
+// The texts of a form's date fields.
+QStringList preset_dates(const QWidget &form)
+{
+    QStringList dates;
+    for (const DateInput *input : form.findChildren<DateInput *>())
+        dates << input->text();
+    return dates;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Task>)
+Q_DECLARE_METATYPE(QList<Shown>)
+
+class TestTodayAgenda : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { start_case(); }
+    void cleanup()
+    {
+        app_clock::reset();
+        for (QWidget *window : QApplication::topLevelWidgets())
+            window->deleteLater();
+        settle();
+    }
+    void agenda_data();
+    void agenda();
+    void query_matches_what_is_shown();
+    void unreadable_database_shows_the_error();
+    void card_press_opens_its_actions_and_moves_the_window();
+    void done_card_data();
+    void done_card();
+    void mark_done_data();
+    void mark_done();
+    void refresh_while_the_question_is_open();
+    void windows_opened_here_reload_the_agenda_data();
+    void windows_opened_here_reload_the_agenda();
+    void detail_window_reloads_its_opener();
+    void keyboard_data();
+    void keyboard();
+};
+
+void TestTodayAgenda::agenda_data()
+{
+    QTest::addColumn<QList<Task>>("tasks");
+    QTest::addColumn<int>("day_offset");
+    QTest::addColumn<QList<Shown>>("expected");
+    QTest::addColumn<QString>("counter");
+
+    const QString today = QStringLiteral("امروز");
+    const QString late = QStringLiteral("عقب‌افتاده");
+    QTest::newRow("today: events by their minute, the rest newest first, done last")
+        << mixed_day() << 0
+        << QList<Shown>{{"webinar 09:00", "09:00"},
+                        {"meeting 9:30", "9:30"},
+                        {"meeting 14:30", "14:30"},
+                        {"null status", today},
+                        {"letter due two days back", late, true},
+                        {"overdue letter", late, true},
+                        {"newer letter due today", today},
+                        {"letter due today", today},
+                        {"meeting, no time", today},
+                        {"meeting, empty time", today},
+                        {"meeting done today", "08:00"},
+                        {"null type done today", today},
+                        {"done today", today}}
+        << QStringLiteral("10 کار");
+    QTest::newRow("yesterday: due and done on it, nothing overdue, the date as time text")
+        << mixed_day() << -1
+        << QList<Shown>{{"meeting yesterday", "10:00"}, {"overdue letter", "1405/09/28"}, {"done yesterday", "1405/09/28"}}
+        << QStringLiteral("2 کار");
+    QTest::newRow("tomorrow: a meeting without a time shows the date")
+        << QList<Task>{{.title = "meeting", .type = task_type::meeting, .event_date = pinned_day(1)},
+                       {.title = "letter", .type = task_type::letter, .next_follow_date = pinned_day(1)}}
+        << 1 << QList<Shown>{{"letter", "1405/09/30"}, {"meeting", "1405/09/30"}} << QStringLiteral("2 کار");
+    QTest::newRow("three open and two done")
+        << QList<Task>{{.title = "a", .type = task_type::letter, .next_follow_date = pinned_day(0)},
+                       {.title = "b", .type = task_type::call, .next_follow_date = pinned_day(0)},
+                       {.title = "c", .type = task_type::note, .next_follow_date = pinned_day(0)},
+                       {.title = "d", .type = task_type::note, .status = task_status::done, .done_date = pinned_day(0)},
+                       {.title = "e", .type = task_type::other, .status = task_status::done, .done_date = pinned_day(0)}}
+        << 0 << QList<Shown>{{"c", today}, {"b", today}, {"a", today}, {"e", today}, {"d", today}}
+        << QStringLiteral("3 کار");
+    QTest::newRow("untitled, and a title that looks like markup")
+        << QList<Task>{{.title = "", .type = task_type::letter, .next_follow_date = pinned_day(0)},
+                       {.title = "<b>bold</b>", .type = task_type::letter, .next_follow_date = pinned_day(0)}}
+        << 0 << QList<Shown>{{"<b>bold</b>", today}, {"بدون عنوان", today}} << QStringLiteral("2 کار");
+    QTest::newRow("no tasks") << QList<Task>{} << 0 << QList<Shown>{} << QStringLiteral("0 کار");
+}
+
+void TestTodayAgenda::agenda()
+{
+    QFETCH(QList<Task>, tasks);
+    QFETCH(int, day_offset);
+    QFETCH(QList<Shown>, expected);
+    QFETCH(QString, counter);
+    insert_all(tasks);
+
+    TodayDesktopWidget widget;
+    for (int i = 0; i > day_offset; --i)
+        widget.previous_day();
+    for (int i = 0; i < day_offset; ++i)
+        widget.next_day();
+    QCOMPARE(widget.shown_day().to_string(), day(day_offset));
+
+    const QList<Shown> got = shown(widget);
+    QVERIFY2(got == expected, qPrintable(QStringLiteral("got:\n") + describe(got) + QStringLiteral("\nexpected:\n")
+                                         + describe(expected)));
+    QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), counter);
+    settle();
+    if (expected.isEmpty()) {
+        QCOMPARE(label_text(widget, QStringLiteral("emptyTitle")), QStringLiteral("برای امروز کاری ثبت نشده"));
+        QCOMPARE(label_text(widget, QStringLiteral("emptySubtitle")),
+                 QStringLiteral("کارهای امروز اینجا نمایش داده می‌شوند."));
+    } else {
+        QVERIFY(!widget.findChild<QLabel *>(QStringLiteral("emptyTitle")));
+    }
+    // Text from a task is never read as markup.
+    for (const TodayTaskCard *card : cards(widget)) {
+        for (const QLabel *label : card->findChildren<QLabel *>())
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+}
+
+void TestTodayAgenda::query_matches_what_is_shown()
+{
+    // The query on its own, as the benchmark times it, gives the rows in the order shown.
+    insert_all(mixed_day());
+    TodayDesktopWidget widget;
+    QStringList listed;
+    for (const TodayDesktopWidget::AgendaRow &row : TodayDesktopWidget::get_today_tasks(day(0)))
+        listed << row.title;
+    QStringList on_cards;
+    for (const TodayTaskCard *card : cards(widget))
+        on_cards << card->task_title();
+    QCOMPARE(listed, on_cards);
+}
+
+void TestTodayAgenda::unreadable_database_shows_the_error()
+{
+    insert_all({{.title = "a", .type = task_type::letter, .next_follow_date = day(0)}});
+    TodayDesktopWidget widget;
+    QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("1 کار"));
+    {
+        Connection db;
+        db.exec(QStringLiteral("DROP TABLE tasks"));
+        db.commit();
+    }
+    widget.load_tasks();
+    settle();
+    QVERIFY(cards(widget).isEmpty());
+    const QString error = label_text(widget, QStringLiteral("emptyTitle"));
+    QVERIFY2(error.startsWith(QStringLiteral("خطا در خواندن کارها:\n")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("tasks")), qPrintable(error));
+    // The counter keeps what it showed last.
+    QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("1 کار"));
+
+    test_env::create_schema();
+    widget.load_tasks();
+    settle();
+    QCOMPARE(label_text(widget, QStringLiteral("emptyTitle")), QStringLiteral("برای امروز کاری ثبت نشده"));
+    QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("0 کار"));
+}
+
+void TestTodayAgenda::card_press_opens_its_actions_and_moves_the_window()
+{
+    insert_all({{.title = "a", .type = task_type::letter, .next_follow_date = day(0)}});
+    TodayDesktopWidget widget;
+    widget.move(300, 200);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    TodayTaskCard *card = cards(widget).value(0);
+    QVERIFY(card);
+    QWidget *actions = card->findChild<QFrame *>(QStringLiteral("cardActions"));
+    QVERIFY(actions && actions->isHidden());
+
+    // A press on the card's title opens the card and, travelling on, starts a drag of the window.
+    QLabel *title = card->findChild<QLabel *>(QStringLiteral("cardTitle"));
+    const QPoint start = title->mapToGlobal(QPoint(5, 5));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(start), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(title, &press);
+    QVERIFY(card->is_expanded());
+    QVERIFY(!actions->isHidden());
+    const QPoint before = widget.pos();
+    const QPoint to = start + QPoint(-40, 25);
+    QMouseEvent move(QEvent::MouseMove, QPointF(widget.mapFromGlobal(to)), QPointF(to), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
+    QCOMPARE(widget.pos(), before + QPoint(-40, 25));
+
+    // A second press closes it; a right press neither opens it nor moves anything.
+    QApplication::sendEvent(title, &press);
+    QVERIFY(!card->is_expanded());
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(start), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(title, &right);
+    QVERIFY(!card->is_expanded());
+
+    // The one-minute refresh brings the cards back closed.
+    QApplication::sendEvent(title, &press);
+    widget.load_tasks();
+    QVERIFY(!cards(widget).value(0)->is_expanded());
+}
+
+void TestTodayAgenda::done_card_data()
+{
+    QTest::addColumn<QVariant>("status");
+    QTest::addColumn<bool>("done");
+    QTest::newRow("open") << QVariant(task_status::open) << false;
+    QTest::newRow("waiting") << QVariant(task_status::waiting) << false;
+    QTest::newRow("no status") << QVariant() << false;
+    QTest::newRow("done") << QVariant(task_status::done) << true;
+}
+
+void TestTodayAgenda::done_card()
+{
+    QFETCH(QVariant, status);
+    QFETCH(bool, done);
+    insert({.title = "a", .type = task_type::letter, .status = status, .next_follow_date = day(0), .done_date = day(0)});
+    TodayDesktopWidget widget;
+    TodayTaskCard *card = cards(widget).value(0);
+    QVERIFY(card);
+    QCOMPARE(button(*card, QStringLiteral("followButton"))->isEnabled(), !done);
+    QCOMPARE(button(*card, QStringLiteral("doneButton"))->isEnabled(), !done);
+    QCOMPARE(button(*card, QStringLiteral("doneButton"))->text(),
+             done ? QStringLiteral("✓  انجام شده") : QStringLiteral("✓  انجام شد"));
+    QVERIFY(button(*card, QStringLiteral("detailButton"))->isEnabled());
+    QVERIFY(button(*card, QStringLiteral("editButton"))->isEnabled());
+    QCOMPARE(label_text(*card, done ? QStringLiteral("doneDot") : QStringLiteral("openDot")),
+             done ? QStringLiteral("✓") : QStringLiteral("○"));
+}
+
+void TestTodayAgenda::mark_done_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("answer");   // the button pressed, or "escape"
+    QTest::addColumn<QString>("meanwhile"); // what happens to the task while its card is shown
+    QTest::addColumn<QVariant>("status");
+    QTest::addColumn<QVariant>("done_date");
+    QTest::addColumn<QString>("warning"); // the first line of a box after the question, if any
+
+    const QVariant open = task_status::open;
+    const QVariant done = task_status::done;
+    const QVariant none;
+    QTest::newRow("yes") << "letter" << yes_text << "" << done << QVariant(pinned_day(0)) << "";
+    QTest::newRow("cancel") << "letter" << cancel_text << "" << open << none << "";
+    QTest::newRow("escape") << "letter" << "escape" << "" << open << none << "";
+    QTest::newRow("untitled") << "" << yes_text << "" << done << QVariant(pinned_day(0)) << "";
+    QTest::newRow("markup in the title") << "<i>x</i> & y" << yes_text << "" << done << QVariant(pinned_day(0)) << "";
+    QTest::newRow("done elsewhere meanwhile keeps its day")
+        << "letter" << yes_text << "done" << done << QVariant(pinned_day(-1)) << "";
+    QTest::newRow("deleted meanwhile") << "letter" << yes_text << "deleted" << QVariant() << none
+                                       << "این کار دیگر وجود ندارد.";
+    QTest::newRow("write fails") << "letter" << yes_text << "locked" << open << none
+                                 << "ذخیره در پایگاه داده انجام نشد.";
+}
+
+void TestTodayAgenda::mark_done()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, answer);
+    QFETCH(QString, meanwhile);
+    QFETCH(QVariant, status);
+    QFETCH(QVariant, done_date);
+    QFETCH(QString, warning);
+    const int id = insert({.title = title, .type = task_type::letter, .next_follow_date = day(0)});
+    TodayDesktopWidget widget;
+    TodayTaskCard *card = cards(widget).value(0);
+    QVERIFY(card);
+
+    {
+        Connection db;
+        if (meanwhile == QLatin1String("done"))
+            db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = ? WHERE id = ?"),
+                    {task_status::done, day(-1), id});
+        else if (meanwhile == QLatin1String("deleted"))
+            db.exec(QStringLiteral("DELETE FROM tasks WHERE id = ?"), {id});
+        else if (meanwhile == QLatin1String("locked"))
+            db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tasks BEGIN SELECT RAISE(ABORT, 'x'); END"));
+        db.commit();
+    }
+
+    ModalAnswerer boxes;
+    Qt::TextFormat question_format = Qt::AutoText;
+    const auto note_format = [&](QWidget *box) {
+        if (auto *message = qobject_cast<QMessageBox *>(box))
+            question_format = message->textFormat();
+    };
+    if (answer == QLatin1String("escape")) {
+        boxes.act([&](QWidget *box) {
+            note_format(box);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+    } else {
+        boxes.act([&](QWidget *box) {
+            note_format(box);
+            for (QAbstractButton *b : box->findChildren<QAbstractButton *>()) {
+                if (b->text() == answer)
+                    b->click();
+            }
+        });
+    }
+    if (!warning.isEmpty())
+        boxes.press(ok_text);
+    press(card, QStringLiteral("doneButton"));
+    QVERIFY(boxes.all_answered());
+
+    const ModalAnswerer::Seen &question = boxes.seen().at(0);
+    QCOMPARE(question.title, QStringLiteral("تأیید انجام کار"));
+    const QString shown_title = title.isEmpty() ? QStringLiteral("بدون عنوان") : title;
+    QCOMPARE(question.text, QStringLiteral("آیا مطمئن هستید «%1» انجام شده است؟").arg(shown_title));
+    QCOMPARE(question_format, Qt::PlainText);
+    QCOMPARE(question.buttons.size(), 2);
+    QVERIFY(question.buttons.contains(yes_text));
+    QVERIFY(question.buttons.contains(cancel_text));
+    if (warning.isEmpty()) {
+        QCOMPARE(boxes.seen().size(), size_t(1));
+    } else {
+        QCOMPARE(boxes.seen().size(), size_t(2));
+        QVERIFY2(boxes.seen().at(1).text.startsWith(warning), qPrintable(boxes.seen().at(1).text));
+    }
+
+    // NULL comes back as a null value of the column's type.
+    const auto same = [](const QVariant &got, const QVariant &want) {
+        return want.isNull() ? got.isNull() : got == want;
+    };
+    QVERIFY2(same(column(id, QStringLiteral("status")), status), qPrintable(column(id, "status").toString()));
+    QVERIFY2(same(column(id, QStringLiteral("done_date")), done_date), qPrintable(column(id, "done_date").toString()));
+    // After an answer of yes the agenda reloads: a task deleted meanwhile is gone, one done today
+    // moves to the done look.
+    const QList<TodayTaskCard *> now = cards(widget);
+    if (meanwhile == QLatin1String("deleted")) {
+        QVERIFY(now.isEmpty());
+    } else if (status == task_status::done && done_date == day(0)) {
+        QCOMPARE(now.size(), 1);
+        QVERIFY(!button(*now.at(0), QStringLiteral("doneButton"))->isEnabled());
+        QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("0 کار"));
+    }
+}
+
+void TestTodayAgenda::refresh_while_the_question_is_open()
+{
+    // The minute's refresh may rebuild the list while the question waits for an answer; the
+    // action goes on with the id and title it was given.
+    const int id = insert({.title = "letter", .type = task_type::letter, .next_follow_date = day(0)});
+    TodayDesktopWidget widget;
+    QPointer<TodayTaskCard> card = cards(widget).value(0);
+    QVERIFY(card);
+
+    ModalAnswerer boxes;
+    bool card_gone_while_asking = false;
+    boxes.act([&](QWidget *box) {
+        widget.load_tasks();
+        settle();
+        card_gone_while_asking = card.isNull();
+        for (QAbstractButton *b : box->findChildren<QAbstractButton *>()) {
+            if (b->text() == yes_text)
+                b->click();
+        }
+    });
+    press(card, QStringLiteral("doneButton"));
+    QVERIFY(boxes.all_answered());
+    QVERIFY(card_gone_while_asking);
+    QCOMPARE(column(id, QStringLiteral("status")), QVariant(task_status::done));
+    QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("0 کار"));
+}
+
+void TestTodayAgenda::windows_opened_here_reload_the_agenda_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("edit form closed unsaved") << "edit" << false;
+    QTest::newRow("edit form saved") << "edit" << true;
+    QTest::newRow("follow-up saved") << "followup" << true;
+    QTest::newRow("new task saved") << "new" << true;
+}
+
+void TestTodayAgenda::windows_opened_here_reload_the_agenda()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, saved);
+    insert({.title = "letter", .type = task_type::letter, .next_follow_date = day(0)});
+    TodayDesktopWidget widget;
+    TodayTaskCard *card = cards(widget).value(0);
+    QVERIFY(card);
+    // A task that another window adds meanwhile shows only once the agenda reloads.
+    insert({.title = "added elsewhere", .type = task_type::call, .next_follow_date = day(0)});
+
+    if (window == QLatin1String("edit")) {
+        press(card, QStringLiteral("editButton"));
+        EditTask *form = only_window<EditTask>();
+        QVERIFY(form);
+        QVERIFY(form->testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(cards(widget).size(), 1);
+        if (saved) {
+            ModalAnswerer boxes;
+            boxes.press(ok_text);
+            QVERIFY(QMetaObject::invokeMethod(form, "save"));
+            QVERIFY(boxes.all_answered());
+        } else {
+            form->close();
+        }
+    } else if (window == QLatin1String("followup")) {
+        press(card, QStringLiteral("followButton"));
+        FollowUpForm *form = only_window<FollowUpForm>();
+        QVERIFY(form);
+        emit form->saved();
+    } else {
+        widget.open_new_task();
+        TaskForm *form = only_window<TaskForm>();
+        QVERIFY(form);
+        emit form->task_saved();
+    }
+    settle();
+
+    QStringList titles;
+    for (const TodayTaskCard *shown_card : cards(widget))
+        titles << shown_card->task_title();
+    QVERIFY2(titles.contains(QStringLiteral("added elsewhere")), qPrintable(titles.join(QLatin1Char(','))));
+}
+
+void TestTodayAgenda::detail_window_reloads_its_opener()
+{
+    const int id = insert({.title = "letter", .type = task_type::letter, .next_follow_date = day(0)});
+    TodayDesktopWidget widget;
+    press(cards(widget).value(0), QStringLiteral("detailButton"));
+    QPointer<TaskDetail> detail = only_window<TaskDetail>();
+    QVERIFY(detail);
+    QCOMPARE(detail->task_id, id);
+    QVERIFY(detail->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("1 کار"));
+
+    // Done in the detail window: the agenda shows it done at once.
+    ModalAnswerer boxes;
+    boxes.press(yes_text).press(ok_text);
+    detail->mark_done();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("0 کار"));
+    QVERIFY(!button(*cards(widget).value(0), QStringLiteral("doneButton"))->isEnabled());
+
+    // Closed, it is gone; the widget outlives it and opens another.
+    detail->close();
+    settle();
+    QVERIFY(detail.isNull());
+    press(cards(widget).value(0), QStringLiteral("detailButton"));
+    QVERIFY(only_window<TaskDetail>());
+}
+
+void TestTodayAgenda::keyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("expect");
+    QTest::newRow("F5 reloads") << int(Qt::Key_F5) << int(Qt::NoModifier) << "reload";
+    QTest::newRow("Return opens the focused card's detail window") << int(Qt::Key_Return) << int(Qt::NoModifier)
+                                                                    << "detail";
+    QTest::newRow("Enter on the keypad too") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "detail";
+    QTest::newRow("Ctrl+N opens the new-task form for the shown day") << int(Qt::Key_N) << int(Qt::ControlModifier)
+                                                                       << "new task";
+}
+
+void TestTodayAgenda::keyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, expect);
+    TodayDesktopWidget widget;
+    widget.previous_day();
+    widget.show();
+    widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    insert({.title = "added", .type = task_type::letter, .next_follow_date = day(-1)});
+    QVERIFY(cards(widget).isEmpty());
+    if (expect == QLatin1String("detail")) {
+        const int second = insert({.title = "second", .type = task_type::letter, .next_follow_date = day(-1)});
+        widget.load_tasks();
+        // New cards show and take their places once the event loop has run.
+        QApplication::processEvents();
+        TodayTaskCard *card = card_titled(widget, QStringLiteral("second"));
+        QVERIFY(card);
+        // Without a card in focus, Return opens nothing.
+        QTest::keyClick(&widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!only_window<TaskDetail>());
+        // A press gives the card the focus; the key goes to whatever inside the window has it.
+        QTest::mouseClick(card->findChild<QLabel *>(QStringLiteral("cardTitle")), Qt::LeftButton);
+        QVERIFY(card->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        TaskDetail *detail = only_window<TaskDetail>();
+        QVERIFY(detail);
+        QCOMPARE(detail->task_id, second);
+        return;
+    }
+
+    QTest::keyClick(&widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (expect == QLatin1String("reload")) {
+        QCOMPARE(cards(widget).size(), 1);
+    } else {
+        TaskForm *form = only_window<TaskForm>();
+        QVERIFY(form);
+        QVERIFY(preset_dates(*form).contains(day(-1)));
+    }
+}
+
+KAVIMOR_TEST_MAIN(TestTodayAgenda)
+#include "tst_today_agenda.moc"

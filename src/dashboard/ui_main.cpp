@@ -6,6 +6,8 @@
 #include "store/connection.h"
 #include "store/day_rules.h"
 #include "store/vocabulary.h"
+#include "views/all_tasks.h"
+#include "views/task_list.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -352,26 +354,27 @@ MainPage::~MainPage()
 void MainPage::refresh_dashboard()
 {
     // The counters only feed the display. One that could not be read shows "—", not a zero that
-    // would read as lost data; what was counted before the error stays. A NULL status fails both
-    // comparisons, so it counts only in the total.
+    // would read as lost data; what was counted before the error stays. A NULL status is a task
+    // not done, as in every other window.
     std::optional<int> total;
     std::optional<int> active;
     std::optional<int> done;
     std::optional<int> due_today;
     const QString today = app_clock::today_string();
-    // "Not done" is read as the two ranges on either side of the done literal, which the status
-    // index counts without visiting the done rows (most rows of a long-used file); the done rows
-    // are then what is left besides the NULLs. All four read one snapshot, in one transaction.
+    // "Not done" is read as the NULLs and the two ranges on either side of the done literal, which
+    // the status index counts without visiting the done rows (most rows of a long-used file); the
+    // done rows are the rest. All four read one snapshot, in one transaction.
     try {
         Connection db;
         total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks")).toInt();
+        const int no_status = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE status IS NULL")).toInt();
         active = db.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM tasks WHERE status < ?) + "
                                           "(SELECT COUNT(*) FROM tasks WHERE status > ?)"),
                            {task_status::done, task_status::done})
-                     .toInt();
-        const int no_status = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE status IS NULL")).toInt();
-        done = *total - *active - no_status;
-        const day_rules::Condition due = day_rules::due_on(today);
+                     .toInt()
+            + no_status;
+        done = *total - *active;
+        const day_rules::Condition due = day_rules::due_on(today, day_rules::NullStatus::not_done);
         due_today = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE ") + due.sql, due.params).toInt();
     } catch (const std::exception &) {
     }
@@ -409,14 +412,25 @@ void MainPage::open_task_form()
 
 void MainPage::open_task_list()
 {
-    // The day view is not part of the program yet; it will be opened here, stored in
-    // task_list and shown through show_view_in_place.
+    // A view whose first reload failed does not open, and the page stays in view.
+    auto *view = new TaskList;
+    if (view->load_failed()) {
+        delete view;
+        return;
+    }
+    task_list = view;
+    show_view_in_place(view);
 }
 
 void MainPage::open_all_tasks()
 {
-    // The all-tasks view is not part of the program yet; it will be opened here, stored in
-    // all_tasks_window and shown through show_view_in_place.
+    auto *view = new AllTasks;
+    if (view->load_failed()) {
+        delete view;
+        return;
+    }
+    all_tasks_window = view;
+    show_view_in_place(view);
 }
 
 void MainPage::show_view_in_place(QWidget *view)

@@ -7,7 +7,9 @@
 #include "store/vocabulary.h"
 #include "support/test_env.h"
 #include "tray/notifications.h"
+#include "views/all_tasks.h"
 #include "views/task_detail.h"
+#include "views/task_list.h"
 #include "widget/today_widget.h"
 
 #include <QApplication>
@@ -37,9 +39,14 @@ struct PlanCase {
 
 const QList<PlanCase> &plan_cases()
 {
+    // The all-tasks search looks inside titles, people and descriptions, and its unfiltered list
+    // shows every row: no index serves either, so they are not here.
     static const QList<PlanCase> cases = {
         {"main page: the four counters", [] { MainPage page; }},
         {"tray: the day's meetings and webinars", [] { TrayNotificationManager::get_active_events(app_clock::now()); }},
+        {"day view: today", [] { TaskList::query_rows(app_clock::today_string(), app_clock::today_string()); }},
+        {"day view: another day", [] { TaskList::query_rows(QStringLiteral("1405/01/01"), app_clock::today_string()); }},
+        {"all tasks: the status filter", [] { AllTasks::query_rows(QString(), task_status::waiting); }},
         {"desktop widget: today's agenda", [] { TodayDesktopWidget::get_today_tasks(app_clock::today_string()); }},
         {"desktop widget: another day's agenda",
          [] { TodayDesktopWidget::get_today_tasks(QStringLiteral("1405/01/01")); }},

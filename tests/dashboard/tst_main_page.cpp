@@ -109,6 +109,8 @@ private slots:
     void first_showing_counts_only_when_needed();
     void closing_a_view_brings_the_page_back_recounted();
     void saving_a_new_task_recounts();
+    void navigation_cards_open_the_views_data();
+    void navigation_cards_open_the_views();
     void card_clicks_data();
     void card_clicks();
     void fits_with_the_real_look_data();
@@ -148,8 +150,8 @@ void TestMainPage::counters_data()
         << QList<FixtureTask>{{task_type::call, open, 0, 1}} << Counts{1, 1, 0, 0};
     QTest::newRow("done today is not due") << QList<FixtureTask>{{task_type::letter, done, {}, 0}}
                                            << Counts{1, 0, 1, 0};
-    QTest::newRow("null status counts only in the total")
-        << QList<FixtureTask>{{task_type::letter, QVariant(), {}, 0}} << Counts{1, 0, 0, 0};
+    QTest::newRow("null status counts as not done")
+        << QList<FixtureTask>{{task_type::letter, QVariant(), {}, 0}} << Counts{1, 1, 0, 1};
     // Any status other than done is not done, on whichever side of it the text sorts.
     QTest::newRow("empty status is not done") << QList<FixtureTask>{{task_type::letter, QString(QLatin1String("")), {}, 0}}
                                               << Counts{1, 1, 0, 1};
@@ -166,7 +168,7 @@ void TestMainPage::counters_data()
                                                  {task_type::meeting, done, 0, {}},
                                                  {task_type::other, QVariant(), {}, 0},
                                                  {task_type::meeting, open, 0, {}}}
-                           << Counts{6, 3, 2, 2};
+                           << Counts{6, 4, 2, 3};
 }
 
 void TestMainPage::counters()
@@ -282,6 +284,50 @@ void TestMainPage::closing_a_view_brings_the_page_back_recounted()
     QTRY_VERIFY(guard.isNull());
     QVERIFY(page.isVisible());
     QCOMPARE(shown(page), (Counts{2, 1, 1, 1}));
+}
+
+void TestMainPage::navigation_cards_open_the_views_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("readable");
+
+    QTest::newRow("calendar") << QStringLiteral("calendar") << QStringLiteral("تقویم کارها") << true;
+    QTest::newRow("all tasks") << QStringLiteral("all tasks") << QStringLiteral("همه کارها") << true;
+    QTest::newRow("calendar, unreadable tasks") << QStringLiteral("calendar") << QString() << false;
+    QTest::newRow("all tasks, unreadable tasks") << QStringLiteral("all tasks") << QString() << false;
+}
+
+void TestMainPage::navigation_cards_open_the_views()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, title);
+    QFETCH(bool, readable);
+
+    if (!readable) {
+        Connection db;
+        db.exec(QStringLiteral("DROP TABLE tasks"));
+        db.commit();
+    }
+    MainPage page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    if (card == QLatin1String("calendar"))
+        page.open_task_list();
+    else
+        page.open_all_tasks();
+    QPointer<QWidget> view = card == QLatin1String("calendar") ? page.task_list : page.all_tasks_window;
+
+    // A view whose first reload fails does not open; the page stays.
+    QCOMPARE(bool(view), readable);
+    QCOMPARE(page.isVisible(), !readable);
+    if (!readable)
+        return;
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->windowTitle(), title);
+    view->close();
+    QTRY_VERIFY(view.isNull());
+    QVERIFY(page.isVisible());
 }
 
 void TestMainPage::saving_a_new_task_recounts()

@@ -1,0 +1,487 @@
+#include "views/all_tasks.h"
+
+#include "forms/followup_form.h"
+#include "forms/form_parts.h"
+#include "forms/messages.h"
+#include "forms/task_form.h"
+#include "store/clock.h"
+#include "store/connection.h"
+#include "store/vocabulary.h"
+#include "views/task_card_delegate.h"
+#include "views/task_detail.h"
+#include "views/view_parts.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace {
+
+// One of the view's two layouts.
+struct Shape {
+    int title_font_px;
+    QMargins main_margins;
+    int main_spacing;
+    int field_height;       // search field and filter
+    int filter_width;
+    int search_spacing;
+    int button_height;
+    int button_width;
+};
+
+const Shape wide_shape{
+    .title_font_px = 28,
+    .main_margins = {28, 20, 28, 12},
+    .main_spacing = 14,
+    .field_height = 48,
+    .filter_width = 210,
+    .search_spacing = 16,
+    .button_height = 42,
+    .button_width = 150,
+};
+
+const Shape compact_shape{
+    .title_font_px = 23,
+    .main_margins = {18, 14, 18, 10},
+    .main_spacing = 10,
+    .field_height = 40,
+    .filter_width = 170,
+    .search_spacing = 10,
+    .button_height = 36,
+    .button_width = 128,
+};
+
+} // namespace
+
+const form_parts::WindowSizing AllTasks::sizing{
+    .size_rule = {.width_percent = 92, .max_width = 1400, .height_percent = 90, .max_height = 900,
+                  .fallback = {1100, 720}},
+    .compact_below = {.width = 1150, .height = 760},
+    .minimum_size = {820, 560}};
+
+namespace {
+
+const char *const window_style = R"(
+QWidget { background: #FFFFFF; }
+QLabel { background: transparent; }
+QLabel#allTasksTitle { color: #102A43; font-size: 28px; font-weight: 800; }
+QFrame#searchBar { background: #FFFFFF; }
+QLineEdit#taskSearch { background: #FFFFFF; color: #102A43; border: 1px solid #BFD1E4; border-radius: 10px;
+    padding: 0px 16px; font-size: 13px; }
+QLineEdit#taskSearch:focus { border: 2px solid #2F80ED; }
+QComboBox#statusFilter { background: #FFFFFF; color: #102A43; border: 1px solid #BFD1E4; border-radius: 10px;
+    padding: 0px 14px; font-weight: 700; }
+QComboBox#statusFilter:hover { border-color: #7FAEE0; }
+QComboBox#statusFilter::drop-down { border: none; width: 30px; }
+QListWidget#allTasksList { background: #FFFFFF; border: none; outline: none; }
+QPushButton#bottomAction { background: #102A43; color: #FFFFFF; border: none; border-radius: 9px;
+    padding: 6px 18px; font-weight: 700; }
+QPushButton#bottomAction:hover { background: #1E5D92; }
+)";
+
+const char *const list_style = R"(
+QListWidget { border: none; background: #FFFFFF; outline: none; font-size: 14px; }
+QListWidget::item { background: transparent; border: none; padding: 0px; margin: 0px; }
+QScrollBar:vertical { background: #F4F8FC; width: 10px; margin: 0px; border: none; }
+QScrollBar::handle:vertical { background: #C5D6E8; border-radius: 5px; min-height: 40px; }
+QScrollBar::handle:vertical:hover { background: #9DB9D6; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; border: none; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
+)";
+
+const char *const delete_question_style = R"(
+QMessageBox { background: #FFFFFF; }
+QMessageBox QLabel { color: #102A43; font-size: 14px; min-width: 300px; }
+QMessageBox QPushButton { min-width: 110px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
+    font-weight: 700; }
+QPushButton#questionYesButton { background: #C62828; color: #FFFFFF; border: none; border-radius: 8px;
+    font-weight: 700; }
+QPushButton#questionYesButton:hover { background: #B71C1C; }
+QPushButton#questionNoButton { background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF; border-radius: 8px;
+    font-weight: 700; }
+QPushButton#questionNoButton:hover { background: #F2F7FC; }
+)";
+const char *const deleted_box_style = R"(
+QMessageBox { background: #FFFFFF; }
+QMessageBox QLabel { color: #102A43; font-size: 14px; min-width: 260px; }
+QMessageBox QPushButton { min-width: 100px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
+    background: #102A43; color: #FFFFFF; border: none; font-weight: 700; }
+QMessageBox QPushButton:hover { background: #1E5D92; }
+)";
+
+const QString all_entry = QStringLiteral("همه");
+const QString separator = QStringLiteral("     |     ");
+
+QString text_of(const QSqlRecord &row, const char *column) { return row.value(QLatin1String(column)).toString(); }
+
+struct Card {
+    QString text;
+    QString state;
+};
+
+Card list_card(const QSqlRecord &row, const QString &today)
+{
+    const QString type = text_of(row, "task_type");
+    const QString status = text_of(row, "status");
+    const QString sender = text_of(row, "sender");
+    const QString follow = text_of(row, "next_follow_date");
+    const QString title = text_of(row, "title");
+    const bool done = status == task_status::done;
+    const bool event = is_event_type(type);
+    const bool overdue = !done && !event && !follow.isEmpty() && follow < today;
+    const QString sender_part = sender.isEmpty() ? QString() : separator + QStringLiteral("شخص مرتبط: ") + sender;
+    const QString type_line = QStringLiteral("نوع: ") + (type.isEmpty() ? QStringLiteral("-") : type) + sender_part;
+    const QString status_line = QStringLiteral("وضعیت: ") + (status.isEmpty() ? task_status::open : status);
+
+    QStringList lines;
+    if (done) {
+        lines << QStringLiteral("✓  ") + title << QStringLiteral("وضعیت: انجام شد");
+        if (const QString done_date = text_of(row, "done_date"); !done_date.isEmpty())
+            lines << QStringLiteral("انجام در: ") + done_date;
+        lines << type_line;
+    } else if (overdue) {
+        lines << QStringLiteral("●  ") + title << QStringLiteral("وضعیت: عقب‌افتاده")
+              << QStringLiteral("عقب‌افتاده از: ") + follow << type_line;
+    } else if (event) {
+        lines << (type == task_type::meeting ? QStringLiteral("👥  ") : QStringLiteral("◷  ")) + title << status_line
+              << type_line;
+    } else {
+        lines << QStringLiteral("📌  ") + title << status_line;
+        if (!follow.isEmpty())
+            lines << QStringLiteral("پیگیری: ") + follow;
+        lines << type_line;
+    }
+    const QString state = done                             ? card_state::done
+                          : overdue                        ? card_state::overdue
+                          : status == task_status::waiting ? card_state::waiting
+                                                           : card_state::open;
+    return {lines.join(QLatin1Char('\n')), state};
+}
+
+void show_deleted(QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("حذف شد"), QStringLiteral("کار با موفقیت حذف شد"),
+                    QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.setStyleSheet(QString::fromUtf8(deleted_box_style));
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
+    box.exec();
+}
+
+} // namespace
+
+AllTasks::AllTasks()
+    : _layout(this, sizing, [this](bool compact) { apply_shape(compact); })
+{
+    set_up_window();
+    build_title();
+    build_search_bar();
+    build_list();
+    build_buttons();
+    connect_signals();
+    add_shortcuts();
+    _layout.start();
+    load_tasks();
+}
+
+AllTasks::~AllTasks()
+{
+    view_parts::release_form(followup_form);
+    view_parts::release_form(task_form);
+}
+
+void AllTasks::set_up_window()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("همه کارها"));
+    setLayoutDirection(Qt::RightToLeft);
+    setStyleSheet(QString::fromUtf8(window_style));
+    main_layout = new QVBoxLayout(this);
+}
+
+void AllTasks::build_title()
+{
+    page_title = new QLabel(QStringLiteral("همه کارها"));
+    page_title->setObjectName(QStringLiteral("allTasksTitle"));
+    page_title->setAlignment(Qt::AlignCenter);
+    main_layout->addWidget(page_title);
+}
+
+void AllTasks::build_search_bar()
+{
+    search_bar = new QFrame;
+    search_bar->setObjectName(QStringLiteral("searchBar"));
+    top_layout = new QHBoxLayout(search_bar);
+    top_layout->setContentsMargins(0, 0, 0, 0);
+    search_input = new QLineEdit;
+    search_input->setObjectName(QStringLiteral("taskSearch"));
+    search_input->setPlaceholderText(QStringLiteral("جستجو در عنوان، شخص یا توضیحات   🔍"));
+    status_filter = new form_parts::FormComboBox;
+    status_filter->setObjectName(QStringLiteral("statusFilter"));
+    status_filter->addItems({all_entry, task_status::open, task_status::waiting, task_status::done});
+    status_filter->setCurrentIndex(0);
+    top_layout->addWidget(search_input, 1);
+    top_layout->addWidget(status_filter);
+    main_layout->addWidget(search_bar);
+}
+
+void AllTasks::build_list()
+{
+    task_list = new QListWidget;
+    task_list->setObjectName(QStringLiteral("allTasksList"));
+    task_list->setSpacing(4);
+    QFont font = task_list->font();
+    font.setPointSize(10);
+    task_list->setFont(font);
+    task_list->setDragDropMode(QAbstractItemView::NoDragDrop);
+    // Rows follow the viewport's width and wrap their long lines.
+    task_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    task_list->setResizeMode(QListView::Adjust);
+    // Cards are tall: scrolling by whole rows would jump by a card at a time.
+    task_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    task_list->setWordWrap(true);
+    task_list->setStyleSheet(QString::fromUtf8(list_style));
+    task_delegate = new TaskItemDelegate(all_tasks_look, task_list);
+    task_list->setItemDelegate(task_delegate);
+    main_layout->addWidget(task_list, 1);
+}
+
+void AllTasks::build_buttons()
+{
+    button_layout = new QHBoxLayout;
+    button_layout->setSpacing(12);
+    refresh_button = new QPushButton(QStringLiteral("⟳  بروزرسانی"));
+    done_button = new QPushButton(QStringLiteral("✓  انجام شد"));
+    delete_button = new QPushButton(QStringLiteral("🗑  حذف کار"));
+    button_layout->addStretch();
+    for (QPushButton *button : {refresh_button, done_button, delete_button}) {
+        button->setObjectName(QStringLiteral("bottomAction"));
+        button_layout->addWidget(button);
+    }
+    button_layout->addStretch();
+    main_layout->addLayout(button_layout);
+}
+
+void AllTasks::connect_signals()
+{
+    connect(search_input, &QLineEdit::textChanged, this, &AllTasks::load_tasks);
+    connect(status_filter, &QComboBox::currentTextChanged, this, &AllTasks::load_tasks);
+    connect(task_delegate, &TaskItemDelegate::action_requested, this, &AllTasks::handle_card_action);
+    connect(task_list, &QListWidget::itemDoubleClicked, this, &AllTasks::open_detail);
+    connect(refresh_button, &QPushButton::clicked, this, &AllTasks::load_tasks);
+    connect(done_button, &QPushButton::clicked, this, &AllTasks::mark_done);
+    connect(delete_button, &QPushButton::clicked, this, &AllTasks::delete_task);
+}
+
+void AllTasks::add_shortcuts()
+{
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto *open = new QShortcut(key, task_list, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(open, &QShortcut::activated, this, &AllTasks::open_selected_detail);
+    }
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this), &QShortcut::activated, this,
+            &AllTasks::open_new_task);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this, [this] {
+        search_input->setFocus(Qt::ShortcutFocusReason);
+        search_input->selectAll();
+    });
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &AllTasks::load_tasks);
+    // In the search field Delete edits the text; elsewhere it is the delete button.
+    connect(new QShortcut(QKeySequence(Qt::Key_Delete), this), &QShortcut::activated, this, &AllTasks::delete_task);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+}
+
+void AllTasks::apply_responsive_layout() { _layout.run(); }
+
+void AllTasks::apply_shape(bool compact)
+{
+    const Shape &shape = compact ? compact_shape : wide_shape;
+
+    page_title->setStyleSheet(
+        QStringLiteral("color: #102A43; font-size: %1px; font-weight: 800;").arg(shape.title_font_px));
+    main_layout->setContentsMargins(shape.main_margins);
+    main_layout->setSpacing(shape.main_spacing);
+    search_input->setMinimumHeight(shape.field_height);
+    status_filter->setMinimumHeight(shape.field_height);
+    status_filter->setMinimumWidth(shape.filter_width);
+    top_layout->setSpacing(shape.search_spacing);
+    for (QPushButton *button : {refresh_button, done_button, delete_button}) {
+        button->setMinimumHeight(shape.button_height);
+        button->setMinimumWidth(shape.button_width);
+    }
+
+    task_list->doItemsLayout();
+    task_list->viewport()->update();
+}
+
+QList<QSqlRecord> AllTasks::query_rows(const QString &search, const QString &status)
+{
+    const QString text = search.trimmed();
+    QStringList conditions;
+    QVariantList params;
+    if (!text.isEmpty()) {
+        const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+        conditions << QStringLiteral("(title LIKE ? OR sender LIKE ? OR description LIKE ?)");
+        params << pattern << pattern << pattern;
+    }
+    if (status == task_status::open) {
+        // A task without a status is shown as open, so the open filter lists it too.
+        conditions << QStringLiteral("(status = ? OR status IS NULL OR status = '')");
+        params << status;
+    } else if (!status.isEmpty() && status != all_entry) {
+        conditions << QStringLiteral("status = ?");
+        params << status;
+    }
+    const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    Connection db;
+    QSqlQuery query = db.exec(QStringLiteral("SELECT id, title, task_type, sender, next_follow_date, status, done_date "
+                                             "FROM tasks") +
+                                  where + QStringLiteral(" ORDER BY id DESC"),
+                              params);
+    QList<QSqlRecord> rows;
+    while (query.next())
+        rows << query.record();
+    return rows;
+}
+
+void AllTasks::load_tasks()
+{
+    task_list->clear();
+    QList<QSqlRecord> rows;
+    try {
+        rows = query_rows(search_input->text(), status_filter->currentText());
+    } catch (const std::exception &) {
+        // A display read: the list stays empty, without the placeholder row.
+        _load_failed = true;
+        return;
+    }
+    _load_failed = false;
+
+    if (rows.isEmpty()) {
+        auto *placeholder = new QListWidgetItem(QStringLiteral("کاری برای نمایش وجود ندارد"));
+        placeholder->setFlags(Qt::NoItemFlags);
+        placeholder->setData(Qt::AccessibleTextRole, placeholder->text());
+        task_list->addItem(placeholder);
+        return;
+    }
+    const QString today = app_clock::today_string();
+    for (const QSqlRecord &row : rows) {
+        const Card card = list_card(row, today);
+        auto *item = new QListWidgetItem(card.text);
+        item->setData(card_role::task_id, row.value(QStringLiteral("id")).toInt());
+        item->setData(card_role::card_state, card.state);
+        item->setData(Qt::AccessibleTextRole, card.text);
+        task_list->addItem(item);
+    }
+}
+
+void AllTasks::handle_card_action(const QString &action, int task_id)
+{
+    if (action == QLatin1String("followup"))
+        open_followup(task_id);
+    else if (action == QLatin1String("done"))
+        mark_task_done(task_id);
+}
+
+void AllTasks::open_followup(int task_id)
+{
+    auto *form = new FollowUpForm(task_id);
+    view_parts::replace_form(followup_form, form);
+    connect(form, &FollowUpForm::saved, this, &AllTasks::load_tasks);
+    view_parts::show_in_front(form);
+}
+
+void AllTasks::open_new_task()
+{
+    auto *form = new TaskForm;
+    view_parts::replace_form(task_form, form);
+    connect(form, &TaskForm::task_saved, this, &AllTasks::load_tasks);
+    view_parts::show_in_front(form);
+}
+
+void AllTasks::mark_task_done(int task_id)
+{
+    // A task already done keeps the day it was done on; a stale card changes nothing.
+    const bool written = run_write(this, [&] {
+        Connection db;
+        db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = ? WHERE id = ? AND COALESCE(status, '') <> ?"),
+                {task_status::done, app_clock::today_string(), task_id, task_status::done});
+        db.commit();
+    });
+    if (written)
+        load_tasks();
+}
+
+void AllTasks::open_detail(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    const int task_id = item->data(card_role::task_id).toInt();
+    if (task_id == 0)
+        return;
+    // A window of its own that deletes itself on close; it reloads this view, while the view
+    // exists, after it changed the task. An older one stays open; the newest is held.
+    detail_window = new TaskDetail(task_id, this);
+    view_parts::show_in_front(detail_window);
+}
+
+void AllTasks::open_selected_detail()
+{
+    const QList<QListWidgetItem *> selected = task_list->selectedItems();
+    if (!selected.isEmpty())
+        open_detail(selected.first());
+}
+
+std::optional<int> AllTasks::selected_task()
+{
+    // The selected row, never merely the current one: after Tab into the list, or a Ctrl+click
+    // that deselects, the current row is one the user did not pick.
+    const QList<QListWidgetItem *> selected = task_list->selectedItems();
+    if (selected.isEmpty()) {
+        show_error_message(this, QStringLiteral("ابتدا یک کار را انتخاب کنید"));
+        return std::nullopt;
+    }
+    return selected.first()->data(card_role::task_id).toInt();
+}
+
+void AllTasks::mark_done()
+{
+    const std::optional<int> task_id = selected_task();
+    if (task_id && *task_id != 0)
+        mark_task_done(*task_id);
+}
+
+void AllTasks::delete_task()
+{
+    const std::optional<int> task_id = selected_task();
+    if (!task_id || *task_id == 0)
+        return;
+    // No is the default and Escape answers it: only Yes deletes.
+    if (!ask_question(this, {.title = QStringLiteral("تأیید حذف"),
+                             .text = QStringLiteral("آیا مطمئن هستید این کار حذف شود؟"),
+                             .yes_text = QStringLiteral("بله، حذف شود"),
+                             .style_sheet = QString::fromUtf8(delete_question_style)}))
+        return;
+    // The follow-ups and the task go together or not at all. An attached file is only named by
+    // the task and stays where it is.
+    const bool deleted = run_write(this, [&] {
+        Connection db;
+        db.exec(QStringLiteral("DELETE FROM followups WHERE task_id = ?"), {*task_id});
+        db.exec(QStringLiteral("DELETE FROM tasks WHERE id = ?"), {*task_id});
+        db.commit();
+    });
+    if (!deleted)
+        return;
+    show_deleted(this);
+    load_tasks();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "forms/window_sizing.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSqlRecord>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class FollowUpForm;
+class QComboBox;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QVBoxLayout;
+class TaskForm;
+class TaskDetail;
+class TaskItemDelegate;
+
+// Every task, newest first, narrowed by a search text and a status; marks tasks done and
+// deletes them with their follow-ups. A top-level window that deletes itself on close.
+class AllTasks : public QWidget {
+    Q_OBJECT
+public:
+    AllTasks();
+    ~AllTasks() override;
+
+    // The rows of the list: `search` (trimmed here) matched with LIKE in the title, the related
+    // person or the description, its "%" and "_" keeping their wildcard meaning; `status` one
+    // of the filter's entries. Newest first. Throws DbError.
+    static QList<QSqlRecord> query_rows(const QString &search, const QString &status);
+
+    // The initial size, the minimum size and the compact rule.
+    static const form_parts::WindowSizing sizing;
+
+    // Whether the last reload failed; the opener does not show a view whose first one did.
+    bool load_failed() const { return _load_failed; }
+    // Whether the compact layout was the last applied; no value before the first pass.
+    std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
+
+public slots:
+    void load_tasks();
+    void handle_card_action(const QString &action, int task_id);
+    void open_followup(int task_id);
+    void mark_task_done(int task_id);
+    void open_detail(QListWidgetItem *item);
+    void open_new_task();
+    void mark_done();
+    void delete_task();
+    void apply_responsive_layout();
+
+private:
+    void set_up_window();
+    void build_title();
+    void build_search_bar();
+    void build_list();
+    void build_buttons();
+    void connect_signals();
+    void add_shortcuts();
+    void apply_shape(bool compact);
+
+    // The task of the selected row: no value (after the warning) when nothing is selected,
+    // 0 for the placeholder row.
+    std::optional<int> selected_task();
+    void open_selected_detail();
+
+    QPointer<TaskDetail> detail_window;
+    QPointer<FollowUpForm> followup_form;
+    QPointer<TaskForm> task_form;
+    form_parts::ResponsiveLayout _layout;
+    bool _load_failed = false;
+
+    QLabel *page_title = nullptr;
+    QLineEdit *search_input = nullptr;
+    QComboBox *status_filter = nullptr;
+    QFrame *search_bar = nullptr;
+    QHBoxLayout *top_layout = nullptr;
+    QListWidget *task_list = nullptr;
+    TaskItemDelegate *task_delegate = nullptr;
+    QPushButton *refresh_button = nullptr;
+    QPushButton *done_button = nullptr;
+    QPushButton *delete_button = nullptr;
+    QHBoxLayout *button_layout = nullptr;
+    QVBoxLayout *main_layout = nullptr;
+};

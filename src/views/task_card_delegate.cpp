@@ -1,0 +1,250 @@
+#include "views/task_card_delegate.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace {
+
+constexpr int button_height = 34;
+constexpr int followup_width = 132;
+constexpr int done_width = 116;
+constexpr int button_left_margin = 16;
+constexpr int button_gap = 10;
+constexpr qreal card_radius = 13;
+constexpr qreal button_radius = 8;
+const QColor selected_border(0x2F, 0x80, 0xED);
+constexpr int card_font_points = 10;
+
+const QString followup_action = QStringLiteral("followup");
+const QString done_action = QStringLiteral("done");
+
+bool has_buttons(const QModelIndex &index)
+{
+    const QVariant id = index.data(card_role::task_id);
+    return id.isValid() && id.toInt() != 0 && index.data(card_role::card_state).toString() != card_state::done;
+}
+
+int line_count(const QString &text) { return int(text.count(QLatin1Char('\n'))) + 1; }
+
+} // namespace
+
+void draw_rtl_text(QPainter *painter, const QRect &rect, int flags, const QString &text)
+{
+    if (!(flags & Qt::AlignHorizontal_Mask))
+        flags |= Qt::AlignRight | Qt::AlignAbsolute;
+    painter->save();
+    painter->setLayoutDirection(Qt::RightToLeft);
+    painter->drawText(rect, flags, text);
+    painter->restore();
+}
+
+const CardLook day_view_look{
+    .card_inset = {5, 7, 5, 5},
+    .button_bottom_gap = 10,
+    .text_inset_with_buttons = {18, 12, 18, 70},
+    .text_inset_plain = {18, 14, 18, 16},
+    .text_vertical = Qt::AlignTop,
+    .done = {QColor(0xF0, 0xFB, 0xF1), QColor(0x9F, 0xD5, 0xA5), QColor(0x27, 0x75, 0x3B)},
+    .overdue = {QColor(0xFF, 0xF7, 0xEF), QColor(0xF1, 0xAF, 0x74), QColor(0xA2, 0x4B, 0x19)},
+    .waiting = {QColor(0xFF, 0xFB, 0xEE), QColor(0xE6, 0xCF, 0x77), QColor(0x76, 0x5E, 0x12)},
+    .open = {QColor(0xF4, 0xF9, 0xFF), QColor(0xA9, 0xCC, 0xE9), QColor(0x16, 0x4F, 0x82)},
+    .overdue_buttons = {.followup = {QColor(0xFF, 0xFF, 0xFF), QColor(0xE6, 0x8A, 0x47), QColor(0xA2, 0x4B, 0x19)},
+                        .done = {QColor(0xFF, 0xF7, 0xEF), QColor(0xE6, 0x8A, 0x47), QColor(0xA2, 0x4B, 0x19)}},
+    .waiting_buttons = {.followup = {QColor(0xFF, 0xFF, 0xFF), QColor(0x4C, 0x8F, 0xD8), QColor(0x24, 0x5D, 0x91)},
+                        .done = {QColor(0xF1, 0xFB, 0xF3), QColor(0x68, 0xB8, 0x79), QColor(0x2D, 0x7A, 0x3E)}},
+    .open_buttons = {.followup = {QColor(0xFF, 0xFF, 0xFF), QColor(0x4C, 0x8F, 0xD8), QColor(0x24, 0x5D, 0x91)},
+                     .done = {QColor(0xF1, 0xFB, 0xF3), QColor(0x68, 0xB8, 0x79), QColor(0x2D, 0x7A, 0x3E)}},
+    .followup_label = QStringLiteral("📌 ثبت پیگیری"),
+    .done_label = QStringLiteral("✓ انجام شد"),
+    .compact_below = 1180,
+    .buttons_compact = {158, 24, 82},
+    .buttons_wide = {170, 25, 88},
+    .plain_compact = {108, 23, 34},
+    .plain_wide = {118, 24, 38},
+};
+
+const CardLook all_tasks_look{
+    .card_inset = {5, 5, 5, 5},
+    .button_bottom_gap = 11,
+    .text_inset_with_buttons = {18, 12, 18, 58},
+    .text_inset_plain = {18, 12, 18, 12},
+    .text_vertical = Qt::AlignVCenter,
+    .done = {QColor(0xF0, 0xFB, 0xF1), QColor(0x9F, 0xD5, 0xA5), QColor(0x24, 0x6E, 0x37)},
+    .overdue = {QColor(0xFF, 0xF6, 0xEE), QColor(0xF1, 0xB1, 0x7A), QColor(0x9C, 0x43, 0x16)},
+    .waiting = {QColor(0xFF, 0xF9, 0xE8), QColor(0xE7, 0xC9, 0x6C), QColor(0x73, 0x5A, 0x08)},
+    .open = {QColor(0xF3, 0xF8, 0xFF), QColor(0xAF, 0xCD, 0xEA), QColor(0x16, 0x3F, 0x68)},
+    .overdue_buttons = {.followup = {QColor(0xFF, 0xFF, 0xFF), QColor(0xE9, 0x79, 0x32), QColor(0xB4, 0x54, 0x18)},
+                        .done = {QColor(0xFF, 0xF7, 0xF0), QColor(0xE9, 0x79, 0x32), QColor(0xB4, 0x54, 0x18)}},
+    .waiting_buttons = {.followup = {QColor(0xFF, 0xFF, 0xFF), QColor(0xD6, 0xA6, 0x00), QColor(0x8A, 0x6A, 0x00)},
+                        .done = {QColor(0xFF, 0xFB, 0xEF), QColor(0xD6, 0xA6, 0x00), QColor(0x8A, 0x6A, 0x00)}},
+    .open_buttons = {.followup = {QColor(0xFF, 0xFF, 0xFF), QColor(0x4A, 0x8F, 0xD8), QColor(0x24, 0x5D, 0x91)},
+                     .done = {QColor(0xF2, 0xF8, 0xFF), QColor(0x4A, 0x8F, 0xD8), QColor(0x24, 0x5D, 0x91)}},
+    .followup_label = QStringLiteral("☆  ثبت پیگیری"),
+    .done_label = QStringLiteral("✓  انجام شد"),
+    .compact_below = 1050,
+    .buttons_compact = {122, 20, 62},
+    .buttons_wide = {142, 22, 72},
+    .plain_compact = {82, 20, 24},
+    .plain_wide = {98, 22, 28},
+};
+
+TaskItemDelegate::TaskItemDelegate(const CardLook &look, QListWidget *list)
+    : QStyledItemDelegate(list), _look(look), _list(list)
+{
+    list->viewport()->installEventFilter(this);
+}
+
+QPair<QRect, QRect> TaskItemDelegate::get_action_rects(const QStyleOptionViewItem &option) const
+{
+    const QRect card = option.rect.marginsRemoved(_look.card_inset);
+    const int top = card.bottom() - button_height - _look.button_bottom_gap;
+    const QRect followup(card.left() + button_left_margin, top, followup_width, button_height);
+    const QRect done(followup.right() + button_gap, top, done_width, button_height);
+    return {followup, done};
+}
+
+void TaskItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    painter->save();
+    const QString state = index.data(card_role::card_state).toString();
+    const bool buttons = has_buttons(index);
+
+    const CardLook::Colours &colours = state == card_state::done      ? _look.done
+                                       : state == card_state::overdue ? _look.overdue
+                                       : state == card_state::waiting ? _look.waiting
+                                                                      : _look.open;
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    QPen border(selected ? selected_border : colours.border);
+    border.setWidth(selected ? 2 : 1);
+
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect card = option.rect.marginsRemoved(_look.card_inset);
+    painter->setPen(border);
+    painter->setBrush(colours.background);
+    painter->drawRoundedRect(card, card_radius, card_radius);
+
+    QFont font = option.font;
+    font.setPointSize(card_font_points);
+    painter->setFont(font);
+    const QRect text_rect = card.marginsRemoved(buttons ? _look.text_inset_with_buttons : _look.text_inset_plain);
+    painter->setPen(colours.text);
+    draw_rtl_text(painter, text_rect, int(_look.text_vertical) | Qt::TextWordWrap,
+                  index.data(Qt::DisplayRole).toString());
+
+    if (buttons) {
+        const CardLook::Buttons &set = state == card_state::overdue   ? _look.overdue_buttons
+                                       : state == card_state::waiting ? _look.waiting_buttons
+                                                                      : _look.open_buttons;
+        const auto [followup_rect, done_rect] = get_action_rects(option);
+        const auto draw_button = [painter](const QRect &rect, const CardLook::Button &look, const QString &label) {
+            painter->setPen(QPen(look.border, 1));
+            painter->setBrush(look.fill);
+            painter->drawRoundedRect(rect, button_radius, button_radius);
+            painter->setPen(look.text);
+            draw_rtl_text(painter, rect, Qt::AlignCenter, label);
+        };
+        draw_button(followup_rect, set.followup, _look.followup_label);
+        draw_button(done_rect, set.done, _look.done_label);
+    }
+    painter->restore();
+}
+
+bool TaskItemDelegate::is_compact() const { return _list->width() < _look.compact_below; }
+
+QSize TaskItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    QSize hint = QStyledItemDelegate::sizeHint(option, index);
+    if (text.isEmpty())
+        return hint;
+
+    const bool buttons = has_buttons(index);
+    const CardLook::Height &rule = buttons ? (is_compact() ? _look.buttons_compact : _look.buttons_wide)
+                                           : (is_compact() ? _look.plain_compact : _look.plain_wide);
+    const int by_lines = std::max(rule.minimum, rule.per_line * line_count(text) + rule.base);
+
+    // A row is as wide as the viewport, never as wide as its longest line, so the painted
+    // buttons stay in view; long lines wrap instead, and the row grows to hold them.
+    const int row_width = _list->viewport()->width();
+    const QMargins &text_inset = buttons ? _look.text_inset_with_buttons : _look.text_inset_plain;
+    const int text_width = row_width - _look.card_inset.left() - _look.card_inset.right() - text_inset.left() -
+                           text_inset.right();
+    int by_text = 0;
+    if (text_width > 0) {
+        QFont font = option.font;
+        font.setPointSize(card_font_points);
+        const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, text_width, 1 << 20),
+                                                             Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, text);
+        by_text = needed.height() + _look.card_inset.top() + _look.card_inset.bottom() + text_inset.top() +
+                  text_inset.bottom();
+    }
+    hint.setWidth(std::max(row_width, 0));
+    hint.setHeight(std::max(by_lines, by_text));
+    return hint;
+}
+
+QString TaskItemDelegate::button_at(const QModelIndex &index, const QRect &row_rect, const QPoint &point) const
+{
+    if (!index.isValid() || !has_buttons(index))
+        return {};
+    QStyleOptionViewItem option;
+    option.rect = row_rect;
+    const auto [followup_rect, done_rect] = get_action_rects(option);
+    if (followup_rect.contains(point))
+        return followup_action;
+    if (done_rect.contains(point))
+        return done_action;
+    return {};
+}
+
+bool TaskItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton || !has_buttons(index))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+
+    const QString button = button_at(index, option.rect, mouse->position().toPoint());
+    const int task_id = index.data(card_role::task_id).toInt();
+    // A release acts only on the button its press began on: after a click has reloaded the
+    // list, another task's button may lie under the pointer.
+    const bool same_press = !button.isEmpty() && button == _pressed_button && task_id == _pressed_task;
+    _pressed_button.clear();
+    _pressed_task = 0;
+    if (button.isEmpty())
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    if (same_press)
+        emit action_requested(button, task_id);
+    return true;
+}
+
+bool TaskItemDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != _list->viewport())
+        return false;
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPoint point = mouse->position().toPoint();
+    const QModelIndex index = _list->indexAt(point);
+    const QString button =
+        mouse->button() == Qt::LeftButton ? button_at(index, _list->visualRect(index), point) : QString();
+
+    if (event->type() == QEvent::MouseButtonPress) {
+        _pressed_button = button;
+        _pressed_task = button.isEmpty() ? 0 : index.data(card_role::task_id).toInt();
+        return false;
+    }
+    // The second click of a double click never acts, and on a button it is swallowed whole:
+    // it must neither press the row that has moved under the pointer nor open a detail window.
+    _pressed_button.clear();
+    _pressed_task = 0;
+    return !button.isEmpty();
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QColor>
+#include <QMargins>
+#include <QPair>
+#include <QRect>
+#include <QString>
+#include <QStyledItemDelegate>
+
+class QListWidget;
+class QPainter;
+
+// The data a task row carries for its card.
+namespace card_role {
+inline constexpr int task_id = Qt::UserRole;          // the task's id; absent on the placeholder row
+inline constexpr int card_state = Qt::UserRole + 1;   // "done", "overdue", "waiting" or "open"
+} // namespace card_role
+
+namespace card_state {
+inline const QString done = QStringLiteral("done");
+inline const QString overdue = QStringLiteral("overdue");
+inline const QString waiting = QStringLiteral("waiting");
+inline const QString open = QStringLiteral("open");
+} // namespace card_state
+
+// Hand-painted text of this right-to-left program: laid out as a right-to-left paragraph and,
+// unless `flags` align it across otherwise (a centred label), aligned to the rectangle's right
+// edge, which is meant literally.
+void draw_rtl_text(QPainter *painter, const QRect &rect, int flags, const QString &text);
+
+// How a card of one list looks; the day view and the all-tasks view each have one value.
+struct CardLook {
+    struct Colours {
+        QColor background;
+        QColor border;
+        QColor text;
+    };
+    struct Button {
+        QColor fill;
+        QColor border;
+        QColor text;
+    };
+    struct Buttons {
+        Button followup;
+        Button done;
+    };
+    // A card's height for n lines: max(minimum, per_line · n + base).
+    struct Height {
+        int minimum;
+        int per_line;
+        int base;
+    };
+
+    QMargins card_inset;               // the row's rectangle less these is the card
+    int button_bottom_gap;             // between the buttons and the card's bottom() row
+    QMargins text_inset_with_buttons;  // the card less these is the text, above the buttons
+    QMargins text_inset_plain;
+    Qt::Alignment text_vertical;
+    Colours done;
+    Colours overdue;
+    Colours waiting;
+    Colours open;                      // also any other state, and none
+    Buttons overdue_buttons;
+    Buttons waiting_buttons;
+    Buttons open_buttons;
+    QString followup_label;
+    QString done_label;
+    int compact_below;                 // list width under which the compact heights apply
+    Height buttons_compact;
+    Height buttons_wide;
+    Height plain_compact;
+    Height plain_wide;
+};
+
+extern const CardLook day_view_look;
+extern const CardLook all_tasks_look;
+
+// Paints each row of a task list as a rounded card with its text and, for a task not yet done,
+// the follow-up and done buttons, and turns a click on a painted button into action_requested.
+// It is created with its list as parent; it watches that list's viewport for the press that a
+// button click starts with, so that only a press and release on the same button act.
+class TaskItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    TaskItemDelegate(const CardLook &look, QListWidget *list);
+
+    // The follow-up and done buttons of the row drawn in option.rect, in viewport coordinates.
+    QPair<QRect, QRect> get_action_rects(const QStyleOptionViewItem &option) const;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+signals:
+    void action_requested(const QString &action, int task_id);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The button under `point` of the row at `index`: "followup", "done" or empty.
+    QString button_at(const QModelIndex &index, const QRect &row_rect, const QPoint &point) const;
+    bool is_compact() const;
+
+    const CardLook &_look;
+    QListWidget *_list;
+    // The button the last left press began on, and its task; empty when it began elsewhere.
+    QString _pressed_button;
+    int _pressed_task = 0;
+};

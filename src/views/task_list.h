@@ -1,0 +1,136 @@
+#pragma once
+
+#include "forms/window_sizing.h"
+#include "store/jalali.h"
+
+#include <QFrame>
+#include <QList>
+#include <QListWidget>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QSqlRecord>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class FollowUpForm;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class TaskForm;
+class TaskDetail;
+class TaskItemDelegate;
+
+// The day view's banner: a pale band with a few soft curves and dots under the title.
+class CalendarHeader : public QFrame {
+    Q_OBJECT
+public:
+    explicit CalendarHeader(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The day view's list. A drop moves the dragged row; done rows never move and always end at
+// the bottom, wherever the drop fell.
+class CustomListWidget : public QListWidget {
+    Q_OBJECT
+public:
+    explicit CustomListWidget(QWidget *parent = nullptr);
+
+    // What a drop at `position` (viewport coordinates) does with the current row: it moves
+    // there, then the done rows go to the bottom and order_changed is emitted. A done row does
+    // not move; false then, and nothing changes.
+    bool move_current_to(const QPoint &position);
+
+signals:
+    void order_changed();
+
+protected:
+    void startDrag(Qt::DropActions supported_actions) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    int drop_row(const QPoint &position) const;
+};
+
+// The tasks of one Jalali day as cards: on today's date what is due today, every overdue task
+// and what was done today; on another date what is due and what was done on it. A top-level
+// window that deletes itself on close.
+class TaskList : public QWidget {
+    Q_OBJECT
+public:
+    TaskList();
+    ~TaskList() override;
+
+    // The rows of the list for `day`, in the list's order; today's list also holds the overdue
+    // tasks. Throws DbError.
+    static QList<QSqlRecord> query_rows(const QString &day, const QString &today);
+    static QList<QSqlRecord> query_rows(const QString &day);
+
+    // The shown day.
+    JalaliDate shown_date() const { return current_date; }
+    // The initial size, the minimum size and the compact rule.
+    static const form_parts::WindowSizing sizing;
+
+    // Whether the last reload failed; the opener does not show a view whose first one did.
+    bool load_failed() const { return _load_failed; }
+    // Whether the compact layout was the last applied; no value before the first pass.
+    std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
+
+    QString get_weekday_name() const;
+
+public slots:
+    void load_tasks();
+    void previous_day();
+    void next_day();
+    void go_today();
+    void handle_card_action(const QString &action, int task_id);
+    void open_followup(int task_id);
+    void mark_task_done(int task_id);
+    void open_detail(QListWidgetItem *item);
+    void open_new_task();
+    void save_order();
+    void apply_responsive_layout();
+
+private:
+    void set_up_window();
+    void build_banner();
+    void build_control_bar();
+    void build_list();
+    void build_bottom_row();
+    void connect_signals();
+    void add_shortcuts();
+    void apply_shape(bool compact);
+
+    void update_date_label();
+    void update_counters();
+    void open_selected_detail();
+
+    JalaliDate current_date;
+    QPointer<TaskDetail> detail_window;
+    QPointer<TaskForm> task_form;
+    QPointer<FollowUpForm> followup_form;
+    form_parts::ResponsiveLayout _layout;
+    bool _load_failed = false;
+
+    CalendarHeader *header_banner = nullptr;
+    QLabel *page_title = nullptr;
+    QPushButton *prev_button = nullptr;
+    QPushButton *today_button = nullptr;
+    QPushButton *next_button = nullptr;
+    QLabel *date_label = nullptr;
+    QLabel *counter_label = nullptr;
+    QFrame *control_bar = nullptr;
+    QHBoxLayout *control_bar_layout = nullptr;
+    CustomListWidget *task_list = nullptr;
+    TaskItemDelegate *task_delegate = nullptr;
+    QWidget *list_container = nullptr;
+    QVBoxLayout *list_layout = nullptr;
+    QPushButton *new_task_button = nullptr;
+    QPushButton *refresh_button = nullptr;
+    QHBoxLayout *bottom_layout = nullptr;
+    QVBoxLayout *main_layout = nullptr;
+};

@@ -111,6 +111,9 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
         statement_observer(sql, params);
     begin();
     QSqlQuery query(_db);
+    // Every reader walks its rows once with next(); without this Qt also keeps a copy of each
+    // row it hands out, which doubles the cost of a long list.
+    query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw make_error(query.lastError());
     for (const QVariant &value : params) {

@@ -39,7 +39,8 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Runs one statement with positional bound parameters; throws DbError on failure.
+    // Runs one statement with positional bound parameters; throws DbError on failure. The query
+    // is forward-only: its rows are read once, in order, with next().
     // A QString parameter is always text (a null QString binds as ""); pass QVariant() for NULL.
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});
     // The first column of the first row, or a null QVariant when there is no row.

@@ -5,10 +5,13 @@
 
 bool has_opener_method(const QObject *target, const char *method)
 {
-    if (!target)
-        return false;
+    return target && has_opener_method(*target->metaObject(), method);
+}
+
+bool has_opener_method(const QMetaObject &type, const char *method)
+{
     const QByteArray signature = QByteArray(method) + "()";
-    return target->metaObject()->indexOfMethod(signature.constData()) >= 0;
+    return type.indexOfMethod(signature.constData()) >= 0;
 }
 
 bool call_opener(const QPointer<QObject> &target, const char *method)

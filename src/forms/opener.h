@@ -10,6 +10,7 @@
 // True when `target` is alive and has an invokable method (a slot or Q_INVOKABLE) of that name
 // taking no arguments.
 bool has_opener_method(const QObject *target, const char *method);
+bool has_opener_method(const QMetaObject &type, const char *method);
 
 // Calls `method` on `target` directly; false when the window is gone or has no such method.
 bool call_opener(const QPointer<QObject> &target, const char *method);

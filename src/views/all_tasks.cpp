@@ -1,5 +1,6 @@
 #include "views/all_tasks.h"
 
+#include "calendar/reading_button.h"
 #include "forms/followup_form.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
@@ -260,9 +261,9 @@ void AllTasks::build_buttons()
 {
     button_layout = new QHBoxLayout;
     button_layout->setSpacing(12);
-    refresh_button = new QPushButton(QStringLiteral("⟳  بروزرسانی"));
-    done_button = new QPushButton(QStringLiteral("✓  انجام شد"));
-    delete_button = new QPushButton(QStringLiteral("🗑  حذف کار"));
+    refresh_button = new ReadingButton(QStringLiteral("⟳  بروزرسانی"));
+    done_button = new ReadingButton(QStringLiteral("✓  انجام شد"));
+    delete_button = new ReadingButton(QStringLiteral("🗑  حذف کار"));
     button_layout->addStretch();
     for (QPushButton *button : {refresh_button, done_button, delete_button}) {
         button->setObjectName(QStringLiteral("bottomAction"));

@@ -1,5 +1,6 @@
 #include "views/task_detail.h"
 
+#include "calendar/reading_button.h"
 #include "forms/edit_task.h"
 #include "forms/followup_form.h"
 #include "forms/form_parts.h"
@@ -407,7 +408,7 @@ void TaskDetail::build_attachment()
     attachment_label->setTextFormat(Qt::PlainText);
     attachment_label->setAlignment(value_alignment);
     attachment_label->setWordWrap(true);
-    attachment_button = new QPushButton(QStringLiteral("📎  باز کردن فایل"));
+    attachment_button = new ReadingButton(QStringLiteral("📎  باز کردن فایل"));
     attachment_button->setObjectName(QStringLiteral("attachmentButton"));
     attachment_button->setEnabled(false);
     layout->addWidget(attachment_label, 1);
@@ -433,7 +434,7 @@ void TaskDetail::build_bottom_bar()
     bottom_layout->setSpacing(wide_shape.bottom_spacing);
 
     const auto make_button = [this](const QString &text, const QString &name) {
-        auto *button = new QPushButton(text);
+        auto *button = new ReadingButton(text);
         button->setObjectName(name);
         button->setMinimumHeight(wide_shape.button_height);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

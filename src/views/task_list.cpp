@@ -1,5 +1,6 @@
 #include "views/task_list.h"
 
+#include "calendar/reading_button.h"
 #include "forms/followup_form.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
@@ -380,12 +381,12 @@ void TaskList::build_control_bar()
     auto *navigation = new QHBoxLayout;
     navigation->setContentsMargins(0, 0, 0, 0);
     navigation->setSpacing(8);
-    prev_button = new QPushButton(QStringLiteral("روز قبل  ›"));
+    prev_button = new ReadingButton(QStringLiteral("روز قبل  ›"));
     prev_button->setObjectName(QStringLiteral("calendarNavButton"));
-    today_button = new QPushButton(QStringLiteral("📅  امروز"));
+    today_button = new ReadingButton(QStringLiteral("📅  امروز"));
     today_button->setObjectName(QStringLiteral("calendarTodayButton"));
     today_button->setToolTip(QStringLiteral("بازگشت به تاریخ امروز"));
-    next_button = new QPushButton(QStringLiteral("‹  روز بعد"));
+    next_button = new ReadingButton(QStringLiteral("‹  روز بعد"));
     next_button->setObjectName(QStringLiteral("calendarNavButton"));
     navigation->addWidget(prev_button);
     navigation->addWidget(today_button);
@@ -442,9 +443,9 @@ void TaskList::build_bottom_row()
 {
     bottom_layout = new QHBoxLayout;
     bottom_layout->setContentsMargins(0, 8, 0, 0);
-    refresh_button = new QPushButton(QStringLiteral("⟳  بروزرسانی"));
+    refresh_button = new ReadingButton(QStringLiteral("⟳  بروزرسانی"));
     refresh_button->setObjectName(QStringLiteral("calendarSecondaryBottom"));
-    new_task_button = new QPushButton(QStringLiteral("＋  ثبت کار جدید"));
+    new_task_button = new ReadingButton(QStringLiteral("＋  ثبت کار جدید"));
     new_task_button->setObjectName(QStringLiteral("calendarPrimaryBottom"));
     bottom_layout->addStretch();
     bottom_layout->addWidget(refresh_button);

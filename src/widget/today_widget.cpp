@@ -1,5 +1,6 @@
 #include "widget/today_widget.h"
 
+#include "calendar/reading_button.h"
 #include "forms/edit_task.h"
 #include "forms/followup_form.h"
 #include "forms/form_parts.h"
@@ -253,7 +254,7 @@ QLabel *make_label(const QString &text, const QString &object_name)
 
 QPushButton *make_button(const QString &text, const QString &object_name, const QString &tooltip = QString())
 {
-    auto *button = new QPushButton(text);
+    auto *button = new ReadingButton(text);
     button->setObjectName(object_name);
     button->setCursor(Qt::PointingHandCursor);
     if (!tooltip.isEmpty())

@@ -159,6 +159,11 @@ QString query_verdict(const Target &target, const std::map<int, Cell> &cells)
 
 // The start-up programs run where the program would: in the source folder, which holds the
 // resources of this build.
+QString size_name(int size)
+{
+    return size == 0 ? QStringLiteral("0") : size % 1000 == 0 ? QStringLiteral("%1k").arg(size / 1000) : QString::number(size);
+}
+
 QString resource_folder() { return QStringLiteral(KAVIMOR_SOURCE_DIR); }
 
 } // namespace
@@ -274,14 +279,14 @@ int main(int argc, char *argv[])
         first_frame.cells[size] = cell;
         const double limit = size == 0 ? 1.3 : 1.5;
         if (cell.ratio > limit)
-            startup_misses << QStringLiteral("misses at %1 by %2").arg(size).arg(percent_over(cell.ratio, limit));
+            startup_misses << QStringLiteral("misses at %1 by %2").arg(size_name(size), percent_over(cell.ratio, limit));
         if (result.program_peak_mib < 0 || result.bare_peak_mib < 0) {
             memory_known = false;
         } else {
             Cell extra{true, result.program_peak_mib - result.bare_peak_mib, 0};
             memory.cells[size] = extra;
             if (extra.ratio > 15)
-                memory_misses << QStringLiteral("misses at %1 by %2 MiB").arg(size).arg(extra.ratio - 15, 0, 'f', 1);
+                memory_misses << QStringLiteral("misses at %1 by %2 MiB").arg(size_name(size)).arg(extra.ratio - 15, 0, 'f', 1);
         }
         steps[size] = result.steps;
     }
@@ -293,10 +298,6 @@ int main(int argc, char *argv[])
                                               : QStringLiteral("met");
 
     // The table.
-    auto size_name = [](int size) {
-        return size == 0 ? QStringLiteral("0") : size % 1000 == 0 ? QStringLiteral("%1k").arg(size / 1000)
-                                                                   : QString::number(size);
-    };
     QString header = QStringLiteral("| what, program ÷ raw | target |");
     QString rule = QStringLiteral("|---|---|");
     for (int size : columns) {

@@ -14,3 +14,12 @@ echo "windows platform file: syntax check passed"
 export QT_QPA_PLATFORM=offscreen
 cd build-tests
 ctest --output-on-failure -j "$(nproc)"
+
+# --- Benchmark: one run at the smallest size, so the benchmark keeps building and running; its
+# ratios are printed, not checked (see the README's section on speed) ---
+(
+  # From wherever the blocks above left off, back up to the repository root.
+  until [ -f scripts/test.sh ] || [ "$PWD" = / ]; do cd ..; done
+  ./build-tests/bench/kavimor_bench --sizes 1000 --runs 3 --repeats 5
+)
+# --- end of benchmark ---

@@ -7,8 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(qt6-base-dev libqt6sql6-sqlite qt6-svg-dev libqt6svg6 libicu-dev cmake ninja-build g++
-          fonts-noto-color-emoji)
+packages=(qt6-base-dev libqt6sql6-sqlite qt6-svg-dev libqt6svg6 libicu-dev libsqlite3-dev cmake
+          ninja-build g++ fonts-noto-color-emoji)
 if [ "${1:-}" = "--tests" ]; then
   packages+=(g++-mingw-w64-x86-64-posix)
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.

@@ -36,3 +36,12 @@ echo "sanitizer suite: passed"
 cd "$repo_root"
 bash scripts/fuzz.sh 30 200000
 # --- end of fuzzing ---
+
+# --- Benchmark: one run at the smallest size, so the benchmark keeps building and running; its
+# ratios are printed, not checked (see the README's section on speed) ---
+(
+  # From wherever the blocks above left off, back up to the repository root.
+  until [ -f scripts/test.sh ] || [ "$PWD" = / ]; do cd ..; done
+  ./build-tests/bench/kavimor_bench --sizes 1000 --runs 3 --repeats 5
+)
+# --- end of benchmark ---

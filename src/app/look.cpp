@@ -26,16 +26,20 @@ QString register_application_fonts()
     return family;
 }
 
-QString apply_application_look(QApplication &app)
-{
-    app.setFont(QFont(register_application_fonts(), 10));
+void apply_application_font(QApplication &app) { app.setFont(QFont(register_application_fonts(), 10)); }
 
+QString apply_application_icon(QApplication &app)
+{
     QString icon_path = resource_path(QStringLiteral("assets/Kavimor.ico"));
     if (!QFileInfo::exists(icon_path))
         icon_path = resource_path(QStringLiteral("assets/logo.jpg"));
     if (QFileInfo::exists(icon_path))
         app.setWindowIcon(QIcon(icon_path));
+    return icon_path;
+}
 
+void apply_application_style_sheet(QApplication &app)
+{
     QFile sheet(resource_path(QStringLiteral("styles/theme.qss")));
     if (sheet.open(QIODevice::ReadOnly)) {
         // A sheet that is not valid UTF-8 is not applied rather than applied garbled.
@@ -44,5 +48,12 @@ QString apply_application_look(QApplication &app)
         if (!utf8.hasError())
             app.setStyleSheet(text);
     }
+}
+
+QString apply_application_look(QApplication &app)
+{
+    apply_application_font(app);
+    const QString icon_path = apply_application_icon(app);
+    apply_application_style_sheet(app);
     return icon_path;
 }

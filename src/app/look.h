@@ -12,3 +12,8 @@ QString apply_application_look(QApplication &app);
 // The family of the application font: the registered regular font's first family name, else
 // "Vazirmatn". Registers the regular and bold font files that exist.
 QString register_application_fonts();
+
+// The three parts of apply_application_look, in its order (the benchmark times each).
+void apply_application_font(QApplication &app);
+QString apply_application_icon(QApplication &app);
+void apply_application_style_sheet(QApplication &app);

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/database_check.h"
+#include "app/first_frame.h"
 #include "app/lifetime.h"
 #include "app/look.h"
 #include "app/single_instance.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <memory>
 
 void connect_tray_to_lifetime(TrayNotificationManager &tray, AppLifetime &lifetime)
 {
@@ -40,54 +42,75 @@ void connect_database_check(BackgroundDatabaseCheck &check, MainPage &main_page,
     });
 }
 
-int run_application(int argc, char *argv[])
+int run_application(int argc, char *argv[], StartupStepDone step_done)
 {
+    const auto done = [step_done](const char *step) {
+        if (step_done)
+            step_done(step);
+    };
     // The application object comes first: the database warning of the first steps needs it, and
     // with it the resources of an installed copy are found beside the program.
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    done("application object");
 
     // One copy per data folder: a second start shows the running copy's main window and ends
     // here, before it has touched a file.
     SingleInstance instance(APP_DATA_PATH());
     if (!instance.claim())
         return 0;
+    done("single instance");
 
     // Font, icon and style sheet come before the data steps only so that the database warning,
     // should it appear, already speaks in the application's font; the icon path goes to the
     // tray manager.
-    const QString icon_path = apply_application_look(app);
+    apply_application_font(app);
+    done("font");
+    const QString icon_path = apply_application_icon(app);
+    done("icon");
+    apply_application_style_sheet(app);
+    done("style sheet");
 
     // Data folder, seeding and schema step.
     if (!prepare_database())
         return 1;
+    done("database steps");
 
-    // The run-long objects: the main page (it reads its counters as it is built), the desktop
-    // widget (created hidden, its agenda already loaded) and the tray manager, whose constructor
-    // shows the icon and starts the reminder checks.
+    // The run-long objects: the main page (it reads its counters as it is built) and, after its
+    // first frame, the desktop widget (created hidden, its agenda loaded) and the tray manager.
     MainPage main_page;
     main_page.setWindowTitle(QStringLiteral("پیگیری کارها"));
     main_page.resize(1120, 760);
-
-    TodayDesktopWidget today_widget;
-
-    TrayNotificationManager tray(&app, icon_path);
+    done("main page");
 
     AppLifetime lifetime;
-    connect_tray_to_lifetime(tray, lifetime);
     QObject::connect(&instance, &SingleInstance::activation_requested, &lifetime, &AppLifetime::show_main_window);
     lifetime.set_main_window(&main_page);
-    connect_today_widget(lifetime, today_widget);
     lifetime.watch_end_of_session();
+    done("lifetime");
 
     main_page.show();
     lifetime.start_first_widget_showing();
     lifetime.connect_backup_at_quit();
+    done("show");
 
-    // Damage that still opens shows only to the engine's check of every page; it runs beside
-    // the first frame, and its warning offers the restore.
+    // Nothing of the desktop widget (first shown a second from now) or of the tray is in the main
+    // window's first frame, so the widget with its agenda, the tray manager (its icon, menu and
+    // reminder timers) and the question whether the desktop has a tray at all, which may ask the
+    // desktop over D-Bus, come right after that frame. So does the engine's check of every page,
+    // which finds damage that still opens: it runs on a thread of its own, and its warning offers
+    // the restore.
+    std::unique_ptr<TodayDesktopWidget> today_widget;
+    std::unique_ptr<TrayNotificationManager> tray;
     BackgroundDatabaseCheck check;
     connect_database_check(check, main_page, lifetime);
-    check.start();
+    after_first_frame(&main_page, [&app, &today_widget, &tray, &lifetime, &check, icon_path] {
+        check.start();
+        today_widget = std::make_unique<TodayDesktopWidget>();
+        connect_today_widget(lifetime, *today_widget);
+        tray = std::make_unique<TrayNotificationManager>(&app, icon_path);
+        connect_tray_to_lifetime(*tray, lifetime);
+        lifetime.set_tray_available(QSystemTrayIcon::isSystemTrayAvailable());
+    });
     return app.exec();
 }

@@ -5,8 +5,11 @@ class BackgroundDatabaseCheck;
 class MainPage;
 class TrayNotificationManager;
 
+// Told the name of each start-up step as it ends (the benchmark times them); may be null.
+using StartupStepDone = void (*)(const char *step);
+
 // The program's start-up and event loop; returns the process exit code.
-int run_application(int argc, char *argv[]);
+int run_application(int argc, char *argv[], StartupStepDone step_done = nullptr);
 
 // The tray menu's four requests to the lifetime's handlers, and the lifetime's two signals back
 // to the tray (the background notice, hiding the icon on the real exit), as a run connects them.

@@ -203,7 +203,11 @@ MainPage::MainPage()
     build_overview();
     build_footer();
     connect_signals();
+
+    _built_count_commits = Connection::commit_count();
+    _built_count_day = app_clock::today_string();
     refresh_dashboard();
+    _built_count_fresh = true;
 }
 
 void MainPage::set_up_window()
@@ -357,13 +361,19 @@ void MainPage::refresh_dashboard()
     std::optional<int> done;
     std::optional<int> due_today;
     const QString today = app_clock::today_string();
+    // "Not done" is read as the NULLs and the two ranges on either side of the done literal, which
+    // the status index counts without visiting the done rows (most rows of a long-used file); the
+    // done rows are the rest. All four read one snapshot, in one transaction.
     try {
         Connection db;
         total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks")).toInt();
-        active = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE COALESCE(status, '') != ?"),
-                           {task_status::done})
-                     .toInt();
-        done = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE status = ?"), {task_status::done}).toInt();
+        const int no_status = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE status IS NULL")).toInt();
+        active = db.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM tasks WHERE status < ?) + "
+                                          "(SELECT COUNT(*) FROM tasks WHERE status > ?)"),
+                           {task_status::done, task_status::done})
+                     .toInt()
+            + no_status;
+        done = *total - *active;
         const day_rules::Condition due = day_rules::due_on(today, day_rules::NullStatus::not_done);
         due_today = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE ") + due.sql, due.params).toInt();
     } catch (const std::exception &) {
@@ -432,6 +442,10 @@ void MainPage::show_view_in_place(QWidget *view)
 
 void MainPage::showEvent(QShowEvent *event)
 {
-    refresh_dashboard();
+    const bool built_count_holds = _built_count_fresh && Connection::commit_count() == _built_count_commits
+        && app_clock::today_string() == _built_count_day;
+    _built_count_fresh = false;
+    if (!built_count_holds)
+        refresh_dashboard();
     QWidget::showEvent(event);
 }

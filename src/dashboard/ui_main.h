@@ -90,4 +90,11 @@ private:
     StatCard *active_stat = nullptr;
     StatCard *done_stat = nullptr;
     StatCard *today_stat = nullptr;
+
+    // The count made while the page was built, still good for its first showing when nothing
+    // was committed since and the day is the same: start-up then counts once, not twice, before
+    // the first frame.
+    bool _built_count_fresh = false;
+    quint64 _built_count_commits = 0;
+    QString _built_count_day;
 };

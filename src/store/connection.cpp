@@ -12,6 +12,9 @@ QString next_connection_name()
     return QStringLiteral("kavimor_%1").arg(++counter);
 }
 
+Connection::StatementObserver statement_observer = nullptr;
+QAtomicInteger<quint64> commits;
+
 QString error_text(const QSqlError &error)
 {
     QString text = error.databaseText();
@@ -98,10 +101,19 @@ void Connection::begin()
     _in_transaction = true;
 }
 
+quint64 Connection::commit_count() { return commits.loadRelaxed(); }
+
+void Connection::set_statement_observer(StatementObserver observer) { statement_observer = observer; }
+
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
 {
+    if (statement_observer)
+        statement_observer(sql, params);
     begin();
     QSqlQuery query(_db);
+    // Every reader walks its rows once with next(); without this Qt also keeps a copy of each
+    // row it hands out, which doubles the cost of a long list.
+    query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw make_error(query.lastError());
     for (const QVariant &value : params) {
@@ -133,4 +145,5 @@ void Connection::commit()
         throw error;
     }
     _in_transaction = false;
+    ++commits;
 }

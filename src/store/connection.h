@@ -39,7 +39,8 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Runs one statement with positional bound parameters; throws DbError on failure.
+    // Runs one statement with positional bound parameters; throws DbError on failure. The query
+    // is forward-only: its rows are read once, in order, with next().
     // A QString parameter is always text (a null QString binds as ""); pass QVariant() for NULL.
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});
     // The first column of the first row, or a null QVariant when there is no row.
@@ -47,6 +48,16 @@ public:
     void commit();
 
     QSqlDatabase &database() { return _db; }
+
+    // Called with each statement and its parameters just before it runs, on every connection
+    // of the process; empty by default. The benchmark records with it what a window ran, to run
+    // the very same statements through the SQLite library directly.
+    // Counts the commits of this process, so a reader can tell that nothing was written here
+    // since it last read.
+    static quint64 commit_count();
+
+    using StatementObserver = void (*)(const QString &sql, const QVariantList &params);
+    static void set_statement_observer(StatementObserver observer);
 
 private:
     void open(const QString &file, Mode mode);

@@ -5,6 +5,8 @@
 
 // The schema step: creates both tables when missing and appends, in table order, every column
 // of tasks that the file lacks (an older file lacks the last five). Repeatable. Throws DbError.
+// It also adds the indexes the day rules and lists search by; a file that cannot take them is
+// used without.
 void create_database();
 
 // Inserts one task; status, priority and done_date take their defaults. A null file_path

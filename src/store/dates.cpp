@@ -84,6 +84,12 @@ void canonicalize_stored_dates()
     static const QString time_shape = QStringLiteral("[0-9][0-9]:[0-9][0-9]");
 
     Connection db;
+    // Once a file has been through the rewrite, every date reaches it through canonical_date, so
+    // the rewrite is made once per file, not at every start: its passes read every row of both
+    // tables, a quarter of a second at a hundred thousand tasks. The file's user_version (0 in
+    // every file made before) records it, in the rewrite's own transaction.
+    if (db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong() >= dates_rewritten_version)
+        return;
     // A file made elsewhere may lack some of these columns; they hold nothing to rewrite.
     QStringList present;
     for (const QString &table : {QStringLiteral("tasks"), QStringLiteral("followups")}) {
@@ -110,6 +116,12 @@ void canonicalize_stored_dates()
         const QString update = QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(column.table, column.name);
         for (const auto &[id, canonical] : changes)
             db.exec(update, {canonical, id});
+    }
+    try {
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(dates_rewritten_version));
+    } catch (const DbError &) {
+        // A file that cannot be written (read-only) had nothing to rewrite, or the rewrite itself
+        // would have failed: it is used as it is and looked through again at the next start.
     }
     db.commit();
 }

@@ -19,5 +19,10 @@ std::optional<QString> canonical_time(const QString &typed);
 
 // Rewrites, in one transaction, every stored date and time column of both tables whose text is
 // a real date or time in another writing into its canonical form; text that is neither (free
-// text, impossible days) is left exactly as it is. Running it again changes nothing. Throws DbError.
+// text, impossible days) is left exactly as it is. Runs once per file: the file records that it
+// was rewritten (in its user_version), and later calls do nothing. Throws DbError.
 void canonicalize_stored_dates();
+
+// The user_version of a file whose stored dates are known to be canonical: rewritten once, or
+// created empty by the schema step, after which every date enters through canonical_date.
+inline constexpr qint64 dates_rewritten_version = 1;

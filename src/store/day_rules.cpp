@@ -14,10 +14,14 @@ QString not_done_sql(NullStatus null_status)
 
 Condition due_on(const QString &day, NullStatus null_status)
 {
-    return {QStringLiteral("(%1 AND ((task_type IN (?, ?) AND event_date = ?) OR "
-                           "(task_type NOT IN (?, ?) AND next_follow_date = ?)))")
+    // The status test stands in each branch, not once in front of both: the engine serves an OR
+    // through the indexes of its branches only when each branch holds its indexed equality
+    // itself, also once the condition is ORed with others, as the day view's and the desktop
+    // widget's lists are.
+    return {QStringLiteral("((%1 AND task_type IN (?, ?) AND event_date = ?) OR "
+                           "(%1 AND task_type NOT IN (?, ?) AND next_follow_date = ?))")
                 .arg(not_done_sql(null_status)),
-            {task_status::done, task_type::meeting, task_type::webinar, day, task_type::meeting,
+            {task_status::done, task_type::meeting, task_type::webinar, day, task_status::done, task_type::meeting,
              task_type::webinar, day}};
 }
 

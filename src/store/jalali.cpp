@@ -32,6 +32,14 @@ Calendar open_persian()
     return Calendar(cal);
 }
 
+// One calendar per thread, opened at its first use and reused by every conversion: opening an
+// ICU calendar costs more than the conversion itself. Null when ICU cannot open one.
+UCalendar *persian_calendar()
+{
+    thread_local const Calendar calendar = open_persian();
+    return calendar.get();
+}
+
 QString pad(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
 
 } // namespace
@@ -40,15 +48,15 @@ std::optional<JalaliDate> JalaliDate::from_ymd(int year, int month, int day)
 {
     if (month < 1 || month > 12 || day < 1 || day > 31)
         return std::nullopt;
-    Calendar cal = open_persian();
+    UCalendar *cal = persian_calendar();
     if (!cal)
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
-    ucal_clear(cal.get());
-    ucal_set(cal.get(), UCAL_EXTENDED_YEAR, year);
-    ucal_set(cal.get(), UCAL_MONTH, month - 1);
-    ucal_set(cal.get(), UCAL_DATE, day);
-    const UDate millis = ucal_getMillis(cal.get(), &status);
+    ucal_clear(cal);
+    ucal_set(cal, UCAL_EXTENDED_YEAR, year);
+    ucal_set(cal, UCAL_MONTH, month - 1);
+    ucal_set(cal, UCAL_DATE, day);
+    const UDate millis = ucal_getMillis(cal, &status);
     if (U_FAILURE(status))
         return std::nullopt;
     const QDate gregorian = QDate(1970, 1, 1).addDays(qint64(millis) / msecs_per_day);
@@ -62,15 +70,15 @@ std::optional<JalaliDate> JalaliDate::from_ymd(int year, int month, int day)
 
 JalaliDate JalaliDate::from_gregorian(const QDate &date)
 {
-    Calendar cal = open_persian();
+    UCalendar *cal = persian_calendar();
     if (!cal || !date.isValid())
         return {};
     UErrorCode status = U_ZERO_ERROR;
     const qint64 days = QDate(1970, 1, 1).daysTo(date);
-    ucal_setMillis(cal.get(), UDate(days * msecs_per_day + msecs_per_day / 2), &status);
-    const int y = ucal_get(cal.get(), UCAL_EXTENDED_YEAR, &status);
-    const int m = ucal_get(cal.get(), UCAL_MONTH, &status) + 1;
-    const int d = ucal_get(cal.get(), UCAL_DATE, &status);
+    ucal_setMillis(cal, UDate(days * msecs_per_day + msecs_per_day / 2), &status);
+    const int y = ucal_get(cal, UCAL_EXTENDED_YEAR, &status);
+    const int m = ucal_get(cal, UCAL_MONTH, &status) + 1;
+    const int d = ucal_get(cal, UCAL_DATE, &status);
     if (U_FAILURE(status))
         return {};
     return JalaliDate(y, m, d, date);

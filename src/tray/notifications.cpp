@@ -12,6 +12,8 @@
 #include <QIcon>
 #include <QMenu>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
 #include <QTimer>
 #include <exception>
 
@@ -30,11 +32,14 @@ constexpr double START_TO = 30.0;
 constexpr double LOOK_AHEAD = 660.0;
 constexpr double LOOK_BEHIND = -120.0;
 
+// Only the days an event can be reminded on from now: look-ahead and look-behind are minutes,
+// so yesterday (its "24:00" is today's midnight), today and tomorrow. Dates are stored in the
+// canonical form, which the event_date index serves.
 const QString active_events_sql = QStringLiteral(
     "SELECT id, title, task_type, sender, event_date, event_time, status FROM tasks "
-    "WHERE task_type IN (?, ?) "
+    "WHERE event_date IN (?, ?, ?) "
+    "AND task_type IN (?, ?) "
     "AND COALESCE(status, '') != ? "
-    "AND event_date IS NOT NULL AND TRIM(event_date) != '' "
     "AND event_time IS NOT NULL AND TRIM(event_time) != ''");
 
 // The event's local date and time to the second, e.g. "2026-08-23T14:30:00".
@@ -119,19 +124,35 @@ QDateTime TrayNotificationManager::build_event_datetime(const QVariant &event_da
 
 QList<TrayNotificationManager::EventRow> TrayNotificationManager::get_active_events()
 {
+    return get_active_events(app_clock::now());
+}
+
+QList<TrayNotificationManager::EventRow> TrayNotificationManager::get_active_events(const QDateTime &now)
+{
+    const JalaliDate today = JalaliDate::from_gregorian(now.date());
     QList<EventRow> rows;
     try {
         Connection db;
-        QSqlQuery query = db.exec(active_events_sql, {task_type::meeting, task_type::webinar, task_status::done});
+        QSqlQuery query = db.exec(active_events_sql,
+                                  {today.add_days(-1).to_string(), today.to_string(), today.add_days(1).to_string(),
+                                   task_type::meeting, task_type::webinar, task_status::done});
+        const QSqlRecord record = query.record();
+        const int id = record.indexOf(QStringLiteral("id"));
+        const int title = record.indexOf(QStringLiteral("title"));
+        const int type = record.indexOf(QStringLiteral("task_type"));
+        const int sender = record.indexOf(QStringLiteral("sender"));
+        const int event_date = record.indexOf(QStringLiteral("event_date"));
+        const int event_time = record.indexOf(QStringLiteral("event_time"));
+        const int status = record.indexOf(QStringLiteral("status"));
         while (query.next()) {
             EventRow row;
-            row.id = query.value(0).toLongLong();
-            row.title = query.value(1).toString();
-            row.task_type = query.value(2).toString();
-            row.sender = query.value(3);
-            row.event_date = query.value(4);
-            row.event_time = query.value(5);
-            row.status = query.value(6);
+            row.id = query.value(id).toLongLong();
+            row.title = query.value(title).toString();
+            row.task_type = query.value(type).toString();
+            row.sender = query.value(sender);
+            row.event_date = query.value(event_date);
+            row.event_time = query.value(event_time);
+            row.status = query.value(status);
             rows.append(row);
         }
     } catch (const std::exception &) {
@@ -143,7 +164,7 @@ QList<TrayNotificationManager::EventRow> TrayNotificationManager::get_active_eve
 void TrayNotificationManager::check_events()
 {
     const QDateTime now = app_clock::now();
-    const QList<EventRow> rows = get_active_events();
+    const QList<EventRow> rows = get_active_events(now);
     for (const EventRow &row : rows) {
         const QDateTime when = build_event_datetime(row.event_date, row.event_time);
         if (when.isNull())

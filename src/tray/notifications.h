@@ -40,8 +40,11 @@ public:
     // store's (store/event_datetime.h), where it is checked against the canonical date and time.
     static QDateTime build_event_datetime(const QVariant &event_date, const QVariant &event_time);
 
-    // Every not-done meeting and webinar that has a date and a time, of all dates; empty when the
-    // database cannot be read (a failed read only means no reminder on this tick).
+    // Every not-done meeting and webinar that has a time, dated yesterday, today or tomorrow as
+    // seen from `now` (no other day can fall inside a reminder window); empty when the database
+    // cannot be read (a failed read only means no reminder on this tick).
+    static QList<EventRow> get_active_events(const QDateTime &now);
+    // The same as seen from the program's clock.
     static QList<EventRow> get_active_events();
 
     QApplication *app = nullptr;

@@ -1,15 +1,12 @@
 #include "views/all_tasks.h"
 
 #include "calendar/reading_button.h"
-#include "forms/followup_form.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
-#include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/vocabulary.h"
 #include "views/task_card_delegate.h"
-#include "views/task_detail.h"
 #include "views/view_parts.h"
 
 #include <QFrame>
@@ -89,16 +86,6 @@ QPushButton#bottomAction { background: #102A43; color: #FFFFFF; border: none; bo
 QPushButton#bottomAction:hover { background: #1E5D92; }
 )";
 
-const char *const list_style = R"(
-QListWidget { border: none; background: #FFFFFF; outline: none; font-size: 14px; }
-QListWidget::item { background: transparent; border: none; padding: 0px; margin: 0px; }
-QScrollBar:vertical { background: #F4F8FC; width: 10px; margin: 0px; border: none; }
-QScrollBar::handle:vertical { background: #C5D6E8; border-radius: 5px; min-height: 40px; }
-QScrollBar::handle:vertical:hover { background: #9DB9D6; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; border: none; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
-)";
-
 const char *const delete_question_style = R"(
 QMessageBox { background: #FFFFFF; }
 QMessageBox QLabel { color: #102A43; font-size: 14px; min-width: 300px; }
@@ -120,14 +107,9 @@ QMessageBox QPushButton:hover { background: #1E5D92; }
 )";
 
 const QString all_entry = QStringLiteral("همه");
-const QString separator = QStringLiteral("     |     ");
-
-QString text_of(const QSqlRecord &row, const char *column) { return row.value(QLatin1String(column)).toString(); }
-
-struct Card {
-    QString text;
-    QString state;
-};
+using view_parts::Card;
+using view_parts::text_of;
+using view_parts::card_separator;
 
 Card list_card(const QSqlRecord &row, const QString &today)
 {
@@ -139,7 +121,7 @@ Card list_card(const QSqlRecord &row, const QString &today)
     const bool done = status == task_status::done;
     const bool event = is_event_type(type);
     const bool overdue = !done && !event && !follow.isEmpty() && follow < today;
-    const QString sender_part = sender.isEmpty() ? QString() : separator + QStringLiteral("شخص مرتبط: ") + sender;
+    const QString sender_part = sender.isEmpty() ? QString() : card_separator + QStringLiteral("شخص مرتبط: ") + sender;
     const QString type_line = QStringLiteral("نوع: ") + (type.isEmpty() ? QStringLiteral("-") : type) + sender_part;
     const QString status_line = QStringLiteral("وضعیت: ") + (status.isEmpty() ? task_status::open : status);
 
@@ -182,7 +164,8 @@ void show_deleted(QWidget *parent)
 } // namespace
 
 AllTasks::AllTasks()
-    : _layout(this, sizing, [this](bool compact) { apply_shape(compact); })
+    : _layout(this, sizing, [this](bool compact) { apply_shape(compact); }),
+      _actions(this, [this] { load_tasks(); })
 {
     set_up_window();
     build_title();
@@ -195,11 +178,7 @@ AllTasks::AllTasks()
     load_tasks();
 }
 
-AllTasks::~AllTasks()
-{
-    view_parts::release_form(followup_form);
-    view_parts::release_form(task_form);
-}
+AllTasks::~AllTasks() = default;
 
 void AllTasks::set_up_window()
 {
@@ -241,19 +220,8 @@ void AllTasks::build_list()
     task_list = new QListWidget;
     task_list->setObjectName(QStringLiteral("allTasksList"));
     task_list->setSpacing(4);
-    QFont font = task_list->font();
-    font.setPointSize(10);
-    task_list->setFont(font);
     task_list->setDragDropMode(QAbstractItemView::NoDragDrop);
-    // Rows follow the viewport's width and wrap their long lines.
-    task_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    task_list->setResizeMode(QListView::Adjust);
-    // Cards are tall: scrolling by whole rows would jump by a card at a time.
-    task_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    task_list->setWordWrap(true);
-    task_list->setStyleSheet(QString::fromUtf8(list_style));
-    task_delegate = new TaskItemDelegate(all_tasks_look, task_list);
-    task_list->setItemDelegate(task_delegate);
+    task_delegate = view_parts::set_up_card_list(task_list, all_tasks_look);
     main_layout->addWidget(task_list, 1);
 }
 
@@ -286,20 +254,14 @@ void AllTasks::connect_signals()
 
 void AllTasks::add_shortcuts()
 {
-    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto *open = new QShortcut(key, task_list, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(open, &QShortcut::activated, this, &AllTasks::open_selected_detail);
-    }
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this), &QShortcut::activated, this,
-            &AllTasks::open_new_task);
+    view_parts::add_card_shortcuts(
+        this, task_list, [this] { open_selected_detail(); }, [this] { open_new_task(); }, [this] { load_tasks(); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this, [this] {
         search_input->setFocus(Qt::ShortcutFocusReason);
         search_input->selectAll();
     });
-    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &AllTasks::load_tasks);
     // In the search field Delete edits the text; elsewhere it is the delete button.
     connect(new QShortcut(QKeySequence(Qt::Key_Delete), this), &QShortcut::activated, this, &AllTasks::delete_task);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 }
 
 void AllTasks::apply_responsive_layout() { _layout.run(); }
@@ -321,8 +283,7 @@ void AllTasks::apply_shape(bool compact)
         button->setMinimumWidth(shape.button_width);
     }
 
-    task_list->doItemsLayout();
-    task_list->viewport()->update();
+    view_parts::relayout_cards(task_list);
 }
 
 QList<QSqlRecord> AllTasks::query_rows(const QString &search, const QString &status)
@@ -369,79 +330,25 @@ void AllTasks::load_tasks()
     _load_failed = false;
 
     if (rows.isEmpty()) {
-        auto *placeholder = new QListWidgetItem(QStringLiteral("کاری برای نمایش وجود ندارد"));
-        placeholder->setFlags(Qt::NoItemFlags);
-        placeholder->setData(Qt::AccessibleTextRole, placeholder->text());
-        task_list->addItem(placeholder);
+        view_parts::add_placeholder(task_list, QStringLiteral("کاری برای نمایش وجود ندارد"));
         return;
     }
     const QString today = app_clock::today_string();
-    for (const QSqlRecord &row : rows) {
-        const Card card = list_card(row, today);
-        auto *item = new QListWidgetItem(card.text);
-        item->setData(card_role::task_id, row.value(QStringLiteral("id")).toInt());
-        item->setData(card_role::card_state, card.state);
-        item->setData(Qt::AccessibleTextRole, card.text);
-        task_list->addItem(item);
-    }
+    for (const QSqlRecord &row : rows)
+        task_list->addItem(view_parts::card_item(row, list_card(row, today)));
 }
 
-void AllTasks::handle_card_action(const QString &action, int task_id)
-{
-    if (action == QLatin1String("followup"))
-        open_followup(task_id);
-    else if (action == QLatin1String("done"))
-        mark_task_done(task_id);
-}
+void AllTasks::handle_card_action(const QString &action, int task_id) { _actions.handle(action, task_id); }
 
-void AllTasks::open_followup(int task_id)
-{
-    auto *form = new FollowUpForm(task_id);
-    view_parts::replace_form(followup_form, form);
-    connect(form, &FollowUpForm::saved, this, &AllTasks::load_tasks);
-    view_parts::show_in_front(form);
-}
+void AllTasks::open_followup(int task_id) { _actions.open_followup(task_id); }
 
-void AllTasks::open_new_task()
-{
-    auto *form = new TaskForm;
-    view_parts::replace_form(task_form, form);
-    connect(form, &TaskForm::task_saved, this, &AllTasks::load_tasks);
-    view_parts::show_in_front(form);
-}
+void AllTasks::open_new_task() { _actions.open_new_task(); }
 
-void AllTasks::mark_task_done(int task_id)
-{
-    // A task already done keeps the day it was done on; a stale card changes nothing.
-    const bool written = run_write(this, [&] {
-        Connection db;
-        db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = ? WHERE id = ? AND COALESCE(status, '') <> ?"),
-                {task_status::done, app_clock::today_string(), task_id, task_status::done});
-        db.commit();
-    });
-    if (written)
-        load_tasks();
-}
+void AllTasks::mark_task_done(int task_id) { _actions.mark_task_done(task_id); }
 
-void AllTasks::open_detail(QListWidgetItem *item)
-{
-    if (!item)
-        return;
-    const int task_id = item->data(card_role::task_id).toInt();
-    if (task_id == 0)
-        return;
-    // A window of its own that deletes itself on close; it reloads this view, while the view
-    // exists, after it changed the task. An older one stays open; the newest is held.
-    detail_window = new TaskDetail(task_id, this);
-    view_parts::show_in_front(detail_window);
-}
+void AllTasks::open_detail(QListWidgetItem *item) { _actions.open_detail(item); }
 
-void AllTasks::open_selected_detail()
-{
-    const QList<QListWidgetItem *> selected = task_list->selectedItems();
-    if (!selected.isEmpty())
-        open_detail(selected.first());
-}
+void AllTasks::open_selected_detail() { _actions.open_selected_detail(task_list); }
 
 std::optional<int> AllTasks::selected_task()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/window_sizing.h"
+#include "views/view_parts.h"
 
 #include <QList>
 #include <QPointer>
@@ -9,7 +10,6 @@
 #include <QWidget>
 #include <optional>
 
-class FollowUpForm;
 class QComboBox;
 class QFrame;
 class QHBoxLayout;
@@ -19,8 +19,6 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QVBoxLayout;
-class TaskForm;
-class TaskDetail;
 class TaskItemDelegate;
 
 // Every task, newest first, narrowed by a search text and a status; marks tasks done and
@@ -70,10 +68,8 @@ private:
     std::optional<int> selected_task();
     void open_selected_detail();
 
-    QPointer<TaskDetail> detail_window;
-    QPointer<FollowUpForm> followup_form;
-    QPointer<TaskForm> task_form;
     form_parts::ResponsiveLayout _layout;
+    view_parts::CardActions _actions;
     bool _load_failed = false;
 
     QLabel *page_title = nullptr;

@@ -12,6 +12,7 @@
 #include "store/connection.h"
 #include "store/dates.h"
 #include "store/vocabulary.h"
+#include "views/view_parts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -544,9 +545,7 @@ void TaskDetail::open_followup()
     // reaches no one here.
     followup_window->setAttribute(Qt::WA_DeleteOnClose);
     connect(followup_window, &FollowUpForm::saved, this, &TaskDetail::after_followup_saved);
-    followup_window->show();
-    followup_window->raise();
-    followup_window->activateWindow();
+    view_parts::show_in_front(followup_window);
 }
 
 void TaskDetail::after_followup_saved()
@@ -650,9 +649,7 @@ void TaskDetail::open_edit()
 {
     edit_window = new EditTask(task_id, this);
     edit_window->setAttribute(Qt::WA_DeleteOnClose);
-    edit_window->show();
-    edit_window->raise();
-    edit_window->activateWindow();
+    view_parts::show_in_front(edit_window);
 }
 
 // ---------------------------------------------------------------------------------------------

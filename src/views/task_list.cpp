@@ -1,28 +1,23 @@
 #include "views/task_list.h"
 
 #include "calendar/reading_button.h"
-#include "forms/followup_form.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
-#include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/day_rules.h"
 #include "store/vocabulary.h"
 #include "views/task_card_delegate.h"
-#include "views/task_detail.h"
 #include "views/view_parts.h"
 
 #include <QCursor>
 #include <QDrag>
 #include <QDropEvent>
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 #include <exception>
@@ -112,30 +107,14 @@ QPushButton#calendarSecondaryBottom { background: #FFFFFF; color: #1E5F9C; borde
 QPushButton#calendarSecondaryBottom:hover { background: #EEF6FF; }
 )";
 
-const char *const list_style = R"(
-QListWidget { border: none; background: #FFFFFF; outline: none; font-size: 14px; }
-QListWidget::item { background: transparent; border: none; padding: 0px; margin: 0px; }
-QScrollBar:vertical { background: #F4F8FC; width: 10px; margin: 0px; border: none; }
-QScrollBar::handle:vertical { background: #C5D6E8; border-radius: 5px; min-height: 40px; }
-QScrollBar::handle:vertical:hover { background: #9DB9D6; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; border: none; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
-)";
-
 const QStringList weekday_names = {QStringLiteral("شنبه"),      QStringLiteral("یکشنبه"),
                                    QStringLiteral("دوشنبه"),    QStringLiteral("سه‌شنبه"),
                                    QStringLiteral("چهارشنبه"),  QStringLiteral("پنج‌شنبه"),
                                    QStringLiteral("جمعه")};
 
-const QString separator = QStringLiteral("     |     ");
-
-QString text_of(const QSqlRecord &row, const char *column) { return row.value(QLatin1String(column)).toString(); }
-
-// A row's card: its lines and its state.
-struct Card {
-    QString text;
-    QString state;
-};
+using view_parts::Card;
+using view_parts::text_of;
+using view_parts::card_separator;
 
 Card day_card(const QSqlRecord &row, bool todays_list, const QString &today)
 {
@@ -156,10 +135,10 @@ Card day_card(const QSqlRecord &row, bool todays_list, const QString &today)
 
     QString type_line = QStringLiteral("نوع: ") + (type.isEmpty() ? QStringLiteral("-") : type);
     if (!sender.isEmpty())
-        type_line += separator + QStringLiteral("شخص مرتبط: ") + sender;
+        type_line += card_separator + QStringLiteral("شخص مرتبط: ") + sender;
     lines << type_line;
 
-    const auto joined = [](const QStringList &parts) { return parts.join(separator); };
+    const auto joined = [](const QStringList &parts) { return parts.join(card_separator); };
     if (type == task_type::letter) {
         QStringList parts;
         if (const QString number = text_of(row, "letter_number"); !number.isEmpty())
@@ -327,7 +306,8 @@ bool CustomListWidget::move_current_to(const QPoint &position)
 
 TaskList::TaskList()
     : current_date(app_clock::today()),
-      _layout(this, sizing, [this](bool compact) { apply_shape(compact); })
+      _layout(this, sizing, [this](bool compact) { apply_shape(compact); }),
+      _actions(this, [this] { load_tasks(); })
 {
     set_up_window();
     build_banner();
@@ -340,12 +320,7 @@ TaskList::TaskList()
     load_tasks();
 }
 
-TaskList::~TaskList()
-{
-    // The forms have no parent; the view lets go of them as it would on opening newer ones.
-    view_parts::release_form(task_form);
-    view_parts::release_form(followup_form);
-}
+TaskList::~TaskList() = default;
 
 void TaskList::set_up_window()
 {
@@ -423,18 +398,7 @@ void TaskList::build_list()
     task_list->setObjectName(QStringLiteral("calendarTaskList"));
     task_list->setDragDropMode(QAbstractItemView::InternalMove);
     task_list->setSpacing(3);
-    QFont font = task_list->font();
-    font.setPointSize(10);
-    task_list->setFont(font);
-    // Rows follow the viewport's width and wrap their long lines.
-    task_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    task_list->setResizeMode(QListView::Adjust);
-    // Cards are tall: scrolling by whole rows would jump by a card at a time.
-    task_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    task_list->setWordWrap(true);
-    task_list->setStyleSheet(QString::fromUtf8(list_style));
-    task_delegate = new TaskItemDelegate(day_view_look, task_list);
-    task_list->setItemDelegate(task_delegate);
+    task_delegate = view_parts::set_up_card_list(task_list, day_view_look);
     list_layout->addWidget(task_list);
     main_layout->addWidget(list_container, 1);
 }
@@ -468,14 +432,8 @@ void TaskList::connect_signals()
 
 void TaskList::add_shortcuts()
 {
-    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto *open = new QShortcut(key, task_list, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(open, &QShortcut::activated, this, &TaskList::open_selected_detail);
-    }
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this), &QShortcut::activated, this,
-            &TaskList::open_new_task);
-    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &TaskList::load_tasks);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+    view_parts::add_card_shortcuts(
+        this, task_list, [this] { open_selected_detail(); }, [this] { open_new_task(); }, [this] { load_tasks(); });
 }
 
 void TaskList::apply_responsive_layout() { _layout.run(); }
@@ -510,8 +468,7 @@ void TaskList::apply_shape(bool compact)
     }
     bottom_layout->setSpacing(shape.bottom_spacing);
 
-    task_list->doItemsLayout();
-    task_list->viewport()->update();
+    view_parts::relayout_cards(task_list);
 }
 
 QList<QSqlRecord> TaskList::query_rows(const QString &day) { return query_rows(day, app_clock::today_string()); }
@@ -563,18 +520,12 @@ void TaskList::load_tasks()
     _load_failed = false;
 
     if (rows.isEmpty()) {
-        auto *placeholder = new QListWidgetItem(QStringLiteral("کاری برای این روز وجود ندارد"));
-        placeholder->setFlags(Qt::NoItemFlags);
-        placeholder->setData(Qt::AccessibleTextRole, placeholder->text());
-        task_list->addItem(placeholder);
+        view_parts::add_placeholder(task_list, QStringLiteral("کاری برای این روز وجود ندارد"));
         return;
     }
     for (const QSqlRecord &row : rows) {
         const Card card = day_card(row, day == today, today);
-        auto *item = new QListWidgetItem(card.text);
-        item->setData(card_role::task_id, row.value(QStringLiteral("id")).toInt());
-        item->setData(card_role::card_state, card.state);
-        item->setData(Qt::AccessibleTextRole, card.text);
+        QListWidgetItem *item = view_parts::card_item(row, card);
         if (card.state == card_state::done)
             item->setFlags(item->flags() & ~Qt::ItemIsDragEnabled);
         task_list->addItem(item);
@@ -635,62 +586,17 @@ void TaskList::go_today()
     load_tasks();
 }
 
-void TaskList::handle_card_action(const QString &action, int task_id)
-{
-    if (action == QLatin1String("followup"))
-        open_followup(task_id);
-    else if (action == QLatin1String("done"))
-        mark_task_done(task_id);
-}
+void TaskList::handle_card_action(const QString &action, int task_id) { _actions.handle(action, task_id); }
 
-void TaskList::open_followup(int task_id)
-{
-    auto *form = new FollowUpForm(task_id);
-    view_parts::replace_form(followup_form, form);
-    connect(form, &FollowUpForm::saved, this, &TaskList::load_tasks);
-    view_parts::show_in_front(form);
-}
+void TaskList::open_followup(int task_id) { _actions.open_followup(task_id); }
 
-void TaskList::mark_task_done(int task_id)
-{
-    // A task already done keeps the day it was done on; a stale card changes nothing.
-    const bool written = run_write(this, [&] {
-        Connection db;
-        db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = ? WHERE id = ? AND COALESCE(status, '') <> ?"),
-                {task_status::done, app_clock::today_string(), task_id, task_status::done});
-        db.commit();
-    });
-    if (written)
-        load_tasks();
-}
+void TaskList::mark_task_done(int task_id) { _actions.mark_task_done(task_id); }
 
-void TaskList::open_detail(QListWidgetItem *item)
-{
-    if (!item)
-        return;
-    const int task_id = item->data(card_role::task_id).toInt();
-    if (task_id == 0)
-        return;
-    // A window of its own that deletes itself on close; it reloads this view, while the view
-    // exists, after it changed the task. An older one stays open; the newest is held.
-    detail_window = new TaskDetail(task_id, this);
-    view_parts::show_in_front(detail_window);
-}
+void TaskList::open_detail(QListWidgetItem *item) { _actions.open_detail(item); }
 
-void TaskList::open_selected_detail()
-{
-    const QList<QListWidgetItem *> selected = task_list->selectedItems();
-    if (!selected.isEmpty())
-        open_detail(selected.first());
-}
+void TaskList::open_selected_detail() { _actions.open_selected_detail(task_list); }
 
-void TaskList::open_new_task()
-{
-    auto *form = new TaskForm(current_date.to_string());
-    view_parts::replace_form(task_form, form);
-    connect(form, &TaskForm::task_saved, this, &TaskList::load_tasks);
-    view_parts::show_in_front(form);
-}
+void TaskList::open_new_task() { _actions.open_new_task(current_date.to_string()); }
 
 void TaskList::save_order()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/window_sizing.h"
+#include "views/view_parts.h"
 #include "store/jalali.h"
 
 #include <QFrame>
@@ -14,13 +15,10 @@
 #include <QWidget>
 #include <optional>
 
-class FollowUpForm;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-class TaskForm;
-class TaskDetail;
 class TaskItemDelegate;
 
 // The day view's banner: a pale band with a few soft curves and dots under the title.
@@ -110,10 +108,8 @@ private:
     void open_selected_detail();
 
     JalaliDate current_date;
-    QPointer<TaskDetail> detail_window;
-    QPointer<TaskForm> task_form;
-    QPointer<FollowUpForm> followup_form;
     form_parts::ResponsiveLayout _layout;
+    view_parts::CardActions _actions;
     bool _load_failed = false;
 
     CalendarHeader *header_banner = nullptr;

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 #include <climits>
 #include <exception>
 
@@ -819,8 +820,17 @@ QList<TodayDesktopWidget::AgendaRow> TodayDesktopWidget::get_today_tasks(const Q
             minutes = event_minutes(row.event_time);
         return Key{is_done(row.status) ? 1 : 0, minutes.value_or(INT_MAX), -row.id};
     };
-    std::sort(rows.begin(), rows.end(), [&](const AgendaRow &a, const AgendaRow &b) { return key_of(a) < key_of(b); });
-    return rows;
+    // Each row's key is read once, not at every comparison of the sort.
+    std::vector<std::pair<Key, qsizetype>> order;
+    order.reserve(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        order.emplace_back(key_of(rows[i]), i);
+    std::sort(order.begin(), order.end());
+    QList<AgendaRow> sorted;
+    sorted.reserve(rows.size());
+    for (const auto &[key, index] : order)
+        sorted.append(std::move(rows[index]));
+    return sorted;
 }
 
 bool TodayDesktopWidget::follow_the_clock()

@@ -69,6 +69,14 @@ Counts shown(const MainPage &page)
     return counts;
 }
 
+// The counting statements run since the last reset, recorded through the connection helper.
+int counting_statements = 0;
+void note_statement(const QString &sql, const QVariantList &)
+{
+    if (sql.contains(QLatin1String("FROM tasks")))
+        ++counting_statements;
+}
+
 // The counters as the user reads them, "—" included.
 QStringList shown_texts(const MainPage &page)
 {
@@ -97,6 +105,8 @@ private slots:
     void counters();
     void database_errors_data();
     void database_errors();
+    void first_showing_counts_only_when_needed_data();
+    void first_showing_counts_only_when_needed();
     void closing_a_view_brings_the_page_back_recounted();
     void saving_a_new_task_recounts();
     void navigation_cards_open_the_views_data();
@@ -142,6 +152,14 @@ void TestMainPage::counters_data()
                                            << Counts{1, 0, 1, 0};
     QTest::newRow("null status counts as not done")
         << QList<FixtureTask>{{task_type::letter, QVariant(), {}, 0}} << Counts{1, 1, 0, 1};
+    // Any status other than done is not done, on whichever side of it the text sorts.
+    QTest::newRow("empty status is not done") << QList<FixtureTask>{{task_type::letter, QString(QLatin1String("")), {}, 0}}
+                                              << Counts{1, 1, 0, 1};
+    QTest::newRow("status of some other text is not done")
+        << QList<FixtureTask>{{task_type::letter, QStringLiteral("بسته"), {}, 0},
+                              {task_type::call, QStringLiteral("ي"), {}, 0},
+                              {task_type::note, QStringLiteral("انجام شد "), {}, 0}}
+        << Counts{3, 3, 0, 3};
     QTest::newRow("null type is due on no day")
         << QList<FixtureTask>{{QString(), open, 0, 0}} << Counts{1, 1, 0, 0};
     QTest::newRow("mixed") << QList<FixtureTask>{{task_type::letter, done, {}, -3},
@@ -201,6 +219,48 @@ void TestMainPage::database_errors()
     }
     page.refresh_dashboard();
     QCOMPARE(shown_texts(page), expected);
+}
+
+void TestMainPage::first_showing_counts_only_when_needed_data()
+{
+    QTest::addColumn<bool>("write_between");
+    QTest::addColumn<bool>("next_day_between");
+    QTest::addColumn<int>("counts_at_showing");   // statements, not rows
+    QTest::addColumn<Counts>("expected");
+    QTest::newRow("nothing changed: the count of the building serves") << false << false << 0 << Counts{1, 1, 0, 0};
+    QTest::newRow("a write since: counted again") << true << false << 4 << Counts{2, 2, 0, 0};
+    QTest::newRow("a new day since: counted again") << false << true << 4 << Counts{1, 1, 0, 1};
+}
+
+void TestMainPage::first_showing_counts_only_when_needed()
+{
+    QFETCH(bool, write_between);
+    QFETCH(bool, next_day_between);
+    QFETCH(int, counts_at_showing);
+    QFETCH(Counts, expected);
+    insert_tasks({{task_type::meeting, task_status::open, 1, {}}});
+    Connection::set_statement_observer(note_statement);
+    auto stop_observing = qScopeGuard([] { Connection::set_statement_observer(nullptr); });
+
+    counting_statements = 0;
+    MainPage page;
+    QCOMPARE(counting_statements, 4);
+    if (write_between)
+        insert_tasks({{task_type::letter, task_status::open, {}, 5}});
+    if (next_day_between)
+        app_clock::advance(24LL * 60 * 60 * 1000);
+
+    counting_statements = 0;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(counting_statements, counts_at_showing);
+    QCOMPARE(shown(page), expected);
+
+    // Every later showing counts again.
+    page.hide();
+    counting_statements = 0;
+    page.show();
+    QCOMPARE(counting_statements, 4);
 }
 
 void TestMainPage::closing_a_view_brings_the_page_back_recounted()

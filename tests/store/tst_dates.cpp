@@ -1,14 +1,31 @@
 #include "store/connection.h"
 #include "store/dates.h"
+#include "store/paths.h"
 #include "support/test_env.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSqlQuery>
 
 namespace {
 // What a refused text gives back, for the tables below.
 const QString refused = QStringLiteral("<refused>");
 
 QString shown(const std::optional<QString> &result) { return result ? *result : refused; }
+} // namespace
+
+namespace {
+// The schema of today in a file that predates the rewrite: the schema step of today marks a file
+// it creates as holding canonical dates only, so the mark is taken off again.
+void create_file_of_an_older_version()
+{
+    test_env::create_schema();
+    Connection db;
+    db.exec(QStringLiteral("PRAGMA user_version = 0"));
+    db.commit();
+}
 } // namespace
 
 class TestDates : public QObject {
@@ -20,6 +37,8 @@ private slots:
     void times_data();
     void times();
     void stored_rows_are_rewritten_once();
+    void later_starts_leave_the_file_alone_data();
+    void later_starts_leave_the_file_alone();
 };
 
 void TestDates::dates_data()
@@ -88,7 +107,7 @@ void TestDates::times()
 
 void TestDates::stored_rows_are_rewritten_once()
 {
-    test_env::create_schema();
+    create_file_of_an_older_version();
     struct Row {
         QString written;
         QString expected;
@@ -141,6 +160,56 @@ void TestDates::stored_rows_are_rewritten_once()
 
     canonicalize_stored_dates();
     QCOMPARE(snapshot(), once);
+}
+
+void TestDates::later_starts_leave_the_file_alone_data()
+{
+    QTest::addColumn<bool>("read_only");
+    // The rewrite reads every row, so it is made once per file; a row that came in from
+    // elsewhere since keeps its writing.
+    QTest::newRow("writable file") << false;
+    // A read-only file that was never rewritten, with nothing to rewrite, is still usable.
+    QTest::newRow("read-only file") << true;
+}
+
+void TestDates::later_starts_leave_the_file_alone()
+{
+    QFETCH(bool, read_only);
+    create_file_of_an_older_version();
+    auto insert = [](const QString &date) {
+        Connection db;
+        db.exec(QStringLiteral("INSERT INTO tasks (title, next_follow_date) VALUES ('t', ?)"), {date});
+        db.commit();
+    };
+    auto stored = [] {
+        Connection db;
+        QStringList dates;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT next_follow_date FROM tasks ORDER BY id"));
+        while (q.next())
+            dates << q.value(0).toString();
+        return dates;
+    };
+    if (read_only) {
+        if (QFileInfo(DB_FILE()).isWritable() && QFile::setPermissions(DB_FILE(), QFileDevice::ReadOwner)
+            && QFileInfo(DB_FILE()).isWritable()) {
+            QFile::setPermissions(DB_FILE(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QSKIP("this user writes read-only files");
+        }
+        insert(QStringLiteral("1405/09/29"));
+        QVERIFY(QFile::setPermissions(DB_FILE(), QFileDevice::ReadOwner));
+        auto restore = qScopeGuard([] {
+            QFile::setPermissions(DB_FILE(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        });
+        canonicalize_stored_dates();
+        QCOMPARE(stored(), QStringList{QStringLiteral("1405/09/29")});
+        return;
+    }
+    insert(QStringLiteral("1405-9-29"));
+    canonicalize_stored_dates();
+    QCOMPARE(stored(), QStringList{QStringLiteral("1405/09/29")});
+    insert(QStringLiteral("1405-9-30"));
+    canonicalize_stored_dates();
+    QCOMPARE(stored(), (QStringList{QStringLiteral("1405/09/29"), QStringLiteral("1405-9-30")}));
 }
 
 KAVIMOR_TEST_MAIN(TestDates)

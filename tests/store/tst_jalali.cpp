@@ -3,6 +3,8 @@
 #include "support/test_env.h"
 
 #include <QApplication>
+#include <thread>
+#include <vector>
 
 class TestJalali : public QObject {
     Q_OBJECT
@@ -18,6 +20,7 @@ private slots:
     void month_lengths_data();
     void month_lengths();
     void formats();
+    void threads_convert_alike();
     void clock_is_settable();
 };
 
@@ -74,6 +77,36 @@ void TestJalali::refused_dates()
     QFETCH(int, m);
     QFETCH(int, d);
     QVERIFY(!JalaliDate::from_ymd(y, m, d).has_value());
+    // The calendar that refused it serves the next conversion unharmed.
+    const auto next = JalaliDate::from_ymd(1405, 6, 1);
+    QVERIFY(next.has_value());
+    QCOMPARE(next->to_gregorian(), QDate(2026, 8, 23));
+}
+
+void TestJalali::threads_convert_alike()
+{
+    // Each thread has a calendar of its own; four at once give what one gives alone.
+    const QDate first(2024, 1, 1);
+    const int days = 2000;
+    auto convert_all = [&] {
+        QStringList out;
+        for (int i = 0; i < days; ++i) {
+            const JalaliDate date = JalaliDate::from_gregorian(first.addDays(i));
+            const auto back = JalaliDate::from_ymd(date.year(), date.month(), date.day());
+            out << date.to_string() + (back && back->to_gregorian() == first.addDays(i) ? QString() : QStringLiteral("!"));
+        }
+        return out;
+    };
+    const QStringList alone = convert_all();
+    std::vector<QStringList> together(4);
+    std::vector<std::thread> threads;
+    for (QStringList &result : together)
+        threads.emplace_back([&result, &convert_all] { result = convert_all(); });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const QStringList &result : together)
+        QCOMPARE(result, alone);
+    QCOMPARE(alone.first(), QStringLiteral("1402/10/11"));
 }
 
 void TestJalali::weekday_data()

@@ -130,6 +130,8 @@ private slots:
     void database_error_during_check_data();
     void database_error_during_check();
     void active_events_query();
+    void reminders_across_midnight_data();
+    void reminders_across_midnight();
 };
 
 void TestReminders::initTestCase()
@@ -420,7 +422,12 @@ void TestReminders::active_events_query()
     wanted << add_row(task_type::webinar, QStringLiteral("خانم رضایی"), day, time, task_status::waiting);
     wanted << add_row(task_type::meeting, QVariant(), day, time, QVariant());             // NULL status
     wanted << add_row(task_type::meeting, QVariant(), day, QStringLiteral("ساعت"), QStringLiteral("")); // read later
-    wanted << add_row(task_type::meeting, QVariant(), QStringLiteral("1399/01/01"), time, task_status::open); // any date
+    // Only the days a reminder window can reach from 14:20: yesterday, today and tomorrow.
+    wanted << add_row(task_type::meeting, QVariant(), QStringLiteral("1405/05/31"), time, task_status::open);
+    wanted << add_row(task_type::webinar, QVariant(), QStringLiteral("1405/06/02"), time, task_status::open);
+    add_row(task_type::meeting, QVariant(), QStringLiteral("1405/05/30"), time, task_status::open);
+    add_row(task_type::meeting, QVariant(), QStringLiteral("1405/06/03"), time, task_status::open);
+    add_row(task_type::meeting, QVariant(), QStringLiteral("1399/01/01"), time, task_status::open);
     add_row(task_type::meeting, QVariant(), day, time, task_status::done);
     add_row(task_type::letter, QVariant(), day, time, task_status::open);
     add_row(task_type::other, QVariant(), day, time, task_status::open);
@@ -430,14 +437,14 @@ void TestReminders::active_events_query()
     add_row(task_type::webinar, QVariant(), QString(QLatin1String("")), time, task_status::open);
     add_row(task_type::webinar, QVariant(), QVariant(), time, task_status::open);
 
-    const auto rows = TrayNotificationManager::get_active_events();
+    const auto rows = TrayNotificationManager::get_active_events(at(14, 20));
     QSet<qint64> got;
     for (const auto &row : rows)
         got << row.id;
     QCOMPARE(got, wanted);
 
     for (const auto &row : rows) {
-        if (row.task_type != task_type::webinar)
+        if (row.task_type != task_type::webinar || row.event_date.toString() != day)
             continue;
         QCOMPARE(row.title, QStringLiteral("ردیف"));
         QCOMPARE(row.sender.toString(), QStringLiteral("خانم رضایی"));
@@ -448,7 +455,42 @@ void TestReminders::active_events_query()
 
     // No tasks table at all: an empty list, not an error.
     test_env::fresh_data_folder();
-    QVERIFY(TrayNotificationManager::get_active_events().isEmpty());
+    QVERIFY(TrayNotificationManager::get_active_events(at(14, 20)).isEmpty());
+}
+
+void TestReminders::reminders_across_midnight_data()
+{
+    // The check reads only the days around now, so an event on the far side of midnight must
+    // still be among them.
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("expected");
+    const QDateTime late = at(23, 55);
+    const QDateTime early_next = QDateTime(QDate(2026, 8, 24), QTime(0, 1));
+    QTest::newRow("tomorrow just after midnight, seen before it")
+        << QStringLiteral("1405/06/02") << QStringLiteral("00:05") << late << early_meeting;
+    QTest::newRow("24:00 of today, seen before it") << event_day << QStringLiteral("24:00") << at(23, 50)
+                                                    << early_meeting;
+    QTest::newRow("24:00 of yesterday, seen just after it")
+        << event_day << QStringLiteral("24:00") << early_next << start_meeting;
+    QTest::newRow("late yesterday, seen just after midnight")
+        << event_day << QStringLiteral("23:59") << QDateTime(QDate(2026, 8, 24), QTime(0, 0)) << start_meeting;
+}
+
+void TestReminders::reminders_across_midnight()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QFETCH(QDateTime, now);
+    QFETCH(QString, expected);
+    add_event(task_type::meeting, QStringLiteral("جلسه"), time, QString(), date);
+    TrayNotificationManager manager(qApp);
+    Recorder seen(manager);
+
+    app_clock::set_now(now);
+    manager.check_events();
+    QCOMPARE(seen.titles(), QStringList({expected}));
 }
 
 KAVIMOR_TEST_MAIN(TestReminders)

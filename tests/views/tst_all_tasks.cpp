@@ -1,4 +1,5 @@
 #include "forms/followup_form.h"
+#include "forms/form_fixture.h"
 #include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/connection.h"
@@ -9,6 +10,7 @@
 #include "views/all_tasks.h"
 #include "views/task_card_delegate.h"
 #include "views/task_detail.h"
+#include "views/views_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +24,8 @@
 #include <QTemporaryDir>
 
 namespace {
+using views_fixture::flush_deletes;
+using views_fixture::open_windows;
 
 const QString today = QStringLiteral("1405/09/29");
 const QString yesterday = QStringLiteral("1405/09/28");
@@ -63,12 +67,8 @@ QStringList titles_of(AllTasks &view)
 {
     QStringList titles;
     QListWidget *list = list_of(view);
-    for (int row = 0; row < list->count(); ++row) {
-        const QListWidgetItem *item = list->item(row);
-        titles << (item->data(card_role::task_id).isValid()
-                       ? item->text().section(QLatin1Char('\n'), 0, 0).section(QStringLiteral("  "), 1)
-                       : item->text());
-    }
+    for (int row = 0; row < list->count(); ++row)
+        titles << views_fixture::title_of(list->item(row));
     return titles;
 }
 
@@ -78,12 +78,6 @@ QPushButton *button(AllTasks &view, const QString &text)
         if (candidate->text() == text)
             return candidate;
     return nullptr;
-}
-
-void flush_deletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 
 const QString placeholder = QStringLiteral("کاری برای نمایش وجود ندارد");
@@ -130,22 +124,9 @@ private slots:
     void initial_size();
 };
 
-void TestAllTasks::init()
-{
-    test_env::fresh_data_folder();
-    test_env::create_schema();
-    app_clock::set_now(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
-}
+void TestAllTasks::init() { form_fixture::start_case(); }
 
-void TestAllTasks::cleanup()
-{
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        windows << widget;
-    for (const QPointer<QWidget> &window : windows)
-        delete window.data();
-    app_clock::reset();
-}
+void TestAllTasks::cleanup() { views_fixture::end_case(); }
 
 void TestAllTasks::search_and_filter_data()
 {
@@ -462,15 +443,9 @@ void TestAllTasks::keyboard()
 
     insert({{.title = QStringLiteral("t")}});
     QPointer<AllTasks> view = new AllTasks;
-    view->show();
-    QApplication::setActiveWindow(view);
-    QVERIFY(QTest::qWaitForWindowActive(view));
+    QVERIFY(views_fixture::show_active(view));
     QListWidget *list = list_of(*view);
-    list->setFocus();
-    if (row_selected)
-        list->setCurrentRow(0);
-    else
-        list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    views_fixture::focus_first_row(list, row_selected);
     insert({{.title = QStringLiteral("added meanwhile")}});
 
     auto *search = view->findChild<QLineEdit *>(QStringLiteral("taskSearch"));
@@ -492,10 +467,7 @@ void TestAllTasks::keyboard()
         return;
     }
     QVERIFY(view);
-    QList<TaskDetail *> details;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *detail = qobject_cast<TaskDetail *>(widget))
-            details << detail;
+    const QList<TaskDetail *> details = open_windows<TaskDetail>();
     QCOMPARE(details.size(), outcome == QLatin1String("detail") ? 1 : 0);
     if (outcome == QLatin1String("detail")) {
         QCOMPARE(details.first()->task_id, 1);

@@ -10,6 +10,7 @@
 #include "support/test_files.h"
 #include "support/test_env.h"
 #include "views/task_detail.h"
+#include "views/views_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -199,16 +200,7 @@ private slots:
 
 void TestTaskDetail::init() { form_fixture::start_case(); }
 
-void TestTaskDetail::cleanup()
-{
-    // Forms opened from a window are top-level windows of their own.
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        windows << widget;
-    for (const QPointer<QWidget> &window : windows)
-        delete window.data();
-    app_clock::reset();
-}
+void TestTaskDetail::cleanup() { views_fixture::end_case(); }
 
 void TestTaskDetail::shows_the_task()
 {

@@ -1,4 +1,5 @@
 #include "forms/followup_form.h"
+#include "forms/form_fixture.h"
 #include "forms/task_form.h"
 #include "calendar/date_input.h"
 #include "store/clock.h"
@@ -10,6 +11,7 @@
 #include "views/task_card_delegate.h"
 #include "views/task_detail.h"
 #include "views/task_list.h"
+#include "views/views_fixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,6 +24,8 @@
 #include <memory>
 
 namespace {
+using views_fixture::flush_deletes;
+using views_fixture::open_windows;
 
 // Today is 1405/09/29.
 const QString today = QStringLiteral("1405/09/29");
@@ -106,9 +110,7 @@ QStringList titles_of(TaskList &view)
     // A task row by its title, the placeholder by its text.
     QStringList titles;
     for (QListWidgetItem *item : rows_of(view))
-        titles << (item->data(card_role::task_id).isValid()
-                       ? item->text().section(QLatin1Char('\n'), 0, 0).section(QStringLiteral("  "), 1)
-                       : item->text());
+        titles << views_fixture::title_of(item);
     return titles;
 }
 
@@ -133,22 +135,6 @@ void make_unwritable(const QString &file)
 
 // What a drop does; a real drag runs its own event loop, which a test cannot drive.
 void drop_on(QListWidget *list, const QPoint &at) { static_cast<CustomListWidget *>(list)->move_current_to(at); }
-
-void flush_deletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-template <class Window>
-QList<Window *> open_windows()
-{
-    QList<Window *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<Window *>(widget))
-            windows << window;
-    return windows;
-}
 
 } // namespace
 
@@ -180,22 +166,9 @@ private slots:
     void initial_size();
 };
 
-void TestTaskList::init()
-{
-    test_env::fresh_data_folder();
-    test_env::create_schema();
-    app_clock::set_now(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
-}
+void TestTaskList::init() { form_fixture::start_case(); }
 
-void TestTaskList::cleanup()
-{
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        windows << widget;
-    for (const QPointer<QWidget> &window : windows)
-        delete window.data();
-    app_clock::reset();
-}
+void TestTaskList::cleanup() { views_fixture::end_case(); }
 
 void TestTaskList::day_query_data()
 {
@@ -568,15 +541,9 @@ void TestTaskList::keyboard()
 
     const int id = insert({{.title = QStringLiteral("t"), .type = task_type::call, .follow = today}});
     QPointer<TaskList> view = new TaskList;
-    view->show();
-    QApplication::setActiveWindow(view);
-    QVERIFY(QTest::qWaitForWindowActive(view));
+    QVERIFY(views_fixture::show_active(view));
     auto *list = view->findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
-    list->setFocus();
-    if (row_selected)
-        list->setCurrentRow(0);
-    else
-        list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    views_fixture::focus_first_row(list, row_selected);
     insert({{.title = QStringLiteral("added meanwhile"), .type = task_type::call, .follow = today}});
 
     QTest::keyClick(list, key.key(), key.keyboardModifiers());

@@ -1,0 +1,60 @@
+#include "cases.h"
+
+#include "dashboard/ui_main.h"
+#include "store/backup.h"
+#include "store/clock.h"
+#include "store/paths.h"
+#include "tray/notifications.h"
+#include "views/all_tasks.h"
+#include "views/task_list.h"
+#include "widget/today_widget.h"
+
+#include <QDir>
+#include <QFile>
+#include <filesystem>
+
+namespace {
+
+// A list or a counter shown to the user: close to the raw query, and inside one frame.
+constexpr Target list_target{.ratio_at_10k = 1.5, .ms_at_100k = 16};
+// A search runs on every keystroke.
+constexpr Target search_target{.ratio_at_10k = 1.5, .ms_at_100k = 50};
+// The reminder check runs every 20 seconds on the GUI thread.
+constexpr Target reminder_target{.ms_at_100k = 2};
+
+void copy_database(Program &)
+{
+    const std::filesystem::path target = QFile::encodeName(QDir(BACKUP_FOLDER()).filePath(QStringLiteral("raw_copy.db"))).toStdString();
+    std::filesystem::copy_file(QFile::encodeName(DB_FILE()).toStdString(), target,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+} // namespace
+
+QList<QueryCase> query_cases()
+{
+    // One line per query of a window; the raw side is recorded from the program's own run.
+    return {
+        {QStringLiteral("main page: the four counters"), [](Program &p) { p.main_page->refresh_dashboard(); }, {},
+         list_target},
+        {QStringLiteral("day view: today, with the overdue"),
+         [](Program &p) { TaskList::query_rows(p.today, p.today); }, {}, list_target},
+        {QStringLiteral("day view: another day"), [](Program &p) { TaskList::query_rows(p.other_day, p.today); }, {},
+         list_target},
+        {QStringLiteral("all tasks: search for one keystroke"),
+         [](Program &p) { AllTasks::query_rows(p.keystroke, QStringLiteral("همه")); }, {}, search_target},
+        {QStringLiteral("all tasks: the status filter"), [](Program &p) { AllTasks::query_rows(QString(), p.status); },
+         {}, list_target},
+        {QStringLiteral("desktop widget: the day's agenda"),
+         [](Program &p) { TodayDesktopWidget::get_today_tasks(p.today); }, {}, list_target},
+        {QStringLiteral("tray: the reminder check"), [](Program &p) { p.tray->check_events(); }, {},
+         reminder_target},
+        {QStringLiteral("exit backup, against copying the file"),
+         [](Program &) {
+             // Each exit has its own name, so every run copies and prunes as an exit does.
+             app_clock::advance(1000);
+             create_backup();
+         },
+         copy_database, {}},
+    };
+}

@@ -1,0 +1,143 @@
+// Every statement that reads tasks by a day, a status or a date is served by an index: none
+// walks the whole table, which at a hundred thousand tasks costs a frame or more each time.
+#include "dashboard/ui_main.h"
+#include "store/clock.h"
+#include "store/connection.h"
+#include "store/day_rules.h"
+#include "store/vocabulary.h"
+#include "support/test_env.h"
+#include "tray/notifications.h"
+#include "views/all_tasks.h"
+#include "views/task_detail.h"
+#include "views/task_list.h"
+#include "widget/today_widget.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QSqlRecord>
+#include <functional>
+
+namespace {
+
+struct Recorded {
+    QString sql;
+    QVariantList params;
+};
+QList<Recorded> recorded;
+void record(const QString &sql, const QVariantList &params) { recorded.append({sql, params}); }
+
+void select_ids(const day_rules::Condition &condition)
+{
+    Connection db;
+    db.exec(QStringLiteral("SELECT id FROM tasks WHERE ") + condition.sql, condition.params);
+}
+
+struct PlanCase {
+    const char *name;
+    std::function<void()> run;
+};
+
+const QList<PlanCase> &plan_cases()
+{
+    // The all-tasks search looks inside titles, people and descriptions, and its unfiltered list
+    // shows every row: no index serves either, so they are not here.
+    static const QList<PlanCase> cases = {
+        {"main page: the four counters", [] { MainPage page; }},
+        {"tray: the day's meetings and webinars", [] { TrayNotificationManager::get_active_events(app_clock::now()); }},
+        {"day view: today", [] { TaskList::query_rows(app_clock::today_string(), app_clock::today_string()); }},
+        {"day view: another day", [] { TaskList::query_rows(QStringLiteral("1405/01/01"), app_clock::today_string()); }},
+        {"all tasks: the status filter", [] { AllTasks::query_rows(QString(), task_status::waiting); }},
+        {"desktop widget: today's agenda", [] { TodayDesktopWidget::get_today_tasks(app_clock::today_string()); }},
+        {"desktop widget: another day's agenda",
+         [] { TodayDesktopWidget::get_today_tasks(QStringLiteral("1405/01/01")); }},
+        {"detail window: a task and its follow-ups", [] { TaskDetail detail(1); }},
+        {"due on a day", [] { select_ids(day_rules::due_on(app_clock::today_string())); }},
+        {"due on a day, a NULL status as not done",
+         [] { select_ids(day_rules::due_on(app_clock::today_string(), day_rules::NullStatus::not_done)); }},
+        {"overdue", [] { select_ids(day_rules::overdue(app_clock::today_string())); }},
+        {"overdue, a NULL status as not done",
+         [] { select_ids(day_rules::overdue(app_clock::today_string(), day_rules::NullStatus::not_done)); }},
+        {"done on a day", [] { select_ids(day_rules::done_on(app_clock::today_string())); }},
+        // A list of a day is the rules ORed together.
+        {"due, overdue or done, ORed", [] {
+             const QString today = app_clock::today_string();
+             const day_rules::Condition due = day_rules::due_on(today, day_rules::NullStatus::not_done);
+             const day_rules::Condition late = day_rules::overdue(today, day_rules::NullStatus::not_done);
+             const day_rules::Condition done = day_rules::done_on(today);
+             select_ids({due.sql + QStringLiteral(" OR ") + late.sql + QStringLiteral(" OR ") + done.sql,
+                         due.params + late.params + done.params});
+         }},
+    };
+    return cases;
+}
+
+// The lines of the engine's plan for one statement.
+QStringList plan_of(const Recorded &statement)
+{
+    Connection db;
+    QSqlQuery plan = db.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql, statement.params);
+    const int detail = plan.record().indexOf(QStringLiteral("detail"));
+    QStringList lines;
+    while (plan.next())
+        lines << plan.value(detail).toString();
+    return lines;
+}
+
+} // namespace
+
+class TestQueryPlans : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        app_clock::set_now(QDateTime(QDate(2026, 12, 20), QTime(10, 0)));
+        test_env::fresh_data_folder();
+        test_env::create_schema();
+        Connection db;
+        const QString today = app_clock::today_string();
+        for (const QString &type : task_type::all)
+            for (const QString &status : task_status::all)
+                db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, status, next_follow_date, event_date, "
+                                       "event_time, done_date) VALUES ('کار', ?, ?, ?, ?, '10:00', ?)"),
+                        {type, status, today, today, today});
+        db.commit();
+    }
+    void cleanup()
+    {
+        Connection::set_statement_observer(nullptr);
+        app_clock::reset();
+    }
+
+    void no_whole_table_scan_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < plan_cases().size(); ++i)
+            QTest::newRow(plan_cases()[i].name) << i;
+    }
+
+    void no_whole_table_scan()
+    {
+        QFETCH(int, index);
+        recorded.clear();
+        Connection::set_statement_observer(record);
+        plan_cases()[index].run();
+        Connection::set_statement_observer(nullptr);
+
+        // "SCAN tasks" alone is a walk through the table's rows; through an index it names it.
+        static const QRegularExpression whole_table(QStringLiteral("^SCAN (tasks|followups)$"));
+        int reads = 0;
+        for (const Recorded &statement : std::as_const(recorded)) {
+            if (!statement.sql.startsWith(QLatin1String("SELECT")))
+                continue;
+            ++reads;
+            const QStringList plan = plan_of(statement);
+            QVERIFY2(!plan.isEmpty(), qPrintable(statement.sql));
+            for (const QString &line : plan)
+                QVERIFY2(!whole_table.match(line).hasMatch(), qPrintable(statement.sql + QStringLiteral(" → ") + line));
+        }
+        QVERIFY(reads > 0);
+    }
+};
+
+KAVIMOR_TEST_MAIN(TestQueryPlans)
+#include "tst_query_plans.moc"

@@ -2,7 +2,6 @@
 # Builds everything and runs the whole test suite headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-repo_root=$PWD
 bash scripts/setup.sh --tests
 cmake -S . -B build-tests -G Ninja -DBUILD_TESTING=ON >/dev/null
 cmake --build build-tests
@@ -13,35 +12,29 @@ x86_64-w64-mingw32-g++-posix -std=c++20 -Wall -Wextra -Werror -fsyntax-only \
 echo "windows platform file: syntax check passed"
 
 export QT_QPA_PLATFORM=offscreen
-cd build-tests
-ctest --output-on-failure -j "$(nproc)"
+(cd build-tests && ctest --output-on-failure -j "$(nproc)")
+
+# --- Benchmark: one run at the smallest size, so the benchmark keeps building and running; its
+# ratios are printed, not checked (see the README's section on speed) ---
+./build-tests/bench/kavimor_bench --sizes 1000 --runs 3 --repeats 5
+# --- end of benchmark ---
+
+# --- Fuzzing: each fuzz target for 30 s or 200000 inputs, whichever comes first ---
+bash scripts/fuzz.sh 30 200000
+# --- end of fuzzing ---
 
 # --- Sanitizers: the whole suite a second time under AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer, in its own build folder; the first report of either stops the test.
-cd "$repo_root"
+# It runs last, so the suite's summary closes the output.
 sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 cmake -S . -B build-sanitize -G Ninja -DBUILD_TESTING=ON \
   -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
 cmake --build build-sanitize
+echo "sanitizer suite:"
 (
   cd build-sanitize
   export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   ctest --output-on-failure -j "$(nproc)"
 )
-echo "sanitizer suite: passed"
 # --- end of sanitizers ---
-
-# --- Fuzzing: each fuzz target for 30 s or 200000 inputs, whichever comes first ---
-cd "$repo_root"
-bash scripts/fuzz.sh 30 200000
-# --- end of fuzzing ---
-
-# --- Benchmark: one run at the smallest size, so the benchmark keeps building and running; its
-# ratios are printed, not checked (see the README's section on speed) ---
-(
-  # From wherever the blocks above left off, back up to the repository root.
-  until [ -f scripts/test.sh ] || [ "$PWD" = / ]; do cd ..; done
-  ./build-tests/bench/kavimor_bench --sizes 1000 --runs 3 --repeats 5
-)
-# --- end of benchmark ---

@@ -1,5 +1,6 @@
 #include "store/event_time.h"
 
+#include "store/jalali.h"
 #include "store/vocabulary.h"
 
 #include <QStringList>
@@ -43,4 +44,38 @@ std::optional<int> event_minutes(const QVariant &event_time)
     if (*hour < 0 || *hour > 23 || *minute < 0 || *minute > 59)
         return std::nullopt;
     return *hour * 60 + *minute;
+}
+
+QDateTime build_event_datetime(const QVariant &event_date, const QVariant &event_time)
+{
+    const QString date_text = normalize_digits(event_date);
+    const QString time_text = normalize_digits(event_time);
+    if (date_text.isEmpty() || time_text.isEmpty())
+        return QDateTime();
+
+    QString date_joined = date_text;
+    const QStringList date_parts = date_joined.replace(QLatin1Char('-'), QLatin1Char('/')).split(QLatin1Char('/'));
+    if (date_parts.size() != 3)
+        return QDateTime();
+    const auto year = whole_number(date_parts[0]);
+    const auto month = whole_number(date_parts[1]);
+    const auto day = whole_number(date_parts[2]);
+    if (!year || !month || !day)
+        return QDateTime();
+
+    const std::optional<int> minutes = event_minutes(time_text);
+    if (!minutes)
+        return QDateTime();
+
+    const auto jalali = JalaliDate::from_ymd(*year, *month, *day);
+    if (!jalali)
+        return QDateTime();
+    QDate day_of_event = jalali->to_gregorian();
+    if (!day_of_event.isValid())
+        return QDateTime();
+    // "24:00" is the midnight that ends the day.
+    day_of_event = day_of_event.addDays(*minutes / (24 * 60));
+    const int minute_of_day = *minutes % (24 * 60);
+    const QDateTime result(day_of_event, QTime(minute_of_day / 60, minute_of_day % 60, 0));
+    return result.isValid() ? result : QDateTime();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QVariant>
 #include <optional>
 
@@ -8,3 +9,11 @@
 // value for an empty, blank or unreadable time. The reminders and the desktop agenda read a
 // time the same way, so a meeting is ordered by the moment it is reminded of.
 std::optional<int> event_minutes(const QVariant &event_time);
+
+// The stored event date and time of a meeting or webinar as a local date and time, or a null
+// QDateTime when either cannot be read. The date is read as Jalali year/month/day ("-" also
+// separates), the time as event_minutes reads it; Persian and Arabic-Indic digits count, spaces
+// around each part are allowed. "24:00" is the midnight that ends the given day. It lives in the
+// store, below the tray that reminds of it, so that it can be checked against the canonical date
+// and time without a window system.
+QDateTime build_event_datetime(const QVariant &event_date, const QVariant &event_time);

@@ -3,7 +3,7 @@
 #include "platform/platform.h"
 #include "store/clock.h"
 #include "store/connection.h"
-#include "store/event_datetime.h"
+#include "store/event_time.h"
 #include "store/vocabulary.h"
 
 #include <QAction>

@@ -37,7 +37,7 @@ public:
 
     // The stored event date and time as a local date and time; a null QDateTime when either
     // cannot be read. "24:00" is the midnight that ends the given day. The reading itself is the
-    // store's (store/event_datetime.h), where it is checked against the canonical date and time.
+    // store's (store/event_time.h), where it is checked against the canonical date and time.
     static QDateTime build_event_datetime(const QVariant &event_date, const QVariant &event_time);
 
     // Every not-done meeting and webinar that has a time, dated yesterday, today or tomorrow as

@@ -154,7 +154,7 @@ const Shape compact_shape{
 
 // The rows of the details card, top to bottom. The two event rows are shown for meetings and
 // webinars only, which are dated by them instead of the follow-up date.
-struct RowSpec {
+struct InfoRowEntry {
     QString title;
     QString icon;
     const char *column;
@@ -163,7 +163,7 @@ const QString type_row = QStringLiteral("نوع کار");
 const QString status_row = QStringLiteral("وضعیت");
 const QString event_date_row = QStringLiteral("تاریخ برگزاری");
 const QString event_time_row = QStringLiteral("ساعت برگزاری");
-const RowSpec rows[] = {
+const InfoRowEntry rows[] = {
     {type_row, QStringLiteral("◇"), "task_type"},
     {QStringLiteral("فرستنده"), QStringLiteral("♙"), "sender"},
     {QStringLiteral("تاریخ ایجاد"), QStringLiteral("▣"), "create_date"},
@@ -377,9 +377,9 @@ void TaskDetail::build_details()
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(14, 8, 14, 8);
     layout->setSpacing(0);
-    for (const RowSpec &spec : rows) {
-        auto *row = new InfoRow(spec.title, spec.icon);
-        info_fields.insert(spec.title, row);
+    for (const InfoRowEntry &entry : rows) {
+        auto *row = new InfoRow(entry.title, entry.icon);
+        info_fields.insert(entry.title, row);
         layout->addWidget(row);
     }
     info_fields.value(event_date_row)->hide();
@@ -495,9 +495,9 @@ void TaskDetail::load_task()
     }
 
     task_title->setText(or_dash(text_of(task.value("title"))));
-    for (const RowSpec &spec : rows) {
-        if (spec.title != status_row)
-            info_fields.value(spec.title)->set_value(task.value(QString::fromLatin1(spec.column)));
+    for (const InfoRowEntry &entry : rows) {
+        if (entry.title != status_row)
+            info_fields.value(entry.title)->set_value(task.value(QString::fromLatin1(entry.column)));
     }
     const bool event = is_event_type(text_of(task.value("task_type")));
     info_fields.value(event_date_row)->setVisible(event);

@@ -8,7 +8,6 @@
 
 #include "fuzz_text.h"
 #include "store/dates.h"
-#include "store/event_datetime.h"
 #include "store/event_time.h"
 #include "store/jalali.h"
 

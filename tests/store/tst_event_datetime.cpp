@@ -1,4 +1,4 @@
-#include "store/event_datetime.h"
+#include "store/event_time.h"
 #include "support/test_env.h"
 
 #include <QApplication>

@@ -113,7 +113,8 @@ void create_database()
 {
     Connection db;
     const bool new_tasks_table =
-        !db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tasks'")).isValid();
+        !db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tasks' COLLATE NOCASE"))
+             .isValid();
     db.exec(create_tasks_sql);
     db.exec(create_followups_sql);
     // An empty new table holds no date in another writing: the one-time rewrite has nothing to do.

@@ -1,4 +1,5 @@
 #include "store/connection.h"
+#include "store/database.h"
 #include "store/dates.h"
 #include "store/paths.h"
 #include "support/test_env.h"
@@ -39,6 +40,7 @@ private slots:
     void stored_rows_are_rewritten_once();
     void later_starts_leave_the_file_alone_data();
     void later_starts_leave_the_file_alone();
+    void schema_step_keeps_an_old_table_named_in_capitals_for_the_rewrite();
 };
 
 void TestDates::dates_data()
@@ -210,6 +212,24 @@ void TestDates::later_starts_leave_the_file_alone()
     insert(QStringLiteral("1405-9-30"));
     canonicalize_stored_dates();
     QCOMPARE(stored(), (QStringList{QStringLiteral("1405/09/29"), QStringLiteral("1405-9-30")}));
+}
+
+void TestDates::schema_step_keeps_an_old_table_named_in_capitals_for_the_rewrite()
+{
+    // The engine reads "Tasks" as tasks: the schema step finds the table, so the file is not new
+    // and its dates still wait for the rewrite.
+    {
+        Connection db;
+        db.exec(QStringLiteral("CREATE TABLE Tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL, "
+                               "next_follow_date TEXT)"));
+        db.exec(QStringLiteral("INSERT INTO Tasks (title, next_follow_date) VALUES ('t', ?)"),
+                {QStringLiteral("۱۴۰۵/۰۹/۲۹")});
+        db.commit();
+    }
+    create_database();
+    canonicalize_stored_dates();
+    Connection db;
+    QCOMPARE(db.scalar(QStringLiteral("SELECT next_follow_date FROM tasks")).toString(), QStringLiteral("1405/09/29"));
 }
 
 KAVIMOR_TEST_MAIN(TestDates)

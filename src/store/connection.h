@@ -49,13 +49,13 @@ public:
 
     QSqlDatabase &database() { return _db; }
 
-    // Called with each statement and its parameters just before it runs, on every connection
-    // of the process; empty by default. The benchmark records with it what a window ran, to run
-    // the very same statements through the SQLite library directly.
     // Counts the commits of this process, so a reader can tell that nothing was written here
     // since it last read.
     static quint64 commit_count();
 
+    // Called with each statement and its parameters just before it runs, on every connection
+    // of the process; empty by default. The benchmark records with it what a window ran, to run
+    // the very same statements through the SQLite library directly.
     using StatementObserver = void (*)(const QString &sql, const QVariantList &params);
     static void set_statement_observer(StatementObserver observer);
 

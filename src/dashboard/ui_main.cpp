@@ -2,6 +2,7 @@
 
 #include "store/paths.h"
 #include "forms/task_form.h"
+#include "store/change_notice.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/day_rules.h"
@@ -343,6 +344,11 @@ void MainPage::connect_signals()
     connect(new_task_card, &ActionCard::clicked, this, &MainPage::open_task_form);
     connect(calendar_card, &ActionCard::clicked, this, &MainPage::open_task_list);
     connect(all_tasks_card, &ActionCard::clicked, this, &MainPage::open_all_tasks);
+    // A write in any window recounts a page on screen; a hidden one recounts when it is shown.
+    connect(&ChangeNotice::instance(), &ChangeNotice::tasks_changed, this, [this] {
+        if (isVisible())
+            refresh_dashboard();
+    });
 }
 
 MainPage::~MainPage()
@@ -406,7 +412,6 @@ void MainPage::open_task_form()
             task_form->deleteLater();
     }
     task_form = new TaskForm;
-    connect(task_form, &TaskForm::task_saved, this, &MainPage::refresh_dashboard);
     task_form->show();
 }
 

@@ -3,7 +3,6 @@
 #include "calendar/date_input.h"
 #include "calendar/reading_button.h"
 #include "forms/form_parts.h"
-#include "forms/opener.h"
 #include "forms/messages.h"
 #include "forms/task_form.h"
 #include "store/clock.h"
@@ -118,8 +117,8 @@ DateInput *date_input(const QString &object_name, const QString &text, const QSt
 
 } // namespace
 
-EditTask::EditTask(int task_id, QWidget *parent_detail)
-    : task_id(task_id), parent_detail(parent_detail),
+EditTask::EditTask(int task_id, QWidget *opener)
+    : task_id(task_id), _opener(opener),
       _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, desc_input); })
 {
     setStyleSheet(QString::fromUtf8(edit_task_style));
@@ -214,7 +213,7 @@ void EditTask::load_task()
                                                  "next_follow_date, description, file_path, event_date, event_time "
                                                  "FROM tasks WHERE id = ?"),
                                   {task_id});
-        if (query.next())
+        if (next_row(query))
             row = query.record();
     } catch (const DbError &error) {
         // Saving the construction values would overwrite the task, so the form cannot save.
@@ -295,23 +294,25 @@ void EditTask::save()
     if (!take_date(deadline_input, deadline) || !take_date(follow_input, next_follow_date))
         return;
 
-    const bool written = form_parts::write_existing_task(this, task_id, [&](Connection &db) {
-        db.exec(QStringLiteral("UPDATE tasks SET title = ?, task_type = ?, sender = ?, create_date = ?, "
-                               "deadline = ?, next_follow_date = ?, description = ?, file_path = ? WHERE id = ?"),
-                {title, type, sender_input->text().trimmed(), create_date, deadline, next_follow_date,
-                 desc_input->toPlainText().trimmed(), form_parts::path_value(selected_file), task_id});
-        // The event fields of any other type are hidden, and what they hold stays as stored.
-        if (event) {
-            db.exec(QStringLiteral("UPDATE tasks SET event_date = ?, event_time = ? WHERE id = ?"),
-                    {event_date, event_time, task_id});
-        }
-    });
-    if (!written)
+    TaskEdit edit{.title = title,
+                  .task_type = type,
+                  .sender = sender_input->text().trimmed(),
+                  .create_date = create_date,
+                  .deadline = deadline,
+                  .next_follow_date = next_follow_date,
+                  .description = desc_input->toPlainText().trimmed(),
+                  .file_path = form_parts::path_value(selected_file)};
+    // The event fields of any other type are hidden, and what they hold stays as stored.
+    if (event) {
+        edit.event_date = event_date;
+        edit.event_time = event_time;
+    }
+    const std::optional<WriteResult> result = run_task_write(this, [&] { return update_task(task_id, edit); });
+    if (!result || *result == WriteResult::missing)
         return;
 
     show_success_message(this, QStringLiteral("موفق"), QStringLiteral("تغییرات ذخیره شد"));
-    if (parent_detail)
-        call_opener(parent_detail, "load_task");
+    emit saved();
     close();
 }
 

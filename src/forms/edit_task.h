@@ -25,21 +25,22 @@ class QTextEdit;
 class EditTask : public QWidget, public form_parts::CardPage {
     Q_OBJECT
 public:
-    // parent_detail, when given, is the detail window to reload after a save: any window that
-    // offers `load_task` as a slot or invokable. It is not the Qt parent.
-    explicit EditTask(int task_id, QWidget *parent_detail = nullptr);
+    // opener, when given, is the window the form is opened from; it is not the Qt parent.
+    explicit EditTask(int task_id, QWidget *opener = nullptr);
 
     // Initial size on a screen, compact threshold and minimum size.
     static const form_parts::WindowSizing sizing;
 
     const int task_id;
-    // Guarded: a detail window closed in the meantime is never called.
-    QPointer<QWidget> parent_detail;
     // The attachment path to write back: the stored one (no value for NULL) or the newly chosen one.
     std::optional<QString> selected_file;
 
     // Which layout was applied last; no value before the first pass.
     std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
+
+signals:
+    // After a save was committed, before the form closes.
+    void saved();
 
 public slots:
     void load_task();
@@ -69,5 +70,6 @@ private:
     QLabel *file_name_label = nullptr;
     QPushButton *file_button = nullptr;
 
+    QPointer<QWidget> _opener;
     form_parts::ResponsiveLayout _layout;
 };

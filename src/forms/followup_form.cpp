@@ -5,7 +5,6 @@
 #include "forms/messages.h"
 #include "forms/task_form.h"
 #include "store/clock.h"
-#include "store/connection.h"
 #include "store/vocabulary.h"
 
 #include <QLabel>
@@ -186,16 +185,12 @@ void FollowUpForm::save()
         return;
     const QString &next_date = *next;
 
-    // Both statements in one transaction: a failure in either stores neither.
-    const bool written = form_parts::write_existing_task(this, task_id, [&](Connection &db) {
-        db.exec(QStringLiteral("INSERT INTO followups (task_id, follow_date, person, result, next_follow_date) "
-                               "VALUES (?, ?, ?, ?, ?)"),
-                {task_id, *follow_date, person_input->text().trimmed(),
-                 result_input->toPlainText().trimmed(), next_date});
-        db.exec(QStringLiteral("UPDATE tasks SET next_follow_date = ?, status = ? WHERE id = ?"),
-                {next_date, task_status::waiting, task_id});
-    });
-    if (!written)
+    const FollowUp followup{.follow_date = *follow_date,
+                            .person = person_input->text().trimmed(),
+                            .result = result_input->toPlainText().trimmed(),
+                            .next_follow_date = next_date};
+    const std::optional<WriteResult> result = run_task_write(this, [&] { return save_followup(task_id, followup); });
+    if (!result || *result == WriteResult::missing)
         return;
 
     show_success_message(this, QStringLiteral("موفق"), QStringLiteral("پیگیری ثبت شد"));

@@ -3,7 +3,6 @@
 #include "calendar/date_input.h"
 #include "calendar/reading_button.h"
 #include "forms/messages.h"
-#include "store/connection.h"
 #include "store/dates.h"
 #include "store/vocabulary.h"
 
@@ -215,23 +214,6 @@ void set_event_labels(QLabel *date_label, QLabel *time_label, const QString &typ
         date_label->setText(QStringLiteral("تاریخ وبینار"));
         time_label->setText(QStringLiteral("ساعت وبینار"));
     }
-}
-
-bool write_existing_task(QWidget *parent, int task_id, const std::function<void(Connection &)> &write)
-{
-    bool task_missing = false;
-    const bool written = run_write(parent, [&] {
-        Connection db;
-        if (db.scalar(QStringLiteral("SELECT 1 FROM tasks WHERE id = ?"), {task_id}).isNull()) {
-            task_missing = true;
-            return;
-        }
-        write(db);
-        db.commit();
-    });
-    if (written && task_missing)
-        show_error_message(parent, QStringLiteral("این کار دیگر وجود ندارد."));
-    return written && !task_missing;
 }
 
 FileChooser &file_chooser()

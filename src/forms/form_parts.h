@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class Connection;
 class DateInput;
 class QFrame;
 class QHBoxLayout;
@@ -113,12 +112,6 @@ std::optional<QString> event_date_to_store(QWidget *form, QScrollArea *scroll, D
 
 // The event fields' labels for a meeting or a webinar; for any other type they stay as they are.
 void set_event_labels(QLabel *date_label, QLabel *time_label, const QString &type);
-
-// Runs `write` on a connection in which the task has just been found, then commits: checked in
-// the same transaction, so a task deleted meanwhile is never reported as saved. A missing task
-// gets the "no longer exists" warning and nothing is stored; a failed write gets the shared
-// failed-write warning. True when the write was committed.
-bool write_existing_task(QWidget *parent, int task_id, const std::function<void(Connection &)> &write);
 
 // The file dialog of the forms, replaceable so that tests never open a real one. Receives the
 // parent, the caption and the name filter; returns the chosen path, or an empty text on cancel.

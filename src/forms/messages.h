@@ -1,10 +1,12 @@
 #pragma once
 
 #include "store/connection.h"
+#include "store/task_writes.h"
 
 #include <QString>
 #include <exception>
 #include <memory>
+#include <optional>
 
 class QMessageBox;
 class QWidget;
@@ -36,6 +38,23 @@ bool run_write(QWidget *parent, Operation &&operation)
         show_write_failed(parent, QString::fromLocal8Bit(error.what()));
     }
     return false;
+}
+
+// The warning for a write to a task that another window deleted meanwhile.
+void show_task_missing(QWidget *parent);
+
+// Runs one of the store's writes to an existing task (task_writes.h). A failure shows the
+// failed-write warning and gives no value; a task that is gone shows show_task_missing and gives
+// WriteResult::missing. Nothing escapes.
+template <class Operation>
+std::optional<WriteResult> run_task_write(QWidget *parent, Operation &&operation)
+{
+    std::optional<WriteResult> result;
+    if (!run_write(parent, [&] { result = operation(); }))
+        return std::nullopt;
+    if (result == WriteResult::missing)
+        show_task_missing(parent);
+    return result;
 }
 
 // A question before an action that changes a task (done, restore, delete). No is the default and

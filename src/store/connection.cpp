@@ -32,6 +32,17 @@ int error_code(const QSqlError &error)
 
 DbError make_error(const QSqlError &error) { return DbError(error_text(error), error_code(error)); }
 
+void bind_all(QSqlQuery &query, const QVariantList &params)
+{
+    for (const QVariant &value : params) {
+        // Qt binds a null QString as SQL NULL; our empty inputs are stored as empty text.
+        if (value.metaType() == QMetaType::fromType<QString>() && value.toString().isNull())
+            query.addBindValue(QString(QLatin1String("")));
+        else
+            query.addBindValue(value);
+    }
+}
+
 // The engine's primary result codes that the messages tell apart.
 constexpr int sqlite_busy = 5;
 constexpr int sqlite_locked = 6;
@@ -61,10 +72,13 @@ DbError::Kind DbError::kind() const
 
 Connection::Connection() { open(DB_FILE(), Mode::read_write); }
 
+Connection::Connection(Mode mode) { open(DB_FILE(), mode); }
+
 Connection::Connection(const QString &file, Mode mode) { open(file, mode); }
 
 void Connection::open(const QString &file, Mode mode)
 {
+    _mode = mode;
     _name = next_connection_name();
     _db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _name);
     _db.setDatabaseName(file);
@@ -96,8 +110,15 @@ void Connection::begin()
 {
     if (_in_transaction)
         return;
-    if (!_db.transaction())
+    if (_mode == Mode::write) {
+        // Qt's transaction() is a deferred BEGIN; the write lock is taken here instead, while
+        // the busy wait still applies.
+        QSqlQuery begin_write(_db);
+        if (!begin_write.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw make_error(begin_write.lastError());
+    } else if (!_db.transaction()) {
         throw make_error(_db.lastError());
+    }
     _in_transaction = true;
 }
 
@@ -116,13 +137,7 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw make_error(query.lastError());
-    for (const QVariant &value : params) {
-        // Qt binds a null QString as SQL NULL; our empty inputs are stored as empty text.
-        if (value.metaType() == QMetaType::fromType<QString>() && value.toString().isNull())
-            query.addBindValue(QString(QLatin1String("")));
-        else
-            query.addBindValue(value);
-    }
+    bind_all(query, params);
     if (!query.exec())
         throw make_error(query.lastError());
     return query;
@@ -131,7 +146,37 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
     QSqlQuery query = exec(sql, params);
-    return query.next() ? query.value(0) : QVariant();
+    return next_row(query) ? query.value(0) : QVariant();
+}
+
+QSqlQuery Connection::prepare(const QString &sql)
+{
+    begin();
+    QSqlQuery query(_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw make_error(query.lastError());
+    return query;
+}
+
+void Connection::run(QSqlQuery &prepared, const QVariantList &params)
+{
+    if (statement_observer)
+        statement_observer(prepared.lastQuery(), params);
+    bind_all(prepared, params);
+    if (!prepared.exec())
+        throw make_error(prepared.lastError());
+}
+
+bool next_row(QSqlQuery &query)
+{
+    if (query.next())
+        return true;
+    // The driver ends the rows the same way at the end and at a row it could not read; only
+    // the error tells them apart.
+    if (query.lastError().isValid())
+        throw make_error(query.lastError());
+    return false;
 }
 
 void Connection::commit()

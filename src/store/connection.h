@@ -30,10 +30,15 @@ private:
 // it rolls back, so a failed operation leaves nothing behind.
 class Connection {
 public:
-    enum class Mode { read_write, read_only };
+    // read_write: the transaction begins as a read (BEGIN), for reads and for the start-up steps
+    // that write only when they find something to do.
+    // write: the transaction begins as a write (BEGIN IMMEDIATE), so the busy wait covers taking
+    // the write lock; a read that is later upgraded to a write would fail at once instead.
+    // read_only: never creates the file, a journal or anything else beside it.
+    enum class Mode { read_write, write, read_only };
 
     Connection();
-    // A read-only connection never creates the file, a journal or anything else beside it.
+    explicit Connection(Mode mode);
     explicit Connection(const QString &file, Mode mode = Mode::read_write);
     ~Connection();
     Connection(const Connection &) = delete;
@@ -45,6 +50,9 @@ public:
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});
     // The first column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // A statement prepared once and run many times in this transaction (a long list of updates).
+    QSqlQuery prepare(const QString &sql);
+    void run(QSqlQuery &prepared, const QVariantList &params);
     void commit();
 
     QSqlDatabase &database() { return _db; }
@@ -65,5 +73,12 @@ private:
 
     QString _name;
     QSqlDatabase _db;
+    Mode _mode = Mode::read_write;
     bool _in_transaction = false;
 };
+
+// The next row of a query, or false at the end; throws DbError when the rows stop because one
+// could not be read (a damaged page), so a list cut short is never shown as if it were whole.
+//
+//     while (next_row(query)) ...
+bool next_row(QSqlQuery &query);

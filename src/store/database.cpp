@@ -1,5 +1,6 @@
 #include "store/database.h"
 
+#include "store/change_notice.h"
 #include "store/connection.h"
 #include "store/dates.h"
 
@@ -89,9 +90,69 @@ QStringList column_names(Connection &db, const QString &table)
 {
     QStringList names;
     QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-    while (info.next())
-        names << info.value(1).toString();
+    while (next_row(info))
+        names << info.value(QStringLiteral("name")).toString();
     return names;
+}
+
+// What the schema step finds missing in a file.
+struct SchemaGaps {
+    bool tasks_table = false;       // true when the table is missing
+    bool followups_table = false;
+    QStringList column_statements;  // ALTER TABLE for each column of tasks the file lacks
+    QStringList index_statements;   // CREATE INDEX for each index it lacks
+
+    bool need_write() const { return tasks_table || followups_table || !column_statements.isEmpty(); }
+};
+
+bool has_table(Connection &db, const QString &name)
+{
+    // The engine's own names are compared without regard to case.
+    return db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                     {name})
+        .isValid();
+}
+
+SchemaGaps find_gaps(Connection &db)
+{
+    SchemaGaps gaps;
+    gaps.tasks_table = !has_table(db, QStringLiteral("tasks"));
+    gaps.followups_table = !has_table(db, QStringLiteral("followups"));
+
+    // A missing table is created whole; the columns of one that exists are appended in order.
+    QStringList existing = gaps.tasks_table ? QStringList() : column_names(db, QStringLiteral("tasks"));
+    if (!gaps.tasks_table) {
+        for (const ColumnToAdd &column : task_columns) {
+            if (!existing.contains(column.name, Qt::CaseInsensitive)) {
+                gaps.column_statements << QStringLiteral("ALTER TABLE tasks ADD COLUMN %1 %2").arg(column.name, column.definition);
+                existing << column.name;
+            }
+        }
+    } else {
+        for (const ColumnToAdd &column : task_columns)
+            existing << column.name;
+    }
+
+    QStringList present_indexes;
+    {
+        QSqlQuery found = db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+        while (next_row(found))
+            present_indexes << found.value(0).toString();
+    }
+    const QStringList followup_columns = gaps.followups_table
+        ? QStringList{QStringLiteral("task_id")}
+        : column_names(db, QStringLiteral("followups"));
+    for (const Index &index : indexes) {
+        const QString table = QLatin1String(index.table);
+        const QStringList &columns = table == QLatin1String("tasks") ? existing : followup_columns;
+        const bool has_columns = std::all_of(index.columns.begin(), index.columns.end(), [&columns](const QString &c) {
+            return columns.contains(c, Qt::CaseInsensitive);
+        });
+        if (has_columns && !present_indexes.contains(QLatin1String(index.name), Qt::CaseInsensitive))
+            gaps.index_statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                         .arg(QLatin1String(index.name), table, index.columns.join(QStringLiteral(", ")));
+    }
+    return gaps;
 }
 
 // Adds the indexes a file lacks. They only make reads faster, so a file that cannot take them
@@ -99,7 +160,7 @@ QStringList column_names(Connection &db, const QString &table)
 void add_missing_indexes(const QStringList &missing)
 {
     try {
-        Connection db;
+        Connection db(Connection::Mode::write);
         for (const QString &sql : missing)
             db.exec(sql);
         db.commit();
@@ -111,61 +172,49 @@ void add_missing_indexes(const QStringList &missing)
 
 void create_database()
 {
-    Connection db;
-    const bool new_tasks_table =
-        !db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tasks' COLLATE NOCASE"))
-             .isValid();
-    db.exec(create_tasks_sql);
-    db.exec(create_followups_sql);
-    // An empty new table holds no date in another writing: the one-time rewrite has nothing to do.
-    if (new_tasks_table)
-        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(dates_rewritten_version));
-
-    QStringList existing = column_names(db, QStringLiteral("tasks"));
-    // Column names, like table names, are compared by the engine without regard to case.
-    for (const ColumnToAdd &column : task_columns) {
-        if (!existing.contains(column.name, Qt::CaseInsensitive)) {
-            db.exec(QStringLiteral("ALTER TABLE tasks ADD COLUMN %1 %2").arg(column.name, column.definition));
-            existing << column.name;
-        }
-    }
-
-    QStringList present_indexes;
+    // A file that already has everything is only read, so a read-only file still opens.
+    SchemaGaps gaps;
     {
-        QSqlQuery found = db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
-        while (found.next())
-            present_indexes << found.value(0).toString();
+        Connection db;
+        gaps = find_gaps(db);
     }
-    const QStringList followup_columns = column_names(db, QStringLiteral("followups"));
-    QStringList missing_indexes;
-    for (const Index &index : indexes) {
-        const QString table = QLatin1String(index.table);
-        const QStringList &columns = table == QLatin1String("tasks") ? existing : followup_columns;
-        const bool has_columns = std::all_of(index.columns.begin(), index.columns.end(), [&columns](const QString &c) {
-            return columns.contains(c, Qt::CaseInsensitive);
-        });
-        if (has_columns && !present_indexes.contains(QLatin1String(index.name), Qt::CaseInsensitive))
-            missing_indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                                   .arg(QLatin1String(index.name), table, index.columns.join(QStringLiteral(", ")));
+    if (gaps.need_write()) {
+        Connection db(Connection::Mode::write);
+        // Looked at again under the write lock: another running copy may have done it meanwhile.
+        gaps = find_gaps(db);
+        if (gaps.tasks_table) {
+            db.exec(create_tasks_sql);
+            // An empty new table holds no date in another writing: the one-time rewrite has
+            // nothing to do.
+            db.exec(QStringLiteral("PRAGMA user_version = %1").arg(dates_rewritten_version));
+        }
+        if (gaps.followups_table)
+            db.exec(create_followups_sql);
+        for (const QString &sql : gaps.column_statements)
+            db.exec(sql);
+        db.commit();
     }
-    db.commit();
-    if (!missing_indexes.isEmpty())
-        add_missing_indexes(missing_indexes);
+    if (!gaps.index_statements.isEmpty())
+        add_missing_indexes(gaps.index_statements);
 }
 
-void save_task(const QString &title, const QString &task_type, const QString &sender,
-               const QString &create_date, const QString &deadline, const QString &next_follow_date,
-               const QString &description, const QVariant &file_path, const QString &letter_number,
-               const QString &letter_date, const QString &event_date, const QString &event_time)
+int save_task(const QString &title, const QString &task_type, const QString &sender,
+              const QString &create_date, const QString &deadline, const QString &next_follow_date,
+              const QString &description, const QVariant &file_path, const QString &letter_number,
+              const QString &letter_date, const QString &event_date, const QString &event_time)
 {
     create_database();
-    Connection db;
+    Connection db(Connection::Mode::write);
     const bool no_file = !file_path.isValid() || file_path.isNull() || file_path.toString().isNull();
     const QVariant path = no_file ? QVariant() : file_path;
-    db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, sender, create_date, deadline, "
-                           "next_follow_date, description, file_path, letter_number, letter_date, "
-                           "event_date, event_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {title, task_type, sender, create_date, deadline, next_follow_date, description, path,
-             letter_number, letter_date, event_date, event_time});
+    const QSqlQuery insert = db.exec(
+        QStringLiteral("INSERT INTO tasks (title, task_type, sender, create_date, deadline, "
+                       "next_follow_date, description, file_path, letter_number, letter_date, "
+                       "event_date, event_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {title, task_type, sender, create_date, deadline, next_follow_date, description, path,
+         letter_number, letter_date, event_date, event_time});
+    const int id = insert.lastInsertId().toInt();
     db.commit();
+    ChangeNotice::instance().send(id);
+    return id;
 }

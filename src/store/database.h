@@ -10,9 +10,10 @@
 void create_database();
 
 // Inserts one task; status, priority and done_date take their defaults. A null file_path
-// stores NULL. Throws DbError; a failed insert leaves no row.
-void save_task(const QString &title, const QString &task_type, const QString &sender,
-               const QString &create_date, const QString &deadline, const QString &next_follow_date,
-               const QString &description, const QVariant &file_path,
-               const QString &letter_number = QString(), const QString &letter_date = QString(),
-               const QString &event_date = QString(), const QString &event_time = QString());
+// stores NULL. Returns the new task's id, after the change notice. Throws DbError; a failed
+// insert leaves no row.
+int save_task(const QString &title, const QString &task_type, const QString &sender,
+              const QString &create_date, const QString &deadline, const QString &next_follow_date,
+              const QString &description, const QVariant &file_path,
+              const QString &letter_number = QString(), const QString &letter_date = QString(),
+              const QString &event_date = QString(), const QString &event_time = QString());

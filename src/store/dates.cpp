@@ -60,14 +60,24 @@ std::optional<QString> canonical_time(const QString &typed)
     return QStringLiteral("%1:%2").arg(*hour, 2, 10, QLatin1Char('0')).arg(*minute, 2, 10, QLatin1Char('0'));
 }
 
-void canonicalize_stored_dates()
+namespace {
+
+struct DateColumn {
+    QString table;
+    QString name;
+    bool is_time;
+};
+
+// A stored value to rewrite: the row, its column and the canonical text.
+struct DateChange {
+    const DateColumn *column;
+    QVariant id;
+    QString canonical;
+};
+
+QList<DateChange> dates_to_rewrite(Connection &db)
 {
-    struct Column {
-        QString table;
-        QString name;
-        bool is_time;
-    };
-    static const QList<Column> columns = {
+    static const QList<DateColumn> columns = {
         {QStringLiteral("tasks"), QStringLiteral("create_date"), false},
         {QStringLiteral("tasks"), QStringLiteral("deadline"), false},
         {QStringLiteral("tasks"), QStringLiteral("next_follow_date"), false},
@@ -83,45 +93,75 @@ void canonicalize_stored_dates()
     static const QString date_shape = QStringLiteral("[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]");
     static const QString time_shape = QStringLiteral("[0-9][0-9]:[0-9][0-9]");
 
-    Connection db;
-    // Once a file has been through the rewrite, every date reaches it through canonical_date, so
-    // the rewrite is made once per file, not at every start: its passes read every row of both
-    // tables, a quarter of a second at a hundred thousand tasks. The file's user_version (0 in
-    // every file made before) records it, in the rewrite's own transaction.
-    if (db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong() >= dates_rewritten_version)
-        return;
     // A file made elsewhere may lack some of these columns; they hold nothing to rewrite.
     QStringList present;
     for (const QString &table : {QStringLiteral("tasks"), QStringLiteral("followups")}) {
         QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-        while (info.next())
+        while (next_row(info))
             present << table + u'.' + info.value(QStringLiteral("name")).toString();
     }
-    for (const Column &column : columns) {
+    QList<DateChange> changes;
+    for (const DateColumn &column : columns) {
         if (!present.contains(column.table + u'.' + column.name))
             continue;
         const QString select = QStringLiteral("SELECT id, %2 AS value FROM %1 WHERE %2 IS NOT NULL AND %2 <> '' "
                                               "AND %2 NOT GLOB '%3'")
                                    .arg(column.table, column.name, column.is_time ? time_shape : date_shape);
-        QList<std::pair<QVariant, QString>> changes;
-        {
-            QSqlQuery rows = db.exec(select);
-            while (rows.next()) {
-                const QString stored = rows.value(QStringLiteral("value")).toString();
-                const auto canonical = column.is_time ? canonical_time(stored) : canonical_date(stored);
-                if (canonical && !canonical->isEmpty() && *canonical != stored)
-                    changes.append({rows.value(QStringLiteral("id")), *canonical});
-            }
+        QSqlQuery rows = db.exec(select);
+        while (next_row(rows)) {
+            const QString stored = rows.value(QStringLiteral("value")).toString();
+            const auto canonical = column.is_time ? canonical_time(stored) : canonical_date(stored);
+            if (canonical && !canonical->isEmpty() && *canonical != stored)
+                changes.append({&column, rows.value(QStringLiteral("id")), *canonical});
         }
-        const QString update = QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(column.table, column.name);
-        for (const auto &[id, canonical] : changes)
-            db.exec(update, {canonical, id});
     }
-    try {
-        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(dates_rewritten_version));
-    } catch (const DbError &) {
-        // A file that cannot be written (read-only) had nothing to rewrite, or the rewrite itself
-        // would have failed: it is used as it is and looked through again at the next start.
+    return changes;
+}
+
+bool dates_already_rewritten(Connection &db)
+{
+    return db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong() >= dates_rewritten_version;
+}
+
+void record_rewritten(Connection &db)
+{
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(dates_rewritten_version));
+}
+
+} // namespace
+
+void canonicalize_stored_dates()
+{
+    // Once a file has been through the rewrite, every date reaches it through canonical_date, so
+    // the rewrite is made once per file, not at every start: its passes read every row of both
+    // tables, a quarter of a second at a hundred thousand tasks. The file's user_version (0 in
+    // every file made before) records it, in the rewrite's own transaction.
+    bool nothing_to_rewrite = false;
+    {
+        Connection db;
+        if (dates_already_rewritten(db))
+            return;
+        nothing_to_rewrite = dates_to_rewrite(db).isEmpty();
     }
+    if (nothing_to_rewrite) {
+        // A file that cannot be written (read-only) is used as it is and looked through again at
+        // the next start.
+        try {
+            Connection db(Connection::Mode::write);
+            record_rewritten(db);
+            db.commit();
+        } catch (const DbError &) {
+        }
+        return;
+    }
+    Connection db(Connection::Mode::write);
+    // Read again under the write lock, which no other writer can now change.
+    if (dates_already_rewritten(db))
+        return;
+    const QList<DateChange> changes = dates_to_rewrite(db);
+    for (const DateChange &change : changes)
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(change.column->table, change.column->name),
+                {change.canonical, change.id});
+    record_rewritten(db);
     db.commit();
 }

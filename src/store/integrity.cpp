@@ -26,7 +26,7 @@ IntegrityReport check_integrity(Connection &db)
     try {
         QSqlQuery check = db.exec(QStringLiteral("PRAGMA quick_check"));
         QStringList lines;
-        while (check.next())
+        while (next_row(check))
             lines << check.value(0).toString();
         if (lines == QStringList{QStringLiteral("ok")})
             return {};

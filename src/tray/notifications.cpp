@@ -144,7 +144,7 @@ QList<TrayNotificationManager::EventRow> TrayNotificationManager::get_active_eve
         const int event_date = record.indexOf(QStringLiteral("event_date"));
         const int event_time = record.indexOf(QStringLiteral("event_time"));
         const int status = record.indexOf(QStringLiteral("status"));
-        while (query.next()) {
+        while (next_row(query)) {
             EventRow row;
             row.id = query.value(id).toLongLong();
             row.title = query.value(title).toString();

@@ -5,6 +5,7 @@
 #include "forms/messages.h"
 #include "store/clock.h"
 #include "store/connection.h"
+#include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "views/task_card_delegate.h"
 #include "views/view_parts.h"
@@ -311,7 +312,7 @@ QList<QSqlRecord> AllTasks::query_rows(const QString &search, const QString &sta
                                   where + QStringLiteral(" ORDER BY id DESC"),
                               params);
     QList<QSqlRecord> rows;
-    while (query.next())
+    while (next_row(query))
         rows << query.record();
     return rows;
 }
@@ -380,16 +381,14 @@ void AllTasks::delete_task()
                              .yes_text = QStringLiteral("بله، حذف شود"),
                              .style_sheet = QString::fromUtf8(delete_question_style)}))
         return;
-    // The follow-ups and the task go together or not at all. An attached file is only named by
-    // the task and stays where it is.
-    const bool deleted = run_write(this, [&] {
-        Connection db;
-        db.exec(QStringLiteral("DELETE FROM followups WHERE task_id = ?"), {*task_id});
-        db.exec(QStringLiteral("DELETE FROM tasks WHERE id = ?"), {*task_id});
-        db.commit();
-    });
-    if (!deleted)
+    // The follow-ups and the task go together or not at all. The change notice reloads the list.
+    const std::optional<WriteResult> result = run_task_write(this, [&] { return ::delete_task(*task_id); });
+    if (!result)
         return;
+    if (*result == WriteResult::missing) {
+        // Deleted elsewhere meanwhile: its card goes now.
+        load_tasks();
+        return;
+    }
     show_deleted(this);
-    load_tasks();
 }

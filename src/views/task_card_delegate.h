@@ -14,6 +14,7 @@ class QPainter;
 namespace card_role {
 inline constexpr int task_id = Qt::UserRole;          // the task's id; absent on the placeholder row
 inline constexpr int card_state = Qt::UserRole + 1;   // "done", "overdue", "waiting" or "open"
+inline constexpr int priority = Qt::UserRole + 2;     // the stored manual order it was read with
 } // namespace card_role
 
 namespace card_state {

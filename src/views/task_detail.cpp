@@ -5,10 +5,10 @@
 #include "forms/followup_form.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
-#include "forms/opener.h"
 #include "forms/task_form.h"
 #include "platform/platform.h"
 #include "store/clock.h"
+#include "store/change_notice.h"
 #include "store/connection.h"
 #include "store/dates.h"
 #include "store/vocabulary.h"
@@ -290,8 +290,8 @@ const form_parts::WindowSizing TaskDetail::sizing{
     .compact_below = {.width = 820, .height = 650},
     .minimum_size = {680, 540}};
 
-TaskDetail::TaskDetail(int task_id, QWidget *parent_list)
-    : task_id(task_id), parent_list(parent_list), _layout(this, sizing, [this](bool compact) { apply_shape(compact); })
+TaskDetail::TaskDetail(int task_id, QWidget *opener)
+    : task_id(task_id), _opener(opener), _layout(this, sizing, [this](bool compact) { apply_shape(compact); })
 {
     set_up_window();
     build_header();
@@ -457,6 +457,11 @@ void TaskDetail::connect_signals()
     connect(restore_button, &QPushButton::clicked, this, &TaskDetail::restore_task);
     connect(follow_button, &QPushButton::clicked, this, &TaskDetail::open_followup);
     connect(attachment_button, &QPushButton::clicked, this, &TaskDetail::open_attachment);
+    // Whichever window changed this task, the window shows it as it now is.
+    connect(&ChangeNotice::instance(), &ChangeNotice::tasks_changed, this, [this](int changed) {
+        if (concerns(changed, this->task_id))
+            load_task();
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -471,7 +476,7 @@ void TaskDetail::load_task()
                                                  "next_follow_date, description, status, file_path, event_date, "
                                                  "event_time FROM tasks WHERE id = ?"),
                                   {task_id});
-        if (!query.next())
+        if (!next_row(query))
             return;
         const QSqlRecord record = query.record();
         for (int i = 0; i < record.count(); ++i)
@@ -480,7 +485,7 @@ void TaskDetail::load_task()
         QSqlQuery followups = db.exec(QStringLiteral("SELECT follow_date, person, result, next_follow_date "
                                                      "FROM followups WHERE task_id = ? ORDER BY id"),
                                       {task_id});
-        while (followups.next()) {
+        while (next_row(followups)) {
             entries << QStringLiteral("پیگیری شماره %1\nتاریخ: %2\nشخص: %3\nنتیجه: %4\nپیگیری بعدی: %5")
                            .arg(entries.size() + 1)
                            .arg(or_dash(text_of(followups.value("follow_date"))),
@@ -531,26 +536,21 @@ void TaskDetail::show_status(const QString &status)
     edit_button->setEnabled(true);
 }
 
-void TaskDetail::reload_opener()
-{
-    call_opener(parent_list, "load_tasks");
-}
-
 // ---------------------------------------------------------------------------------------------
 
 void TaskDetail::open_followup()
 {
-    followup_window = new FollowUpForm(task_id);
+    auto *form = new FollowUpForm(task_id);
     // The form lives on its own: it is freed when closed, and a save after this window closed
     // reaches no one here.
-    followup_window->setAttribute(Qt::WA_DeleteOnClose);
-    connect(followup_window, &FollowUpForm::saved, this, &TaskDetail::after_followup_saved);
-    view_parts::show_in_front(followup_window);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    connect(form, &FollowUpForm::saved, this, &TaskDetail::after_followup_saved);
+    view_parts::show_in_front(form);
 }
 
 void TaskDetail::after_followup_saved()
 {
-    reload_opener();
+    emit task_changed();
     close();
 }
 
@@ -563,19 +563,17 @@ void TaskDetail::mark_done()
         return;
 
     // Only a task that is not done yet is stamped: one already done keeps the day it was done.
-    bool already_done = false;
-    const bool written = form_parts::write_existing_task(this, task_id, [&](Connection &db) {
-        const QSqlQuery update =
-            db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = ? WHERE id = ? AND status IS NOT ?"),
-                    {task_status::done, app_clock::today_string(), task_id, task_status::done});
-        already_done = update.numRowsAffected() == 0;
-    });
-    if (!written)
+    const std::optional<WriteResult> result = run_task_write(this, [this] { return mark_task_done(task_id); });
+    if (!result || *result == WriteResult::missing)
         return;
-    if (!already_done)
-        show_success_message(this, QStringLiteral("انجام شد"), QStringLiteral("کار با موفقیت انجام شد."));
-    reload_opener();
-    load_task();
+    if (*result == WriteResult::unchanged) {
+        // Done elsewhere meanwhile: this window and its opener only catch up.
+        load_task();
+        emit task_changed();
+        return;
+    }
+    show_success_message(this, QStringLiteral("انجام شد"), QStringLiteral("کار با موفقیت انجام شد."));
+    emit task_changed();
 }
 
 void TaskDetail::restore_task()
@@ -587,44 +585,16 @@ void TaskDetail::restore_task()
         return;
 
     // Only a done task is reopened; one reopened meanwhile is left as it is.
-    bool not_done = false;
-    const bool written = form_parts::write_existing_task(this, task_id, [&](Connection &db) {
-        QSqlQuery task = db.exec(
-            QStringLiteral("SELECT status, task_type, next_follow_date, deadline FROM tasks WHERE id = ?"), {task_id});
-        task.next();
-        if (text_of(task.value("status")) != task_status::done) {
-            not_done = true;
-            return;
-        }
-        if (is_event_type(text_of(task.value("task_type")))) {
-            db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = NULL WHERE id = ?"),
-                    {task_status::open, task_id});
-            return;
-        }
-        // The task comes back on a day: its own next date, else the latest one a follow-up set,
-        // else its deadline, else today.
-        QString next = text_of(task.value("next_follow_date")).trimmed();
-        if (next.isEmpty()) {
-            QSqlQuery followups = db.exec(
-                QStringLiteral("SELECT next_follow_date FROM followups WHERE task_id = ? ORDER BY id DESC"), {task_id});
-            while (next.isEmpty() && followups.next())
-                next = text_of(followups.value("next_follow_date")).trimmed();
-        }
-        if (next.isEmpty())
-            next = text_of(task.value("deadline")).trimmed();
-        if (next.isEmpty())
-            next = app_clock::today_string();
-        // A real day in another writing is stored in the one form the day rules compare.
-        next = canonical_date(next).value_or(next);
-        db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = NULL, next_follow_date = ? WHERE id = ?"),
-                {task_status::open, next, task_id});
-    });
-    if (!written)
+    const std::optional<WriteResult> result = run_task_write(this, [this] { return ::restore_task(task_id); });
+    if (!result || *result == WriteResult::missing)
         return;
-    if (!not_done)
-        show_success_message(this, QStringLiteral("وضعیت اصلاح شد"), QStringLiteral("کار با موفقیت به وضعیت باز برگشت."));
-    load_task();
-    reload_opener();
+    if (*result == WriteResult::unchanged) {
+        load_task();
+        emit task_changed();
+        return;
+    }
+    show_success_message(this, QStringLiteral("وضعیت اصلاح شد"), QStringLiteral("کار با موفقیت به وضعیت باز برگشت."));
+    emit task_changed();
 }
 
 void TaskDetail::open_attachment()
@@ -647,9 +617,9 @@ void TaskDetail::open_attachment()
 
 void TaskDetail::open_edit()
 {
-    edit_window = new EditTask(task_id, this);
-    edit_window->setAttribute(Qt::WA_DeleteOnClose);
-    view_parts::show_in_front(edit_window);
+    auto *form = new EditTask(task_id, this);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    view_parts::show_in_front(form);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -48,9 +48,9 @@ private:
 class TaskDetail : public QWidget {
     Q_OBJECT
 public:
-    // parent_list, when given, is the opener: any window that offers `load_tasks` (no arguments)
-    // as a slot or invokable. It is not the Qt parent and is held guarded.
-    explicit TaskDetail(int task_id, QWidget *parent_list = nullptr);
+    // opener, when given, is the window the detail window is opened from; it is not the Qt
+    // parent and is held guarded.
+    explicit TaskDetail(int task_id, QWidget *opener = nullptr);
 
     // The size rule, the compact thresholds and the minimum size.
     static const form_parts::WindowSizing sizing;
@@ -64,6 +64,11 @@ public:
     // Receives the file's native absolute path; false when nothing could be started.
     using FileOpener = std::function<bool(const QString &native_path)>;
     static FileOpener &file_opener();
+
+signals:
+    // After this window marked its task done, reopened it or logged a follow-up, or found it
+    // already so; the store's change notice has told every window of a write by then.
+    void task_changed();
 
 public slots:
     void load_task();
@@ -89,11 +94,8 @@ private:
     void connect_signals();
     void apply_shape(bool compact);
     void show_status(const QString &status);
-    void reload_opener();
 
-    QPointer<QObject> parent_list;
-    QPointer<FollowUpForm> followup_window;
-    QPointer<EditTask> edit_window;
+    QPointer<QWidget> _opener;
     QString file_path;
     form_parts::ResponsiveLayout _layout;
     QMap<QString, InfoRow *> info_fields;

@@ -6,6 +6,7 @@
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/day_rules.h"
+#include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "views/task_card_delegate.h"
 #include "views/view_parts.h"
@@ -496,7 +497,7 @@ QList<QSqlRecord> TaskList::query_rows(const QString &day, const QString &today)
             .arg(branches.join(QStringLiteral(" OR "))),
         params);
     QList<QSqlRecord> rows;
-    while (query.next())
+    while (next_row(query))
         rows << query.record();
     return rows;
 }
@@ -602,15 +603,12 @@ void TaskList::save_order()
 {
     // All priorities in one commit: a failure stores none of them, and the list keeps the
     // order the user made until the next reload.
-    run_write(this, [&] {
-        Connection db;
-        int priority = 1000;
-        for (int row = 0; row < task_list->count(); ++row) {
-            const int task_id = task_list->item(row)->data(card_role::task_id).toInt();
-            if (task_id == 0)
-                continue;
-            db.exec(QStringLiteral("UPDATE tasks SET priority = ? WHERE id = ?"), {priority--, task_id});
-        }
-        db.commit();
-    });
+    QList<ShownPriority> rows;
+    for (int row = 0; row < task_list->count(); ++row) {
+        const QListWidgetItem *item = task_list->item(row);
+        const int task_id = item->data(card_role::task_id).toInt();
+        if (task_id != 0)
+            rows.append({task_id, item->data(card_role::priority).toInt()});
+    }
+    run_write(this, [&] { ::save_order(rows); });
 }

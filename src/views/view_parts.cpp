@@ -3,9 +3,8 @@
 #include "forms/followup_form.h"
 #include "forms/messages.h"
 #include "forms/task_form.h"
-#include "store/clock.h"
-#include "store/connection.h"
-#include "store/vocabulary.h"
+#include "store/change_notice.h"
+#include "store/task_writes.h"
 #include "views/task_card_delegate.h"
 #include "views/task_detail.h"
 
@@ -30,10 +29,16 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: trans
 
 } // namespace
 
-CardActions::CardActions(QWidget *view, std::function<void()> reload) : _view(view), _reload(std::move(reload)) {}
+CardActions::CardActions(QWidget *view, std::function<void()> reload) : _view(view), _reload(std::move(reload))
+{
+    // A write made anywhere, in this view or in any other window, is shown at once.
+    _notice = QObject::connect(&ChangeNotice::instance(), &ChangeNotice::tasks_changed, view, [this] { _reload(); });
+}
 
 CardActions::~CardActions()
 {
+    // The view outlives this member by its base destructors; no notice reaches it then.
+    QObject::disconnect(_notice);
     // The forms have no parent; the view lets go of them as it would on opening newer ones.
     release_form(followup_form);
     release_form(task_form);
@@ -51,7 +56,6 @@ void CardActions::open_followup(int task_id)
 {
     auto *form = new FollowUpForm(task_id);
     replace_form(followup_form, form);
-    QObject::connect(form, &FollowUpForm::saved, _view, _reload);
     show_in_front(form);
 }
 
@@ -59,20 +63,15 @@ void CardActions::open_new_task(const QString &selected_date)
 {
     auto *form = new TaskForm(selected_date);
     replace_form(task_form, form);
-    QObject::connect(form, &TaskForm::task_saved, _view, _reload);
     show_in_front(form);
 }
 
 void CardActions::mark_task_done(int task_id)
 {
-    // A task already done keeps the day it was done on; a stale card changes nothing.
-    const bool written = run_write(_view, [&] {
-        Connection db;
-        db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = ? WHERE id = ? AND COALESCE(status, '') <> ?"),
-                {task_status::done, app_clock::today_string(), task_id, task_status::done});
-        db.commit();
-    });
-    if (written)
+    // A task already done keeps the day it was done on. The change notice reloads the view after
+    // a write; a stale card (done or deleted elsewhere) is caught up here.
+    const std::optional<WriteResult> result = run_task_write(_view, [task_id] { return ::mark_task_done(task_id); });
+    if (result && *result != WriteResult::written)
         _reload();
 }
 
@@ -83,8 +82,7 @@ void CardActions::open_detail(QListWidgetItem *item)
     const int task_id = item->data(card_role::task_id).toInt();
     if (task_id == 0)
         return;
-    // A window of its own that deletes itself on close; it reloads the view, while the view
-    // exists, after it changed the task. An older one stays open; the newest is held.
+    // A window of its own that deletes itself on close. An older one stays open; the newest is held.
     detail_window = new TaskDetail(task_id, _view);
     show_in_front(detail_window);
 }
@@ -141,6 +139,7 @@ QListWidgetItem *card_item(const QSqlRecord &row, const Card &card)
     auto *item = new QListWidgetItem(card.text);
     item->setData(card_role::task_id, row.value(QStringLiteral("id")).toInt());
     item->setData(card_role::card_state, card.state);
+    item->setData(card_role::priority, row.value(QStringLiteral("priority")).toInt());
     item->setData(Qt::AccessibleTextRole, card.text);
     return item;
 }

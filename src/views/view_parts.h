@@ -48,8 +48,9 @@ inline void show_in_front(QWidget *window)
 }
 
 // The windows a view opens from its cards and its new-task command, held through QPointer, and
-// the card's done write. After a form saved or the write went through, `reload` refreshes the
-// view; the forms still held are let go of with the view.
+// the card's done write. After a committed write anywhere (the store's change notice) and after a
+// write that found its card stale, `reload` refreshes the view; the forms still held are let go
+// of with the view.
 class CardActions {
 public:
     CardActions(QWidget *view, std::function<void()> reload);
@@ -70,6 +71,7 @@ public:
 private:
     QWidget *_view;
     std::function<void()> _reload;
+    QMetaObject::Connection _notice;
     QPointer<TaskDetail> detail_window;
     QPointer<FollowUpForm> followup_form;
     QPointer<TaskForm> task_form;

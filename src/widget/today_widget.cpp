@@ -7,11 +7,13 @@
 #include "forms/messages.h"
 #include "forms/task_form.h"
 #include "platform/platform.h"
+#include "store/change_notice.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/day_rules.h"
 #include "store/event_time.h"
 #include "store/paths.h"
+#include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "views/task_detail.h"
 
@@ -417,20 +419,16 @@ TodayDesktopWidget::TodayDesktopWidget(QWidget *parent) : QWidget(parent), curre
     refresh_timer->setInterval(shape.refresh_ms);
     connect(refresh_timer, &QTimer::timeout, this, &TodayDesktopWidget::load_tasks);
     refresh_timer->start();
+    // A write in any window shows here at once; the timer is for the date.
+    connect(&ChangeNotice::instance(), &ChangeNotice::tasks_changed, this, &TodayDesktopWidget::load_tasks);
 
     load_tasks();
 }
 
 TodayDesktopWidget::~TodayDesktopWidget()
 {
-    // The windows opened here have no Qt parent; the widget is their owner. Their destruction
-    // must not reload a widget that is going away.
-    const auto release = [this](QObject *window) {
-        if (!window)
-            return;
-        disconnect(window, nullptr, this, nullptr);
-        delete window;
-    };
+    // The windows opened here have no Qt parent; the widget is their owner.
+    const auto release = [](QObject *window) { delete window; };
     for (const QPointer<FollowUpForm> &form : followup_windows)
         release(form);
     for (const QPointer<EditTask> &form : edit_windows)
@@ -793,7 +791,7 @@ QList<TodayDesktopWidget::AgendaRow> TodayDesktopWidget::get_today_tasks(const Q
     const int done_date = record.indexOf(QStringLiteral("done_date"));
     const int event_date = record.indexOf(QStringLiteral("event_date"));
     const int event_time = record.indexOf(QStringLiteral("event_time"));
-    while (query.next()) {
+    while (next_row(query)) {
         rows.append({.id = query.value(id).toInt(),
                      .title = text_of(query.value(title)),
                      .task_type = query.value(task_type),
@@ -940,13 +938,11 @@ void TodayDesktopWidget::mark_done(int task_id, const QString &title)
     if (!confirm_done(this, title))
         return;
     // The card may be a minute old: the task may have been done or deleted elsewhere meanwhile.
-    // Only a task that is there and not yet done is written; a missing one is reported.
-    const QString today = app_clock::today_string();
-    form_parts::write_existing_task(this, task_id, [&](Connection &db) {
-        db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = ? WHERE id = ? AND COALESCE(status, '') != ?"),
-                {task_status::done, today, task_id, task_status::done});
-    });
-    load_tasks();
+    // Only a task that is there and not yet done is written; a missing one is reported. A write
+    // reloads the agenda through the change notice; a stale card is caught up here.
+    const std::optional<WriteResult> result = run_task_write(this, [task_id] { return mark_task_done(task_id); });
+    if (result && *result != WriteResult::written)
+        load_tasks();
 }
 
 void TodayDesktopWidget::open_followup(int task_id)
@@ -955,7 +951,6 @@ void TodayDesktopWidget::open_followup(int task_id)
     auto *form = new FollowUpForm(task_id);
     // Released once closed; while it is shown the list holds it.
     form->setAttribute(Qt::WA_DeleteOnClose);
-    connect(form, &FollowUpForm::saved, this, &TodayDesktopWidget::load_tasks);
     followup_windows.append(form);
     form->show();
     form->raise();
@@ -965,8 +960,7 @@ void TodayDesktopWidget::open_followup(int task_id)
 void TodayDesktopWidget::open_detail(int task_id)
 {
     detail_windows.removeAll(nullptr);
-    // It deletes itself when closed, and the guarded list forgets it; it reloads the agenda by
-    // calling this widget's load_tasks.
+    // It deletes itself when closed, and the guarded list forgets it.
     auto *detail = new TaskDetail(task_id, this);
     detail_windows.append(detail);
     detail->show();
@@ -976,14 +970,10 @@ void TodayDesktopWidget::open_detail(int task_id)
 
 void TodayDesktopWidget::open_edit(int task_id)
 {
-    auto *form = new EditTask(task_id);
-    // Destroyed when it closes, saved or not, and its destruction reloads the agenda.
+    edit_windows.removeAll(nullptr);
+    auto *form = new EditTask(task_id, this);
+    // Destroyed when it closes, saved or not; the guarded list forgets it.
     form->setAttribute(Qt::WA_DeleteOnClose);
-    connect(form, &QObject::destroyed, this, [this] {
-        // isNull, not a comparison with nullptr: that would cast the half-destroyed form to EditTask.
-        edit_windows.removeIf([](const QPointer<EditTask> &window) { return window.isNull(); });
-        load_tasks();
-    });
     edit_windows.append(form);
     form->show();
     form->raise();
@@ -1005,7 +995,6 @@ void TodayDesktopWidget::open_new_task()
             task_form->deleteLater();
     }
     task_form = new TaskForm(current_date.to_string());
-    connect(task_form, &TaskForm::task_saved, this, &TodayDesktopWidget::load_tasks);
     task_form->show();
     task_form->raise();
     task_form->activateWindow();

@@ -21,11 +21,12 @@ namespace {
 using form_fixture::ok_text;
 
 // Stands in for the detail window: it only has to offer load_task.
+// Stands in for the detail window the form is opened from: it counts the form's saves.
 class FakeDetail : public QWidget {
     Q_OBJECT
 public:
     int loads = 0;
-    Q_INVOKABLE void load_task() { ++loads; }
+    void load_task() { ++loads; }
 };
 
 // Saves the form and answers the success box.
@@ -53,7 +54,7 @@ private slots:
     void missing_task_data();
     void missing_task();
     void failed_write_keeps_the_form();
-    void reloads_only_a_living_detail_window();
+    void saved_after_the_success_box_and_without_its_opener();
     void event_fields_by_type_data();
     void event_fields_by_type();
     void moving_an_event_data();
@@ -251,6 +252,7 @@ void TestEditTask::missing_task()
     const int id = deleted_after_loading ? form_fixture::insert_full_task(task_type::letter, QString(), QVariant()) : 42;
     FakeDetail detail;
     EditTask form(id, &detail);
+    QObject::connect(&form, &EditTask::saved, &detail, &FakeDetail::load_task);
     const form_fixture::EditTaskParts f(form);
     form.show();
     f.title_input->setText(QStringLiteral("عنوان تازه"));
@@ -288,13 +290,14 @@ void TestEditTask::failed_write_keeps_the_form()
     QCOMPARE(form_fixture::task(id).value("title").toString(), QStringLiteral("عنوان"));
 }
 
-void TestEditTask::reloads_only_a_living_detail_window()
+void TestEditTask::saved_after_the_success_box_and_without_its_opener()
 {
     const int id = form_fixture::insert_full_task(task_type::letter, QString(), QVariant());
     auto *detail = new FakeDetail;
     int loads_at_box = -1;
     {
         EditTask form(id, detail);
+        QObject::connect(&form, &EditTask::saved, detail, &FakeDetail::load_task);
         const form_fixture::EditTaskParts f(form);
         form.show();
         ModalAnswerer boxes;
@@ -304,7 +307,7 @@ void TestEditTask::reloads_only_a_living_detail_window()
         });
         form.save();
         QVERIFY(boxes.all_answered());
-        QCOMPARE(loads_at_box, 0);   // the reload comes after the success box
+        QCOMPARE(loads_at_box, 0);   // saved comes after the success box
         QCOMPARE(detail->loads, 1);
         QVERIFY(!form.isVisible());
     }

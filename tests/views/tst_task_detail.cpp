@@ -35,7 +35,7 @@ const QString yes_restore = QStringLiteral("بله، بازگردان");
 const QString cancel_text = QStringLiteral("انصراف");
 const QString missing_text = QStringLiteral("این کار دیگر وجود ندارد.");
 
-// Stands in for the window that opened the detail window: it only has to offer load_tasks.
+// Stands in for the window that opened the detail window and listens to its task_changed.
 class FakeOpener : public QWidget {
     Q_OBJECT
 public:
@@ -95,7 +95,11 @@ void delete_task(int id)
 // The detail window deletes itself when closed, so it lives on the heap; whatever is still
 // alive at the end of a case is deleted.
 struct Detail {
-    explicit Detail(int id, QWidget *opener = nullptr) : window(new TaskDetail(id, opener)) {}
+    explicit Detail(int id, QWidget *opener = nullptr) : window(new TaskDetail(id, opener))
+    {
+        if (auto *fake = qobject_cast<FakeOpener *>(opener))
+            QObject::connect(window, &TaskDetail::task_changed, fake, &FakeOpener::load_tasks);
+    }
     ~Detail() { delete window; }
     TaskDetail *operator->() const { return window; }
     template <class T>
@@ -797,7 +801,6 @@ void TestTaskDetail::edit_reloads_this_window_only()
             form = candidate;
     }
     QVERIFY(form);
-    QCOMPARE(form->parent_detail.data(), detail.window.data());
     form->findChild<QLineEdit *>(QStringLiteral("titleInput"))->setText(QStringLiteral("عنوان تازه"));
     const form_fixture::ConfirmedSave boxes(*form);
     QVERIFY(boxes.all_answered());

@@ -10,6 +10,7 @@
 #include "widget_fixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -471,49 +472,45 @@ void TestTodayAgenda::refresh_while_the_question_is_open()
 void TestTodayAgenda::windows_opened_here_reload_the_agenda_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<bool>("saved");
-    QTest::newRow("edit form closed unsaved") << "edit" << false;
-    QTest::newRow("edit form saved") << "edit" << true;
-    QTest::newRow("follow-up saved") << "followup" << true;
-    QTest::newRow("new task saved") << "new" << true;
+    QTest::newRow("edit form saved") << "edit";
+    QTest::newRow("follow-up saved") << "followup";
+    QTest::newRow("new task saved") << "new";
 }
 
 void TestTodayAgenda::windows_opened_here_reload_the_agenda()
 {
     QFETCH(QString, window);
-    QFETCH(bool, saved);
     insert({.title = "letter", .type = task_type::letter, .next_follow_date = day(0)});
     TodayDesktopWidget widget;
     TodayTaskCard *card = cards(widget).value(0);
     QVERIFY(card);
-    // A task that another window adds meanwhile shows only once the agenda reloads.
+    // A task that another program adds meanwhile shows only once the agenda reloads, which a
+    // save made through a form opened here brings at once.
     insert({.title = "added elsewhere", .type = task_type::call, .next_follow_date = day(0)});
 
+    ModalAnswerer boxes;
+    boxes.press(ok_text);
     if (window == QLatin1String("edit")) {
         press(card, QStringLiteral("editButton"));
         EditTask *form = only_window<EditTask>();
         QVERIFY(form);
         QVERIFY(form->testAttribute(Qt::WA_DeleteOnClose));
         QCOMPARE(cards(widget).size(), 1);
-        if (saved) {
-            ModalAnswerer boxes;
-            boxes.press(ok_text);
-            QVERIFY(QMetaObject::invokeMethod(form, "save"));
-            QVERIFY(boxes.all_answered());
-        } else {
-            form->close();
-        }
+        QVERIFY(QMetaObject::invokeMethod(form, "save"));
     } else if (window == QLatin1String("followup")) {
         press(card, QStringLiteral("followButton"));
         FollowUpForm *form = only_window<FollowUpForm>();
         QVERIFY(form);
-        emit form->saved();
+        form->findChild<DateInput *>(QStringLiteral("nextInput"))->input->setText(day(3));
+        form->save();
     } else {
         widget.open_new_task();
         TaskForm *form = only_window<TaskForm>();
         QVERIFY(form);
-        emit form->task_saved();
+        form->findChild<QLineEdit *>(QStringLiteral("titleInput"))->setText(QStringLiteral("new here"));
+        form->save();
     }
+    QVERIFY(boxes.all_answered());
     settle();
 
     QStringList titles;

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// The writes the windows make to a task that exists, one function per action. Each opens its own
+// connection, begins as a write (so the busy wait covers taking the lock), checks the row in the
+// same transaction, commits once and, after the commit, sends the change notice. A failure throws
+// DbError and leaves nothing of the action behind.
+
+enum class WriteResult {
+    written,     // the task changed
+    unchanged,   // the task was already so (done twice, reopened twice): nothing written
+    missing,     // there is no such task (another window deleted it)
+};
+
+// Marks a task done, with today as its done day. A task already done keeps the day it was done.
+WriteResult mark_task_done(int task_id);
+
+// What the day a reopened task comes back on is chosen from.
+struct RestoreFacts {
+    QString next_follow_date;
+    QStringList followup_next_dates = {};   // the follow-ups' next dates, newest first
+    QString deadline;
+    QString today;
+};
+// Its own next date, else the newest one a follow-up set, else its deadline, else today; a real
+// day in another writing comes back in the stored one.
+QString restore_date(const RestoreFacts &facts);
+
+// Reopens a done task: "باز", no done day, and for a task that is not a meeting or webinar a next
+// follow-up date by restore_date, so it comes back on a day. One not done is left as it is.
+WriteResult restore_task(int task_id);
+
+// Deletes a task with its follow-ups, both or neither. An attached file is only named by the task
+// and stays where it is.
+WriteResult delete_task(int task_id);
+
+// A follow-up as the form gives it: dates already in their stored writing.
+struct FollowUp {
+    QString follow_date;
+    QString person;
+    QString result;
+    QString next_follow_date;
+};
+// Logs a follow-up and moves the task to its next date, awaiting follow-up; both or neither.
+WriteResult save_followup(int task_id, const FollowUp &followup);
+
+// The fields an edit writes; a field without a value keeps what is stored, byte for byte.
+struct TaskEdit {
+    std::optional<QString> title = std::nullopt;
+    std::optional<QString> task_type = std::nullopt;
+    std::optional<QString> sender = std::nullopt;
+    std::optional<QString> create_date = std::nullopt;
+    std::optional<QString> deadline = std::nullopt;
+    std::optional<QString> next_follow_date = std::nullopt;
+    std::optional<QString> description = std::nullopt;
+    std::optional<QVariant> file_path = std::nullopt;   // a null QVariant stores NULL
+    std::optional<QString> letter_number = std::nullopt;
+    std::optional<QString> letter_date = std::nullopt;
+    std::optional<QString> event_date = std::nullopt;
+    std::optional<QString> event_time = std::nullopt;
+};
+// Writes the edited fields in one statement; an edit with no field is `unchanged` for a task
+// that exists.
+WriteResult update_task(int task_id, const TaskEdit &edit);
+
+// A row of a day's list as it was shown: its task and the priority it was read with.
+struct ShownPriority {
+    int task_id;
+    int priority;
+};
+// The manual order of a day's list: the first row gets 1000, the next 999, and so on, in one
+// commit. Only rows whose priority changes are written.
+void save_order(const QList<ShownPriority> &rows_in_order);

@@ -21,7 +21,7 @@ WriteResult mark_task_done(int task_id);
 
 // What the day a reopened task comes back on is chosen from.
 struct RestoreFacts {
-    QString next_follow_date;
+    QString next_follow_date = {};
     QStringList followup_next_dates = {};   // the follow-ups' next dates, newest first
     QString deadline;
     QString today;
@@ -40,10 +40,10 @@ WriteResult delete_task(int task_id);
 
 // A follow-up as the form gives it: dates already in their stored writing.
 struct FollowUp {
-    QString follow_date;
-    QString person;
-    QString result;
-    QString next_follow_date;
+    QString follow_date = {};
+    QString person = {};
+    QString result = {};
+    QString next_follow_date = {};
 };
 // Logs a follow-up and moves the task to its next date, awaiting follow-up; both or neither.
 WriteResult save_followup(int task_id, const FollowUp &followup);

@@ -319,17 +319,22 @@ QList<QSqlRecord> AllTasks::query_rows(const QString &search, const QString &sta
 
 void AllTasks::load_tasks()
 {
-    task_list->clear();
     QList<QSqlRecord> rows;
     try {
         rows = query_rows(search_input->text(), status_filter->currentText());
-    } catch (const std::exception &) {
-        // A display read: the list stays empty, without the placeholder row.
+    } catch (const DbError &error) {
+        // The list keeps what it showed, and the user is told why it did not change.
         _load_failed = true;
+        show_read_failed(this, error.text());
+        return;
+    } catch (const std::exception &error) {
+        _load_failed = true;
+        show_read_failed(this, QString::fromLocal8Bit(error.what()));
         return;
     }
     _load_failed = false;
 
+    task_list->clear();
     if (rows.isEmpty()) {
         view_parts::add_placeholder(task_list, QStringLiteral("کاری برای نمایش وجود ندارد"));
         return;

@@ -504,22 +504,27 @@ QList<QSqlRecord> TaskList::query_rows(const QString &day, const QString &today)
 
 void TaskList::load_tasks()
 {
-    task_list->clear();
-    update_date_label();
-    update_counters();
-
     const QString day = current_date.to_string();
     const QString today = app_clock::today_string();
     QList<QSqlRecord> rows;
     try {
         rows = query_rows(day, today);
-    } catch (const std::exception &) {
-        // A display read: the list stays empty, without the placeholder row.
+    } catch (const DbError &error) {
+        // The list keeps what it showed, and the user is told why it did not change.
         _load_failed = true;
+        show_read_failed(this, error.text());
+        return;
+    } catch (const std::exception &error) {
+        _load_failed = true;
+        show_read_failed(this, QString::fromLocal8Bit(error.what()));
         return;
     }
     _load_failed = false;
+    _shown_date = current_date;
 
+    task_list->clear();
+    update_date_label();
+    update_counters();
     if (rows.isEmpty()) {
         view_parts::add_placeholder(task_list, QStringLiteral("کاری برای این روز وجود ندارد"));
         return;
@@ -569,23 +574,20 @@ void TaskList::update_counters()
     }
 }
 
-void TaskList::previous_day()
+void TaskList::show_day(const JalaliDate &day)
 {
-    current_date = current_date.add_days(-1);
+    current_date = day;
     load_tasks();
+    // A day whose tasks could not be read is not shown: the view stays on the one it shows.
+    if (_load_failed && _shown_date)
+        current_date = *_shown_date;
 }
 
-void TaskList::next_day()
-{
-    current_date = current_date.add_days(1);
-    load_tasks();
-}
+void TaskList::previous_day() { show_day(current_date.add_days(-1)); }
 
-void TaskList::go_today()
-{
-    current_date = app_clock::today();
-    load_tasks();
-}
+void TaskList::next_day() { show_day(current_date.add_days(1)); }
+
+void TaskList::go_today() { show_day(app_clock::today()); }
 
 void TaskList::handle_card_action(const QString &action, int task_id) { _actions.handle(action, task_id); }
 

@@ -103,11 +103,13 @@ private:
     void add_shortcuts();
     void apply_shape(bool compact);
 
+    void show_day(const JalaliDate &day);
     void update_date_label();
     void update_counters();
     void open_selected_detail();
 
     JalaliDate current_date;
+    std::optional<JalaliDate> _shown_date;   // the day of the rows on screen
     form_parts::ResponsiveLayout _layout;
     view_parts::CardActions _actions;
     bool _load_failed = false;

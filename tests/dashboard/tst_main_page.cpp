@@ -312,13 +312,21 @@ void TestMainPage::navigation_cards_open_the_views()
     MainPage page;
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
+    ModalAnswerer boxes;
+    if (!readable)
+        boxes.press(QStringLiteral("باشه"));
     if (card == QLatin1String("calendar"))
         page.open_task_list();
     else
         page.open_all_tasks();
     QPointer<QWidget> view = card == QLatin1String("calendar") ? page.task_list : page.all_tasks_window;
 
-    // A view whose first reload fails does not open; the page stays.
+    // A view whose first reload fails says why and does not open; the page stays.
+    QVERIFY(boxes.all_answered());
+    if (!readable) {
+        QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+        QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("خواندن کارها از پایگاه داده انجام نشد.")));
+    }
     QCOMPARE(bool(view), readable);
     QCOMPARE(page.isVisible(), !readable);
     if (!readable)

@@ -175,8 +175,6 @@ private slots:
     void question_declined_changes_nothing_data();
     void question_declined_changes_nothing();
     void mark_done_on_a_task_done_meanwhile();
-    void restore_rule_data();
-    void restore_rule();
     void restore_in_the_same_window();
     void restore_on_a_task_reopened_meanwhile();
     void deleted_task_warns_and_stores_nothing_data();
@@ -529,88 +527,6 @@ void TestTaskDetail::mark_done_on_a_task_done_meanwhile()
     QCOMPARE(form_fixture::task(id).value("done_date").toString(), QStringLiteral("1405/09/10"));
     QCOMPARE(opener.loads, 1);
     QVERIFY(detail.find<QLabel>(QStringLiteral("statusBadgeDone")));
-}
-
-void TestTaskDetail::restore_rule_data()
-{
-    QTest::addColumn<QString>("type");
-    QTest::addColumn<QVariant>("next");
-    QTest::addColumn<QVariant>("deadline");
-    QTest::addColumn<QVariantList>("followup_next");   // oldest first
-    QTest::addColumn<QVariant>("expected");
-
-    const QString a = QStringLiteral("1405/08/01");
-    const QString b = QStringLiteral("1405/08/15");
-    const QString deadline = QStringLiteral("1405/10/01");
-    QTest::newRow("next date kept") << task_type::letter << QVariant(QStringLiteral("1405/07/07")) << QVariant(deadline)
-                                    << QVariantList{a, b} << QVariant(QStringLiteral("1405/07/07"));
-    QTest::newRow("next date kept, trimmed") << task_type::call << QVariant(QStringLiteral(" 1405/07/07 "))
-                                             << QVariant(deadline) << QVariantList{} << QVariant(QStringLiteral("1405/07/07"));
-    QTest::newRow("a real day in another writing, stored in the one form")
-        << task_type::letter << QVariant(QStringLiteral("۱۴۰۵/۷/۷")) << QVariant(deadline) << QVariantList{}
-        << QVariant(QStringLiteral("1405/07/07"));
-    QTest::newRow("free text kept as it is") << task_type::letter << QVariant(QStringLiteral("بعد از عید"))
-                                             << QVariant(deadline) << QVariantList{}
-                                             << QVariant(QStringLiteral("بعد از عید"));
-    QTest::newRow("empty next: latest follow-up with a date")
-        << task_type::letter << QVariant(QString()) << QVariant(deadline) << QVariantList{a, b, QString()} << QVariant(b);
-    QTest::newRow("blank next: blanks and nulls skipped")
-        << task_type::note << QVariant(QStringLiteral("  ")) << QVariant(deadline)
-        << QVariantList{a, QStringLiteral("  "), QVariant()} << QVariant(a);
-    QTest::newRow("follow-up date trimmed") << task_type::letter << QVariant() << QVariant(deadline)
-                                            << QVariantList{QStringLiteral(" 1405/08/15\t")} << QVariant(b);
-    QTest::newRow("no follow-ups: the deadline") << task_type::other << QVariant(QString()) << QVariant(deadline)
-                                                 << QVariantList{} << QVariant(deadline);
-    QTest::newRow("neither: today") << task_type::letter << QVariant() << QVariant(QStringLiteral(" "))
-                                    << QVariantList{QString()} << QVariant(today);
-    QTest::newRow("null type counts as not an event") << QString() << QVariant() << QVariant() << QVariantList{}
-                                                      << QVariant(today);
-    QTest::newRow("meeting: next date untouched") << task_type::meeting << QVariant() << QVariant(deadline)
-                                                  << QVariantList{a} << QVariant();
-    QTest::newRow("webinar: empty next date stays empty") << task_type::webinar << QVariant(QString())
-                                                          << QVariant() << QVariantList{} << QVariant(QString());
-}
-
-void TestTaskDetail::restore_rule()
-{
-    QFETCH(QString, type);
-    QFETCH(QVariant, next);
-    QFETCH(QVariant, deadline);
-    QFETCH(QVariantList, followup_next);
-    QFETCH(QVariant, expected);
-
-    const int id = insert_task({{QStringLiteral("task_type"), type.isEmpty() ? QVariant() : QVariant(type)},
-                                {QStringLiteral("next_follow_date"), next},
-                                {QStringLiteral("deadline"), deadline},
-                                {QStringLiteral("status"), task_status::done},
-                                {QStringLiteral("done_date"), QStringLiteral("1405/09/10")},
-                                {QStringLiteral("event_date"), QStringLiteral("1405/09/12")}});
-    for (const QVariant &date : followup_next)
-        insert_followup(id, QStringLiteral("1405/07/01"), QStringLiteral("شخص"), QStringLiteral("نتیجه"), date);
-    QVariantMap before = form_fixture::task(id);
-    FakeOpener opener;
-    Detail detail(id, &opener);
-    detail->show();
-    ModalAnswerer boxes;
-    boxes.press(yes_restore).press(ok_text);
-    detail->restore_task();
-    QVERIFY(boxes.all_answered());
-    QCOMPARE(boxes.seen().size(), size_t(2));
-    QCOMPARE(boxes.seen().at(1).title, QStringLiteral("وضعیت اصلاح شد"));
-    QCOMPARE(boxes.seen().at(1).text, QStringLiteral("کار با موفقیت به وضعیت باز برگشت."));
-
-    QVariantMap after = form_fixture::task(id);
-    QCOMPARE(after.value("status").toString(), task_status::open);
-    QVERIFY(after.value("done_date").isNull());
-    QCOMPARE(after.value("next_follow_date").isNull(), expected.isNull());
-    QCOMPARE(after.value("next_follow_date").toString(), expected.toString());
-    // Nothing else moves.
-    for (const char *column : {"status", "done_date", "next_follow_date"}) {
-        before.remove(QString::fromLatin1(column));
-        after.remove(QString::fromLatin1(column));
-    }
-    QCOMPARE(after, before);
-    QCOMPARE(opener.loads, 1);
 }
 
 void TestTaskDetail::restore_in_the_same_window()

@@ -85,7 +85,16 @@ void SingleInstance::listen()
     _server = new QLocalServer(this);
     _server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(_server, &QLocalServer::newConnection, this, &SingleInstance::answer_later_start);
-    _server->listen(_name);
+    if (_server->listen(_name))
+        return;
+    // The name may have been taken between the removal and the listen (a socket file another
+    // user's copy left): once more after removing it. Should that fail too, this copy still
+    // runs alone, as the lock ensures; a later start only cannot bring it to the front.
+    QLocalServer::removeServer(_name);
+    if (!_server->listen(_name)) {
+        delete _server;
+        _server = nullptr;
+    }
 }
 
 void SingleInstance::answer_later_start()

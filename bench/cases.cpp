@@ -5,9 +5,8 @@
 #include "store/clock.h"
 #include "store/paths.h"
 #include "tray/notifications.h"
-#include "views/all_tasks.h"
-#include "views/task_list.h"
-#include "widget/today_widget.h"
+#include "store/day_lists.h"
+#include "store/task_lists.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,15 +37,15 @@ QList<QueryCase> query_cases()
         {QStringLiteral("main page: the four counters"), [](Program &p) { p.main_page->refresh_dashboard(); }, {},
          list_target},
         {QStringLiteral("day view: today, with the overdue"),
-         [](Program &p) { TaskList::query_rows(p.today, p.today); }, {}, list_target},
-        {QStringLiteral("day view: another day"), [](Program &p) { TaskList::query_rows(p.other_day, p.today); }, {},
+         [](Program &p) { day_view_list(p.today, p.today)->next(200); }, {}, list_target},
+        {QStringLiteral("day view: another day"), [](Program &p) { day_view_list(p.other_day, p.today)->next(200); }, {},
          list_target},
         {QStringLiteral("all tasks: search for one keystroke"),
-         [](Program &p) { AllTasks::query_rows(p.keystroke, QStringLiteral("همه")); }, {}, search_target},
-        {QStringLiteral("all tasks: the status filter"), [](Program &p) { AllTasks::query_rows(QString(), p.status); },
+         [](Program &p) { all_tasks_list(p.keystroke, QString())->next(200); }, {}, search_target},
+        {QStringLiteral("all tasks: the status filter"), [](Program &p) { all_tasks_list(QString(), p.status)->next(200); },
          {}, list_target},
         {QStringLiteral("desktop widget: the day's agenda"),
-         [](Program &p) { TodayDesktopWidget::get_today_tasks(p.today); }, {}, list_target},
+         [](Program &p) { agenda_list(p.today, p.today)->next(200); }, {}, list_target},
         {QStringLiteral("tray: the reminder check"), [](Program &p) { p.tray->check_events(); }, {},
          reminder_target},
         {QStringLiteral("exit backup, against copying the file"),

@@ -1,11 +1,10 @@
 #include "views/task_card_delegate.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <algorithm>
 
 namespace {
@@ -18,6 +17,7 @@ constexpr int button_gap = 10;
 constexpr qreal card_radius = 13;
 constexpr qreal button_radius = 8;
 const QColor selected_border(0x2F, 0x80, 0xED);
+// The one size of a card's text, whatever the list's own font.
 constexpr int card_font_points = 10;
 
 const QString followup_action = QStringLiteral("followup");
@@ -93,7 +93,7 @@ const CardLook all_tasks_look{
     .plain_wide = {98, 22, 28},
 };
 
-TaskItemDelegate::TaskItemDelegate(const CardLook &look, QListWidget *list)
+TaskItemDelegate::TaskItemDelegate(const CardLook &look, QAbstractItemView *list)
     : QStyledItemDelegate(list), _look(look), _list(list), _viewport(list->viewport())
 {
     list->viewport()->installEventFilter(this);
@@ -159,33 +159,46 @@ bool TaskItemDelegate::is_compact() const { return _list->width() < _look.compac
 QSize TaskItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QString text = index.data(Qt::DisplayRole).toString();
-    QSize hint = QStyledItemDelegate::sizeHint(option, index);
     if (text.isEmpty())
-        return hint;
+        return QStyledItemDelegate::sizeHint(option, index);
+    // A row is as wide as the viewport, never as wide as its longest line, so the painted
+    // buttons stay in view; long lines wrap instead, and the row grows to hold them.
+    const int row_width = _list->viewport()->width();
+    return {std::max(row_width, 0), measured_height(option, text, has_buttons(index))};
+}
 
-    const bool buttons = has_buttons(index);
+int TaskItemDelegate::measured_height(const QStyleOptionViewItem &option, const QString &text, bool buttons) const
+{
+    const int row_width = _list->viewport()->width();
+    const QSize widths(_list->width(), row_width);
+    if (widths != _heights_width || option.font != _heights_font) {
+        _heights.clear();
+        _heights_width = widths;
+        _heights_font = option.font;
+    }
+    const QString key = text + (buttons ? QLatin1Char('\1') : QLatin1Char('\0'));
+    if (const auto found = _heights.constFind(key); found != _heights.constEnd())
+        return *found;
+
     const CardLook::Height &rule = buttons ? (is_compact() ? _look.buttons_compact : _look.buttons_wide)
                                            : (is_compact() ? _look.plain_compact : _look.plain_wide);
     const int by_lines = std::max(rule.minimum, rule.per_line * line_count(text) + rule.base);
 
-    // A row is as wide as the viewport, never as wide as its longest line, so the painted
-    // buttons stay in view; long lines wrap instead, and the row grows to hold them.
-    const int row_width = _list->viewport()->width();
     const QMargins &text_inset = buttons ? _look.text_inset_with_buttons : _look.text_inset_plain;
-    const int text_width = row_width - _look.card_inset.left() - _look.card_inset.right() - text_inset.left() -
-                           text_inset.right();
+    const int text_width = row_width - _look.card_inset.left() - _look.card_inset.right() - text_inset.left()
+                           - text_inset.right();
     int by_text = 0;
     if (text_width > 0) {
         QFont font = option.font;
         font.setPointSize(card_font_points);
         const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, text_width, 1 << 20),
                                                              Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, text);
-        by_text = needed.height() + _look.card_inset.top() + _look.card_inset.bottom() + text_inset.top() +
-                  text_inset.bottom();
+        by_text = needed.height() + _look.card_inset.top() + _look.card_inset.bottom() + text_inset.top()
+                  + text_inset.bottom();
     }
-    hint.setWidth(std::max(row_width, 0));
-    hint.setHeight(std::max(by_lines, by_text));
-    return hint;
+    const int height = std::max(by_lines, by_text);
+    _heights.insert(key, height);
+    return height;
 }
 
 QString TaskItemDelegate::button_at(const QModelIndex &index, const QRect &row_rect, const QPoint &point) const

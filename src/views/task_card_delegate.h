@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QMargins>
 #include <QPair>
 #include <QRect>
 #include <QString>
 #include <QStyledItemDelegate>
 
-class QListWidget;
+class QAbstractItemView;
 class QPainter;
 
 // The data a task row carries for its card.
@@ -15,6 +17,7 @@ namespace card_role {
 inline constexpr int task_id = Qt::UserRole;          // the task's id; absent on the placeholder row
 inline constexpr int card_state = Qt::UserRole + 1;   // "done", "overdue", "waiting" or "open"
 inline constexpr int priority = Qt::UserRole + 2;     // the stored manual order it was read with
+inline constexpr int parts = Qt::UserRole + 3;        // a card painted in pieces: title, meta, time
 } // namespace card_role
 
 namespace card_state {
@@ -79,11 +82,12 @@ extern const CardLook all_tasks_look;
 // Paints each row of a task list as a rounded card with its text and, for a task not yet done,
 // the follow-up and done buttons, and turns a click on a painted button into action_requested.
 // It is created with its list as parent; it watches that list's viewport for the press that a
-// button click starts with, so that only a press and release on the same button act.
+// button click starts with, so that only a press and release on the same button act. A card's
+// height depends on its text and the list's width only: each is measured once per width.
 class TaskItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    TaskItemDelegate(const CardLook &look, QListWidget *list);
+    TaskItemDelegate(const CardLook &look, QAbstractItemView *list);
 
     // The follow-up and done buttons of the row drawn in option.rect, in viewport coordinates.
     QPair<QRect, QRect> get_action_rects(const QStyleOptionViewItem &option) const;
@@ -103,13 +107,19 @@ private:
     // The button under `point` of the row at `index`: "followup", "done" or empty.
     QString button_at(const QModelIndex &index, const QRect &row_rect, const QPoint &point) const;
     bool is_compact() const;
+    int measured_height(const QStyleOptionViewItem &option, const QString &text, bool buttons) const;
 
     const CardLook &_look;
-    QListWidget *_list;
+    QAbstractItemView *_list;
     // The list's viewport, only ever compared with: while the list is being destroyed its
     // viewport still sends events here, and the list may no longer be called then.
     const QObject *_viewport;
     // The button the last left press began on, and its task; empty when it began elsewhere.
     QString _pressed_button;
     int _pressed_task = 0;
+    // The heights measured at the widths and in the font below, by card text and whether it has
+    // buttons.
+    mutable QHash<QString, int> _heights;
+    mutable QSize _heights_width;   // the list's and its viewport's widths
+    mutable QFont _heights_font;
 };

@@ -17,7 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -60,17 +60,12 @@ QVariant scalar(const QString &sql, const QVariantList &params = {})
     return db.scalar(sql, params);
 }
 
-QListWidget *list_of(AllTasks &view) { return view.findChild<QListWidget *>(QStringLiteral("allTasksList")); }
+QListView *list_of(AllTasks &view) { return view.findChild<QListView *>(QStringLiteral("allTasksList")); }
 
 // A task row by its title, the placeholder by its text.
-QStringList titles_of(AllTasks &view)
-{
-    QStringList titles;
-    QListWidget *list = list_of(view);
-    for (int row = 0; row < list->count(); ++row)
-        titles << views_fixture::title_of(list->item(row));
-    return titles;
-}
+QStringList titles_of(AllTasks &view) { return views_fixture::titles_of(list_of(view)); }
+
+QModelIndex row_of(AllTasks &view, int row) { return list_of(view)->model()->index(row, 0); }
 
 QPushButton *button(AllTasks &view, const QString &text)
 {
@@ -178,15 +173,14 @@ void TestAllTasks::search_and_filter()
     QCOMPARE(field->text(), search);
     QCOMPARE(titles_of(view), titles);
 
-    QListWidget *list = list_of(view);
     if (titles == QStringList{placeholder}) {
-        QCOMPARE(list->item(0)->flags(), Qt::NoItemFlags);
+        QCOMPARE(row_of(view, 0).flags(), Qt::NoItemFlags);
         return;
     }
-    for (int row = 0; row < list->count(); ++row) {
+    for (const QModelIndex &row : views_fixture::rows_of(list_of(view))) {
         if (filter == task_status::done)
-            QCOMPARE(list->item(row)->data(card_role::card_state).toString(), card_state::done);
-        QCOMPARE(list->item(row)->data(Qt::AccessibleTextRole).toString(), list->item(row)->text());
+            QCOMPARE(row.data(card_role::card_state).toString(), card_state::done);
+        QCOMPARE(row.data(Qt::AccessibleTextRole).toString(), row.data().toString());
     }
 }
 
@@ -226,10 +220,10 @@ void TestAllTasks::card_texts()
 
     const int id = insert({row});
     AllTasks view;
-    const QListWidgetItem *item = list_of(view)->item(0);
-    QCOMPARE(item->text(), text);
-    QCOMPARE(item->data(card_role::card_state).toString(), state);
-    QCOMPARE(item->data(card_role::task_id).toInt(), id);
+    const QModelIndex item = row_of(view, 0);
+    QCOMPARE(item.data().toString(), text);
+    QCOMPARE(item.data(card_role::card_state).toString(), state);
+    QCOMPARE(item.data(card_role::task_id).toInt(), id);
 }
 
 void TestAllTasks::acts_only_on_the_selected_row_data()
@@ -251,16 +245,16 @@ void TestAllTasks::acts_only_on_the_selected_row()
     insert({{.title = QStringLiteral("a")}, {.title = QStringLiteral("b")}});
     AllTasks view;
     view.show();
-    QListWidget *list = list_of(view);
+    QListView *list = list_of(view);
     if (how == QLatin1String("tab")) {
         list->setFocus(Qt::TabFocusReason);
-        list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        views_fixture::set_current_row(list, 0, QItemSelectionModel::NoUpdate);
     } else if (how == QLatin1String("deselect")) {
-        list->setCurrentRow(0);
-        list->setCurrentRow(0, QItemSelectionModel::Deselect);
+        views_fixture::set_current_row(list, 0);
+        views_fixture::set_current_row(list, 0, QItemSelectionModel::Deselect);
     }
-    QVERIFY(how == QLatin1String("none") || list->currentRow() == 0);
-    QVERIFY(list->selectedItems().isEmpty());
+    QVERIFY(how == QLatin1String("none") || list->currentIndex().row() == 0);
+    QVERIFY(list->selectionModel()->selectedRows().isEmpty());
 
     ModalAnswerer boxes;
     boxes.press(QStringLiteral("باشه"));
@@ -307,7 +301,7 @@ void TestAllTasks::delete_answers()
     }
     AllTasks view;
     view.show();
-    list_of(view)->setCurrentRow(0);
+    views_fixture::set_current_row(list_of(view), 0);
 
     ModalAnswerer boxes;
     boxes.act([&](QWidget *modal) {
@@ -354,13 +348,14 @@ void TestAllTasks::done_keeps_an_earlier_done_day()
     boxes.reject();
     // The open task first, then the one already done.
     for (int row : {0, 1}) {
-        list_of(view)->setCurrentRow(row);
+        views_fixture::set_current_row(list_of(view), row);
         button(view, QStringLiteral("✓  انجام شد"))->click();
     }
     QVERIFY(boxes.seen().empty());
     QCOMPARE(scalar(QStringLiteral("SELECT done_date FROM tasks WHERE title = 'open'")).toString(), today);
     QCOMPARE(scalar(QStringLiteral("SELECT done_date FROM tasks WHERE title = 'finished'")).toString(), yesterday);
-    QVERIFY(list_of(view)->selectedItems().isEmpty());
+    // The cards follow the writes, and the task picked last stays picked.
+    QCOMPARE(views_fixture::title_of(list_of(view)->selectionModel()->selectedRows().value(0)), QStringLiteral("finished"));
 }
 
 void TestAllTasks::failed_writes_warn_and_change_nothing_data()
@@ -389,7 +384,7 @@ void TestAllTasks::failed_writes_warn_and_change_nothing()
         db.commit();
     }
     AllTasks view;
-    list_of(view)->setCurrentRow(0);
+    views_fixture::set_current_row(list_of(view), 0);
     // Byte 18 of an SQLite file is its write version; above 2 the engine opens it read-only.
     {
         QFile file(DB_FILE());
@@ -444,7 +439,7 @@ void TestAllTasks::keyboard()
     insert({{.title = QStringLiteral("t")}});
     QPointer<AllTasks> view = new AllTasks;
     QVERIFY(views_fixture::show_active(view));
-    QListWidget *list = list_of(*view);
+    QListView *list = list_of(*view);
     views_fixture::focus_first_row(list, row_selected);
     insert({{.title = QStringLiteral("added meanwhile")}});
 

@@ -96,23 +96,11 @@ const QList<Row> day_fixture = {
     {.title = QStringLiteral("null type"), .type = QVariant(), .follow = today},
 };
 
-QList<QListWidgetItem *> rows_of(TaskList &view)
-{
-    auto *list = view.findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
-    QList<QListWidgetItem *> items;
-    for (int row = 0; row < list->count(); ++row)
-        items << list->item(row);
-    return items;
-}
+CustomListWidget *list_of(TaskList &view) { return view.findChild<CustomListWidget *>(QStringLiteral("calendarTaskList")); }
 
-QStringList titles_of(TaskList &view)
-{
-    // A task row by its title, the placeholder by its text.
-    QStringList titles;
-    for (QListWidgetItem *item : rows_of(view))
-        titles << views_fixture::title_of(item);
-    return titles;
-}
+QList<QModelIndex> rows_of(TaskList &view) { return views_fixture::rows_of(list_of(view)); }
+
+QStringList titles_of(TaskList &view) { return views_fixture::titles_of(list_of(view)); }
 
 QString counters_of(TaskList &view)
 {
@@ -134,7 +122,10 @@ void make_unwritable(const QString &file)
 }
 
 // What a drop does; a real drag runs its own event loop, which a test cannot drive.
-void drop_on(QListWidget *list, const QPoint &at) { static_cast<CustomListWidget *>(list)->move_current_to(at); }
+void drop_on(CustomListWidget *list, const QPoint &at) { list->move_current_to(at); }
+
+// The rectangle of row `row` in the list's viewport.
+QRect row_rect(CustomListWidget *list, int row) { return list->visualRect(list->model()->index(row, 0)); }
 
 } // namespace
 
@@ -220,13 +211,13 @@ void TestTaskList::day_query()
         view->next_day();
 
     QCOMPARE(counters_of(*view), counters);
-    const QList<QListWidgetItem *> items = rows_of(*view);
+    const QList<QModelIndex> items = rows_of(*view);
     if (cards.isEmpty()) {
         QCOMPARE(items.size(), 1);
-        QCOMPARE(items.at(0)->text(), QStringLiteral("کاری برای این روز وجود ندارد"));
-        QCOMPARE(items.at(0)->flags(), Qt::NoItemFlags);
-        QVERIFY(!items.at(0)->data(card_role::task_id).isValid());
-        QVERIFY(!items.at(0)->data(card_role::card_state).isValid());
+        QCOMPARE(items.at(0).data().toString(), QStringLiteral("کاری برای این روز وجود ندارد"));
+        QCOMPARE(items.at(0).flags(), Qt::NoItemFlags);
+        QVERIFY(!items.at(0).data(card_role::task_id).isValid());
+        QVERIFY(!items.at(0).data(card_role::card_state).isValid());
         return;
     }
     QStringList expected_titles;
@@ -236,16 +227,17 @@ void TestTaskList::day_query()
 
     for (int row = 0; row < cards.size(); ++row) {
         const Card &card = cards.at(row);
-        const QListWidgetItem *item = items.at(row);
-        const QStringList lines = item->text().split(QLatin1Char('\n'));
-        QCOMPARE(item->data(card_role::card_state).toString(), card.state);
-        QCOMPARE(item->data(card_role::task_id).toInt(), column_of(card.title, QStringLiteral("id")).toInt());
+        const QModelIndex item = items.at(row);
+        const QString text = item.data().toString();
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        QCOMPARE(item.data(card_role::card_state).toString(), card.state);
+        QCOMPARE(item.data(card_role::task_id).toInt(), column_of(card.title, QStringLiteral("id")).toInt());
         QCOMPARE(lines.first(), card.marker + QStringLiteral("  ") + card.title);
         QCOMPARE(lines.last(), card.status_line);
         for (const QString &line : card.lines)
             QVERIFY2(lines.contains(line), qPrintable(card.title + QStringLiteral(": ") + line));
-        QCOMPARE(item->data(Qt::AccessibleTextRole).toString(), item->text());
-        QCOMPARE(bool(item->flags() & Qt::ItemIsDragEnabled), card.state != card_state::done);
+        QCOMPARE(item.data(Qt::AccessibleTextRole).toString(), text);
+        QCOMPARE(bool(item.flags() & Qt::ItemIsDragEnabled), card.state != card_state::done);
     }
 }
 
@@ -287,9 +279,9 @@ void TestTaskList::reordering()
     auto *view = new TaskList;
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view));
-    auto *list = view->findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
-    list->setCurrentRow(int(titles_of(*view).indexOf(dragged)));
-    const QRect target = list->visualItemRect(list->item(onto_row));
+    CustomListWidget *list = list_of(*view);
+    views_fixture::set_current_row(list, int(titles_of(*view).indexOf(dragged)));
+    const QRect target = row_rect(list, onto_row);
     drop_on(list, QPoint(target.center().x(), upper_half ? target.top() + 3 : target.bottom() - 3));
 
     QCOMPARE(titles_of(*view), order);
@@ -306,9 +298,9 @@ void TestTaskList::reordered_list_keeps_its_order_when_reopened()
     auto *view = new TaskList;
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view));
-    auto *list = view->findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
-    list->setCurrentRow(1);
-    drop_on(list, list->visualItemRect(list->item(0)).topLeft() + QPoint(40, 3));
+    CustomListWidget *list = list_of(*view);
+    views_fixture::set_current_row(list, 1);
+    drop_on(list, row_rect(list, 0).topLeft() + QPoint(40, 3));
     view->close();
     flush_deletes();
     // A task added to the day later sorts below the reordered ones.
@@ -325,12 +317,12 @@ void TestTaskList::failed_reorder_stores_nothing()
     auto *view = new TaskList;
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view));
-    auto *list = view->findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
+    CustomListWidget *list = list_of(*view);
     make_unwritable(DB_FILE());
-    list->setCurrentRow(1);
+    views_fixture::set_current_row(list, 1);
     ModalAnswerer boxes;
     boxes.reject();
-    drop_on(list, list->visualItemRect(list->item(0)).topLeft() + QPoint(40, 3));
+    drop_on(list, row_rect(list, 0).topLeft() + QPoint(40, 3));
 
     QVERIFY(boxes.all_answered());
     QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("ذخیره در پایگاه داده انجام نشد.")));
@@ -383,9 +375,9 @@ void TestTaskList::double_click_on_done_marks_one_task()
     auto *view = new TaskList;
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view));
-    auto *list = view->findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
+    CustomListWidget *list = list_of(*view);
     QWidget *viewport = list->viewport();
-    const QRect card = list->visualItemRect(list->item(0)).adjusted(5, 7, -5, -5);
+    const QRect card = row_rect(list, 0).adjusted(5, 7, -5, -5);
     const QPoint done_button(card.left() + 200, card.bottom() - 27);
     const auto send = [&](QEvent::Type type) {
         QMouseEvent event(type, done_button, viewport->mapToGlobal(done_button), Qt::LeftButton,
@@ -483,10 +475,10 @@ void TestTaskList::detail_window_opens_and_reloads_the_view()
     auto *view = new TaskList;
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view));
-    auto *list = view->findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
+    CustomListWidget *list = list_of(*view);
     QWidget *viewport = list->viewport();
     // A double click on the card's text, not on its buttons.
-    const QPoint text = list->visualItemRect(list->item(1)).topRight() + QPoint(-60, 30);
+    const QPoint text = row_rect(list, 1).topRight() + QPoint(-60, 30);
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
                                     QEvent::MouseButtonRelease}) {
         QMouseEvent event(type, text, viewport->mapToGlobal(text), Qt::LeftButton,
@@ -503,7 +495,7 @@ void TestTaskList::detail_window_opens_and_reloads_the_view()
     details.first()->mark_done();
     QVERIFY(boxes.all_answered());
     QCOMPARE(titles_of(*view), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
-    QCOMPARE(rows_of(*view).at(1)->data(card_role::card_state).toString(), card_state::done);
+    QCOMPARE(rows_of(*view).at(1).data(card_role::card_state).toString(), card_state::done);
 
     // Once the view is gone, the detail window's changes reach nothing.
     view->close();
@@ -542,11 +534,10 @@ void TestTaskList::keyboard()
     const int id = insert({{.title = QStringLiteral("t"), .type = task_type::call, .follow = today}});
     QPointer<TaskList> view = new TaskList;
     QVERIFY(views_fixture::show_active(view));
-    auto *list = view->findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
-    views_fixture::focus_first_row(list, row_selected);
+    views_fixture::focus_first_row(list_of(*view), row_selected);
     insert({{.title = QStringLiteral("added meanwhile"), .type = task_type::call, .follow = today}});
 
-    QTest::keyClick(list, key.key(), key.keyboardModifiers());
+    QTest::keyClick(list_of(*view), key.key(), key.keyboardModifiers());
     flush_deletes();
     if (outcome == QLatin1String("closed")) {
         QVERIFY(!view);

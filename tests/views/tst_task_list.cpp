@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <memory>
 
@@ -139,6 +140,7 @@ private slots:
     void cleanup();
     void day_query_data();
     void day_query();
+    void reload_keeps_the_selected_task_and_the_place();
     void reordering_data();
     void reordering();
     void reordered_list_keeps_its_order_when_reopened();
@@ -239,6 +241,35 @@ void TestTaskList::day_query()
         QCOMPARE(item.data(Qt::AccessibleTextRole).toString(), text);
         QCOMPARE(bool(item.flags() & Qt::ItemIsDragEnabled), card.state != card_state::done);
     }
+}
+
+void TestTaskList::reload_keeps_the_selected_task_and_the_place()
+{
+    // More than a page of cards, read down to the second page and scrolled into it.
+    QList<Row> rows;
+    for (int n = 0; n < 260; ++n)
+        rows.append({.title = QStringLiteral("t%1").arg(n), .type = task_type::call, .follow = today});
+    insert(rows);
+    auto *view = new TaskList;
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    CustomListWidget *list = list_of(*view);
+    QScrollBar *bar = list->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTRY_COMPARE(list->model()->rowCount(), 260);
+    views_fixture::set_current_row(list, 230);
+    list->scrollTo(list->model()->index(230, 0), QAbstractItemView::PositionAtCenter);
+    const int scrolled = bar->value();
+    QVERIFY(scrolled > 0);
+
+    // Read again, whole, as the refresh button (or a write to several tasks) reads it.
+    for (QPushButton *button : view->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("⟳  بروزرسانی"))
+            button->click();
+    QCOMPARE(list->model()->rowCount(), 260);
+    QCOMPARE(views_fixture::title_of(list->selectionModel()->selectedRows().value(0)), QStringLiteral("t230"));
+    QCOMPARE(list->currentIndex().row(), 230);
+    QCOMPARE(bar->value(), scrolled);
 }
 
 void TestTaskList::reordering_data()

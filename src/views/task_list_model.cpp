@@ -25,13 +25,11 @@ void TaskListModel::show_list(std::unique_ptr<TaskListReader> list, CardMaker ma
     _list = std::move(list);
     _make_card = std::move(make_card);
     _rows.clear();
-    _ids.clear();
+    _heights.clear();
+    _early.clear();
     _stalled = false;
     _at_end = _list->at_end();
     for (TaskRow &row : rows) {
-        if (_ids.contains(row.id))
-            continue;
-        _ids.insert(row.id);
         TaskCard card = _make_card(row);
         _rows.append({std::move(row), std::move(card)});
     }
@@ -49,7 +47,8 @@ void TaskListModel::clear()
     beginResetModel();
     _list.reset();
     _rows.clear();
-    _ids.clear();
+    _heights.clear();
+    _early.clear();
     _at_end = false;
     endResetModel();
 }
@@ -68,17 +67,15 @@ void TaskListModel::append(QList<TaskRow> rows, bool end)
     QList<Entry> fresh;
     for (TaskRow &row : rows) {
         // A card that a write brought in early is not shown twice when its page comes.
-        if (_ids.contains(row.id))
+        if (!_early.isEmpty() && _early.remove(row.id))
             continue;
         TaskCard card = _make_card(row);
         fresh.append({std::move(row), std::move(card)});
     }
     if (!fresh.isEmpty()) {
         beginInsertRows(QModelIndex(), loaded(), loaded() + int(fresh.size()) - 1);
-        for (Entry &entry : fresh) {
-            _ids.insert(entry.row.id);
+        for (Entry &entry : fresh)
             _rows.append(std::move(entry));
-        }
         endInsertRows();
     }
     if (!end || _at_end)
@@ -125,13 +122,14 @@ void TaskListModel::refresh_task(int task_id)
             // The last card goes and the placeholder comes.
             beginResetModel();
             _rows.clear();
-            _ids.clear();
+            _heights.clear();
             endResetModel();
             return;
         }
         beginRemoveRows(QModelIndex(), old, old);
         _rows.removeAt(old);
-        _ids.remove(task_id);
+        if (old < _heights.size())
+            _heights.removeAt(old);
         endRemoveRows();
         return;
     }
@@ -141,13 +139,15 @@ void TaskListModel::refresh_task(int task_id)
         if (placeholder_shown()) {
             beginResetModel();
             _rows.append(std::move(entry));
-            _ids.insert(task_id);
+            _early.insert(task_id);
             endResetModel();
             return;
         }
         beginInsertRows(QModelIndex(), target, target);
         _rows.insert(target, std::move(entry));
-        _ids.insert(task_id);
+        if (target <= _heights.size())
+            _heights.insert(target, -1);
+        _early.insert(task_id);
         endInsertRows();
         return;
     }
@@ -155,9 +155,15 @@ void TaskListModel::refresh_task(int task_id)
         // The destination counts the rows as they stand before the move.
         beginMoveRows(QModelIndex(), old, old, QModelIndex(), target < old ? target : target + 1);
         _rows.move(old, target);
+        if (old < _heights.size() && target < _heights.size())
+            _heights.move(old, target);
         endMoveRows();
     }
     _rows[target] = std::move(entry);
+    if (target < _heights.size())
+        _heights[target] = -1;
+    // Its page may bring it again, from the part of the list it now belongs to.
+    _early.insert(task_id);
     emit dataChanged(index(target), index(target));
 }
 
@@ -165,8 +171,6 @@ int TaskListModel::task_at(int row) const { return row >= 0 && row < loaded() ? 
 
 int TaskListModel::row_of(int task_id) const
 {
-    if (!_ids.contains(task_id))
-        return -1;
     for (int row = 0; row < loaded(); ++row) {
         if (_rows.at(row).row.id == task_id)
             return row;
@@ -187,6 +191,7 @@ bool TaskListModel::move_card(int from, int to)
         persistent_ids << task_at(index.row());
 
     _rows.move(from, to > from ? to - 1 : to);
+    _heights.clear();
     std::stable_partition(_rows.begin(), _rows.end(),
                           [](const Entry &entry) { return entry.card.state != card_state::done; });
 
@@ -222,11 +227,32 @@ void TaskListModel::order_saved()
         _list->continue_after(_rows.last().row.key);
 }
 
+int TaskListModel::measured_height(int row, quint64 layout) const
+{
+    if (layout != _heights_for || row < 0 || row >= _heights.size())
+        return -1;
+    return _heights.at(row);
+}
+
+void TaskListModel::keep_height(int row, quint64 layout, int height) const
+{
+    if (row < 0 || row >= loaded())
+        return;
+    if (layout != _heights_for) {
+        _heights_for = layout;
+        _heights.fill(-1, loaded());
+    }
+    if (_heights.size() != loaded())
+        _heights.resize(loaded(), -1);
+    _heights[row] = height;
+}
+
 int TaskListModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return placeholder_shown() ? 1 : loaded();
+    // Asked for every row each time the view lays the list out.
+    return !_rows.isEmpty() ? int(_rows.size()) : placeholder_shown() ? 1 : 0;
 }
 
 QVariant TaskListModel::data(const QModelIndex &index, int role) const

@@ -27,7 +27,7 @@ public:
     using CardMaker = std::function<TaskCard(const TaskRow &)>;
 
     // Rows read at a time.
-    static constexpr int page_size = 200;
+    static constexpr int page_size = 50;
 
     // `movable`: cards not done can be dragged (the day view's manual order).
     explicit TaskListModel(QString placeholder, bool movable = false, QObject *parent = nullptr);
@@ -62,6 +62,12 @@ public:
     // After the order was saved: each row holds the priority it was given (1000, 999, …).
     void order_saved();
 
+    // A row's card height as its delegate measured it for `layout` (what the height depends on
+    // besides the card: widths, font, openness), so that laying the list out again costs no
+    // measuring; -1 when it was measured for no such layout.
+    int measured_height(int row, quint64 layout) const;
+    void keep_height(int row, quint64 layout, int height) const;
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -69,16 +75,18 @@ public:
     void fetchMore(const QModelIndex &parent) override;
     Qt::DropActions supportedDropActions() const override;
 
+    // A row as the model holds it.
+    struct Entry {
+        TaskRow row;
+        TaskCard card;
+    };
+
 signals:
     // A page the view scrolled to could not be read; the rows shown stay, and no more are read
     // until the list is shown again.
     void read_failed(const QString &engine_text);
 
 private:
-    struct Entry {
-        TaskRow row;
-        TaskCard card;
-    };
     bool placeholder_shown() const;
     void read_page(int count);
     void append(QList<TaskRow> rows, bool end);
@@ -88,7 +96,15 @@ private:
     std::unique_ptr<TaskListReader> _list;
     CardMaker _make_card;
     QList<Entry> _rows;
-    QSet<int> _ids;
+    // Each row's measured height, beside the rows rather than in them, so that a layout of many
+    // rows reads one small array; -1 where not measured for `_heights_for`.
+    mutable QList<int> _heights;
+    mutable quint64 _heights_for = 0;
+    // The tasks a write brought in before their page came: the page leaves them out.
+    QSet<int> _early;
     bool _at_end = false;    // every row of the list is shown
     bool _stalled = false;   // a page could not be read
 };
+
+// A long list grows by moving its rows' bytes, not each of their texts.
+Q_DECLARE_TYPEINFO(TaskListModel::Entry, Q_RELOCATABLE_TYPE);

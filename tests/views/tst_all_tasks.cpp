@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -109,6 +110,8 @@ private slots:
     void delete_answers_data();
     void delete_answers();
     void done_keeps_an_earlier_done_day();
+    void failed_reads_keep_the_cards_data();
+    void failed_reads_keep_the_cards();
     void failed_writes_warn_and_change_nothing_data();
     void failed_writes_warn_and_change_nothing();
     void keyboard_data();
@@ -356,6 +359,44 @@ void TestAllTasks::done_keeps_an_earlier_done_day()
     QCOMPARE(scalar(QStringLiteral("SELECT done_date FROM tasks WHERE title = 'finished'")).toString(), yesterday);
     // The cards follow the writes, and the task picked last stays picked.
     QCOMPARE(views_fixture::title_of(list_of(view)->selectionModel()->selectedRows().value(0)), QStringLiteral("finished"));
+}
+
+void TestAllTasks::failed_reads_keep_the_cards_data()
+{
+    QTest::addColumn<bool>("next_page");
+    QTest::newRow("a keystroke reads the list again") << false;
+    QTest::newRow("the view scrolls to the next page") << true;
+}
+
+void TestAllTasks::failed_reads_keep_the_cards()
+{
+    QFETCH(bool, next_page);
+    QList<Row> rows;
+    for (int n = 0; n < 230; ++n)
+        rows.append({.title = QStringLiteral("t%1").arg(n)});
+    insert(rows);
+    AllTasks view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QStringList shown = titles_of(view);
+    {
+        Connection db;
+        db.exec(QStringLiteral("DROP TABLE tasks"));
+        db.commit();
+    }
+    ModalAnswerer boxes;
+    boxes.press(QStringLiteral("باشه"));
+    if (next_page) {
+        QScrollBar *bar = list_of(view)->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(!boxes.seen().empty());
+    } else {
+        QTest::keyClick(view.findChild<QLineEdit *>(QStringLiteral("taskSearch")), 't');
+    }
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("خواندن کارها از پایگاه داده انجام نشد.")));
+    QCOMPARE(titles_of(view), shown);
 }
 
 void TestAllTasks::failed_writes_warn_and_change_nothing_data()

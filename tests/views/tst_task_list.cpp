@@ -255,8 +255,8 @@ void TestTaskList::reload_keeps_the_selected_task_and_the_place()
     QVERIFY(QTest::qWaitForWindowExposed(view));
     CustomListWidget *list = list_of(*view);
     QScrollBar *bar = list->verticalScrollBar();
-    bar->setValue(bar->maximum());
-    QTRY_COMPARE(list->model()->rowCount(), 260);
+    // Each time the end is reached, the next page comes.
+    QTRY_VERIFY((bar->setValue(bar->maximum()), list->model()->rowCount() == 260));
     views_fixture::set_current_row(list, 230);
     list->scrollTo(list->model()->index(230, 0), QAbstractItemView::PositionAtCenter);
     const int scrolled = bar->value();

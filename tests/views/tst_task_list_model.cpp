@@ -110,7 +110,10 @@ void TestTaskListModel::pages_come_as_the_view_scrolls()
         QTRY_VERIFY(model.loaded() > (counts.isEmpty() ? TaskListModel::page_size : counts.last()));
         counts << model.loaded();
     }
-    QCOMPARE(counts, (QList<int>{400, 456}));
+    QList<int> expected;
+    for (int loaded = 2 * TaskListModel::page_size; loaded < 456; loaded += TaskListModel::page_size)
+        expected << loaded;
+    QCOMPARE(counts, expected << 456);
     const QList<int> shown = ids_shown(model);
     QCOMPARE(QSet<int>(shown.begin(), shown.end()).size(), shown.size());
     QCOMPARE(shown, fresh_read());

@@ -23,7 +23,7 @@ std::unique_ptr<TaskListReader> day_view_list(const QString &day, const QString 
 
 std::unique_ptr<TaskListReader> agenda_list(const QString &day, const QString &today)
 {
-    return std::make_unique<TaskListReader>(ListOrder::by_time, day_parts(day, today));
+    return std::make_unique<TaskListReader>(ListOrder::by_time, day_parts(day, today), CardFields::with_event);
 }
 
 DayCounts day_counts(const QString &day, const QString &today)

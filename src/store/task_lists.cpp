@@ -35,14 +35,21 @@ QString card_text(const QVariant &value)
     return text + QStringLiteral("…");
 }
 
-const QString row_columns = [] {
-    const QString cut = QStringLiteral("SUBSTR(%1, 1, %2) AS %1");
+// What a row's read selects for its cards: each text cut one character past the limit.
+QString row_columns(CardFields fields)
+{
+    QStringList names{QStringLiteral("title"), QStringLiteral("task_type"), QStringLiteral("sender"),
+                      QStringLiteral("next_follow_date"), QStringLiteral("status"), QStringLiteral("done_date")};
+    if (fields != CardFields::brief)
+        names << QStringLiteral("event_date") << QStringLiteral("event_time");
+    if (fields == CardFields::all)
+        names << QStringLiteral("description") << QStringLiteral("letter_number") << QStringLiteral("letter_date")
+              << QStringLiteral("deadline");
     QStringList columns{QStringLiteral("id"), QStringLiteral("COALESCE(priority, 0) AS priority")};
-    for (const char *name : {"title", "task_type", "sender", "next_follow_date", "status", "done_date", "description",
-                             "letter_number", "letter_date", "event_date", "event_time", "deadline"})
-        columns << cut.arg(QLatin1String(name)).arg(card_field_limit + 1);
+    for (const QString &name : names)
+        columns << QStringLiteral("SUBSTR(%1, 1, %2) AS %1").arg(name).arg(card_field_limit + 1);
     return columns.join(QStringLiteral(", "));
-}();
+}
 
 // The done flag and the manual order of a row, as the keys are read and continued.
 const QString done_key = QStringLiteral("CASE WHEN status = ? THEN 1 ELSE 0 END");
@@ -178,7 +185,7 @@ QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, 
 }
 
 // The rows of `keys`, in their order; a row deleted since its key was read is left out.
-QList<TaskRow> read_rows(Connection &db, const QList<ListKey> &keys)
+QList<TaskRow> read_rows(Connection &db, const QList<ListKey> &keys, CardFields fields)
 {
     if (keys.isEmpty())
         return {};
@@ -189,9 +196,11 @@ QList<TaskRow> read_rows(Connection &db, const QList<ListKey> &keys)
         ids << key.id;
     }
     QSqlQuery query = db.exec(
-        QStringLiteral("SELECT %1 FROM tasks WHERE id IN (%2)").arg(row_columns, marks.join(QLatin1Char(','))), ids);
+        QStringLiteral("SELECT %1 FROM tasks WHERE id IN (%2)").arg(row_columns(fields), marks.join(QLatin1Char(','))),
+        ids);
     const QSqlRecord record = query.record();
     const auto column = [&record](const char *name) { return record.indexOf(QLatin1String(name)); };
+    const auto text_at = [&query](int column) { return column < 0 ? QString() : card_text(query.value(column)); };
     const int id = column("id"), title = column("title"), type = column("task_type"), sender = column("sender"),
               follow = column("next_follow_date"), status = column("status"), done_date = column("done_date"),
               priority = column("priority"), description = column("description"),
@@ -201,19 +210,19 @@ QList<TaskRow> read_rows(Connection &db, const QList<ListKey> &keys)
     while (next_row(query)) {
         TaskRow row;
         row.id = query.value(id).toInt();
-        row.title = card_text(query.value(title));
-        row.task_type = card_text(query.value(type));
-        row.sender = card_text(query.value(sender));
-        row.next_follow_date = card_text(query.value(follow));
-        row.status = card_text(query.value(status));
-        row.done_date = card_text(query.value(done_date));
+        row.title = text_at(title);
+        row.task_type = text_at(type);
+        row.sender = text_at(sender);
+        row.next_follow_date = text_at(follow);
+        row.status = text_at(status);
+        row.done_date = text_at(done_date);
         row.priority = query.value(priority).toInt();
-        row.description = card_text(query.value(description));
-        row.letter_number = card_text(query.value(letter_number));
-        row.letter_date = card_text(query.value(letter_date));
-        row.event_date = card_text(query.value(event_date));
-        row.event_time = card_text(query.value(event_time));
-        row.deadline = card_text(query.value(deadline));
+        row.description = text_at(description);
+        row.letter_number = text_at(letter_number);
+        row.letter_date = text_at(letter_date);
+        row.event_date = text_at(event_date);
+        row.event_time = text_at(event_time);
+        row.deadline = text_at(deadline);
         by_id.insert(row.id, std::move(row));
     }
     QList<TaskRow> rows;
@@ -230,7 +239,8 @@ QList<TaskRow> read_rows(Connection &db, const QList<ListKey> &keys)
 
 } // namespace
 
-TaskListReader::TaskListReader(ListOrder order, QList<ListPart> parts) : _order(order)
+TaskListReader::TaskListReader(ListOrder order, QList<ListPart> parts, CardFields fields)
+    : _order(order), _fields(fields)
 {
     for (ListPart &part : parts) {
         auto state = std::make_unique<PartState>();
@@ -272,7 +282,7 @@ QList<TaskRow> TaskListReader::next(int count)
         first->handed = first->ahead.takeFirst();
         keys << *first->handed;
     }
-    return read_rows(db, keys);
+    return read_rows(db, keys, _fields);
 }
 
 bool TaskListReader::at_end() const
@@ -289,7 +299,7 @@ std::optional<TaskRow> TaskListReader::find(int task_id) const
         const QList<ListKey> keys = read_keys(db, _order, state->part, std::nullopt, 0, task_id);
         if (keys.isEmpty())
             continue;
-        const QList<TaskRow> rows = read_rows(db, keys);
+        const QList<TaskRow> rows = read_rows(db, keys, _fields);
         if (!rows.isEmpty())
             return rows.first();
     }
@@ -356,5 +366,6 @@ std::unique_ptr<TaskListReader> all_tasks_list(const QString &search, const QStr
     }
     const QString where = conditions.isEmpty() ? QStringLiteral("1") : conditions.join(QStringLiteral(" AND "));
     return std::make_unique<TaskListReader>(ListOrder::newest_first,
-                                            QList<ListPart>{{.conditions = {{where, params}}, .paged = true}});
+                                            QList<ListPart>{{.conditions = {{where, params}}, .paged = true}},
+                                            CardFields::brief);
 }

@@ -65,11 +65,15 @@ struct ListPart {
     bool paged = false;
 };
 
+// The texts of a task a list's cards show beyond the title, type, related person, follow-up date,
+// status and done day; the others stay empty, and are not read.
+enum class CardFields { brief, with_event, all };
+
 // A list being read. Every read opens its own connection and throws DbError when the database
 // cannot be read; what was handed out stays handed out.
 class TaskListReader {
 public:
-    TaskListReader(ListOrder order, QList<ListPart> parts);
+    TaskListReader(ListOrder order, QList<ListPart> parts, CardFields fields = CardFields::all);
     ~TaskListReader();
     TaskListReader(const TaskListReader &) = delete;
     TaskListReader &operator=(const TaskListReader &) = delete;
@@ -100,6 +104,7 @@ public:
 private:
     struct PartState;
     ListOrder _order;
+    CardFields _fields;
     std::vector<std::unique_ptr<PartState>> _parts;
 };
 

@@ -262,14 +262,16 @@ void TestTaskLists::long_texts_come_cut()
     int id = 0;
     {
         Connection db(Connection::Mode::write);
-        id = db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, status) VALUES ('long', ?, ?)"),
-                     {task_type::note, task_status::open})
+        id = db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, status, next_follow_date) "
+                                    "VALUES ('long', ?, ?, ?)"),
+                     {task_type::note, task_status::open, today})
                  .lastInsertId()
                  .toInt();
         db.exec(QStringLiteral("UPDATE tasks SET %1 = ? WHERE id = ?").arg(column), {text, id});
         db.commit();
     }
-    const std::optional<TaskRow> row = all_tasks_list(QString(), QString())->find(id);
+    // The day view's cards show every field.
+    const std::optional<TaskRow> row = day_view_list(today, today)->find(id);
     {
         Connection db(Connection::Mode::write);
         db.exec(QStringLiteral("DELETE FROM tasks WHERE id = ?"), {id});

@@ -78,9 +78,8 @@ const form_parts::WindowSizing AllTasks::sizing{
 
 namespace {
 
+// The white ground and the list's look are the application style sheet's.
 const char *const window_style = R"(
-QWidget { background: #FFFFFF; }
-QLabel { background: transparent; }
 QLabel#allTasksTitle { color: #102A43; font-weight: 800; }
 QFrame#searchBar { background: #FFFFFF; }
 QLineEdit#taskSearch { background: #FFFFFF; color: #102A43; border: 1px solid #BFD1E4; border-radius: 10px;

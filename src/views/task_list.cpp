@@ -138,8 +138,8 @@ const form_parts::WindowSizing TaskList::sizing{
 
 namespace {
 
+// The white ground and the list's look are the application style sheet's.
 const char *const window_style = R"(
-QWidget { background: #FFFFFF; }
 QLabel#calendarTitle { background: transparent; color: #12385F; font-weight: 800; }
 QFrame#calendarControlBar { background: #FBFDFF; border: none;
     border-top: 1px solid #E2ECF7; border-bottom: 1px solid #E2ECF7; }

@@ -18,20 +18,6 @@
 
 namespace view_parts {
 
-namespace {
-
-const char *const card_list_style = R"(
-QListView { border: none; background: #FFFFFF; outline: none; }
-QListView::item { background: transparent; border: none; padding: 0px; margin: 0px; }
-QScrollBar:vertical { background: #F4F8FC; width: 10px; margin: 0px; border: none; }
-QScrollBar::handle:vertical { background: #C5D6E8; border-radius: 5px; min-height: 40px; }
-QScrollBar::handle:vertical:hover { background: #9DB9D6; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; border: none; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
-)";
-
-} // namespace
-
 CardActions::CardActions(QWidget *view, std::function<void(int task_id)> show_change)
     : _view(view), _show_change(std::move(show_change))
 {
@@ -129,7 +115,7 @@ TaskItemDelegate *set_up_card_list(QListView *list, TaskListModel *model, const 
     // Cards are tall: scrolling by whole rows would jump by a card at a time.
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setWordWrap(true);
-    list->setStyleSheet(QString::fromUtf8(card_list_style));
+    // Its look, the scroll bar's too, is the application style sheet's.
     list->setModel(model);
     auto *delegate = new TaskItemDelegate(look, list);
     list->setItemDelegate(delegate);

@@ -144,10 +144,6 @@ QPushButton#newTaskButton {
     padding: 0 14px; font-size: 11px; font-weight: 800;
 }
 QPushButton#newTaskButton:hover { background: #246FD1; }
-QScrollBar:vertical { background: transparent; width: 7px; margin: 3px; }
-QScrollBar::handle:vertical { background: rgba(143, 174, 197, 115); border-radius: 3px; min-height: 35px; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 QFrame#todayTaskCard {
     background: rgba(27, 53, 73, 232); border: 1px solid rgba(123, 157, 181, 42); border-radius: 14px;
 }

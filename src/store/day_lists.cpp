@@ -6,12 +6,26 @@ namespace {
 
 using day_rules::NullStatus;
 
+// The parts of a day's lists: its own tasks, due or done on it, then on today the overdue ones.
+constexpr int own_part = 0;
+constexpr int overdue_part = 1;
+
 QList<ListPart> day_parts(const QString &day, const QString &today)
 {
     QList<ListPart> parts{{.conditions = {day_rules::due_on(day, NullStatus::not_done), day_rules::done_on(day)}}};
     if (day == today)
         parts.append({.conditions = day_rules::overdue_parts(today), .paged = true});
     return parts;
+}
+
+// The count of `counts` that the task of `key` is counted in.
+int *group_of(DayCounts &counts, const ListKey &key)
+{
+    if (key.part == overdue_part)
+        return &counts.overdue;
+    if (key.part == own_part)
+        return key.done ? &counts.done : &counts.due;
+    return nullptr;
 }
 
 } // namespace
@@ -24,6 +38,20 @@ std::unique_ptr<TaskListReader> day_view_list(const QString &day, const QString 
 std::unique_ptr<TaskListReader> agenda_list(const QString &day, const QString &today)
 {
     return std::make_unique<TaskListReader>(ListOrder::by_time, day_parts(day, today), CardFields::with_event);
+}
+
+DayCounts day_counts_after(DayCounts counts, const std::optional<ListKey> &before,
+                           const std::optional<ListKey> &after)
+{
+    if (before) {
+        if (int *group = group_of(counts, *before))
+            --*group;
+    }
+    if (after) {
+        if (int *group = group_of(counts, *after))
+            ++*group;
+    }
+    return counts;
 }
 
 DayCounts day_counts(const QString &day, const QString &today)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 // The lists of one Jalali day, beside the day rules they are made of. Both count a task without a
 // status as not done. On today's date a list holds what is due today, every overdue task and what
@@ -27,3 +28,8 @@ struct DayCounts {
     int done = 0;
 };
 DayCounts day_counts(const QString &day, const QString &today);
+
+// The counts after one task of the day's lists moved from `before` to `after`, each its key as the
+// list read it (no value: not in the list), so a write to one task costs no counting.
+DayCounts day_counts_after(DayCounts counts, const std::optional<ListKey> &before,
+                           const std::optional<ListKey> &after);

@@ -127,8 +127,8 @@ namespace {
 
 // Reads the keys of `part` in order: those after `from` (all without it), at most `limit` (all
 // when 0), and only the one of `task_id` when it is given.
-QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, const std::optional<ListKey> &from,
-                         int limit, std::optional<int> task_id = std::nullopt)
+QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, int part_index,
+                         const std::optional<ListKey> &from, int limit, std::optional<int> task_id = std::nullopt)
 {
     const KeyQuery keys = key_query(order, part.paged);
     QStringList selects;
@@ -167,6 +167,7 @@ QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, 
     while (next_row(query)) {
         ListKey key;
         key.id = query.value(id).toInt();
+        key.part = part_index;
         key.done = done < 0 ? 0 : query.value(done).toInt();
         key.priority = priority < 0 ? 0 : query.value(priority).toInt();
         key.minutes = INT_MAX;
@@ -256,12 +257,13 @@ QList<TaskRow> TaskListReader::next(int count)
     if (count <= 0)
         return {};
     Connection db;
-    for (const std::unique_ptr<PartState> &state : _parts) {
+    for (std::size_t index = 0; index < _parts.size(); ++index) {
+        PartState *state = _parts[index].get();
         if (state->exhausted || state->ahead.size() >= count)
             continue;
         const int limit = state->part.paged ? std::max(count, least_page) : 0;
         const std::optional<ListKey> from = state->last_read ? state->last_read : state->handed;
-        const QList<ListKey> read = read_keys(db, _order, state->part, from, limit);
+        const QList<ListKey> read = read_keys(db, _order, state->part, int(index), from, limit);
         state->ahead << read;
         if (!read.isEmpty())
             state->last_read = read.last();
@@ -295,8 +297,8 @@ bool TaskListReader::at_end() const
 std::optional<TaskRow> TaskListReader::find(int task_id) const
 {
     Connection db;
-    for (const std::unique_ptr<PartState> &state : _parts) {
-        const QList<ListKey> keys = read_keys(db, _order, state->part, std::nullopt, 0, task_id);
+    for (std::size_t index = 0; index < _parts.size(); ++index) {
+        const QList<ListKey> keys = read_keys(db, _order, _parts[index]->part, int(index), std::nullopt, 0, task_id);
         if (keys.isEmpty())
             continue;
         const QList<TaskRow> rows = read_rows(db, keys, _fields);
@@ -325,11 +327,12 @@ void TaskListReader::continue_after(const ListKey &key)
 QList<ShownPriority> TaskListReader::rest()
 {
     Connection db;
-    for (const std::unique_ptr<PartState> &state : _parts) {
+    for (std::size_t index = 0; index < _parts.size(); ++index) {
+        PartState *state = _parts[index].get();
         if (state->exhausted)
             continue;
         const std::optional<ListKey> from = state->last_read ? state->last_read : state->handed;
-        state->ahead << read_keys(db, _order, state->part, from, 0);
+        state->ahead << read_keys(db, _order, state->part, int(index), from, 0);
         state->exhausted = true;
         if (!state->ahead.isEmpty())
             state->last_read = state->ahead.last();

@@ -25,6 +25,7 @@ struct ListKey {
     int priority = 0;   // the manual order, NULL read as 0
     int minutes = 0;    // an event's minute of the day; after every minute for any other task
     int id = 0;
+    int part = -1;      // which part of its list holds it (ListPart), as read
 };
 
 enum class ListOrder {

@@ -534,14 +534,18 @@ void TaskList::show_change(int task_id)
         load_tasks();
         return;
     }
-    // One task changed: only its card moves, and the counters follow.
+    // One task changed: only its card moves, and the counters follow it.
+    TaskListModel::CardChange change;
     try {
-        task_model->refresh_task(task_id);
+        change = task_model->refresh_task(task_id);
     } catch (const DbError &error) {
         show_read_failed(this, error.text());
         return;
     }
-    update_counters();
+    if (change.known && _counts)
+        show_counts(day_counts_after(*_counts, change.before, change.after));
+    else
+        update_counters();
 }
 
 QString TaskList::get_weekday_name() const
@@ -558,14 +562,20 @@ void TaskList::update_date_label()
 void TaskList::update_counters()
 {
     try {
-        const DayCounts counts = day_counts(current_date.to_string(), app_clock::today_string());
-        counter_label->setText(QStringLiteral("● عقب‌افتاده: %1    │    📌 کارهای روز: %2    │    ✓ انجام‌شده: %3")
-                                   .arg(counts.overdue)
-                                   .arg(counts.due)
-                                   .arg(counts.done));
+        show_counts(day_counts(current_date.to_string(), app_clock::today_string()));
     } catch (const std::exception &) {
-        // The counters keep their earlier text.
+        // The counters keep their earlier text, and are counted afresh next time.
+        _counts.reset();
     }
+}
+
+void TaskList::show_counts(const DayCounts &counts)
+{
+    _counts = counts;
+    counter_label->setText(QStringLiteral("● عقب‌افتاده: %1    │    📌 کارهای روز: %2    │    ✓ انجام‌شده: %3")
+                               .arg(counts.overdue)
+                               .arg(counts.due)
+                               .arg(counts.done));
 }
 
 void TaskList::show_day(const JalaliDate &day)

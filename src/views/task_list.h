@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/window_sizing.h"
+#include "store/day_lists.h"
 #include "views/view_parts.h"
 #include "store/jalali.h"
 
@@ -98,6 +99,7 @@ private:
     void show_change(int task_id);
     void update_date_label();
     void update_counters();
+    void show_counts(const DayCounts &counts);
     void open_selected_detail();
 
     JalaliDate current_date;
@@ -105,7 +107,8 @@ private:
     form_parts::ResponsiveLayout _layout;
     view_parts::CardActions _actions;
     bool _load_failed = false;
-    bool _saving_order = false;   // this view's own save of the order, which it already shows
+    bool _saving_order = false;
+    std::optional<DayCounts> _counts;   // as the counter label shows them   // this view's own save of the order, which it already shows
 
     CalendarHeader *header_banner = nullptr;
     QLabel *page_title = nullptr;

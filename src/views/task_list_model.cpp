@@ -90,15 +90,21 @@ void TaskListModel::append(QList<TaskRow> rows, bool end)
     endResetModel();
 }
 
-void TaskListModel::refresh_task(int task_id)
+TaskListModel::CardChange TaskListModel::refresh_task(int task_id)
 {
     if (!_list)
-        return;
+        return {};
     // What was read ahead may hold the card as it was.
     _list->read_afresh();
     const std::optional<TaskRow> found = _list->find(task_id);
     const int old = row_of(task_id);
     const ListOrder order = _list->order();
+    CardChange change;
+    change.known = old >= 0 || _at_end;
+    if (old >= 0)
+        change.before = _rows.at(old).row.key;
+    if (found)
+        change.after = found->key;
 
     // Where the rows shown reach: every row up to the last one shown has been read, so a card
     // that now stands before it is shown here; one after it comes with its page.
@@ -116,7 +122,7 @@ void TaskListModel::refresh_task(int task_id)
     }
 
     if (old < 0 && target < 0)
-        return;
+        return change;
     if (target < 0) {
         if (loaded() == 1 && _at_end) {
             // The last card goes and the placeholder comes.
@@ -124,14 +130,14 @@ void TaskListModel::refresh_task(int task_id)
             _rows.clear();
             _heights.clear();
             endResetModel();
-            return;
+            return change;
         }
         beginRemoveRows(QModelIndex(), old, old);
         _rows.removeAt(old);
         if (old < _heights.size())
             _heights.removeAt(old);
         endRemoveRows();
-        return;
+        return change;
     }
 
     Entry entry{*found, _make_card(*found)};
@@ -141,7 +147,7 @@ void TaskListModel::refresh_task(int task_id)
             _rows.append(std::move(entry));
             _early.insert(task_id);
             endResetModel();
-            return;
+            return change;
         }
         beginInsertRows(QModelIndex(), target, target);
         _rows.insert(target, std::move(entry));
@@ -149,7 +155,7 @@ void TaskListModel::refresh_task(int task_id)
             _heights.insert(target, -1);
         _early.insert(task_id);
         endInsertRows();
-        return;
+        return change;
     }
     if (target != old) {
         // The destination counts the rows as they stand before the move.
@@ -165,6 +171,7 @@ void TaskListModel::refresh_task(int task_id)
     // Its page may bring it again, from the part of the list it now belongs to.
     _early.insert(task_id);
     emit dataChanged(index(target), index(target));
+    return change;
 }
 
 int TaskListModel::task_at(int row) const { return row >= 0 && row < loaded() ? _rows.at(row).row.id : 0; }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A task's card as its list shows it.
 struct TaskCard {
@@ -41,9 +42,17 @@ public:
     // Shows nothing, not even the placeholder.
     void clear();
 
+    // What a write did to one task's place in the list: where it stood (no value: not in the list)
+    // and where it stands now; `known` is false when it was in no row shown and the list was not
+    // all read, so where it stood is not known.
+    struct CardChange {
+        bool known = false;
+        std::optional<ListKey> before;
+        std::optional<ListKey> after;
+    };
     // After a write to `task_id`: its card changes, moves or goes, and comes in where the rows
     // shown now reach its place. Throws DbError, and then keeps what it showed.
-    void refresh_task(int task_id);
+    CardChange refresh_task(int task_id);
 
     // The rows read so far, the placeholder not counted.
     int loaded() const { return int(_rows.size()); }

@@ -166,24 +166,25 @@ bool AgendaList::show_day(const QString &day, const QString &today)
     return true;
 }
 
-bool AgendaList::refresh_task(int task_id)
+std::optional<TaskListModel::CardChange> AgendaList::refresh_task(int task_id)
 {
     if (_shown_day.isEmpty())
-        return false;
+        return std::nullopt;
     _expanded.remove(task_id);
+    TaskListModel::CardChange change;
     try {
-        _model->refresh_task(task_id);
+        change = _model->refresh_task(task_id);
     } catch (const DbError &error) {
         _model->clear();
         _shown_day.clear();
         show_message(QStringLiteral("خطا در خواندن کارها:\n") + error.text());
-        return false;
+        return std::nullopt;
     }
     if (_model->loaded() == 0)
         show_message(QStringLiteral("برای امروز کاری ثبت نشده"), QStringLiteral("کارهای امروز اینجا نمایش داده می‌شوند."));
     else
         show_message(QString());
-    return true;
+    return change;
 }
 
 int AgendaList::focused_task() const { return hasFocus() ? _model->task_at(currentIndex().row()) : 0; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/messages.h"
+#include "views/task_list_model.h"
 
 #include <QListView>
 #include <QSet>
@@ -8,7 +9,6 @@
 
 class AgendaCardDelegate;
 class QLabel;
-class TaskListModel;
 
 // Asks whether the task `title` is done: a modal question whose No ("انصراف") is the default and
 // the answer to Escape. True exactly when the user pressed "بله، انجام شد".
@@ -29,8 +29,9 @@ public:
     // Shows the agenda of `day`; the same day read again keeps its place. False after a failure,
     // whose text then stands in place of the cards. Every card comes closed.
     bool show_day(const QString &day, const QString &today);
-    // After a write to one task: only its card changes, moves or goes. False after a failure.
-    bool refresh_task(int task_id);
+    // After a write to one task: only its card changes, moves or goes; what happened to its place
+    // (task_list_model.h). No value after a failure.
+    std::optional<TaskListModel::CardChange> refresh_task(int task_id);
 
     TaskListModel *cards() const { return _model; }
     // The task of the current card while the list has the keyboard focus, else 0.

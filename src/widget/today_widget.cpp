@@ -603,18 +603,31 @@ void TodayDesktopWidget::show_change(int task_id)
         load_tasks();
         return;
     }
-    if (agenda_list->refresh_task(task_id))
+    const std::optional<TaskListModel::CardChange> change = agenda_list->refresh_task(task_id);
+    if (!change)
+        return;
+    // The counter follows the one card when where it stood is known.
+    if (change->known && _counts)
+        show_counts(day_counts_after(*_counts, change->before, change->after));
+    else
         update_counter();
 }
 
 void TodayDesktopWidget::update_counter()
 {
     try {
-        const DayCounts counts = day_counts(current_date.to_string(), app_clock::today_string());
-        counter->setText(QStringLiteral("%1 کار").arg(counts.overdue + counts.due));
+        show_counts(day_counts(current_date.to_string(), app_clock::today_string()));
     } catch (const std::exception &) {
-        // The counter keeps its last value.
+        // The counter keeps its last value, and is counted afresh next time.
+        _counts.reset();
     }
+}
+
+void TodayDesktopWidget::show_counts(const DayCounts &counts)
+{
+    // The tasks not done: those due on the day and the overdue ones.
+    _counts = counts;
+    counter->setText(QStringLiteral("%1 کار").arg(counts.overdue + counts.due));
 }
 
 void TodayDesktopWidget::handle_action(int task_id, const QString &action, const QString &title)

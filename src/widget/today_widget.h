@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/day_lists.h"
 #include "store/jalali.h"
 #include "views/view_parts.h"
 
@@ -90,10 +91,12 @@ private:
     // After a write to one task (ChangeNotice::several_tasks for many).
     void show_change(int task_id);
     void update_counter();
+    void show_counts(const DayCounts &counts);
 
     JalaliDate current_date;
     // Today's date at the last load; no value before the first.
     std::optional<JalaliDate> _today_at_last_load;
+    std::optional<DayCounts> _counts;   // as the counter shows them
     bool _pinned = false;
     bool _collapsed = false;
     QPoint drag_position;

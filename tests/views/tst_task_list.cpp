@@ -368,18 +368,24 @@ void TestTaskList::done_data()
     QTest::addColumn<QList<Row>>("rows");
     QTest::addColumn<QString>("done_date");   // of the task "t" afterwards
     QTest::addColumn<QStringList>("shown");   // the list after the action
+    QTest::addColumn<QString>("counters");    // after it
 
+    const QList<Row> others{{.title = QStringLiteral("late"), .type = task_type::call, .follow = yesterday},
+                            {.title = QStringLiteral("due"), .type = task_type::letter, .follow = today}};
     QTest::newRow("open task is done today")
-        << QList<Row>{{.title = QStringLiteral("t"), .type = task_type::call, .follow = today}} << today
-        << QStringList{QStringLiteral("t")};
+        << (QList<Row>{{.title = QStringLiteral("t"), .type = task_type::call, .follow = today}} + others) << today
+        << QStringList{QStringLiteral("late"), QStringLiteral("due"), QStringLiteral("t")} << counter_text(1, 1, 1);
+    QTest::newRow("overdue task is done today")
+        << (others + QList<Row>{{.title = QStringLiteral("t"), .type = task_type::call, .follow = yesterday}}) << today
+        << QStringList{QStringLiteral("late"), QStringLiteral("due"), QStringLiteral("t")} << counter_text(1, 1, 1);
     QTest::newRow("null status is done today")
         << QList<Row>{{.title = QStringLiteral("t"), .type = task_type::call, .status = QVariant(), .follow = today}}
-        << today << QStringList{QStringLiteral("t")};
+        << today << QStringList{QStringLiteral("t")} << counter_text(0, 0, 1);
     // The card was painted before another window marked the task done yesterday.
     QTest::newRow("stale card keeps the day it was done")
         << QList<Row>{{.title = QStringLiteral("t"), .type = task_type::call, .status = task_status::done,
                        .follow = today, .done_date = yesterday}}
-        << yesterday << QStringList{QStringLiteral("کاری برای این روز وجود ندارد")};
+        << yesterday << QStringList{QStringLiteral("کاری برای این روز وجود ندارد")} << counter_text(0, 0, 0);
 }
 
 void TestTaskList::done()
@@ -387,12 +393,16 @@ void TestTaskList::done()
     QFETCH(QList<Row>, rows);
     QFETCH(QString, done_date);
     QFETCH(QStringList, shown);
+    QFETCH(QString, counters);
 
-    const int id = insert(rows);
+    insert(rows);
+    const int id = column_of(QStringLiteral("t"), QStringLiteral("id")).toInt();
     TaskList view;
     ModalAnswerer boxes;   // nothing may come
     boxes.reject();
     view.handle_card_action(QStringLiteral("done"), id);
+    // The counters follow the one card, as a count afresh gives them.
+    QCOMPARE(counters_of(view), counters);
     QCOMPARE(column_of(QStringLiteral("t"), QStringLiteral("done_date")).toString(), done_date);
     QCOMPARE(column_of(QStringLiteral("t"), QStringLiteral("status")).toString(), task_status::done);
     QCOMPARE(titles_of(view), shown);

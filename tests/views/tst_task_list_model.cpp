@@ -196,6 +196,20 @@ void TestTaskListModel::saved_order_covers_the_rows_not_read()
         for (int row = 0; row < expected.size(); ++row)
             QCOMPARE(priorities.value(expected.at(row)), 1000 - row);
     }
+    // Two swapped, with every row holding its number: only the two that change are written.
+    static int updates = 0;
+    updates = 0;
+    Connection::set_statement_observer([](const QString &sql, const QVariantList &) {
+        updates += sql.startsWith(QLatin1String("UPDATE")) ? 1 : 0;
+    });
+    QVERIFY(model.move_card(0, 2));
+    save_order(model.shown_order());
+    Connection::set_statement_observer(nullptr);
+    model.order_saved();
+    QCOMPARE(updates, 2);
+    expected.move(0, 1);
+    QCOMPARE(fresh_read(), expected);
+
     // Read on from the new numbers: the rest comes in order, none twice.
     model.load_at_least(100000);
     QCOMPARE(ids_shown(model), expected);

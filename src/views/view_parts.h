@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 
-class EditTask;
 class FollowUpForm;
 class QAbstractItemView;
 class QListView;
@@ -104,8 +103,9 @@ void relayout_cards(QListView *list);
 std::optional<int> selected_task(const QAbstractItemView *list);
 
 // Shows `reader`'s list in `model` where `list` shows it, keeping the selected task selected and
-// the list scrolled where it was: as many rows are read as were shown. Throws DbError, and then
-// keeps what was shown.
+// the list scrolled where it was: as many rows are read as were shown. Throws DbError: a list
+// whose first page cannot be read leaves what was shown; one whose later pages cannot be read
+// shows what could be.
 void show_keeping_place(QListView *list, TaskListModel *model, std::unique_ptr<TaskListReader> reader,
                         std::function<TaskCard(const TaskRow &)> make_card);
 

@@ -1,5 +1,7 @@
 #include "app/database_check.h"
 
+#include "app/search_start.h"
+
 #include "store/dates.h"
 #include "store/paths.h"
 #include "store/backup.h"
@@ -161,6 +163,7 @@ bool prepare_database()
             if (!write_problem.isEmpty()) {
                 tell(read_only_text(write_problem));
             }
+            bring_search_up_to_date();
             return true;
         }
         switch (ask_about_database(*problem)) {

@@ -3,6 +3,7 @@
 #include "store/change_notice.h"
 #include "store/connection.h"
 #include "store/dates.h"
+#include "store/task_search.h"
 
 #include <QList>
 #include <QStringList>
@@ -168,6 +169,24 @@ void add_missing_indexes(const QStringList &missing)
     }
 }
 
+// Adds the search tables, their triggers and the index a file lacks. Like the indexes they are
+// derived data: a file that cannot take them now is searched without them.
+void add_missing_search_schema()
+{
+    try {
+        {
+            Connection db;
+            if (task_search::missing_schema(db).isEmpty())
+                return;
+        }
+        Connection db(Connection::Mode::write);
+        for (const QString &sql : task_search::missing_schema(db))
+            db.exec(sql);
+        db.commit();
+    } catch (const DbError &) {
+    }
+}
+
 } // namespace
 
 void create_database()
@@ -196,6 +215,7 @@ void create_database()
     }
     if (!gaps.index_statements.isEmpty())
         add_missing_indexes(gaps.index_statements);
+    add_missing_search_schema();
 }
 
 int save_task(const QString &title, const QString &task_type, const QString &sender,
@@ -214,6 +234,7 @@ int save_task(const QString &title, const QString &task_type, const QString &sen
         {title, task_type, sender, create_date, deadline, next_follow_date, description, path,
          letter_number, letter_date, event_date, event_time});
     const int id = insert.lastInsertId().toInt();
+    task_search::refresh_noted_rows(db);
     db.commit();
     ChangeNotice::instance().send(id);
     return id;

@@ -4,6 +4,7 @@
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/dates.h"
+#include "store/task_search.h"
 #include "store/vocabulary.h"
 
 #include <QSqlQuery>
@@ -16,9 +17,11 @@ bool task_exists(Connection &db, int task_id)
     return db.scalar(QStringLiteral("SELECT 1 FROM tasks WHERE id = ?"), {task_id}).isValid();
 }
 
-// Commits, then tells every window; a result that changed nothing sends no notice.
+// Brings the search index up to date in the write's own transaction, commits, then tells every
+// window; a result that changed nothing sends no notice.
 WriteResult finish(Connection &db, int task_id, WriteResult result)
 {
+    task_search::refresh_noted_rows(db);
     db.commit();
     if (result == WriteResult::written)
         ChangeNotice::instance().send(task_id);

@@ -5,6 +5,7 @@
 #include "forms/messages.h"
 #include "store/clock.h"
 #include "store/connection.h"
+#include "store/task_search.h"
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "views/task_card_delegate.h"
@@ -289,13 +290,12 @@ void AllTasks::apply_shape(bool compact)
 
 QList<QSqlRecord> AllTasks::query_rows(const QString &search, const QString &status)
 {
-    const QString text = search.trimmed();
+    Connection db;
     QStringList conditions;
     QVariantList params;
-    if (!text.isEmpty()) {
-        const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-        conditions << QStringLiteral("(title LIKE ? OR sender LIKE ? OR description LIKE ?)");
-        params << pattern << pattern << pattern;
+    if (const task_search::Match found = task_search::match(db, search); !found.condition.isEmpty()) {
+        conditions << found.condition;
+        params << found.params;
     }
     if (status == task_status::open) {
         // A task without a status is shown as open, so the open filter lists it too.
@@ -306,7 +306,6 @@ QList<QSqlRecord> AllTasks::query_rows(const QString &search, const QString &sta
         params << status;
     }
     const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    Connection db;
     QSqlQuery query = db.exec(QStringLiteral("SELECT id, title, task_type, sender, next_follow_date, status, done_date "
                                              "FROM tasks") +
                                   where + QStringLiteral(" ORDER BY id DESC"),

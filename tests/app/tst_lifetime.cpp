@@ -177,6 +177,9 @@ void TestLifetime::real_exit()
             QMessageBox box;
             box.addButton(QStringLiteral("یک"), QMessageBox::AcceptRole);
             box.addButton(QStringLiteral("دو"), QMessageBox::AcceptRole);
+            // The box is this test's own, and the exit is what must close it.
+            ModalAnswerer boxes;
+            boxes.leave_open();
             if (way == QLatin1String("exit in box")) {
                 QTimer::singleShot(50, lifetime, [lifetime] {
                     lifetime->exit_application();

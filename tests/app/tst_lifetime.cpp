@@ -57,14 +57,14 @@ struct Run {
         today_widget.show();
     }
 
-    // Runs the event loop with `trigger` queued; a stuck loop ends with 99 after five seconds.
+    // Runs the event loop with `trigger` queued; a stuck loop ends with 99 at the wait guard.
     int exec(const std::function<void()> &trigger)
     {
         QTimer::singleShot(0, &lifetime, trigger);
         QTimer watchdog;
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        watchdog.start(5000);
+        watchdog.start(test_env::wait_guard_ms);
         return QCoreApplication::exec();
     }
 };
@@ -177,6 +177,9 @@ void TestLifetime::real_exit()
             QMessageBox box;
             box.addButton(QStringLiteral("یک"), QMessageBox::AcceptRole);
             box.addButton(QStringLiteral("دو"), QMessageBox::AcceptRole);
+            // The box is this test's own, and the exit is what must close it.
+            ModalAnswerer boxes;
+            boxes.leave_open();
             if (way == QLatin1String("exit in box")) {
                 QTimer::singleShot(50, lifetime, [lifetime] {
                     lifetime->exit_application();
@@ -239,7 +242,7 @@ void TestLifetime::widget_first_shows_after_a_second()
     QCOMPARE(run.widget_showings, 0);
     // A hide request within the first second does not cancel the first showing.
     QTimer::singleShot(200, &run.lifetime, &AppLifetime::hide_today_widget);
-    QTRY_COMPARE_WITH_TIMEOUT(run.widget_showings, 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(run.widget_showings, 1, test_env::wait_guard_ms);
     QVERIFY(run.today_widget.isVisible());
     QTest::qWait(1200);
     QCOMPARE(run.widget_showings, 1);
@@ -282,8 +285,10 @@ void TestLifetime::failed_backup()
     // A file where the backup folder belongs: no copy can be made, as on a read-only disk.
     QVERIFY(QFile(BACKUP_FOLDER()).open(QIODevice::WriteOnly));
     Run run;
-    ModalAnswerer boxes(warned ? 5000 : 300);
-    boxes.press(QStringLiteral("باشه"));
+    // Without the warning, a box would fail the test as one nobody expects.
+    ModalAnswerer boxes;
+    if (warned)
+        boxes.press(QStringLiteral("باشه"));
     AppLifetime *lifetime = &run.lifetime;
     const int code = run.exec([&] {
         if (way == QLatin1String("exit"))
@@ -293,8 +298,6 @@ void TestLifetime::failed_backup()
         else
             lifetime->end_session();
     });
-    if (!warned)
-        QTest::qWait(350);
     QCOMPARE(code, 0);
     QCOMPARE(boxes.seen().size(), size_t(warned ? 1 : 0));
     if (warned) {
@@ -371,7 +374,7 @@ void TestLifetime::real_tray_menu()
         QTimer::singleShot(0, tray.exit_action, &QAction::trigger);
         QTimer watchdog;
         QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        watchdog.start(5000);
+        watchdog.start(test_env::wait_guard_ms);
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(lifetime.is_real_exit());
         QVERIFY(!page.isVisible());
@@ -398,7 +401,7 @@ void TestLifetime::later_start_hands_over_to_the_running_copy()
     // A later start on the same folder is told to leave, and the running copy shows itself.
     SingleInstance second(data.path());
     QVERIFY(!second.claim());
-    QTRY_VERIFY(run.main_window.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(run.main_window.isVisible(), test_env::wait_guard_ms);
     QCOMPARE(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), files);
 
     // Another data folder is another user's program.
@@ -447,7 +450,8 @@ void TestLifetime::damaged_database_found_while_running()
     connect_database_check(check, page, lifetime);
     page.show();
     const bool leave = answer == QStringLiteral("خروج");
-    ModalAnswerer boxes(3000);
+    // The box comes when the check's own thread, of low priority, has read the whole file.
+    ModalAnswerer boxes(test_env::wait_guard_ms);
     boxes.press(answer);
     // Any box after it would be answered and seen.
     if (leave)
@@ -458,7 +462,7 @@ void TestLifetime::damaged_database_found_while_running()
         QTimer::singleShot(0, &check, &BackgroundDatabaseCheck::start);
         QTimer watchdog;
         QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        watchdog.start(10000);
+        watchdog.start(test_env::wait_guard_ms);
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(lifetime.is_real_exit());
         QCOMPARE(boxes.seen().size(), size_t(1));
@@ -468,7 +472,7 @@ void TestLifetime::damaged_database_found_while_running()
         return;
     }
     check.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!boxes.seen().empty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.seen().empty(), test_env::wait_guard_ms);
     QTRY_VERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا در پایگاه داده"));
     QVERIFY(!lifetime.is_real_exit());
@@ -532,9 +536,9 @@ void TestLifetime::program_ends_cleanly_on_sigterm()
     const QString data = QDir(appdata.path()).filePath(QStringLiteral("Kavimor"));
     // Signalled before start-up has put its handler in place, the program would simply die. Once
     // the handler is there, a signal waits in its pipe until the event loop reads it.
-    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(process.processId()).value_or(false), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(process.processId()).value_or(false), test_env::wait_guard_ms);
     process.terminate();
-    QVERIFY(process.waitForFinished(10000));
+    QVERIFY(process.waitForFinished(test_env::wait_guard_ms));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(QDir(QDir(data).filePath(QStringLiteral("backup"))).entryList(QDir::Files).size(), 1);
@@ -577,12 +581,12 @@ void TestLifetime::two_programs_on_one_data_folder()
     QProcess first;
     start(first);
     // Running: start-up has put its signal handler in place, after the data steps.
-    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(first.processId()).value_or(false), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(first.processId()).value_or(false), test_env::wait_guard_ms);
     const QStringList files = listing();
 
     QProcess second;
     start(second);
-    QVERIFY(second.waitForFinished(15000));
+    QVERIFY(second.waitForFinished(test_env::wait_guard_ms));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(listing(), files);
@@ -590,13 +594,13 @@ void TestLifetime::two_programs_on_one_data_folder()
 
     // A copy that was killed leaves its lock behind; it does not block the next start.
     first.kill();
-    QVERIFY(first.waitForFinished(10000));
+    QVERIFY(first.waitForFinished(test_env::wait_guard_ms));
     QProcess third;
     start(third);
-    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(third.processId()).value_or(false), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(third.processId()).value_or(false), test_env::wait_guard_ms);
     QCOMPARE(third.state(), QProcess::Running);
     third.terminate();
-    QVERIFY(third.waitForFinished(10000));
+    QVERIFY(third.waitForFinished(test_env::wait_guard_ms));
     QCOMPARE(third.exitCode(), 0);
     QCOMPARE(QDir(QDir(data).filePath(QStringLiteral("backup"))).entryList(QDir::Files).size(), 1);
 }

@@ -48,7 +48,8 @@ void TestOpenWithSystem::path_is_one_argument()
     const bool started = platform::open_with_system(path.toUtf8().toStdString());
     qputenv("PATH", saved_path);
     QVERIFY(started);
-    QTRY_VERIFY(QFile::exists(record));
+    // The viewer is a process of its own; the record is there once it has run.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), test_env::wait_guard_ms);
     QFile out(record);
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(out.readAll()), QStringLiteral("1\n") + path);

@@ -32,7 +32,7 @@ const struct {
     qreal body_pt;
     qreal title_pt;
     qreal small_pt;
-} page_shape{.margin_mm = 14, .gap_mm = 5, .chart_height_mm = 72, .body_pt = 9, .title_pt = 13, .small_pt = 8};
+} page_shape{.margin_mm = 12, .gap_mm = 4, .chart_height_mm = 80, .body_pt = 8.5, .title_pt = 13, .small_pt = 7.5};
 
 const QColor ink(0x10, 0x2A, 0x43);
 const QColor quiet(0x70, 0x85, 0x9A);
@@ -74,7 +74,11 @@ public:
         root.setLayoutDirection(Qt::RightToLeft);
         _document.rootFrame()->setFrameFormat(root);
         _document.setTextWidth(width);
+        _document.setUndoRedoEnabled(false);
         _cursor = QTextCursor(&_document);
+        // One edit block for the whole filling: without it the document is laid out again after
+        // every cell, which makes a page of forty rows take a second instead of milliseconds.
+        _cursor.beginEditBlock();
         _cursor.setBlockFormat(reading_block());
     }
 
@@ -95,24 +99,26 @@ public:
         if (!_empty)
             _cursor.insertBlock(reading_block());
         QTextTableFormat format;
-        format.setLayoutDirection(Qt::RightToLeft);
         format.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
         format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        format.setCellPadding(3);
+        format.setCellPadding(2);
         format.setCellSpacing(0);
         format.setBorder(0.6);
         format.setBorderBrush(rule);
         format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         format.setBorderCollapse(true);
         format.setHeaderRowCount(1);
+        // The document lays a table's columns out from the left whatever its direction, so the
+        // first column is put last: it stands at the right, where the reader starts.
+        const int columns = int(headings.size());
         QList<QTextLength> constraints;
-        for (qreal width : widths)
-            constraints << QTextLength(QTextLength::PercentageLength, width);
+        for (auto width = widths.crbegin(); width != widths.crend(); ++width)
+            constraints << QTextLength(QTextLength::PercentageLength, *width);
         format.setColumnWidthConstraints(constraints);
-        QTextTable *table = _cursor.insertTable(int(rows.size()) + 1, int(headings.size()), format);
-        const auto fill = [table](int row, const QStringList &cells, const QTextCharFormat &chars) {
+        QTextTable *table = _cursor.insertTable(int(rows.size()) + 1, columns, format);
+        const auto fill = [table, columns](int row, const QStringList &cells, const QTextCharFormat &chars) {
             for (int column = 0; column < cells.size(); ++column) {
-                QTextCursor cell = table->cellAt(row, column).firstCursorPosition();
+                QTextCursor cell = table->cellAt(row, columns - 1 - column).firstCursorPosition();
                 cell.setBlockFormat(reading_block());
                 cell.insertText(cells[column], chars);
             }
@@ -130,10 +136,15 @@ public:
         _empty = false;
     }
 
-    qreal height() const { return _document.size().height(); }
+    qreal height()
+    {
+        settle();
+        return _document.size().height();
+    }
 
     void draw(QPainter &painter, qreal top)
     {
+        settle();
         painter.save();
         painter.translate(0, top);
         _document.drawContents(&painter);
@@ -141,9 +152,17 @@ public:
     }
 
 private:
+    void settle()
+    {
+        if (_filling)
+            _cursor.endEditBlock();
+        _filling = false;
+    }
+
     QTextDocument _document;
     QTextCursor _cursor;
     bool _empty = true;
+    bool _filling = true;
 };
 
 const QList<qreal> count_widths = {24, 19, 19, 19, 19};
@@ -167,9 +186,8 @@ public:
             _writer.newPage();
         ++_number;
         Block header(&_writer, _size.width());
-        header.paragraph(report_texts::window_title, characters(page_shape.title_pt, true));
-        header.paragraph(QStringLiteral("بازه: ") + report_texts::range_text(_report.range),
-                         characters(page_shape.body_pt));
+        header.paragraph(report_texts::window_title + QStringLiteral("  ·  ") + report_texts::range_text(_report.range),
+                         characters(page_shape.title_pt, true));
         header.paragraph(QStringLiteral("تاریخ تهیه: ") + _made_at, characters(page_shape.small_pt, false, quiet),
                          Qt::AlignLeft);
         header.draw(_painter, 0);
@@ -208,23 +226,33 @@ public:
         return block;
     }
 
-    // The most rows from `first` (at most rows_per_page) whose block fits between `top` and the
-    // page's foot; 0 when not even one does.
-    qsizetype rows_that_fit(qsizetype first, qreal top, bool with_title) const
+    // The list's block with the most rows from `first` (at most rows_per_page) that fits between
+    // `top` and the page's foot, and how many rows it holds: 0 when not even one does.
+    struct Fitted {
+        qsizetype rows = 0;
+        std::unique_ptr<Block> block;
+    };
+    Fitted fit_rows(qsizetype first, qreal top, bool with_title) const
     {
         const qreal room = _bottom - top;
         const qsizetype most = std::min<qsizetype>(rows_per_page, _report.done_tasks.size() - first);
-        if (list_block(first, most, with_title)->height() <= room)
-            return most;
-        qsizetype low = 0, high = most - 1;   // low fits (or is nothing), high + 1 does not
+        Fitted fitted{most, list_block(first, most, with_title)};
+        if (fitted.block->height() <= room)
+            return fitted;
+        // Long titles wrap: the most rows that fit, by halving.
+        qsizetype low = 0, high = most - 1;   // `low` rows fit (or none), `high + 1` do not
+        fitted = {};
         while (low < high) {
             const qsizetype middle = (low + high + 1) / 2;
-            if (list_block(first, middle, with_title)->height() <= room)
+            auto block = list_block(first, middle, with_title);
+            if (block->height() <= room) {
                 low = middle;
-            else
+                fitted = {middle, std::move(block)};
+            } else {
                 high = middle - 1;
+            }
         }
-        return low;
+        return fitted;
     }
 
     qreal width() const { return _size.width(); }
@@ -248,7 +276,7 @@ QString suggested_file_name()
 }
 
 report_saving::Outcome write(const QString &path, const report_queries::Report &report, const QString &made_at,
-                             const ChartPainter &chart, const report_saving::Progress &progress)
+                             const Chart &chart, const report_saving::Progress &progress)
 {
     using report_saving::Outcome;
     report_saving::TemporaryTarget target(path);
@@ -285,15 +313,14 @@ report_saving::Outcome write(const QString &path, const report_queries::Report &
         counts.paragraph(report_texts::overdue_note(report), characters(page_shape.small_pt, false, quiet));
         counts.draw(painter, top);
         top += counts.height() + mm(page_shape.gap_mm);
-        if (chart) {
-            Block title(&writer, pages.width());
-            title.paragraph(report_texts::chart_title, characters(page_shape.title_pt - 2, true));
-            title.draw(painter, top);
-            top += title.height();
-            const QRectF place(0, top, pages.width(), mm(page_shape.chart_height_mm));
+        if (chart.draw && !chart.size.isEmpty()) {
+            // As wide as the page, as high as the chart's own proportions ask, within a bound.
+            const qreal height = std::min(mm(page_shape.chart_height_mm),
+                                          pages.width() * chart.size.height() / chart.size.width());
+            const QRectF place(0, top, pages.width(), height);
             painter.save();
             painter.setClipRect(place);
-            chart(painter, place);
+            chart.draw(painter, place);
             painter.restore();
             top += place.height() + mm(page_shape.gap_mm);
         }
@@ -303,17 +330,22 @@ report_saving::Outcome write(const QString &path, const report_queries::Report &
         bool with_title = true;
         bool fresh_page = false;
         do {
-            qsizetype count = listed == 0 ? 0 : pages.rows_that_fit(first, top, with_title);
-            if (listed > 0 && count == 0 && !fresh_page) {
-                // Not one row fits below the chart: the list begins on the next page.
-                top = pages.start_page();
-                fresh_page = true;
-                continue;
+            Pages::Fitted fitted;
+            if (listed > 0) {
+                fitted = pages.fit_rows(first, top, with_title);
+                if (fitted.rows == 0 && !fresh_page) {
+                    // Not one row fits below the chart: the list begins on the next page.
+                    top = pages.start_page();
+                    fresh_page = true;
+                    continue;
+                }
+                if (fitted.rows == 0)   // a row taller than a page is cut at its foot
+                    fitted = {1, pages.list_block(first, 1, with_title)};
+            } else {
+                fitted.block = pages.list_block(0, 0, with_title);
             }
-            if (listed > 0 && count == 0)
-                count = 1;   // a row taller than a page is cut at its foot
-            pages.list_block(first, count, with_title)->draw(painter, top);
-            first += count;
+            fitted.block->draw(painter, top);
+            first += fitted.rows;
             with_title = false;
             if (progress && !progress(pages.number(), std::max<qint64>(expected_pages, pages.number() + 1)))
                 return {Outcome::Kind::cancelled, {}};

@@ -4,6 +4,7 @@
 #include "store/report_queries.h"
 
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <functional>
 
@@ -15,8 +16,11 @@ class QPainter;
 // its heading row repeated on every page.
 namespace report_pdf {
 
-// Draws the chart, as the window shows it, into `target` on `painter`.
-using ChartPainter = std::function<void(QPainter &painter, const QRectF &target)>;
+// The chart as the window shows it: its size there, and how it draws itself into `target`.
+struct Chart {
+    QSizeF size;
+    std::function<void(QPainter &painter, const QRectF &target)> draw;
+};
 
 // The most rows of the list on one page.
 inline constexpr int rows_per_page = 40;
@@ -24,7 +28,7 @@ inline constexpr int rows_per_page = 40;
 // Writes `report` to `path` through a temporary file beside it. `made_at` is the header's date
 // and time of making; without `chart` the chart's place is left out. Progress counts pages.
 report_saving::Outcome write(const QString &path, const report_queries::Report &report, const QString &made_at,
-                             const ChartPainter &chart = {}, const report_saving::Progress &progress = {});
+                             const Chart &chart = {}, const report_saving::Progress &progress = {});
 
 // The file name the save dialog suggests: گزارش-کارها-YYYY-MM-DD.pdf with today's Jalali date.
 QString suggested_file_name();

@@ -612,8 +612,15 @@ void ReportWindow::show_chart()
     series->attachAxis(weeks);
 
     auto *counts = new QValueAxis;
-    // Whole numbers only, at most about six steps.
-    const int step = std::max(1, (most + 5) / 6);
+    // Whole numbers in round steps (1, 2, 5, 10, 20, 50 …), about five of them.
+    int step = 1;
+    for (int scale = 1; step * 5 < most; scale *= 10) {
+        for (int factor : {1, 2, 5}) {
+            step = factor * scale;
+            if (step * 5 >= most)
+                break;
+        }
+    }
     counts->setTickType(QValueAxis::TicksDynamic);
     counts->setTickAnchor(0);
     counts->setTickInterval(step);
@@ -653,9 +660,11 @@ void ReportWindow::save_pdf()
         {
             ExportProgress shown(this, QStringLiteral("در حال نوشتن PDF گزارش…"));
             _export = &shown;
-            outcome = report_pdf::write(
-                path, _report, made_at, [this](QPainter &painter, const QRectF &target) { draw_chart(painter, target); },
-                [&shown](qint64 done, qint64 total) { return shown.advance(done, total); });
+            const report_pdf::Chart drawn{
+                .size = chart_view->size(),
+                .draw = [this](QPainter &painter, const QRectF &target) { draw_chart(painter, target); }};
+            outcome = report_pdf::write(path, _report, made_at, drawn,
+                                        [&shown](qint64 done, qint64 total) { return shown.advance(done, total); });
             _export = nullptr;
         }
         if (outcome.kind == report_saving::Outcome::Kind::failed && !_close_after_export)

@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <xlsxwriter.h>
 
@@ -107,6 +108,15 @@ public:
     }
     bool ready() const { return _sheet && _error == LXW_NO_ERROR; }
     lxw_error error() const { return _error; }
+
+    // Whether every row reached the sheet's temporary file; errno tells why not. The library
+    // does not check those writes itself: on a full disk it would package a cut sheet as if it
+    // were whole. So the file's own error state is read here, before the workbook is closed.
+    bool rows_stored() const
+    {
+        FILE *rows = _sheet ? _sheet->optimize_tmpfile : nullptr;
+        return !rows || (std::fflush(rows) == 0 && !std::ferror(rows));
+    }
 
     // Writes the query's current row; NULL and empty values leave their cell empty.
     void write_row(const QSqlQuery &query, const QList<int> &fields)
@@ -234,6 +244,14 @@ Outcome write(const QString &path, const task_filter::Choice &choice, const Prog
         return {Outcome::Kind::cancelled, {}};
     }
 
+    for (const Sheet *sheet : {&tasks, &followups}) {
+        errno = 0;
+        if (!sheet->rows_stored()) {
+            const int system_error = errno;
+            lxw_workbook_free(book);
+            return {Outcome::Kind::failed, library_failure(LXW_ERROR_CREATING_TMPFILE, system_error)};
+        }
+    }
     errno = 0;
     const lxw_error closed = workbook_close(book);
     if (closed != LXW_NO_ERROR)

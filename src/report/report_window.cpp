@@ -402,9 +402,10 @@ void ReportWindow::build_done_list()
     done_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     content_layout->addWidget(done_table, 1);
     done_empty = label(QStringLiteral("کاری در این بازه انجام نشده است."), QStringLiteral("doneListEmpty"));
-    done_empty->setAlignment(Qt::AlignCenter);
+    done_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     done_empty->hide();
-    content_layout->addWidget(done_empty);
+    // It takes the list's room when the list is hidden, so the blocks above keep their heights.
+    content_layout->addWidget(done_empty, 1);
 }
 
 void ReportWindow::build_bottom_bar()
@@ -466,7 +467,7 @@ void ReportWindow::apply_shape(bool compact)
     counts_and_chart->setDirection(shape.chart_beside_counts ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     counts_table->verticalHeader()->setDefaultSectionSize(shape.count_row_height);
     fit_counts_table();
-    chart_view->setMinimumHeight(shape.chart_height);
+    chart_view->setFixedHeight(shape.chart_height);
     done_table->setMinimumHeight(shape.list_min_height);
     done_table->setColumnWidth(1, shape.type_column_width);
     done_table->setColumnWidth(2, shape.sender_column_width);

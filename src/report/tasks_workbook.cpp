@@ -153,6 +153,17 @@ QList<int> fields_of(const QSqlQuery &query, const QList<Column> &columns)
     return fields;
 }
 
+// A path as the library opens it: the system's file names here; on Windows it takes UTF-8 and
+// opens the file by its wide name.
+QByteArray library_path(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
 QString library_failure(lxw_error error, int system_error)
 {
     return report_saving::failure_text(system_error, QString::fromUtf8(lxw_strerror(error)));
@@ -192,8 +203,8 @@ Outcome write(const QString &path, const task_filter::Choice &choice, const Prog
         return {Outcome::Kind::cancelled, {}};
 
     // Rows go straight to temporary files beside the target, so memory stays flat for any count.
-    const QByteArray file = QFile::encodeName(target.path());
-    QByteArray temporary_folder = QFile::encodeName(target.folder());
+    const QByteArray file = library_path(target.path());
+    QByteArray temporary_folder = library_path(target.folder());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = temporary_folder.data();

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <xlsxwriter.h>
 
 namespace tasks_workbook {
@@ -209,7 +210,12 @@ Outcome write(const QString &path, const task_filter::Choice &choice, const Prog
     options.constant_memory = LXW_TRUE;
     options.tmpdir = temporary_folder.data();
     errno = 0;
-    lxw_workbook *book = workbook_new_opt(file.constData(), &options);
+    // Freed without being written on every way out but the close below, which frees it itself.
+    struct Discard {
+        void operator()(lxw_workbook *book) const { lxw_workbook_free(book); }
+    };
+    std::unique_ptr<lxw_workbook, Discard> owned(workbook_new_opt(file.constData(), &options));
+    lxw_workbook *book = owned.get();
     if (!book)
         return {Outcome::Kind::failed, library_failure(LXW_ERROR_CREATING_TMPFILE, errno)};
     lxw_format *bold = workbook_add_format(book);
@@ -218,10 +224,8 @@ Outcome write(const QString &path, const task_filter::Choice &choice, const Prog
     Sheet tasks(book, QStringLiteral("کارها"), task_columns, bold);
     Sheet followups(book, QStringLiteral("پیگیری‌ها"), followup_columns, bold);
     lxw_error failed = !tasks.ready() ? tasks.error() : !followups.ready() ? followups.error() : LXW_NO_ERROR;
-    if (!tasks.ready() || !followups.ready()) {
-        lxw_workbook_free(book);
+    if (!tasks.ready() || !followups.ready())
         return {Outcome::Kind::failed, library_failure(failed == LXW_NO_ERROR ? LXW_ERROR_MEMORY_MALLOC_FAILED : failed, 0)};
-    }
 
     // Each sheet in the view's order; a sheet is written from its first row to its last.
     const auto fill = [&](Sheet &sheet, QSqlQuery query, const QList<Column> &columns) {
@@ -249,7 +253,6 @@ Outcome write(const QString &path, const task_filter::Choice &choice, const Prog
              followup_columns);
     if (!complete) {
         failed = !tasks.ready() ? tasks.error() : followups.error();
-        lxw_workbook_free(book);
         if (failed != LXW_NO_ERROR)
             return {Outcome::Kind::failed, library_failure(failed, 0)};
         return {Outcome::Kind::cancelled, {}};
@@ -259,12 +262,11 @@ Outcome write(const QString &path, const task_filter::Choice &choice, const Prog
         errno = 0;
         if (!sheet->rows_stored()) {
             const int system_error = errno;
-            lxw_workbook_free(book);
             return {Outcome::Kind::failed, library_failure(LXW_ERROR_CREATING_TMPFILE, system_error)};
         }
     }
     errno = 0;
-    const lxw_error closed = workbook_close(book);
+    const lxw_error closed = workbook_close(owned.release());
     if (closed != LXW_NO_ERROR)
         return {Outcome::Kind::failed, library_failure(closed, errno)};
     if (!target.commit())

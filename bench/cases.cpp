@@ -1,6 +1,10 @@
 #include "cases.h"
 
+#include "raw_workbook.h"
+
 #include "dashboard/ui_main.h"
+#include "report/report_window.h"
+#include "report/tasks_workbook.h"
 #include "store/backup.h"
 #include "store/clock.h"
 #include "store/paths.h"
@@ -21,6 +25,18 @@ constexpr Target list_target{.ratio_at_10k = 1.5, .ms_at_100k = 16};
 constexpr Target search_target{.ratio_at_10k = 1.5, .ms_at_100k = 50};
 // The reminder check runs every 20 seconds on the GUI thread.
 constexpr Target reminder_target{.ms_at_100k = 2};
+// The Excel export of every task: at most twice the library's own writing of the same cells.
+constexpr Target export_target{.ratio_at_100k = 2};
+// The report for a whole year opens within a second.
+constexpr Target year_report_target{.ms_at_100k = 1000};
+
+QString export_file() { return QDir(APP_DATA_PATH()).filePath(QStringLiteral("export.xlsx")); }
+
+// The Jalali year that ends today.
+report_queries::Range last_year(const Program &p)
+{
+    return {app_clock::today().add_days(-364).to_string(), p.today};
+}
 
 void copy_database(Program &)
 {
@@ -49,6 +65,11 @@ QList<QueryCase> query_cases()
          [](Program &p) { TodayDesktopWidget::get_today_tasks(p.today); }, {}, list_target},
         {QStringLiteral("tray: the reminder check"), [](Program &p) { p.tray->check_events(); }, {},
          reminder_target},
+        {QStringLiteral("excel export: every task, against libxlsxwriter alone"),
+         [](Program &) { tasks_workbook::write(export_file(), {}); },
+         [](Program &) { write_workbook_raw(DB_FILE(), export_file()); }, export_target},
+        {QStringLiteral("report window: a year, opened"), [](Program &p) { ReportWindow window(last_year(p)); }, {},
+         year_report_target},
         {QStringLiteral("exit backup, against copying the file"),
          [](Program &) {
              // Each exit has its own name, so every run copies and prunes as an exit does.

@@ -22,6 +22,7 @@ struct Program {
 struct Target {
     double ratio_at_10k = 0;   // program ÷ raw at 10,000 tasks
     double ms_at_100k = 0;     // program's own time at 100,000 tasks
+    double ratio_at_100k = 0;  // program ÷ raw at 100,000 tasks
 };
 
 // One measured piece of work: `run` is the program's own code; `raw` the same work done raw.

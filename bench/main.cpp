@@ -10,6 +10,7 @@
 #include "startup_runs.h"
 
 #include "dashboard/ui_main.h"
+#include "report/tasks_workbook.h"
 #include "store/clock.h"
 #include "store/database.h"
 #include "store/jalali.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -122,6 +124,8 @@ QString target_text(const Target &target)
         parts << QStringLiteral("≤ %1× at 10k").arg(target.ratio_at_10k);
     if (target.ms_at_100k > 0)
         parts << QStringLiteral("< %1 ms at 100k").arg(target.ms_at_100k);
+    if (target.ratio_at_100k > 0)
+        parts << QStringLiteral("≤ %1× at 100k").arg(target.ratio_at_100k);
     return parts.isEmpty() ? QStringLiteral("(none)") : parts.join(QStringLiteral(", "));
 }
 
@@ -132,7 +136,7 @@ QString percent_over(double value, double limit)
 
 QString query_verdict(const Target &target, const std::map<int, Cell> &cells)
 {
-    if (target.ratio_at_10k <= 0 && target.ms_at_100k <= 0)
+    if (target.ratio_at_10k <= 0 && target.ms_at_100k <= 0 && target.ratio_at_100k <= 0)
         return QStringLiteral("(reported)");
     QStringList misses;
     QStringList unmeasured;
@@ -143,12 +147,14 @@ QString query_verdict(const Target &target, const std::map<int, Cell> &cells)
         else if (at->second.ratio > target.ratio_at_10k)
             misses << QStringLiteral("misses at 10k by %1").arg(percent_over(at->second.ratio, target.ratio_at_10k));
     }
-    if (target.ms_at_100k > 0) {
+    if (target.ms_at_100k > 0 || target.ratio_at_100k > 0) {
         const auto at = cells.find(100000);
         if (at == cells.end() || !at->second.measured)
             unmeasured << QStringLiteral("100k");
-        else if (at->second.ms > target.ms_at_100k)
+        else if (target.ms_at_100k > 0 && at->second.ms > target.ms_at_100k)
             misses << QStringLiteral("misses at 100k by %1").arg(percent_over(at->second.ms, target.ms_at_100k));
+        else if (target.ratio_at_100k > 0 && at->second.ratio > target.ratio_at_100k)
+            misses << QStringLiteral("misses at 100k by %1").arg(percent_over(at->second.ratio, target.ratio_at_100k));
     }
     if (!misses.isEmpty())
         return misses.join(QStringLiteral("; "));
@@ -165,6 +171,32 @@ QString size_name(int size)
 }
 
 QString resource_folder() { return QStringLiteral(KAVIMOR_SOURCE_DIR); }
+
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM"); negative where there is none.
+double status_mib(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(qstrlen(name) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// How far the process's peak memory rises above what it held before `work`, in MiB; negative
+// where the system cannot tell (the peak is reset through /proc on Linux).
+double peak_rise_mib(const std::function<void()> &work)
+{
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    const double before = status_mib("VmRSS:");
+    if (before < 0 || !reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+        return -1;
+    reset.close();
+    work();
+    const double peak = status_mib("VmHWM:");
+    return peak < 0 ? -1 : peak - before;
+}
 
 } // namespace
 
@@ -205,6 +237,7 @@ int main(int argc, char *argv[])
     for (int size : options.sizes)
         columns << size;
 
+    double export_rise = -1;
     for (int size : options.sizes) {
         const QString folder = QDir(scratch.path()).filePath(QStringLiteral("tasks_%1").arg(size));
         use_data_folder(folder);
@@ -223,6 +256,11 @@ int main(int argc, char *argv[])
         program.other_day = app_clock::today().add_days(-45).to_string();
         program.keystroke = QStringLiteral("ن");
         program.status = task_status::waiting;
+        // The export's memory, on the largest database, before any case has grown the heap.
+        if (size == options.sizes.last())
+            export_rise = peak_rise_mib([] {
+                tasks_workbook::write(QDir(APP_DATA_PATH()).filePath(QStringLiteral("export.xlsx")), {});
+            });
 
         for (std::size_t c = 0; c < std::size_t(cases.size()); ++c) {
             const QueryCase &query = cases[qsizetype(c)];
@@ -343,6 +381,12 @@ int main(int argc, char *argv[])
             std::printf("  %s %.1f;", qPrintable(name), ms);
         std::printf("\n");
     }
+    if (export_rise >= 0)
+        std::printf("\nexcel export of every task at %s: peak memory %.1f MiB above the program before it "
+                    "(target ≤ 60 MiB)\n",
+                    qPrintable(size_name(options.sizes.last())), export_rise);
+    else
+        std::printf("\nexcel export: peak memory not measured here\n");
     std::printf("\nwhole run: %.1f s\n", double(whole_run.elapsed()) / 1000.0);
     app_clock::reset();
     return 0;

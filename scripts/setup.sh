@@ -7,8 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(qt6-base-dev libqt6sql6-sqlite qt6-svg-dev libqt6svg6 libicu-dev libsqlite3-dev cmake
-          ninja-build g++ fonts-noto-color-emoji)
+# The report's chart takes Qt Charts, whose CMake files also need Qt's OpenGL development files;
+# its Excel export takes libxlsxwriter.
+packages=(qt6-base-dev libqt6sql6-sqlite qt6-svg-dev libqt6svg6 qt6-charts-dev libqt6opengl6-dev
+          libxlsxwriter-dev libicu-dev libsqlite3-dev cmake ninja-build g++ pkg-config fonts-noto-color-emoji)
 if [ "${1:-}" = "--tests" ]; then
   packages+=(g++-mingw-w64-x86-64-posix)
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
@@ -18,7 +20,9 @@ fi
 # which files the installed program opens.
 case "${1:-}" in
   --package) packages+=(dpkg-dev) ;;
-  --tests) packages+=(dpkg-dev strace) ;;
+  # The report tests read the written files back: the Excel sheets with unzip, the PDF's text
+  # with pdftotext.
+  --tests) packages+=(dpkg-dev strace unzip poppler-utils) ;;
 esac
 
 missing=()

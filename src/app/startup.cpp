@@ -31,6 +31,11 @@ void connect_tray_to_lifetime(TrayNotificationManager &tray, AppLifetime &lifeti
                      &QSystemTrayIcon::hide);
 }
 
+void connect_tray_to_main_page(TrayNotificationManager &tray, MainPage &main_page)
+{
+    QObject::connect(&tray, &TrayNotificationManager::report_requested, &main_page, &MainPage::open_report);
+}
+
 void connect_database_check(BackgroundDatabaseCheck &check, MainPage &main_page, AppLifetime &lifetime)
 {
     QObject::connect(&check, &BackgroundDatabaseCheck::failed, &main_page, [&main_page, &lifetime] {
@@ -104,12 +109,13 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
     std::unique_ptr<TrayNotificationManager> tray;
     BackgroundDatabaseCheck check;
     connect_database_check(check, main_page, lifetime);
-    after_first_frame(&main_page, [&app, &today_widget, &tray, &lifetime, &check, icon_path] {
+    after_first_frame(&main_page, [&app, &main_page, &today_widget, &tray, &lifetime, &check, icon_path] {
         check.start();
         today_widget = std::make_unique<TodayDesktopWidget>();
         connect_today_widget(lifetime, *today_widget);
         tray = std::make_unique<TrayNotificationManager>(&app, icon_path);
         connect_tray_to_lifetime(*tray, lifetime);
+        connect_tray_to_main_page(*tray, main_page);
         lifetime.set_tray_available(QSystemTrayIcon::isSystemTrayAvailable());
     });
     return app.exec();

@@ -1,7 +1,11 @@
 #include "dashboard/ui_main.h"
 
 #include "store/paths.h"
+#include "calendar/reading_button.h"
+#include "calendar/window_sizing.h"
 #include "forms/task_form.h"
+#include "report/report_window.h"
+#include "report/tasks_workbook.h"
 #include "store/change_notice.h"
 #include "store/clock.h"
 #include "store/connection.h"
@@ -16,6 +20,7 @@
 #include <QMouseEvent>
 #include <QKeySequence>
 #include <QPixmap>
+#include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
 #include <exception>
@@ -319,11 +324,16 @@ void MainPage::build_overview()
     shell_layout->addWidget(overview);
 }
 
-// The website and version at the foot, below the second stretch.
+// The report entry, then the website and version at the foot, below the second stretch.
 void MainPage::build_footer()
 {
     auto *footer = new QVBoxLayout;
     footer->setSpacing(0);
+    report_entry = new ReadingButton(QStringLiteral("▤  گزارش کارها"));
+    report_entry->setObjectName(QStringLiteral("footerReport"));
+    report_entry->setCursor(Qt::PointingHandCursor);
+    report_entry->setFlat(true);
+    footer->addWidget(report_entry, 0, Qt::AlignHCenter);
     auto *website = make_label(QStringLiteral("◉  www.kavimor.ir"), QStringLiteral("footerWebsite"));
     website->setAlignment(Qt::AlignCenter);
     auto *version = make_label(QStringLiteral("نسخه 2.0.0"), QStringLiteral("footerVersion"));
@@ -344,6 +354,7 @@ void MainPage::connect_signals()
     connect(new_task_card, &ActionCard::clicked, this, &MainPage::open_task_form);
     connect(calendar_card, &ActionCard::clicked, this, &MainPage::open_task_list);
     connect(all_tasks_card, &ActionCard::clicked, this, &MainPage::open_all_tasks);
+    connect(report_entry, &QPushButton::clicked, this, &MainPage::open_report);
     // A write in any window recounts a page on screen; a hidden one recounts when it is shown.
     connect(&ChangeNotice::instance(), &ChangeNotice::tasks_changed, this, [this] {
         if (isVisible())
@@ -353,8 +364,9 @@ void MainPage::connect_signals()
 
 MainPage::~MainPage()
 {
-    // The form has no parent; the page is its only owner.
+    // The form and the report window have no parent; the page is their only owner.
     delete task_form;
+    delete report_window;
 }
 
 void MainPage::refresh_dashboard()
@@ -435,7 +447,26 @@ void MainPage::open_all_tasks()
         return;
     }
     all_tasks_window = view;
+    // The view offers its listed tasks; the export belongs to the report room, which it may not use.
+    connect(view, &AllTasks::export_requested, view,
+            [view] { tasks_workbook::export_listed_tasks(view, view->current_filter()); });
     show_view_in_place(view);
+}
+
+void MainPage::open_report()
+{
+    if (!report_window) {
+        auto *window = new ReportWindow;
+        if (window->load_failed()) {
+            delete window;
+            return;
+        }
+        report_window = window;
+        form_parts::centre_on(window, this);
+    }
+    report_window->show();
+    report_window->raise();
+    report_window->activateWindow();
 }
 
 void MainPage::show_view_in_place(QWidget *view)

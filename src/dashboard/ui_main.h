@@ -7,6 +7,8 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
+class ReportWindow;
 class TaskForm;
 class QMouseEvent;
 class QShowEvent;
@@ -56,6 +58,7 @@ public:
     QPointer<TaskForm> task_form;
     QPointer<QWidget> task_list;
     QPointer<QWidget> all_tasks_window;
+    QPointer<ReportWindow> report_window;
 
 public slots:
     void refresh_dashboard();
@@ -63,6 +66,8 @@ public slots:
     void open_task_form();
     void open_task_list();
     void open_all_tasks();
+    // Shows the report window, opening one unless one is open (the footer's entry and the tray's).
+    void open_report();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -85,6 +90,7 @@ private:
     ActionCard *new_task_card = nullptr;
     ActionCard *calendar_card = nullptr;
     ActionCard *all_tasks_card = nullptr;
+    QPushButton *report_entry = nullptr;
 
     StatCard *total_stat = nullptr;
     StatCard *active_stat = nullptr;

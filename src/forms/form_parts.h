@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/window_sizing.h"
+#include "calendar/window_sizing.h"
 
 #include <QComboBox>
 #include <QMargins>

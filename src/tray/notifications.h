@@ -52,6 +52,7 @@ public:
     QSystemTrayIcon *tray_icon = nullptr;
     QMenu *tray_menu = nullptr;
     QAction *open_action = nullptr;
+    QAction *report_action = nullptr;
     QAction *widget_action = nullptr;
     QAction *hide_widget_action = nullptr;
     QAction *exit_action = nullptr;
@@ -73,6 +74,8 @@ public slots:
 
 signals:
     void show_window_requested();
+    // The user wants the report window ("گزارش کارها").
+    void report_requested();
     void show_widget_requested();
     void hide_widget_requested();
     void exit_requested();

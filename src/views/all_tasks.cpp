@@ -5,7 +5,7 @@
 #include "forms/messages.h"
 #include "store/clock.h"
 #include "store/connection.h"
-#include "store/task_search.h"
+#include "store/task_filter.h"
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "views/task_card_delegate.h"
@@ -108,7 +108,6 @@ QMessageBox QPushButton { min-width: 100px; min-height: 34px; padding: 5px 14px;
 QMessageBox QPushButton:hover { background: #1E5D92; }
 )";
 
-const QString all_entry = QStringLiteral("همه");
 using view_parts::Card;
 using view_parts::text_of;
 using view_parts::card_separator;
@@ -210,7 +209,7 @@ void AllTasks::build_search_bar()
     search_input->setPlaceholderText(QStringLiteral("جستجو در عنوان، شخص یا توضیحات   🔍"));
     status_filter = new form_parts::FormComboBox;
     status_filter->setObjectName(QStringLiteral("statusFilter"));
-    status_filter->addItems({all_entry, task_status::open, task_status::waiting, task_status::done});
+    status_filter->addItems(task_filter::entries());
     status_filter->setCurrentIndex(0);
     top_layout->addWidget(search_input, 1);
     top_layout->addWidget(status_filter);
@@ -234,8 +233,9 @@ void AllTasks::build_buttons()
     refresh_button = new ReadingButton(QStringLiteral("⟳  بروزرسانی"));
     done_button = new ReadingButton(QStringLiteral("✓  انجام شد"));
     delete_button = new ReadingButton(QStringLiteral("🗑  حذف کار"));
+    export_button = new ReadingButton(QStringLiteral("⇩  خروجی اکسل"));
     button_layout->addStretch();
-    for (QPushButton *button : {refresh_button, done_button, delete_button}) {
+    for (QPushButton *button : {refresh_button, done_button, delete_button, export_button}) {
         button->setObjectName(QStringLiteral("bottomAction"));
         button_layout->addWidget(button);
     }
@@ -252,6 +252,7 @@ void AllTasks::connect_signals()
     connect(refresh_button, &QPushButton::clicked, this, &AllTasks::load_tasks);
     connect(done_button, &QPushButton::clicked, this, &AllTasks::mark_done);
     connect(delete_button, &QPushButton::clicked, this, &AllTasks::delete_task);
+    connect(export_button, &QPushButton::clicked, this, &AllTasks::export_requested);
 }
 
 void AllTasks::add_shortcuts()
@@ -280,7 +281,7 @@ void AllTasks::apply_shape(bool compact)
     status_filter->setMinimumHeight(shape.field_height);
     status_filter->setMinimumWidth(shape.filter_width);
     top_layout->setSpacing(shape.search_spacing);
-    for (QPushButton *button : {refresh_button, done_button, delete_button}) {
+    for (QPushButton *button : {refresh_button, done_button, delete_button, export_button}) {
         button->setMinimumHeight(shape.button_height);
         button->setMinimumWidth(shape.button_width);
     }
@@ -288,28 +289,19 @@ void AllTasks::apply_shape(bool compact)
     view_parts::relayout_cards(task_list);
 }
 
+task_filter::Choice AllTasks::current_filter() const
+{
+    return {.search = search_input->text(), .status = status_filter->currentText()};
+}
+
 QList<QSqlRecord> AllTasks::query_rows(const QString &search, const QString &status)
 {
     Connection db;
-    QStringList conditions;
-    QVariantList params;
-    if (const task_search::Match found = task_search::match(db, search); !found.condition.isEmpty()) {
-        conditions << found.condition;
-        params << found.params;
-    }
-    if (status == task_status::open) {
-        // A task without a status is shown as open, so the open filter lists it too.
-        conditions << QStringLiteral("(status = ? OR status IS NULL OR status = '')");
-        params << status;
-    } else if (!status.isEmpty() && status != all_entry) {
-        conditions << QStringLiteral("status = ?");
-        params << status;
-    }
-    const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    const day_rules::Condition where = task_filter::condition(db, {.search = search, .status = status});
     QSqlQuery query = db.exec(QStringLiteral("SELECT id, title, task_type, sender, next_follow_date, status, done_date "
-                                             "FROM tasks") +
-                                  where + QStringLiteral(" ORDER BY id DESC"),
-                              params);
+                                             "FROM tasks WHERE ") +
+                                  where.sql + QStringLiteral(" ORDER BY ") + task_filter::order,
+                              where.params);
     QList<QSqlRecord> rows;
     while (next_row(query))
         rows << query.record();

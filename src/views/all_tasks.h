@@ -1,6 +1,7 @@
 #pragma once
 
-#include "forms/window_sizing.h"
+#include "calendar/window_sizing.h"
+#include "store/task_filter.h"
 #include "views/view_parts.h"
 
 #include <QList>
@@ -29,9 +30,8 @@ public:
     AllTasks();
     ~AllTasks() override;
 
-    // The rows of the list: `search` (trimmed here) matched with LIKE in the title, the related
-    // person or the description, its "%" and "_" keeping their wildcard meaning; `status` one
-    // of the filter's entries. Newest first. Throws DbError.
+    // The rows of the list: the tasks of task_filter::condition for `search` and `status` (one
+    // of the filter's entries), newest first. Throws DbError.
     static QList<QSqlRecord> query_rows(const QString &search, const QString &status);
 
     // The initial size, the minimum size and the compact rule.
@@ -41,6 +41,9 @@ public:
     bool load_failed() const { return _load_failed; }
     // Whether the compact layout was the last applied; no value before the first pass.
     std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
+
+    // The search text and the filter entry the list shows now, for the export of its tasks.
+    task_filter::Choice current_filter() const;
 
 public slots:
     void load_tasks();
@@ -52,6 +55,10 @@ public slots:
     void mark_done();
     void delete_task();
     void apply_responsive_layout();
+
+signals:
+    // "خروجی اکسل" was pressed: the opener writes the listed tasks (current_filter()) to a file.
+    void export_requested();
 
 private:
     void set_up_window();
@@ -82,6 +89,7 @@ private:
     QPushButton *refresh_button = nullptr;
     QPushButton *done_button = nullptr;
     QPushButton *delete_button = nullptr;
+    QPushButton *export_button = nullptr;
     QHBoxLayout *button_layout = nullptr;
     QVBoxLayout *main_layout = nullptr;
 };

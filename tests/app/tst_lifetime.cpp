@@ -3,6 +3,7 @@
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "dashboard/ui_main.h"
+#include "report/report_window.h"
 #include "store/paths.h"
 #include "store/connection.h"
 #include "store/backup.h"
@@ -317,6 +318,7 @@ void TestLifetime::real_tray_menu_data()
     QTest::newRow("double click on the icon") << "double click";
     QTest::newRow("widget entry") << "show widget";
     QTest::newRow("hide-widget entry") << "hide widget";
+    QTest::newRow("report entry") << "report";
     QTest::newRow("closing the main page") << "close";
     QTest::newRow("exit entry") << "exit";
 }
@@ -333,6 +335,7 @@ void TestLifetime::real_tray_menu()
     TrayNotificationManager tray(qApp);
     AppLifetime lifetime;
     connect_tray_to_lifetime(tray, lifetime);
+    connect_tray_to_main_page(tray, page);
     lifetime.set_tray_available(true);
     lifetime.set_main_window(&page);
     int widget_showings = 0;
@@ -358,6 +361,12 @@ void TestLifetime::real_tray_menu()
         widget.show();
         tray.hide_widget_action->trigger();
         QVERIFY(!widget.isVisible());
+    } else if (request == QLatin1String("report")) {
+        // Also while the main page is in the background.
+        page.hide();
+        tray.report_action->trigger();
+        QVERIFY(page.report_window && page.report_window->isVisible());
+        delete page.report_window;
     } else if (request == QLatin1String("close")) {
         page.show();
         QVERIFY(!page.close());

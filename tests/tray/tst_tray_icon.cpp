@@ -88,11 +88,12 @@ void TestTrayIcon::menu_entries_data()
     QTest::addColumn<QByteArray>("signal");
     QTest::newRow("open") << 0 << QStringLiteral("باز کردن برنامه")
                           << QByteArray(SIGNAL(show_window_requested()));
-    QTest::newRow("show widget") << 2 << QStringLiteral("نمایش ویجت کارهای امروز")
+    QTest::newRow("report") << 1 << QStringLiteral("گزارش کارها") << QByteArray(SIGNAL(report_requested()));
+    QTest::newRow("show widget") << 3 << QStringLiteral("نمایش ویجت کارهای امروز")
                                  << QByteArray(SIGNAL(show_widget_requested()));
-    QTest::newRow("hide widget") << 3 << QStringLiteral("مخفی کردن ویجت")
+    QTest::newRow("hide widget") << 4 << QStringLiteral("مخفی کردن ویجت")
                                  << QByteArray(SIGNAL(hide_widget_requested()));
-    QTest::newRow("exit") << 5 << QStringLiteral("خروج کامل") << QByteArray(SIGNAL(exit_requested()));
+    QTest::newRow("exit") << 6 << QStringLiteral("خروج کامل") << QByteArray(SIGNAL(exit_requested()));
 }
 
 void TestTrayIcon::menu_entries()
@@ -102,9 +103,9 @@ void TestTrayIcon::menu_entries()
     QFETCH(QByteArray, signal);
     TrayNotificationManager manager(qApp);
     const QList<QAction *> actions = manager.tray_menu->actions();
-    QCOMPARE(actions.size(), 6);
-    QVERIFY(actions[1]->isSeparator());
-    QVERIFY(actions[4]->isSeparator());
+    QCOMPARE(actions.size(), 7);
+    QVERIFY(actions[2]->isSeparator());
+    QVERIFY(actions[5]->isSeparator());
     QCOMPARE(actions[index]->text(), text);
 
     QSignalSpy wanted(&manager, signal.constData());
@@ -112,10 +113,11 @@ void TestTrayIcon::menu_entries()
     QSignalSpy show(&manager, SIGNAL(show_widget_requested()));
     QSignalSpy hide(&manager, SIGNAL(hide_widget_requested()));
     QSignalSpy exit(&manager, SIGNAL(exit_requested()));
+    QSignalSpy report(&manager, SIGNAL(report_requested()));
     actions[index]->trigger();
     QCOMPARE(wanted.count(), 1);
     // Only the one request.
-    QCOMPARE(open.count() + show.count() + hide.count() + exit.count(), 1);
+    QCOMPARE(open.count() + show.count() + hide.count() + exit.count() + report.count(), 1);
 }
 
 void TestTrayIcon::activation_data()

@@ -36,12 +36,37 @@ if [ "$need_font" = 1 ] && ! command -v npm >/dev/null 2>&1; then
   missing+=(npm)
 fi
 
+# Runs an apt-get command. While another program (an update service, another terminal) holds the
+# package manager's lock, it waits, saying so, for up to ten minutes instead of failing at once.
+apt_waiting() {
+  local deadline=$((SECONDS + 600)) said=0 log
+  log=$(mktemp)
+  while :; do
+    if "$@" 2>"$log"; then
+      rm -f "$log"
+      return 0
+    fi
+    if ! grep -qiE 'could not get lock|unable to acquire|is another process using it' "$log" \
+       || [ "$SECONDS" -ge "$deadline" ]; then
+      cat "$log" >&2
+      rm -f "$log"
+      return 1
+    fi
+    if [ "$said" = 0 ]; then
+      echo "setup: another program is using the package manager; waiting for it (up to ten minutes)"
+      said=1
+    fi
+    sleep 5
+  done
+}
+
 if [ "${#missing[@]}" -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "setup: installing ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt_waiting $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  apt_waiting $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+    --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 if [ "$need_font" = 1 ]; then

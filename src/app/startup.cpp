@@ -5,6 +5,7 @@
 #include "app/lifetime.h"
 #include "app/look.h"
 #include "app/single_instance.h"
+#include "app/tray_requests.h"
 #include "app/widget_wiring.h"
 #include "dashboard/ui_main.h"
 #include "store/paths.h"
@@ -104,12 +105,13 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
     std::unique_ptr<TrayNotificationManager> tray;
     BackgroundDatabaseCheck check;
     connect_database_check(check, main_page, lifetime);
-    after_first_frame(&main_page, [&app, &today_widget, &tray, &lifetime, &check, icon_path] {
+    after_first_frame(&main_page, [&app, &main_page, &today_widget, &tray, &lifetime, &check, icon_path] {
         check.start();
         today_widget = std::make_unique<TodayDesktopWidget>();
         connect_today_widget(lifetime, *today_widget);
         tray = std::make_unique<TrayNotificationManager>(&app, icon_path);
         connect_tray_to_lifetime(*tray, lifetime);
+        connect_tray_to_windows(*tray, main_page);
         lifetime.set_tray_available(QSystemTrayIcon::isSystemTrayAvailable());
     });
     return app.exec();

@@ -3,6 +3,9 @@
 #include "dashboard/ui_main.h"
 #include "store/backup.h"
 #include "store/clock.h"
+#include "store/connection.h"
+#include "store/day_counts.h"
+#include "store/jalali.h"
 #include "store/paths.h"
 #include "tray/notifications.h"
 #include "views/all_tasks.h"
@@ -21,6 +24,8 @@ constexpr Target list_target{.ratio_at_10k = 1.5, .ms_at_100k = 16};
 constexpr Target search_target{.ratio_at_10k = 1.5, .ms_at_100k = 50};
 // The reminder check runs every 20 seconds on the GUI thread.
 constexpr Target reminder_target{.ms_at_100k = 2};
+// The calendar counts its month each time a month is shown, before the dialog is.
+constexpr Target month_target{.ratio_at_10k = 1.5, .ms_at_100k = 2};
 
 void copy_database(Program &)
 {
@@ -49,6 +54,16 @@ QList<QueryCase> query_cases()
          [](Program &p) { TodayDesktopWidget::get_today_tasks(p.today); }, {}, list_target},
         {QStringLiteral("tray: the reminder check"), [](Program &p) { p.tray->check_events(); }, {},
          reminder_target},
+        {QStringLiteral("calendar: the busy days of a month"),
+         [](Program &) {
+             // The month of the pinned today, as the dialog opens on it.
+             const JalaliDate today = app_clock::today();
+             const int days = JalaliDate::days_in_month(today.year(), today.month());
+             Connection db(Connection::Mode::read_only);
+             count_due_by_day(db, JalaliDate::from_ymd(today.year(), today.month(), 1)->to_string(),
+                              JalaliDate::from_ymd(today.year(), today.month(), days)->to_string());
+         },
+         {}, month_target},
         {QStringLiteral("exit backup, against copying the file"),
          [](Program &) {
              // Each exit has its own name, so every run copies and prunes as an exit does.

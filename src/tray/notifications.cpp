@@ -72,7 +72,7 @@ QString iso_local(const QDateTime &when)
 
 QString text_of(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
 
-// The second line of a reminder about someone: empty without a related person.
+// The last line of a reminder: the related person, or nothing without one.
 QString person_line(const QVariant &sender)
 {
     const QString name = text_of(sender);

@@ -7,6 +7,9 @@
 #include "report/tasks_workbook.h"
 #include "store/backup.h"
 #include "store/clock.h"
+#include "store/connection.h"
+#include "store/day_counts.h"
+#include "store/jalali.h"
 #include "store/paths.h"
 #include "tray/notifications.h"
 #include "views/all_tasks.h"
@@ -37,6 +40,8 @@ report_queries::Range last_year(const Program &p)
 {
     return {app_clock::today().add_days(-364).to_string(), p.today};
 }
+// The calendar counts its month each time a month is shown, before the dialog is.
+constexpr Target month_target{.ratio_at_10k = 1.5, .ms_at_100k = 2};
 
 void copy_database(Program &)
 {
@@ -70,6 +75,16 @@ QList<QueryCase> query_cases()
          [](Program &) { write_workbook_raw(DB_FILE(), export_file()); }, export_target},
         {QStringLiteral("report window: a year, opened"), [](Program &p) { ReportWindow window(last_year(p)); }, {},
          year_report_target},
+        {QStringLiteral("calendar: the busy days of a month"),
+         [](Program &) {
+             // The month of the pinned today, as the dialog opens on it.
+             const JalaliDate today = app_clock::today();
+             const int days = JalaliDate::days_in_month(today.year(), today.month());
+             Connection db(Connection::Mode::read_only);
+             count_due_by_day(db, JalaliDate::from_ymd(today.year(), today.month(), 1)->to_string(),
+                              JalaliDate::from_ymd(today.year(), today.month(), days)->to_string());
+         },
+         {}, month_target},
         {QStringLiteral("exit backup, against copying the file"),
          [](Program &) {
              // Each exit has its own name, so every run copies and prunes as an exit does.

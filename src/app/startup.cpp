@@ -5,6 +5,7 @@
 #include "app/lifetime.h"
 #include "app/look.h"
 #include "app/single_instance.h"
+#include "app/tray_requests.h"
 #include "app/widget_wiring.h"
 #include "dashboard/ui_main.h"
 #include "store/paths.h"
@@ -29,11 +30,6 @@ void connect_tray_to_lifetime(TrayNotificationManager &tray, AppLifetime &lifeti
                      &TrayNotificationManager::show_background_notice);
     QObject::connect(&lifetime, &AppLifetime::hide_tray_icon_requested, tray.tray_icon,
                      &QSystemTrayIcon::hide);
-}
-
-void connect_tray_to_main_page(TrayNotificationManager &tray, MainPage &main_page)
-{
-    QObject::connect(&tray, &TrayNotificationManager::report_requested, &main_page, &MainPage::open_report);
 }
 
 void connect_database_check(BackgroundDatabaseCheck &check, MainPage &main_page, AppLifetime &lifetime)
@@ -115,7 +111,7 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
         connect_today_widget(lifetime, *today_widget);
         tray = std::make_unique<TrayNotificationManager>(&app, icon_path);
         connect_tray_to_lifetime(*tray, lifetime);
-        connect_tray_to_main_page(*tray, main_page);
+        connect_tray_to_windows(*tray, main_page);
         lifetime.set_tray_available(QSystemTrayIcon::isSystemTrayAvailable());
     });
     return app.exec();

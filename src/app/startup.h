@@ -15,9 +15,6 @@ int run_application(int argc, char *argv[], StartupStepDone step_done = nullptr)
 // to the tray (the background notice, hiding the icon on the real exit), as a run connects them.
 void connect_tray_to_lifetime(TrayNotificationManager &tray, AppLifetime &lifetime);
 
-// The tray menu's "گزارش کارها" opens the report window from the main page.
-void connect_tray_to_main_page(TrayNotificationManager &tray, MainPage &main_page);
-
 // A failed check of the running start brings the damaged-database warning over the main page:
 // after a restore the page recounts; leaving is the real exit (without a second box about the
 // backup, which a damaged file does not get).

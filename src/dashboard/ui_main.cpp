@@ -9,7 +9,7 @@
 #include "store/change_notice.h"
 #include "store/clock.h"
 #include "store/connection.h"
-#include "store/day_rules.h"
+#include "store/day_counts.h"
 #include "store/vocabulary.h"
 #include "views/all_tasks.h"
 #include "views/task_list.h"
@@ -392,8 +392,8 @@ void MainPage::refresh_dashboard()
                      .toInt()
             + no_status;
         done = *total - *active;
-        const day_rules::Condition due = day_rules::due_on(today, day_rules::NullStatus::not_done);
-        due_today = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE ") + due.sql, due.params).toInt();
+        // The same count as the daily digest's and the day view's list of today.
+        due_today = count_due_on(db, today).total();
     } catch (const std::exception &) {
     }
     total_stat->set_value(total);

@@ -166,6 +166,12 @@ void EditTask::build_fields()
         date_input(QStringLiteral("followInput"), QString(), QStringLiteral("انتخاب تاریخ پیگیری بعدی ..."));
     add_field(QStringLiteral("تاریخ پیگیری بعدی"), follow_input);
 
+    // Hidden for a meeting or webinar, whose moment is its event time.
+    follow_time_input = line_edit(QStringLiteral("followTimeInput"));
+    follow_time_input->setPlaceholderText(form_parts::follow_time_placeholder);
+    form_parts::align_at_reading_start(follow_time_input);
+    follow_time_row = add_field(form_parts::follow_time_label, follow_time_input);
+
     desc_input = new QTextEdit;
     desc_input->setObjectName(QStringLiteral("descInput"));
     desc_input->setAcceptRichText(false);
@@ -210,8 +216,8 @@ void EditTask::load_task()
     try {
         Connection db;
         QSqlQuery query = db.exec(QStringLiteral("SELECT title, task_type, sender, create_date, deadline, "
-                                                 "next_follow_date, description, file_path, event_date, event_time "
-                                                 "FROM tasks WHERE id = ?"),
+                                                 "next_follow_date, description, file_path, event_date, event_time, "
+                                                 "follow_time FROM tasks WHERE id = ?"),
                                   {task_id});
         if (next_row(query))
             row = query.record();
@@ -233,6 +239,8 @@ void EditTask::load_task()
     follow_input->input->setText(text_of(row.value("next_follow_date")));
     event_date_input->input->setText(text_of(row.value("event_date")));
     event_time_input->setText(text_of(row.value("event_time")));
+    loaded_follow_time = text_of(row.value("follow_time"));
+    follow_time_input->setText(loaded_follow_time);
     // Plain text: a description that looks like markup is the user's text, not formatting.
     desc_input->setPlainText(text_of(row.value("description")));
     const QVariant file_path = row.value("file_path");
@@ -259,6 +267,8 @@ void EditTask::update_event_fields(const QString &type)
     event_date_input->setVisible(event);
     event_time_input->setVisible(event);
     form_parts::set_event_labels(event_date_row.label, event_time_row.label, type);
+    TaskForm::set_layout_visible(follow_time_row.row, !event);
+    follow_time_input->setVisible(!event);
 }
 
 void EditTask::save()
@@ -293,6 +303,14 @@ void EditTask::save()
     }
     if (!take_date(deadline_input, deadline) || !take_date(follow_input, next_follow_date))
         return;
+    // The hour is written only when the user changed it, so one stored in another writing stays
+    // as it is; a meeting's is hidden and never written.
+    std::optional<QString> follow_time;
+    if (!event && follow_time_input->text().trimmed() != loaded_follow_time.trimmed()) {
+        follow_time = form_parts::time_to_store(this, page_scroll, follow_time_input);
+        if (!follow_time)
+            return;
+    }
 
     TaskEdit edit{.title = title,
                   .task_type = type,
@@ -307,6 +325,7 @@ void EditTask::save()
         edit.event_date = event_date;
         edit.event_time = event_time;
     }
+    edit.follow_time = follow_time;
     const std::optional<WriteResult> result = run_task_write(this, [&] { return update_task(task_id, edit); });
     if (!result || *result == WriteResult::missing)
         return;

@@ -16,12 +16,14 @@ class QTextEdit;
 
 // The window in which an existing task is changed. It loads and writes back eight columns (title,
 // type, sender, the three dates, description, attachment), and for a meeting or webinar also its
-// event date and time, which it shows only for those types; every other column keeps its stored
+// event date and time, which it shows only for those types; for any other type it shows the
+// follow-up hour and writes it when the user changed it. Every other column keeps its stored
 // value. A top-level window, not modal; closing hides it unless the opener asked otherwise.
 //
 // Its widgets are its own; tests and the gallery reach them through their object names
 // (titleInput, typeInput, senderInput, createDateInput, eventDateInput, eventTimeInput,
-// deadlineInput, followInput, descInput, attachmentName, editFileButton, editSaveButton).
+// deadlineInput, followInput, followTimeInput, descInput, attachmentName, editFileButton,
+// editSaveButton).
 class EditTask : public QWidget, public form_parts::CardPage {
     Q_OBJECT
 public:
@@ -66,6 +68,10 @@ private:
     form_parts::LabelRow event_time_row{};
     DateInput *deadline_input = nullptr;
     DateInput *follow_input = nullptr;
+    QLineEdit *follow_time_input = nullptr;
+    form_parts::LabelRow follow_time_row{};
+    // The hour as loaded, to tell whether the user changed it.
+    QString loaded_follow_time;
     QTextEdit *desc_input = nullptr;
     QLabel *file_name_label = nullptr;
     QPushButton *file_button = nullptr;

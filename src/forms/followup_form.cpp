@@ -126,6 +126,14 @@ void FollowUpForm::build_fields()
     next_input->setObjectName(QStringLiteral("nextInput"));
     add_field(QStringLiteral("تاریخ پیگیری بعدی"), next_input);
 
+    // The hour of the next follow-up, optional: with one the tray reminds of it as of a meeting.
+    next_time_input = new QLineEdit;
+    next_time_input->setObjectName(QStringLiteral("followTimeInput"));
+    next_time_input->setMinimumHeight(steady.field_height);
+    next_time_input->setPlaceholderText(form_parts::follow_time_placeholder);
+    form_parts::align_at_reading_start(next_time_input);
+    add_field(form_parts::follow_time_label, next_time_input);
+
     person_input = new QLineEdit;
     person_input->setObjectName(QStringLiteral("personInput"));
     person_input->setMinimumHeight(steady.field_height);
@@ -184,11 +192,15 @@ void FollowUpForm::save()
     if (!next)
         return;
     const QString &next_date = *next;
+    const std::optional<QString> next_time = form_parts::time_to_store(this, page_scroll, next_time_input);
+    if (!next_time)
+        return;
 
     const FollowUp followup{.follow_date = *follow_date,
                             .person = person_input->text().trimmed(),
                             .result = result_input->toPlainText().trimmed(),
-                            .next_follow_date = next_date};
+                            .next_follow_date = next_date,
+                            .next_follow_time = *next_time};
     const std::optional<WriteResult> result = run_task_write(this, [&] { return save_followup(task_id, followup); });
     if (!result || *result == WriteResult::missing)
         return;

@@ -110,6 +110,10 @@ std::optional<QString> time_to_store(QWidget *form, QScrollArea *scroll, QLineEd
 // a real date; no value after a warning.
 std::optional<QString> event_date_to_store(QWidget *form, QScrollArea *scroll, DateInput *field, const QString &type);
 
+// The follow-up hour field of the three forms: its label and its placeholder.
+inline const QString follow_time_label = QStringLiteral("ساعت پیگیری");
+inline const QString follow_time_placeholder = QStringLiteral("اختیاری، مثلاً: 10:00");
+
 // The event fields' labels for a meeting or a webinar; for any other type they stay as they are.
 void set_event_labels(QLabel *date_label, QLabel *time_label, const QString &type);
 

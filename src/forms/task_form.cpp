@@ -260,6 +260,11 @@ void TaskForm::build_fields(const QString &selected_date)
     follow_input = new DateInput(DateInput::Variant::new_task, selected_date);
     follow_label_row = add_row(QStringLiteral("تاریخ پیگیری بعدی"), follow_input).row;
 
+    // The hour of that follow-up, optional: with one the tray reminds of it as of a meeting.
+    follow_time_input = line_edit(QStringLiteral("followTimeInput"), form_parts::follow_time_placeholder);
+    form_parts::align_at_reading_start(follow_time_input);
+    follow_time_label_row = add_row(form_parts::follow_time_label, follow_time_input).row;
+
     desc_input = new QTextEdit;
     desc_input->setObjectName(QStringLiteral("descInput"));
     desc_input->setAcceptRichText(false);
@@ -333,6 +338,8 @@ void TaskForm::update_dynamic_fields(const QString &type)
     deadline_input->setVisible(!event);
     set_layout_visible(follow_label_row, !event);
     follow_input->setVisible(!event);
+    set_layout_visible(follow_time_label_row, !event);
+    follow_time_input->setVisible(!event);
 
     form_parts::set_event_labels(event_date_label, event_time_label, type);
 }
@@ -381,7 +388,7 @@ void TaskForm::save()
 
     // Only the fields of the chosen type are read; hidden ones keep their text but are not stored.
     const QString type = type_input->currentText();
-    QString letter_number, letter_date, event_date, event_time, deadline, next_follow_date;
+    QString letter_number, letter_date, event_date, event_time, deadline, next_follow_date, follow_time;
     if (type == task_type::letter) {
         letter_number = letter_number_input->text().trimmed();
         if (!take_date(letter_date_input, letter_date))
@@ -401,12 +408,16 @@ void TaskForm::save()
             return;
         if (!deadline.isEmpty() && next_follow_date.isEmpty())
             next_follow_date = deadline;
+        const std::optional<QString> time = form_parts::time_to_store(this, scroll, follow_time_input);
+        if (!time)
+            return;
+        follow_time = *time;
     }
 
     const bool stored = run_write(this, [&] {
         save_task(title, type, sender_input->text().trimmed(), create_date, deadline, next_follow_date,
                   desc_input->toPlainText().trimmed(), form_parts::path_value(selected_file), letter_number,
-                  letter_date, event_date, event_time);
+                  letter_date, event_date, event_time, follow_time);
     });
     if (!stored)
         return;

@@ -28,7 +28,8 @@ const QString create_tasks_sql = QStringLiteral(
     "letter_number TEXT, "
     "letter_date TEXT, "
     "event_date TEXT, "
-    "event_time TEXT)");
+    "event_time TEXT, "
+    "follow_time TEXT)");
 
 const QString create_followups_sql = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS followups ("
@@ -42,8 +43,8 @@ const QString create_followups_sql = QStringLiteral(
     "FOREIGN KEY (task_id) REFERENCES tasks (id))");
 
 // Every column of tasks after id, in table order, as it is appended to a table that lacks it.
-// Files of older versions lack the last five; a table from elsewhere may lack any of them, and
-// without them every save would fail. The engine cannot append a NOT NULL column without a
+// Files of older versions lack the last six, or only follow_time; a table from elsewhere may lack
+// any of them, and without them every save would fail. The engine cannot append a NOT NULL column without a
 // default, so an appended title takes the empty text.
 struct ColumnToAdd {
     QString name;
@@ -65,7 +66,13 @@ const QList<ColumnToAdd> task_columns = {
     {QStringLiteral("letter_date"), QStringLiteral("TEXT")},
     {QStringLiteral("event_date"), QStringLiteral("TEXT")},
     {QStringLiteral("event_time"), QStringLiteral("TEXT")},
+    {QStringLiteral("follow_time"), QStringLiteral("TEXT")},
 };
+
+// Small facts of the program kept with the data, one value per key (the day the daily digest was
+// last shown). Older versions of the program never read it.
+const QString create_app_state_sql =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS app_state (key TEXT PRIMARY KEY, value TEXT)");
 
 // The indexes that the day rules, the counters, the reminder check and the lists' filters
 // search by. A day's date leads; the status and the type after it let the engine test the rest
@@ -76,6 +83,9 @@ struct Index {
     const char *name;
     const char *table;
     QStringList columns;
+    // A partial index holds only the rows that meet `where`, on the columns `where_columns`.
+    QString where = {};
+    QStringList where_columns = {};
 };
 const QList<Index> indexes = {
     {"idx_tasks_status", "tasks", {QStringLiteral("status")}},
@@ -85,6 +95,10 @@ const QList<Index> indexes = {
      {QStringLiteral("event_date"), QStringLiteral("status"), QStringLiteral("task_type")}},
     {"idx_tasks_done_date", "tasks", {QStringLiteral("done_date")}},
     {"idx_followups_task_id", "followups", {QStringLiteral("task_id")}},
+    // The few follow-ups that have an hour, by their day, for the reminder check: without it the
+    // check would read the row of every open task of its three days to find them.
+    {"idx_tasks_follow_hours", "tasks", {QStringLiteral("next_follow_date")}, QStringLiteral("follow_time > ''"),
+     {QStringLiteral("follow_time")}},
 };
 
 QStringList column_names(Connection &db, const QString &table)
@@ -100,10 +114,11 @@ QStringList column_names(Connection &db, const QString &table)
 struct SchemaGaps {
     bool tasks_table = false;       // true when the table is missing
     bool followups_table = false;
+    bool app_state_table = false;
     QStringList column_statements;  // ALTER TABLE for each column of tasks the file lacks
     QStringList index_statements;   // CREATE INDEX for each index it lacks
 
-    bool need_write() const { return tasks_table || followups_table || !column_statements.isEmpty(); }
+    bool need_write() const { return tasks_table || followups_table || app_state_table || !column_statements.isEmpty(); }
 };
 
 bool has_table(Connection &db, const QString &name)
@@ -119,6 +134,7 @@ SchemaGaps find_gaps(Connection &db)
     SchemaGaps gaps;
     gaps.tasks_table = !has_table(db, QStringLiteral("tasks"));
     gaps.followups_table = !has_table(db, QStringLiteral("followups"));
+    gaps.app_state_table = !has_table(db, QStringLiteral("app_state"));
 
     // A missing table is created whole; the columns of one that exists are appended in order.
     QStringList existing = gaps.tasks_table ? QStringList() : column_names(db, QStringLiteral("tasks"));
@@ -146,12 +162,17 @@ SchemaGaps find_gaps(Connection &db)
     for (const Index &index : indexes) {
         const QString table = QLatin1String(index.table);
         const QStringList &columns = table == QLatin1String("tasks") ? existing : followup_columns;
-        const bool has_columns = std::all_of(index.columns.begin(), index.columns.end(), [&columns](const QString &c) {
+        const QStringList needed = index.columns + index.where_columns;
+        const bool has_columns = std::all_of(needed.begin(), needed.end(), [&columns](const QString &c) {
             return columns.contains(c, Qt::CaseInsensitive);
         });
-        if (has_columns && !present_indexes.contains(QLatin1String(index.name), Qt::CaseInsensitive))
-            gaps.index_statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                                         .arg(QLatin1String(index.name), table, index.columns.join(QStringLiteral(", ")));
+        if (has_columns && !present_indexes.contains(QLatin1String(index.name), Qt::CaseInsensitive)) {
+            QString statement = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                    .arg(QLatin1String(index.name), table, index.columns.join(QStringLiteral(", ")));
+            if (!index.where.isEmpty())
+                statement += QStringLiteral(" WHERE ") + index.where;
+            gaps.index_statements << statement;
+        }
     }
     return gaps;
 }
@@ -209,6 +230,8 @@ void create_database()
         }
         if (gaps.followups_table)
             db.exec(create_followups_sql);
+        if (gaps.app_state_table)
+            db.exec(create_app_state_sql);
         for (const QString &sql : gaps.column_statements)
             db.exec(sql);
         db.commit();
@@ -221,7 +244,8 @@ void create_database()
 int save_task(const QString &title, const QString &task_type, const QString &sender,
               const QString &create_date, const QString &deadline, const QString &next_follow_date,
               const QString &description, const QVariant &file_path, const QString &letter_number,
-              const QString &letter_date, const QString &event_date, const QString &event_time)
+              const QString &letter_date, const QString &event_date, const QString &event_time,
+              const QString &follow_time)
 {
     create_database();
     Connection db(Connection::Mode::write);
@@ -230,9 +254,9 @@ int save_task(const QString &title, const QString &task_type, const QString &sen
     const QSqlQuery insert = db.exec(
         QStringLiteral("INSERT INTO tasks (title, task_type, sender, create_date, deadline, "
                        "next_follow_date, description, file_path, letter_number, letter_date, "
-                       "event_date, event_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       "event_date, event_time, follow_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {title, task_type, sender, create_date, deadline, next_follow_date, description, path,
-         letter_number, letter_date, event_date, event_time});
+         letter_number, letter_date, event_date, event_time, follow_time});
     const int id = insert.lastInsertId().toInt();
     task_search::refresh_noted_rows(db);
     db.commit();

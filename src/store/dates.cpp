@@ -85,6 +85,7 @@ QList<DateChange> dates_to_rewrite(Connection &db)
         {QStringLiteral("tasks"), QStringLiteral("letter_date"), false},
         {QStringLiteral("tasks"), QStringLiteral("event_date"), false},
         {QStringLiteral("tasks"), QStringLiteral("event_time"), true},
+        {QStringLiteral("tasks"), QStringLiteral("follow_time"), true},
         {QStringLiteral("followups"), QStringLiteral("follow_date"), false},
         {QStringLiteral("followups"), QStringLiteral("next_follow_date"), false},
     };

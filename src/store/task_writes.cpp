@@ -102,8 +102,8 @@ WriteResult save_followup(int task_id, const FollowUp &followup)
     db.exec(QStringLiteral("INSERT INTO followups (task_id, follow_date, person, result, next_follow_date) "
                            "VALUES (?, ?, ?, ?, ?)"),
             {task_id, followup.follow_date, followup.person, followup.result, followup.next_follow_date});
-    db.exec(QStringLiteral("UPDATE tasks SET next_follow_date = ?, status = ? WHERE id = ?"),
-            {followup.next_follow_date, task_status::waiting, task_id});
+    db.exec(QStringLiteral("UPDATE tasks SET next_follow_date = ?, follow_time = ?, status = ? WHERE id = ?"),
+            {followup.next_follow_date, followup.next_follow_time, task_status::waiting, task_id});
     return finish(db, task_id, WriteResult::written);
 }
 
@@ -130,6 +130,7 @@ WriteResult update_task(int task_id, const TaskEdit &edit)
     set("letter_date", edit.letter_date);
     set("event_date", edit.event_date);
     set("event_time", edit.event_time);
+    set("follow_time", edit.follow_time);
 
     Connection db(Connection::Mode::write);
     if (!task_exists(db, task_id))

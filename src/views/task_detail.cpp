@@ -11,6 +11,7 @@
 #include "store/change_notice.h"
 #include "store/connection.h"
 #include "store/dates.h"
+#include "store/snooze.h"
 #include "store/vocabulary.h"
 #include "views/view_parts.h"
 
@@ -61,6 +62,11 @@ QPushButton#attachmentButton {
     padding: 6px 12px; font-weight: 700;
 }
 QPushButton#attachmentButton:hover { background: #EEF6FF; }
+QPushButton#snoozeButton {
+    background: #FFFFFF; color: #1E66C7; border: 1px solid #9CC0E9; border-radius: 8px;
+    padding: 6px 12px; font-weight: 700;
+}
+QPushButton#snoozeButton:hover { background: #EEF6FF; }
 QFrame#bottomBar { background: #FFFFFF; border: none; border-top: 1px solid #E2EAF3; }
 QPushButton#followButton {
     background: #216DD8; color: #FFFFFF; border: none; border-radius: 10px; font-size: 14px; font-weight: 800;
@@ -163,6 +169,7 @@ const QString type_row = QStringLiteral("نوع کار");
 const QString status_row = QStringLiteral("وضعیت");
 const QString event_date_row = QStringLiteral("تاریخ برگزاری");
 const QString event_time_row = QStringLiteral("ساعت برگزاری");
+const QString follow_time_row = QStringLiteral("ساعت پیگیری");
 const InfoRowEntry rows[] = {
     {type_row, QStringLiteral("◇"), "task_type"},
     {QStringLiteral("فرستنده"), QStringLiteral("♙"), "sender"},
@@ -171,6 +178,7 @@ const InfoRowEntry rows[] = {
     {event_time_row, QStringLiteral("◔"), "event_time"},
     {QStringLiteral("مهلت نهایی"), QStringLiteral("◷"), "deadline"},
     {QStringLiteral("پیگیری بعدی"), QStringLiteral("↻"), "next_follow_date"},
+    {follow_time_row, QStringLiteral("◔"), "follow_time"},
     {status_row, QStringLiteral("⚑"), "status"},
 };
 
@@ -365,8 +373,14 @@ void TaskDetail::build_header()
     texts->addSpacing(6);
     texts->addWidget(task_title);
 
+    // Offered for a reminder's task only (see show_status): an event, or a follow-up with an hour.
+    snooze_button = new QPushButton(QStringLiteral("یادآوری ۱۰ دقیقه بعد"));
+    snooze_button->setObjectName(QStringLiteral("snoozeButton"));
+    snooze_button->hide();
+
     layout->addWidget(header_icon);
     layout->addLayout(texts, 1);
+    layout->addWidget(snooze_button, 0, Qt::AlignVCenter);
     content_layout->addWidget(header_card);
 }
 
@@ -457,6 +471,7 @@ void TaskDetail::connect_signals()
     connect(restore_button, &QPushButton::clicked, this, &TaskDetail::restore_task);
     connect(follow_button, &QPushButton::clicked, this, &TaskDetail::open_followup);
     connect(attachment_button, &QPushButton::clicked, this, &TaskDetail::open_attachment);
+    connect(snooze_button, &QPushButton::clicked, this, &TaskDetail::remind_later);
     // Whichever window changed this task, the window shows it as it now is.
     connect(&ChangeNotice::instance(), &ChangeNotice::tasks_changed, this, [this](int changed) {
         if (concerns(changed, this->task_id))
@@ -474,7 +489,7 @@ void TaskDetail::load_task()
         Connection db;
         QSqlQuery query = db.exec(QStringLiteral("SELECT title, task_type, sender, create_date, deadline, "
                                                  "next_follow_date, description, status, file_path, event_date, "
-                                                 "event_time FROM tasks WHERE id = ?"),
+                                                 "event_time, follow_time FROM tasks WHERE id = ?"),
                                   {task_id});
         if (!next_row(query))
             return;
@@ -507,6 +522,9 @@ void TaskDetail::load_task()
     const bool event = is_event_type(text_of(task.value("task_type")));
     info_fields.value(event_date_row)->setVisible(event);
     info_fields.value(event_time_row)->setVisible(event);
+    info_fields.value(follow_time_row)->setVisible(!event);
+    // Reminded of are the events and the follow-ups with an hour; those can be reminded again.
+    _has_reminder = event || !text_of(task.value("follow_time")).trimmed().isEmpty();
     show_status(text_of(task.value("status")));
 
     description_box->setPlainText(or_dash(text_of(task.value("description"))));
@@ -534,6 +552,7 @@ void TaskDetail::show_status(const QString &status)
     restore_button->setVisible(done);
     follow_button->setEnabled(!done);
     edit_button->setEnabled(true);
+    snooze_button->setVisible(_has_reminder && !done);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -595,6 +614,14 @@ void TaskDetail::restore_task()
     }
     show_success_message(this, QStringLiteral("وضعیت اصلاح شد"), QStringLiteral("کار با موفقیت به وضعیت باز برگشت."));
     emit task_changed();
+}
+
+void TaskDetail::remind_later()
+{
+    snooze::remind_later(task_id);
+    show_success_message(this, QStringLiteral("یادآوری"),
+                         QStringLiteral("ساعت %1 دوباره یادآوری می‌شود.")
+                             .arg(snooze::due_of(task_id).time().toString(QStringLiteral("HH:mm"))));
 }
 
 void TaskDetail::open_attachment()

@@ -1,5 +1,6 @@
 #include "app/database_check.h"
 #include "app/lifetime.h"
+#include "app/tray_requests.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "dashboard/ui_main.h"
@@ -335,7 +336,7 @@ void TestLifetime::real_tray_menu()
     TrayNotificationManager tray(qApp);
     AppLifetime lifetime;
     connect_tray_to_lifetime(tray, lifetime);
-    connect_tray_to_main_page(tray, page);
+    connect_tray_to_windows(tray, page);
     lifetime.set_tray_available(true);
     lifetime.set_main_window(&page);
     int widget_showings = 0;
@@ -556,7 +557,8 @@ void TestLifetime::program_ends_cleanly_on_sigterm()
                                       "AND name IN ('tasks', 'followups')")).toInt(), 2);
     QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(name, ',') FROM pragma_table_info('tasks')")).toString(),
              QStringLiteral("id,title,task_type,sender,create_date,deadline,next_follow_date,description,"
-                            "file_path,status,priority,done_date,letter_number,letter_date,event_date,event_time"));
+                            "file_path,status,priority,done_date,letter_number,letter_date,event_date,event_time,"
+                            "follow_time"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(title, ',') FROM tasks")).toString(),
              old_database ? QStringLiteral("one,two") : QString());
 }

@@ -1,5 +1,6 @@
 // Every statement that reads tasks by a day, a status or a date is served by an index: none
 // walks the whole table, which at a hundred thousand tasks costs a frame or more each time.
+#include "calendar/jalali_calendar.h"
 #include "dashboard/ui_main.h"
 #include "store/clock.h"
 #include "store/connection.h"
@@ -43,7 +44,13 @@ const QList<PlanCase> &plan_cases()
     // shows every row: no index serves either, so they are not here.
     static const QList<PlanCase> cases = {
         {"main page: the four counters", [] { MainPage page; }},
-        {"tray: the day's meetings and webinars", [] { TrayNotificationManager::get_active_events(app_clock::now()); }},
+        {"tray: the day's meetings, webinars and follow-up hours",
+         [] { TrayNotificationManager::get_active_events(app_clock::now()); }},
+        {"tray: the daily digest", [] {
+             TrayNotificationManager tray(qApp);
+             tray.check_digest();
+         }},
+        {"calendar: the busy days of the month shown", [] { JalaliCalendar calendar; }},
         {"day view: today", [] { TaskList::query_rows(app_clock::today_string(), app_clock::today_string()); }},
         {"day view: another day", [] { TaskList::query_rows(QStringLiteral("1405/01/01"), app_clock::today_string()); }},
         {"all tasks: the status filter", [] { AllTasks::query_rows(QString(), task_status::waiting); }},

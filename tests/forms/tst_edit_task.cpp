@@ -61,6 +61,8 @@ private slots:
     void moving_an_event();
     void typed_dates_data();
     void typed_dates();
+    void follow_up_hour_data();
+    void follow_up_hour();
 };
 
 void TestEditTask::init() { form_fixture::start_case(); }
@@ -148,7 +150,7 @@ void TestEditTask::writes_the_eight_columns_only()
     QVERIFY(!row.value("next_follow_date").isNull() && row.value("next_follow_date").toString().isEmpty());
     QCOMPARE(row.value("description").toString(), QStringLiteral("جدید"));
     for (const char *column : {"status", "priority", "done_date", "letter_number", "letter_date", "event_date",
-                               "event_time", "file_path"})
+                               "event_time", "follow_time", "file_path"})
         QVERIFY2(row.value(column) == before.value(column), column);
 }
 
@@ -520,6 +522,66 @@ void TestEditTask::typed_dates()
     QVERIFY(form_fixture::has_focus(form, field));
     QVERIFY(form_fixture::in_view(f.scroll, field));
     QVERIFY(!field->calendar_is_open());
+}
+
+void TestEditTask::follow_up_hour_data()
+{
+    // A task of `type` whose stored hour is `stored`; `typed` is written into the hour field
+    // (a null text leaves the field as loaded). `expected` is the hour stored afterwards, or the
+    // field's warning with nothing changed.
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("warning");
+    const QString none;
+    QTest::newRow("typed in Persian digits, unpadded") << task_type::letter << QVariant() << QStringLiteral("۹:۵۰")
+                                                       << QVariant(QStringLiteral("09:50")) << none;
+    QTest::newRow("cleared") << task_type::call << QVariant(QStringLiteral("10:00")) << QString(QLatin1String(""))
+                             << QVariant(QString(QLatin1String(""))) << none;
+    QTest::newRow("left as loaded, another writing stays") << task_type::call << QVariant(QStringLiteral("9.30"))
+                                                           << QString() << QVariant(QStringLiteral("9.30")) << none;
+    QTest::newRow("an hour that does not exist") << task_type::note << QVariant(QStringLiteral("10:00"))
+                                                 << QStringLiteral("10:75") << QVariant()
+                                                 << QStringLiteral("ساعت «10:75» معتبر نیست. آن را به شکل 14:30 بنویسید.");
+    QTest::newRow("a meeting's is hidden and never written") << task_type::meeting << QVariant(QStringLiteral("10:00"))
+                                                             << QStringLiteral("25:00")
+                                                             << QVariant(QStringLiteral("10:00")) << none;
+}
+
+void TestEditTask::follow_up_hour()
+{
+    QFETCH(QString, type);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, warning);
+    const int id = form_fixture::insert_full_task(type, QString(), QVariant());
+    {
+        Connection db;
+        db.exec(QStringLiteral("UPDATE tasks SET follow_time = ? WHERE id = ?"), {stored, id});
+        db.commit();
+    }
+    const QVariantMap before = form_fixture::task(id);
+    EditTask form(id);
+    const form_fixture::EditTaskParts f(form);
+    QVERIFY(form_fixture::show_at(form, form.minimumSize()));
+    QCOMPARE(f.follow_time_input->text(), stored.toString());
+    QCOMPARE(f.follow_time_input->isVisibleTo(&form), !is_event_type(type));
+    QCOMPARE(form_fixture::label_of(form, f.follow_time_input)->text(), QStringLiteral("ساعت پیگیری"));
+    if (!typed.isNull())
+        f.follow_time_input->setText(typed);
+
+    if (!warning.isEmpty()) {
+        const form_fixture::DismissedSave boxes(form);
+        QVERIFY(boxes.all_answered());
+        QCOMPARE(boxes.seen().at(0).text, warning);
+        QCOMPARE(form_fixture::task(id), before);
+        QVERIFY(form_fixture::has_focus(form, f.follow_time_input));
+        return;
+    }
+    QVERIFY(save_and_confirm(form));
+    QCOMPARE(form_fixture::task(id).value("follow_time"), expected);
 }
 
 KAVIMOR_TEST_MAIN(TestEditTask)

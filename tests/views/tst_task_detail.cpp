@@ -5,6 +5,7 @@
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/paths.h"
+#include "store/snooze.h"
 #include "store/vocabulary.h"
 #include "support/modal.h"
 #include "support/test_files.h"
@@ -198,6 +199,8 @@ private slots:
     void layout_follows_the_size_data();
     void layout_follows_the_size();
     void escape_closes();
+    void reminded_again_later_data();
+    void reminded_again_later();
 };
 
 void TestTaskDetail::init() { form_fixture::start_case(); }
@@ -923,6 +926,55 @@ void TestTaskDetail::escape_closes()
     QTest::keyClick(second.window, Qt::Key_Escape);
     process_deferred_deletes();
     QVERIFY(second.window.isNull());
+}
+
+void TestTaskDetail::reminded_again_later_data()
+{
+    // Offered where the tray reminds: a meeting or webinar, or a follow-up with an hour, not done.
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("hour");   // the follow-up hour
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("meeting") << task_type::meeting << QString() << task_status::open << true;
+    QTest::newRow("webinar done") << task_type::webinar << QString() << task_status::done << false;
+    QTest::newRow("call with a follow-up hour") << task_type::call << QStringLiteral("10:00") << task_status::waiting
+                                                << true;
+    QTest::newRow("call without one") << task_type::call << QString() << task_status::open << false;
+    QTest::newRow("letter with an hour, done") << task_type::letter << QStringLiteral("10:00") << task_status::done
+                                               << false;
+}
+
+void TestTaskDetail::reminded_again_later()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, hour);
+    QFETCH(QString, status);
+    QFETCH(bool, offered);
+    const int id = insert_task({{QStringLiteral("task_type"), type},
+                                {QStringLiteral("status"), status},
+                                {QStringLiteral("event_date"), QStringLiteral("1405/09/29")},
+                                {QStringLiteral("event_time"), QStringLiteral("09:30")},
+                                {QStringLiteral("follow_time"), hour}});
+    Detail detail(id);
+    // A follow-up's hour is shown beside its date; a meeting's moment is its own.
+    QCOMPARE(detail.shown(detail.row(QStringLiteral("ساعت پیگیری"))), !is_event_type(type));
+    if (!is_event_type(type))
+        QCOMPARE(detail.value(QStringLiteral("ساعت پیگیری")), hour.isEmpty() ? QStringLiteral("-") : hour);
+    QPushButton *later = detail.button("snoozeButton");
+    QCOMPARE(detail.shown(later), offered);
+    if (!offered)
+        return;
+    QCOMPARE(later->text(), QStringLiteral("یادآوری ۱۰ دقیقه بعد"));
+
+    // Pressed at 09:00: the tray's check finds the task due again at 09:10.
+    ModalAnswerer boxes;
+    boxes.press(ok_text);
+    later->click();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("یادآوری"));
+    QCOMPARE(boxes.seen().at(0).text, QStringLiteral("ساعت 09:10 دوباره یادآوری می‌شود."));
+    QCOMPARE(snooze::due_of(id), QDateTime(QDate(2026, 12, 20), QTime(9, 10)));
+    snooze::clear();
 }
 
 KAVIMOR_TEST_MAIN(TestTaskDetail)

@@ -16,8 +16,10 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <chrono>
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -105,6 +107,7 @@ private:
     QSemaphore _holding;
 };
 
+#ifdef Q_OS_UNIX
 // Files larger than `bytes` cannot be written while it lives, as on a disk that is full.
 class FileSizeLimit {
 public:
@@ -127,6 +130,7 @@ private:
     rlimit _saved = {};
     void (*_saved_handler)(int) = nullptr;
 };
+#endif
 
 } // namespace
 
@@ -413,7 +417,9 @@ void TestBackup::next_start_tells_of_a_missing_copy_once_data()
     QTest::addColumn<bool>("told_at_exit");   // the tray's exit showed its own box
     QTest::newRow("copy made") << "none" << int(BackupOutcome::Result::made) << false;
     QTest::newRow("no folder can be made") << "folder" << int(BackupOutcome::Result::failed) << false;
+#ifdef Q_OS_UNIX
     QTest::newRow("disk full") << "full" << int(BackupOutcome::Result::failed) << false;
+#endif
     QTest::newRow("a writer past every wait") << "writer" << int(BackupOutcome::Result::in_use) << false;
     QTest::newRow("told at the tray's exit") << "folder" << int(BackupOutcome::Result::failed) << true;
 }
@@ -437,20 +443,28 @@ void TestBackup::next_start_tells_of_a_missing_copy_once()
     if (fault == QLatin1String("folder"))
         QVERIFY(QFile(BACKUP_FOLDER()).open(QIODevice::WriteOnly));
 
-    BackupOutcome outcome;
-    if (fault == QLatin1String("full")) {
-        // Room for the record, not for the copy of a database of more than 64 KB.
-        const FileSizeLimit full(64 * 1024);
-        outcome = create_backup();
+    // The exit: its copy, then its record, both under the fault.
+    const auto exit_copy = [&]() -> BackupOutcome {
+        BackupOutcome outcome;
+#ifdef Q_OS_UNIX
+        if (fault == QLatin1String("full")) {
+            // Room for the record, not for the copy of a database of more than 64 KB.
+            const FileSizeLimit full(64 * 1024);
+            outcome = create_backup();
+            record_exit_copy(outcome, told_at_exit);
+            return outcome;
+        }
+#endif
+        if (fault == QLatin1String("writer")) {
+            const SpilledWriter other(6000);
+            outcome = create_backup(std::chrono::milliseconds(0));
+        } else {
+            outcome = create_backup();
+        }
         record_exit_copy(outcome, told_at_exit);
-    } else if (fault == QLatin1String("writer")) {
-        const SpilledWriter other(6000);
-        outcome = create_backup(std::chrono::milliseconds(0));
-        record_exit_copy(outcome, told_at_exit);
-    } else {
-        outcome = create_backup();
-        record_exit_copy(outcome, told_at_exit);
-    }
+        return outcome;
+    };
+    const BackupOutcome outcome = exit_copy();
     QCOMPARE(int(outcome.result), result);
 
     // The next start tells of a missing copy the user has not seen, once.

@@ -16,6 +16,7 @@
 #include "views/task_list.h"
 #include "widget/today_widget.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <filesystem>
@@ -48,6 +49,19 @@ void copy_database(Program &)
     const std::filesystem::path target = QFile::encodeName(QDir(BACKUP_FOLDER()).filePath(QStringLiteral("raw_copy.db"))).toStdString();
     std::filesystem::copy_file(QFile::encodeName(DB_FILE()).toStdString(), target,
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+// The newest copy no longer holds the database's bytes, as after a change since the last exit;
+// it keeps its modification time, so its place among the copies stays.
+void unmatch_newest_copy()
+{
+    QFile newest(newest_backup());
+    if (newest.fileName().isEmpty() || !newest.open(QIODevice::ReadWrite))
+        return;
+    const QDateTime modified = newest.fileTime(QFileDevice::FileModificationTime);
+    newest.seek(newest.size());
+    newest.write("x");
+    newest.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
 } // namespace
@@ -87,7 +101,16 @@ QList<QueryCase> query_cases()
          {}, month_target},
         {QStringLiteral("exit backup, against copying the file"),
          [](Program &) {
-             // Each exit has its own name, so every run copies and prunes as an exit does.
+             // Each exit has its own name and follows a change, so every run copies and prunes as
+             // such an exit does.
+             app_clock::advance(1000);
+             unmatch_newest_copy();
+             create_backup();
+         },
+         copy_database, {}},
+        {QStringLiteral("exit backup without a change, against copying the file"),
+         [](Program &) {
+             // The newest copy holds the same bytes: the exit compares and makes none.
              app_clock::advance(1000);
              create_backup();
          },

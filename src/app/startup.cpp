@@ -8,6 +8,7 @@
 #include "app/tray_requests.h"
 #include "app/widget_wiring.h"
 #include "dashboard/ui_main.h"
+#include "store/backup.h"
 #include "store/paths.h"
 #include "tray/notifications.h"
 #include "widget/today_widget.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QSystemTrayIcon>
 #include <memory>
+#include <optional>
 
 void connect_tray_to_lifetime(TrayNotificationManager &tray, AppLifetime &lifetime)
 {
@@ -30,6 +32,12 @@ void connect_tray_to_lifetime(TrayNotificationManager &tray, AppLifetime &lifeti
                      &TrayNotificationManager::show_background_notice);
     QObject::connect(&lifetime, &AppLifetime::hide_tray_icon_requested, tray.tray_icon,
                      &QSystemTrayIcon::hide);
+}
+
+void tell_missed_exit_copy(MainPage &main_page)
+{
+    if (const std::optional<ExitCopyRecord> missed = take_untold_exit_copy())
+        main_page.show_notice(missing_copy_notice(*missed));
 }
 
 void connect_database_check(BackgroundDatabaseCheck &check, MainPage &main_page, AppLifetime &lifetime)
@@ -82,6 +90,7 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
     MainPage main_page;
     main_page.setWindowTitle(QStringLiteral("پیگیری کارها"));
     main_page.resize(1120, 760);
+    tell_missed_exit_copy(main_page);
     done("main page");
 
     AppLifetime lifetime;

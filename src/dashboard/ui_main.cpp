@@ -62,6 +62,8 @@ const struct {
     int overview_header_spacing;
     int overview_icon_size;
     int stat_spacing;
+    QMargins notice_margins;
+    int notice_spacing;
 } page_shape{.initial_size = {1120, 760},
              .minimum_size = {980, 680},
              .outer_margins = {20, 14, 20, 14},
@@ -75,7 +77,9 @@ const struct {
              .overview_spacing = 10,
              .overview_header_spacing = 8,
              .overview_icon_size = 38,
-             .stat_spacing = 10};
+             .stat_spacing = 10,
+             .notice_margins = {14, 10, 14, 10},
+             .notice_spacing = 12};
 
 const struct {
     int height;
@@ -344,6 +348,44 @@ void MainPage::build_footer()
     shell_layout->addLayout(footer);
     for (QLabel *block : {website, version})
         block->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void MainPage::show_notice(const QString &text)
+{
+    if (!notice_strip) {
+        // At the top, where the eye lands first; the stretch above it keeps the page's blocks
+        // together.
+        notice_strip = new QFrame;
+        notice_strip->setObjectName(QStringLiteral("pageNotice"));
+        notice_strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        auto *layout = new QHBoxLayout(notice_strip);
+        layout->setContentsMargins(page_shape.notice_margins);
+        layout->setSpacing(page_shape.notice_spacing);
+        auto *icon = make_label(QStringLiteral("⚠"), QStringLiteral("pageNoticeIcon"));
+        icon->setAlignment(Qt::AlignCenter);
+        notice_text = make_label(QString(), QStringLiteral("pageNoticeText"));
+        notice_text->setWordWrap(true);
+        notice_text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        notice_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto *dismiss = new QPushButton(QStringLiteral("باشه"));
+        dismiss->setObjectName(QStringLiteral("pageNoticeButton"));
+        dismiss->setCursor(Qt::PointingHandCursor);
+        // The notice takes the logo's place while it is there: at the page's smallest size there
+        // is no room for both above the counters.
+        connect(dismiss, &QPushButton::clicked, this, [this] {
+            notice_strip->hide();
+            if (auto *logo = findChild<QLabel *>(QStringLiteral("brandLogo")))
+                logo->show();
+        });
+        layout->addWidget(icon);
+        layout->addWidget(notice_text, 1);
+        layout->addWidget(dismiss);
+        shell_layout->insertWidget(1, notice_strip);
+    }
+    notice_text->setText(text);
+    notice_strip->show();
+    if (auto *logo = findChild<QLabel *>(QStringLiteral("brandLogo")))
+        logo->hide();
 }
 
 void MainPage::connect_signals()

@@ -60,6 +60,12 @@ public:
     QPointer<QWidget> all_tasks_window;
     QPointer<ReportWindow> report_window;
 
+    // A notice for the user at the top of the page, in the logo's place (something start-up
+    // found, such as an exit that made no backup), until its button dismisses it: the strip
+    // pageNotice with its text pageNoticeText and its button pageNoticeButton. Plain text; a
+    // second notice replaces the first.
+    void show_notice(const QString &text);
+
 public slots:
     void refresh_dashboard();
     void show_main_page();
@@ -86,6 +92,9 @@ private:
 
     // The column inside the page's shell that the build steps fill top to bottom.
     QVBoxLayout *shell_layout = nullptr;
+    // The notice strip, made at the first notice.
+    QFrame *notice_strip = nullptr;
+    QLabel *notice_text = nullptr;
 
     ActionCard *new_task_card = nullptr;
     ActionCard *calendar_card = nullptr;

@@ -27,7 +27,7 @@ public:
     // Initial size on a screen, compact threshold and minimum size.
     static const form_parts::WindowSizing sizing;
     // The most characters (Unicode code points) a result may hold.
-    static constexpr int max_result_length = 1000;
+    static constexpr int max_result_length = form_parts::text_limits::result;
 
     const int task_id;
 

@@ -24,6 +24,8 @@ QString write_failure_cause(const DbError &error)
         return QStringLiteral("دیسک پر است.");
     case DbError::Kind::read_only:
         return QStringLiteral("فایل پایگاه داده قابل نوشتن نیست (فقط‌خواندنی).");
+    case DbError::Kind::read_only_folder:
+        return QStringLiteral("پوشه پایگاه داده قابل نوشتن نیست (فقط‌خواندنی).");
     default:
         return {};
     }

@@ -14,7 +14,8 @@ class QWidget;
 
 // The one warning for a database write the user started that failed: "ذخیره در پایگاه داده
 // انجام نشد.", then for the common causes a Persian line that names it (the file is in use by
-// another program, the disk is full, the file cannot be written), then the engine's text.
+// another program, the disk is full, the file or its folder cannot be written), then the engine's
+// text.
 void show_write_failed(QWidget *parent, const QString &engine_text);
 void show_write_failed(QWidget *parent, const DbError &error);
 

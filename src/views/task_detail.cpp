@@ -194,27 +194,12 @@ constexpr Qt::Alignment value_alignment = Qt::AlignRight | Qt::AlignAbsolute | Q
 QString text_of(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
 QString or_dash(const QString &text) { return text.isEmpty() ? QStringLiteral("-") : text; }
 
-// Files whose opening runs code rather than showing a document.
-bool runs_code(const QFileInfo &file)
+// The attachment as a file to open: a stored path that is not absolute would name a file of the
+// working folder, whichever that is, so it counts as no file at all.
+bool attachment_exists(const QString &path)
 {
-    static const QStringList suffixes = {
-        QStringLiteral("exe"), QStringLiteral("bat"), QStringLiteral("cmd"), QStringLiteral("com"),
-        QStringLiteral("lnk"), QStringLiteral("ps1"), QStringLiteral("vbs"), QStringLiteral("vbe"),
-        QStringLiteral("js"),  QStringLiteral("jse"), QStringLiteral("msi"), QStringLiteral("scr"),
-        QStringLiteral("pif"), QStringLiteral("hta"), QStringLiteral("wsf"), QStringLiteral("cpl"),
-        QStringLiteral("desktop")};
-    // Windows drops trailing dots and spaces from a name, so "setup.exe. " runs as setup.exe.
-    QString name = file.fileName();
-    while (name.endsWith(u'.') || name.endsWith(u' '))
-        name.chop(1);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot >= 0 && suffixes.contains(name.mid(dot + 1), Qt::CaseInsensitive))
-        return true;
-#ifdef Q_OS_WIN
-    return false;
-#else
-    return file.isExecutable();
-#endif
+    const QFileInfo file(path);
+    return !path.isEmpty() && file.isAbsolute() && file.isFile();
 }
 
 QLabel *section_title(const QString &text)
@@ -527,15 +512,20 @@ void TaskDetail::load_task()
     _has_reminder = event || !text_of(task.value("follow_time")).trimmed().isEmpty();
     show_status(text_of(task.value("status")));
 
-    description_box->setPlainText(or_dash(text_of(task.value("description"))));
+    // A stored text of any length shows whole; one long run in it is broken anywhere.
+    const QString description = or_dash(text_of(task.value("description")));
+    form_parts::wrap_for(description_box, description);
+    description_box->setPlainText(description);
 
     file_path = text_of(task.value("file_path"));
-    const bool file_exists = !file_path.isEmpty() && QFileInfo(file_path).isFile();
+    const bool file_exists = attachment_exists(file_path);
     attachment_label->setText(file_exists ? form_parts::file_name_of(file_path) : no_attachment_text);
     attachment_button->setEnabled(file_exists);
 
-    history_box->setPlainText(entries.isEmpty() ? QStringLiteral("هنوز پیگیری ثبت نشده است.")
-                                                : entries.join(history_separator));
+    const QString history =
+        entries.isEmpty() ? QStringLiteral("هنوز پیگیری ثبت نشده است.") : entries.join(history_separator);
+    form_parts::wrap_for(history_box, history);
+    history_box->setPlainText(history);
 }
 
 void TaskDetail::show_status(const QString &status)
@@ -626,19 +616,19 @@ void TaskDetail::remind_later()
 
 void TaskDetail::open_attachment()
 {
-    const QFileInfo file(file_path);
-    if (file_path.isEmpty() || !file.isFile()) {
+    if (!attachment_exists(file_path)) {
         show_error_message(this, QStringLiteral("فایل پیدا نشد"));
         return;
     }
-    if (runs_code(file)
+    const QString native_path = QDir::toNativeSeparators(QFileInfo(file_path).absoluteFilePath());
+    if (platform::runs_code(native_path.toUtf8().toStdString())
         && !ask_question(this, {.title = QStringLiteral("باز کردن فایل"),
                                 .text = QStringLiteral("این فایل می‌تواند برنامه‌ای را اجرا کند. آیا می‌خواهید آن را باز کنید؟"),
                                 .yes_text = QStringLiteral("بله، باز شود"),
                                 // The amber of reopening: a caution, not a confirmation.
                                 .style_sheet = QString::fromUtf8(restore_question_style)}))
         return;
-    if (!file_opener()(QDir::toNativeSeparators(file.absoluteFilePath())))
+    if (!file_opener()(native_path))
         show_error_message(this, QStringLiteral("امکان باز کردن فایل وجود ندارد"));
 }
 

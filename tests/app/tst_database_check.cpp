@@ -33,6 +33,7 @@ using test_files::set_mtime;
 
 const QString retry_text = QStringLiteral("تلاش دوباره");
 const QString restore_text = QStringLiteral("بازیابی آخرین نسخه پشتیبان");
+const QString fresh_text = QStringLiteral("شروع با پایگاه داده تازه");
 const QString exit_text = QStringLiteral("خروج");
 const QString ok_text = QStringLiteral("باشه");
 const QByteArray noise = QByteArray("not a database at all; ").repeated(200);
@@ -186,6 +187,8 @@ private slots:
     void exit_with_a_damaged_database_then_next_start_warns();
     void check_beside_the_first_frame_data();
     void check_beside_the_first_frame();
+    void write_problem_names_its_cause_data();
+    void write_problem_names_its_cause();
 };
 
 void TestDatabaseCheck::initTestCase()
@@ -231,8 +234,10 @@ void TestDatabaseCheck::start_up_states_data()
     const QString damaged_box = QStringLiteral("خطا در پایگاه داده: فایل پایگاه داده آسیب دیده است:");
     const QString in_use_box = QStringLiteral("خطا در پایگاه داده: پایگاه داده در حال استفاده برنامه دیگری است.");
     const QString cannot_open_box = QStringLiteral("خطا در پایگاه داده: فایل پایگاه داده باز نمی‌شود:");
-    const QString read_only_box = QStringLiteral("پایگاه داده: فایل پایگاه داده قابل نوشتن نیست؛ برنامه فقط برای "
-                                                 "خواندن باز می‌شود و تغییرات ذخیره نخواهد شد.");
+    const QString read_only_box = QStringLiteral("پایگاه داده: فایل پایگاه داده قابل نوشتن نیست (فقط‌خواندنی).");
+    const QString writer_box = QStringLiteral("پایگاه داده: پایگاه داده در حال استفاده برنامه دیگری است.");
+    const QString fresh_box = QStringLiteral("پایگاه داده: برنامه با پایگاه داده تازه آغاز می‌شود. از فایل آسیب‌دیده "
+                                             "0 کار و 0 پیگیری خوانده و در آن ذخیره شد.");
     const QStringList none;
 
     QTest::newRow("seed only") << "none" << false << none << none << none << true << QStringList{db} << QString()
@@ -253,24 +258,32 @@ void TestDatabaseCheck::start_up_states_data()
                                       << QStringList{db} << QString() << "seed";
     QTest::newRow("random bytes, no backup")
         << "random" << false << QStringList{exit_text} << QStringList{damaged_box}
-        << QStringList{retry_text, exit_text} << false << QStringList{db} << db << QString();
+        << QStringList{retry_text, fresh_text, exit_text} << false << QStringList{db} << db << QString();
     QTest::newRow("random bytes, a backup left")
         << "random" << true << QStringList{exit_text} << QStringList{damaged_box}
-        << QStringList{retry_text, restore_text, exit_text} << false << QStringList{"backup", db} << db << QString();
+        << QStringList{retry_text, restore_text, fresh_text, exit_text} << false << QStringList{"backup", db} << db
+        << QString();
     QTest::newRow("random bytes, restored")
         << "random" << true << QStringList{restore_text} << QStringList{damaged_box}
-        << QStringList{retry_text, restore_text, exit_text} << true << QStringList{"backup", db, damaged} << damaged
-        << "backup";
+        << QStringList{retry_text, restore_text, fresh_text, exit_text} << true << QStringList{"backup", db, damaged}
+        << damaged << "backup";
+    // Nothing of it reads; the damaged bytes stay beside the new file.
+    QTest::newRow("random bytes, started fresh")
+        << "random" << false << QStringList{fresh_text, ok_text} << QStringList{damaged_box, fresh_box}
+        << QStringList{retry_text, fresh_text, exit_text} << true << QStringList{db, damaged} << damaged << "";
     // Opens and reads its catalogue; only the engine's check of every page finds the damage.
     QTest::newRow("a page overwritten")
         << "page overwritten" << false << QStringList{exit_text} << QStringList{damaged_box}
-        << QStringList{retry_text, exit_text} << false << QStringList{db} << db << QString();
+        << QStringList{retry_text, fresh_text, exit_text} << false << QStringList{db} << db << QString();
     // Waits out the five-second busy wait once. No restore: the file is sound, only busy.
     QTest::newRow("locked by another connection")
         << "locked" << true << QStringList{exit_text} << QStringList{in_use_box} << QStringList{retry_text, exit_text}
         << false << QStringList{"backup", db} << db << QString();
     QTest::newRow("read-only file") << "read-only" << false << QStringList{ok_text} << QStringList{read_only_box}
                                     << QStringList{ok_text} << true << QStringList{db} << db << "mine";
+    // Reads go on beside it; the start's test write waits out the five-second busy wait once.
+    QTest::newRow("another program writing") << "writer" << false << QStringList{ok_text} << QStringList{writer_box}
+                                             << QStringList{ok_text} << true << QStringList{db} << QString() << "mine";
     // A restore would not help a file that opens; the schema step itself fails.
     QTest::newRow("read-only file that needs a migration")
         << "unmigratable" << true << QStringList{exit_text} << QStringList{cannot_open_box}
@@ -317,7 +330,8 @@ void TestDatabaseCheck::start_up_states()
         write_bytes(DB_FILE(), noise);
     } else if (fixture == QLatin1String("page overwritten")) {
         make_overwritten_page(DB_FILE());
-    } else if (fixture == QLatin1String("locked") || fixture == QLatin1String("read-only")) {
+    } else if (fixture == QLatin1String("locked") || fixture == QLatin1String("read-only")
+               || fixture == QLatin1String("writer")) {
         create_database();
         save_task(QStringLiteral("mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
         if (fixture == QLatin1String("read-only")) {
@@ -344,6 +358,11 @@ void TestDatabaseCheck::start_up_states()
         other->setDatabaseName(DB_FILE());
         QVERIFY(other->open());
         QVERIFY(QSqlQuery(*other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    } else if (fixture == QLatin1String("writer")) {
+        other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other->setDatabaseName(DB_FILE());
+        QVERIFY(other->open());
+        QVERIFY(QSqlQuery(*other).exec(QStringLiteral("BEGIN IMMEDIATE")));
     }
 
     // A box beyond the answers fails the test as one nobody expects.
@@ -506,7 +525,7 @@ void TestDatabaseCheck::failed_restore_puts_the_file_back()
     QVERIFY(boxes.all_answered());
     // The warning comes back, instead of a start on a new empty database.
     QCOMPARE(boxes.seen().size(), size_t(2));
-    QCOMPARE(boxes.seen().at(1).buttons, (QStringList{retry_text, restore_text, exit_text}));
+    QCOMPARE(boxes.seen().at(1).buttons, (QStringList{retry_text, restore_text, fresh_text, exit_text}));
     QCOMPARE(bytes_of(DB_FILE()), noise);
     QVERIFY(QDir(APP_DATA_PATH()).entryList({QStringLiteral("*.damaged-*")}).isEmpty());
 }
@@ -599,8 +618,8 @@ void TestDatabaseCheck::restore_skips_copies_that_are_not_good()
     } else {
         // The box says so, and offers no restore that would only copy a bad file again.
         QVERIFY(!started);
-        QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, exit_text}));
-        QVERIFY2(boxes.seen().at(0).text.endsWith(QStringLiteral("\nنسخه پشتیبان سالمی برای بازیابی پیدا نشد.")),
+        QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, fresh_text, exit_text}));
+        QVERIFY2(boxes.seen().at(0).text.contains(QStringLiteral("\nنسخه پشتیبان سالمی برای بازیابی پیدا نشد.\n")),
                  qPrintable(boxes.seen().at(0).text));
         QCOMPARE(bytes_of(DB_FILE()), noise);
     }
@@ -624,7 +643,7 @@ void TestDatabaseCheck::exit_with_a_damaged_database_then_next_start_warns()
     QVERIFY(check_database_now());
     QVERIFY(boxes.all_answered());
     QCOMPARE(box_heads(boxes), QStringList{QStringLiteral("خطا در پایگاه داده: فایل پایگاه داده آسیب دیده است:")});
-    QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, restore_text, exit_text}));
+    QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, restore_text, fresh_text, exit_text}));
     QCOMPARE(only_task_title(), QStringLiteral("good"));
     QCOMPARE(check_file_integrity(DB_FILE(), true).state, Integrity::sound);
 }
@@ -677,6 +696,39 @@ void TestDatabaseCheck::check_beside_the_first_frame()
     }
     // Only read.
     QCOMPARE(bytes_of(DB_FILE()), before);
+}
+
+void TestDatabaseCheck::write_problem_names_its_cause_data()
+{
+    // The engine's result code, then the notice's first two lines: the cause in the failed-write
+    // warning's words, and what it means for the run.
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("consequence");
+    const QString read_only = QStringLiteral("برنامه فقط برای خواندن باز می‌شود و تغییرات ذخیره نخواهد شد.");
+    QTest::newRow("disk full") << 13 << QStringLiteral("دیسک پر است.")
+                               << QStringLiteral("تا وقتی روی دیسک جا باز نشود، تغییرات ذخیره نخواهد شد.");
+    QTest::newRow("read-only file") << 8 << QStringLiteral("فایل پایگاه داده قابل نوشتن نیست (فقط‌خواندنی).")
+                                    << read_only;
+    QTest::newRow("read-only folder") << (8 | 6 << 8)
+                                      << QStringLiteral("پوشه پایگاه داده قابل نوشتن نیست (فقط‌خواندنی).") << read_only;
+    QTest::newRow("another program's writer") << 5 << QStringLiteral("پایگاه داده در حال استفاده برنامه دیگری است.")
+                                              << QStringLiteral("تا وقتی آن برنامه کارش را تمام نکند، ذخیره تغییرات "
+                                                                "ممکن است انجام نشود.");
+    QTest::newRow("anything else") << 10 << QStringLiteral("در فایل پایگاه داده نمی‌توان نوشت.")
+                                   << QStringLiteral("تغییرات ذخیره نخواهد شد.");
+}
+
+void TestDatabaseCheck::write_problem_names_its_cause()
+{
+    QFETCH(int, code);
+    QFETCH(QString, cause);
+    QFETCH(QString, consequence);
+    const QStringList lines = write_problem_text(DbError(QStringLiteral("engine text"), code)).split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), cause);
+    QCOMPARE(lines.value(1), consequence);
+    QCOMPARE(lines.value(2), QDir::toNativeSeparators(DB_FILE()));
+    QCOMPARE(lines.last(), QStringLiteral("engine text"));
 }
 
 KAVIMOR_TEST_MAIN(TestDatabaseCheck)

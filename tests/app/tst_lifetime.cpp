@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -274,7 +275,7 @@ void TestLifetime::tray_is_asked_at_each_close()
 void TestLifetime::failed_backup_data()
 {
     QTest::addColumn<QString>("way");
-    QTest::addColumn<bool>("warned");
+    QTest::addColumn<bool>("warned");   // at the exit; otherwise on the main page of the next start
     QTest::newRow("tray exit") << "exit" << true;
     QTest::newRow("SIGTERM") << "SIGTERM" << false;
     QTest::newRow("end of session") << "session" << false;
@@ -309,6 +310,27 @@ void TestLifetime::failed_backup()
         QCOMPARE(lines.at(0), QStringLiteral("پشتیبان‌گیری انجام نشد."));
         // The system's own reason follows.
         QVERIFY(lines.size() >= 2 && !lines.at(1).isEmpty());
+    }
+
+    // The next start tells of a copy nobody was told of, once, on its main page.
+    for (const bool first_start : {true, false}) {
+        MainPage page;
+        tell_missed_exit_copy(page);
+        auto *notice = page.findChild<QFrame *>(QStringLiteral("pageNotice"));
+        const bool told = !warned && first_start;
+        QCOMPARE(notice && notice->isVisibleTo(&page), told);
+        if (told) {
+            const QString text = notice->findChild<QLabel *>(QStringLiteral("pageNoticeText"))->text();
+            QVERIFY2(text.startsWith(QStringLiteral("در آخرین خروج از برنامه (")), qPrintable(text));
+            QVERIFY2(text.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral(") نسخه پشتیبان گرفته نشد.")),
+                     qPrintable(text));
+            // It stands in the logo's place; its button puts it away and the logo back.
+            auto *logo = page.findChild<QLabel *>(QStringLiteral("brandLogo"));
+            QVERIFY(!logo->isVisibleTo(&page));
+            notice->findChild<QPushButton *>(QStringLiteral("pageNoticeButton"))->click();
+            QVERIFY(!notice->isVisibleTo(&page));
+            QVERIFY(logo->isVisibleTo(&page));
+        }
     }
 }
 
@@ -424,6 +446,7 @@ void TestLifetime::damaged_database_found_while_running_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::newRow("restore") << QStringLiteral("بازیابی آخرین نسخه پشتیبان");
+    QTest::newRow("start fresh") << QStringLiteral("شروع با پایگاه داده تازه");
     QTest::newRow("leave") << QStringLiteral("خروج");
 }
 
@@ -460,11 +483,12 @@ void TestLifetime::damaged_database_found_while_running()
     connect_database_check(check, page, lifetime);
     page.show();
     const bool leave = answer == QStringLiteral("خروج");
+    const bool fresh = answer == QStringLiteral("شروع با پایگاه داده تازه");
     // The box comes when the check's own thread, of low priority, has read the whole file.
     ModalAnswerer boxes(test_env::wait_guard_ms);
     boxes.press(answer);
-    // Any box after it would be answered and seen.
-    if (leave)
+    // Any box after it would be answered and seen; a fresh start tells what it saved.
+    if (leave || fresh)
         boxes.press(QStringLiteral("باشه"));
     if (leave) {
         // Leaving is the real exit, so it is answered inside the run's event loop.
@@ -486,6 +510,16 @@ void TestLifetime::damaged_database_found_while_running()
     QTRY_VERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا در پایگاه داده"));
     QVERIFY(!lifetime.is_real_exit());
+    int expected_total = 3;
+    if (fresh) {
+        // The page counts what the fresh database holds: what still read of the damaged file.
+        QCOMPARE(boxes.seen().size(), size_t(2));
+        Connection db;
+        expected_total = db.scalar(QStringLiteral("SELECT count(*) FROM tasks")).toInt();
+        QVERIFY(expected_total > 3);
+        QVERIFY2(boxes.seen().at(1).text.contains(QStringLiteral(" %1 کار ").arg(expected_total)),
+                 qPrintable(boxes.seen().at(1).text));
+    }
     // The page counts the restored copy.
     QLabel *total = nullptr;
     for (const StatCard *stat : page.findChildren<StatCard *>(QStringLiteral("statCard"))) {
@@ -493,7 +527,7 @@ void TestLifetime::damaged_database_found_while_running()
             total = stat->findChild<QLabel *>(QStringLiteral("statValue"));
     }
     QVERIFY(total);
-    QCOMPARE(total->text(), QStringLiteral("3"));
+    QCOMPARE(total->text(), QString::number(expected_total));
 }
 
 void TestLifetime::program_ends_cleanly_on_sigterm_data()

@@ -404,6 +404,29 @@ void TestTaskForm::typed_values_data()
         << QStringList{QStringLiteral("follow_time=")} << none << none;
     QTest::newRow("empty title") << task_type::call << QStringList{QStringLiteral("title= ")} << QStringList{}
                                  << QStringLiteral("لطفاً عنوان کار را وارد کنید") << QStringLiteral("title");
+    // Real Jalali days, but not of a year this program's dates have; the warning names the field.
+    const QString year_warning = QStringLiteral("سال تاریخ «%1» در «%2» باید بین 1300 و 1499 باشد.");
+    const QString gregorian_warning =
+        QStringLiteral("تاریخ «%1» در «%2» میلادی به نظر می‌رسد؛ لطفاً تاریخ شمسی وارد کنید.");
+    QTest::newRow("year 1299") << task_type::call << QStringList{QStringLiteral("deadline=1299/12/29")} << QStringList{}
+                               << year_warning.arg(QStringLiteral("1299/12/29"), QStringLiteral("مهلت نهایی"))
+                               << QStringLiteral("deadline");
+    QTest::newRow("year 1300") << task_type::call << QStringList{QStringLiteral("deadline=1300/01/01")}
+                               << QStringList{QStringLiteral("deadline=1300/01/01")} << none << none;
+    QTest::newRow("year 1499") << task_type::note << QStringList{QStringLiteral("follow=1499/12/29")}
+                               << QStringList{QStringLiteral("next_follow_date=1499/12/29")} << none << none;
+    QTest::newRow("year 1500") << task_type::call << QStringList{QStringLiteral("create=1500/01/01")} << QStringList{}
+                               << year_warning.arg(QStringLiteral("1500/01/01"), QStringLiteral("تاریخ ایجاد"))
+                               << QStringLiteral("create");
+    QTest::newRow("today's Gregorian date, by habit")
+        << task_type::call << QStringList{QStringLiteral("deadline=2026/12/20")} << QStringList{}
+        << gregorian_warning.arg(QStringLiteral("2026/12/20"), QStringLiteral("مهلت نهایی")) << QStringLiteral("deadline");
+    QTest::newRow("a Gregorian meeting date, Persian digits")
+        << task_type::meeting << QStringList{QStringLiteral("event=۲۰۲۶/۱۲/۲۰")} << QStringList{}
+        << gregorian_warning.arg(QStringLiteral("۲۰۲۶/۱۲/۲۰"), QStringLiteral("تاریخ جلسه")) << QStringLiteral("event");
+    QTest::newRow("year 9999") << task_type::letter << QStringList{QStringLiteral("letter=9999/12/29")} << QStringList{}
+                               << year_warning.arg(QStringLiteral("9999/12/29"), QStringLiteral("تاریخ نامه"))
+                               << QStringLiteral("letter");
 }
 
 void TestTaskForm::typed_values()

@@ -496,6 +496,8 @@ void TestTodayAgenda::windows_opened_here_reload_the_agenda()
         QVERIFY(form);
         QVERIFY(form->testAttribute(Qt::WA_DeleteOnClose));
         QCOMPARE(cards(widget).size(), 1);
+        // A save writes what the user changed; one without a change writes nothing.
+        form->findChild<QLineEdit *>(QStringLiteral("titleInput"))->setText(QStringLiteral("letter, edited"));
         QVERIFY(QMetaObject::invokeMethod(form, "save"));
     } else if (window == QLatin1String("followup")) {
         press(card, QStringLiteral("followButton"));

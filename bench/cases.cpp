@@ -1,11 +1,16 @@
 #include "cases.h"
 
 #include "idle.h"
+#include "raw_workbook.h"
 
 #include "dashboard/ui_main.h"
+#include "report/report_window.h"
+#include "report/tasks_workbook.h"
 #include "store/backup.h"
 #include "store/clock.h"
 #include "store/connection.h"
+#include "store/day_counts.h"
+#include "store/jalali.h"
 #include "store/paths.h"
 #include "store/vocabulary.h"
 #include "tray/notifications.h"
@@ -16,6 +21,7 @@
 #include "widget/today_widget.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,6 +42,20 @@ constexpr Target write_target{.against_1k = true};
 constexpr Target long_text_target{.ratio = 1.5};
 // The reminder check runs every 20 seconds on the GUI thread.
 constexpr Target reminder_target{.ms_at_100k = 2};
+// The Excel export of every task: at most twice the library's own writing of the same cells.
+constexpr Target export_target{.ratio = 2};
+// The report for a whole year opens within a second.
+constexpr Target year_report_target{.ms_at_100k = 1000};
+
+QString export_file() { return QDir(APP_DATA_PATH()).filePath(QStringLiteral("export.xlsx")); }
+
+// The Jalali year that ends today.
+report_queries::Range last_year(const Program &p)
+{
+    return {app_clock::today().add_days(-364).to_string(), p.today};
+}
+// The calendar counts its month each time a month is shown, before the dialog is.
+constexpr Target month_target{.ms_at_100k = 2};
 
 // A megabyte of text, in words.
 const QString megabyte = [] {
@@ -150,6 +170,19 @@ void walk_to_the_end(Program &p, QListView *list)
     p.reported_ms = slowest;
 }
 
+// The newest copy no longer holds the database's bytes, as after a change since the last exit;
+// it keeps its modification time, so its place among the copies stays.
+void unmatch_newest_copy()
+{
+    QFile newest(newest_backup());
+    if (newest.fileName().isEmpty() || !newest.open(QIODevice::ReadWrite))
+        return;
+    const QDateTime modified = newest.fileTime(QFileDevice::FileModificationTime);
+    newest.seek(newest.size());
+    newest.write("x");
+    newest.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
 } // namespace
 
 QList<Case> query_cases()
@@ -253,12 +286,37 @@ QList<Case> query_cases()
                        [](Program &p) { return new TaskDetail(p.due_task); }),
         {QStringLiteral("tray: the reminder check"), {.work = [](Program &p) { p.tray->check_events(); }}, {},
          QStringLiteral("raw"), reminder_target},
-        {QStringLiteral("exit backup, against copying the file"),
+        {QStringLiteral("excel export: every task"), {.work = [](Program &) { tasks_workbook::write(export_file(), {}); }},
+         {.work = [](Program &) { write_workbook_raw(DB_FILE(), export_file()); }}, QStringLiteral("libxlsxwriter alone"),
+         export_target},
+        {QStringLiteral("report window: a year, opened"),
+         {.work = [](Program &p) { show(p, new ReportWindow(last_year(p))); }, .finish = close_window}, {},
+         QStringLiteral("raw"), year_report_target},
+        {QStringLiteral("calendar: the busy days of a month"),
          {.work = [](Program &) {
-             // Each exit has its own name, so every run copies and prunes as an exit does.
+             // The month of the pinned today, as the dialog opens on it.
+             const JalaliDate today = app_clock::today();
+             const int days = JalaliDate::days_in_month(today.year(), today.month());
+             Connection db(Connection::Mode::read_only);
+             count_due_by_day(db, JalaliDate::from_ymd(today.year(), today.month(), 1)->to_string(),
+                              JalaliDate::from_ymd(today.year(), today.month(), days)->to_string());
+         }},
+         {}, QStringLiteral("raw"), month_target},
+        {QStringLiteral("exit backup after a change"),
+         {.work = [](Program &) {
+             // Each exit has its own name and follows a change, so every run copies and prunes as
+             // such an exit does.
+             app_clock::advance(1000);
+             unmatch_newest_copy();
+             create_backup();
+         }},
+         {.work = copy_database}, QStringLiteral("copying the file")},
+        {QStringLiteral("exit backup without a change"),
+         {.work = [](Program &) {
+             // The newest copy holds the same bytes: the exit compares and makes none.
              app_clock::advance(1000);
              create_backup();
          }},
-         {.work = copy_database}, QStringLiteral("copy")},
+         {.work = copy_database}, QStringLiteral("copying the file")},
     };
 }

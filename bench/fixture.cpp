@@ -72,7 +72,7 @@ void lay_out_database(int tasks, const QDate &today)
     check(sqlite3_prepare_v2(db,
                              "INSERT INTO tasks (title, task_type, sender, create_date, deadline, next_follow_date, "
                              "description, file_path, status, priority, done_date, letter_number, letter_date, "
-                             "event_date, event_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                             "event_date, event_time, follow_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                              -1, &task, nullptr),
           db);
     sqlite3_stmt *followup = nullptr;
@@ -123,6 +123,13 @@ void lay_out_database(int tasks, const QDate &today)
         bind_text(task, 15, event ? QStringLiteral("%1:%2").arg(8 + random.bounded(11), 2, 10, QLatin1Char('0'))
                                         .arg(random.bounded(2) ? 30 : 0, 2, 10, QLatin1Char('0'))
                                   : QString());
+        // One follow-up in five has an hour, on the hour or the half as the events, which the
+        // reminder check reads too; taken from the row's number, so the random draws, and with
+        // them the rest of the fixture, stay as before.
+        bind_text(task, 16, !event && n % 5 == 0 ? QStringLiteral("%1:%2")
+                                                       .arg(8 + n % 10, 2, 10, QLatin1Char('0'))
+                                                       .arg(n % 10 < 5 ? 0 : 30, 2, 10, QLatin1Char('0'))
+                                                 : QString());
         check(sqlite3_step(task), db);
 
         const qint64 id = sqlite3_last_insert_rowid(db);

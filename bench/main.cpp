@@ -15,6 +15,7 @@
 
 #include "app/look.h"
 #include "dashboard/ui_main.h"
+#include "report/tasks_workbook.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/database.h"
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -301,6 +303,7 @@ int main(int argc, char *argv[])
     // An empty file first: what a window costs with nothing in it.
     QList<int> sizes{0};
     sizes << options.sizes;
+    double export_rise = -1;
     for (int size : sizes) {
         const QString folder = QDir(scratch.path()).filePath(QStringLiteral("tasks_%1").arg(size));
         use_data_folder(folder);
@@ -324,6 +327,12 @@ int main(int argc, char *argv[])
         program.missing_word = QStringLiteral("qzx");
         program.status = task_status::waiting;
         find_due_task(program);
+        // The export's memory, on the largest database, before any case has grown the heap.
+        if (size == sizes.last()) {
+            const PeakMemory memory;
+            tasks_workbook::write(QDir(APP_DATA_PATH()).filePath(QStringLiteral("export.xlsx")), {});
+            export_rise = memory.rise_mib();
+        }
 
         for (std::size_t c = 0; c < std::size_t(cases.size()); ++c) {
             const Case &measured = cases[qsizetype(c)];
@@ -453,6 +462,12 @@ int main(int argc, char *argv[])
             std::printf("  %s %.1f;", qPrintable(name), ms);
         std::printf("\n");
     }
+    if (export_rise >= 0)
+        std::printf("\nexcel export of every task at %s: peak memory %.1f MiB above the program before it "
+                    "(target ≤ 60 MiB)\n",
+                    qPrintable(size_name(options.sizes.last())), export_rise);
+    else
+        std::printf("\nexcel export: peak memory not measured here\n");
     std::printf("\nwhole run: %.1f s\n", double(whole_run.elapsed()) / 1000.0);
     app_clock::reset();
     return 0;

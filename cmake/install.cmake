@@ -100,8 +100,9 @@ else()
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-  # The Qt and ICU libraries the program links come from dpkg-shlibdeps; what it loads at run
-  # time is named here: the SQLite driver, the SVG image plugin and the colour emoji font.
+  # The libraries the program links (Qt with Qt Charts, ICU, libxlsxwriter) come from
+  # dpkg-shlibdeps; what it loads at run time is named here: the SQLite driver, the SVG image
+  # plugin and the colour emoji font.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6svg6, fonts-noto-color-emoji")
 endif()

@@ -7,8 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(qt6-base-dev libqt6sql6-sqlite qt6-svg-dev libqt6svg6 libicu-dev libsqlite3-dev cmake
-          ninja-build g++ fonts-noto-color-emoji)
+# The report's chart takes Qt Charts, whose CMake files also need Qt's OpenGL development files;
+# its Excel export takes libxlsxwriter.
+packages=(qt6-base-dev libqt6sql6-sqlite qt6-svg-dev libqt6svg6 qt6-charts-dev libqt6opengl6-dev
+          libxlsxwriter-dev libicu-dev libsqlite3-dev cmake ninja-build g++ pkg-config fonts-noto-color-emoji)
 if [ "${1:-}" = "--tests" ]; then
   packages+=(g++-mingw-w64-x86-64-posix)
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
@@ -20,7 +22,9 @@ fi
 # which files the installed program opens.
 case "${1:-}" in
   --package) packages+=(dpkg-dev) ;;
-  --tests) packages+=(dpkg-dev strace) ;;
+  # The report tests read the written files back: the Excel sheets with unzip, the PDF's text
+  # with pdftotext.
+  --tests) packages+=(dpkg-dev strace unzip poppler-utils) ;;
 esac
 
 missing=()
@@ -34,12 +38,37 @@ if [ "$need_font" = 1 ] && ! command -v npm >/dev/null 2>&1; then
   missing+=(npm)
 fi
 
+# Runs an apt-get command. While another program (an update service, another terminal) holds the
+# package manager's lock, it waits, saying so, for up to ten minutes instead of failing at once.
+apt_waiting() {
+  local deadline=$((SECONDS + 600)) said=0 log
+  log=$(mktemp)
+  while :; do
+    if "$@" 2>"$log"; then
+      rm -f "$log"
+      return 0
+    fi
+    if ! grep -qiE 'could not get lock|unable to acquire|is another process using it' "$log" \
+       || [ "$SECONDS" -ge "$deadline" ]; then
+      cat "$log" >&2
+      rm -f "$log"
+      return 1
+    fi
+    if [ "$said" = 0 ]; then
+      echo "setup: another program is using the package manager; waiting for it (up to ten minutes)"
+      said=1
+    fi
+    sleep 5
+  done
+}
+
 if [ "${#missing[@]}" -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "setup: installing ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt_waiting $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  apt_waiting $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+    --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 if [ "$need_font" = 1 ]; then

@@ -1,11 +1,14 @@
 #include "app/database_check.h"
 
+#include "app/search_start.h"
+#include "forms/messages.h"
 #include "store/dates.h"
 #include "store/paths.h"
 #include "store/backup.h"
 #include "store/connection.h"
 #include "store/database.h"
 #include "store/integrity.h"
+#include "store/salvage.h"
 #include "store/seed.h"
 
 #include <QAbstractButton>
@@ -19,7 +22,7 @@
 
 namespace {
 
-enum class Choice { retry, restore, leave };
+enum class Choice { retry, restore, fresh, leave };
 
 QString shown_path(const QString &file) { return QDir::toNativeSeparators(file); }
 
@@ -39,6 +42,8 @@ Choice ask_about_database(DatabaseProblem problem, QWidget *parent = nullptr)
         return Choice::retry;
     if (name == QLatin1String("databaseRestoreButton"))
         return Choice::restore;
+    if (name == QLatin1String("databaseFreshButton"))
+        return Choice::fresh;
     return Choice::leave;
 }
 
@@ -108,6 +113,9 @@ QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore
             + shown_path(DB_FILE()) + QStringLiteral("\n\nاطلاعات شما دست‌نخورده باقی مانده است.");
         if (restore == RestoreOffer::no_good_copy)
             text += QStringLiteral("\nنسخه پشتیبان سالمی برای بازیابی پیدا نشد.");
+        if (problem == DatabaseProblem::damaged)
+            text += QStringLiteral("\n\nبا «شروع با پایگاه داده تازه»، هر کار و پیگیری که هنوز خوانده شود به پایگاه "
+                                   "داده‌ای تازه برده می‌شود و فایل آسیب‌دیده با نامی دیگر کنار آن می‌ماند.");
     }
     auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("خطا در پایگاه داده"), text,
                                 QMessageBox::NoButton, parent);
@@ -119,6 +127,10 @@ QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore
         QPushButton *restore_button =
             box->addButton(QStringLiteral("بازیابی آخرین نسخه پشتیبان"), QMessageBox::ActionRole);
         restore_button->setObjectName(QStringLiteral("databaseRestoreButton"));
+    }
+    if (problem == DatabaseProblem::damaged) {
+        QPushButton *fresh = box->addButton(QStringLiteral("شروع با پایگاه داده تازه"), QMessageBox::ActionRole);
+        fresh->setObjectName(QStringLiteral("databaseFreshButton"));
     }
     QPushButton *leave = box->addButton(QStringLiteral("خروج"), QMessageBox::RejectRole);
     leave->setObjectName(QStringLiteral("databaseExitButton"));
@@ -145,11 +157,44 @@ QString kept_aside_text(const QString &kept_file)
         + shown_path(kept_file);
 }
 
-QString read_only_text(const QString &engine_text)
+QString write_problem_text(const DbError &error)
 {
-    return QStringLiteral("فایل پایگاه داده قابل نوشتن نیست؛ برنامه فقط برای خواندن باز می‌شود و "
-                          "تغییرات ذخیره نخواهد شد.\n")
-        + shown_path(DB_FILE()) + QStringLiteral("\n\n") + engine_text;
+    // The cause in the failed-write warning's own words, then what it means for this run.
+    QString cause = write_failure_cause(error);
+    QString consequence;
+    switch (error.kind()) {
+    case DbError::Kind::in_use:
+        consequence = QStringLiteral("تا وقتی آن برنامه کارش را تمام نکند، ذخیره تغییرات ممکن است انجام نشود.");
+        break;
+    case DbError::Kind::disk_full:
+        consequence = QStringLiteral("تا وقتی روی دیسک جا باز نشود، تغییرات ذخیره نخواهد شد.");
+        break;
+    case DbError::Kind::read_only:
+    case DbError::Kind::read_only_folder:
+        consequence = QStringLiteral("برنامه فقط برای خواندن باز می‌شود و تغییرات ذخیره نخواهد شد.");
+        break;
+    default:
+        break;
+    }
+    if (cause.isEmpty())
+        cause = QStringLiteral("در فایل پایگاه داده نمی‌توان نوشت.");
+    if (consequence.isEmpty())
+        consequence = QStringLiteral("تغییرات ذخیره نخواهد شد.");
+    return cause + QLatin1Char('\n') + consequence + QLatin1Char('\n') + shown_path(DB_FILE()) + QStringLiteral("\n\n")
+        + error.text();
+}
+
+QString fresh_start_text(const FreshStart &fresh)
+{
+    if (!fresh.started)
+        return QStringLiteral("شروع با پایگاه داده تازه انجام نشد؛ فایل پایگاه داده همان‌طور که بود سر جای خود "
+                              "است.\n")
+            + fresh.detail;
+    return QStringLiteral("برنامه با پایگاه داده تازه آغاز می‌شود. از فایل آسیب‌دیده %1 کار و %2 پیگیری خوانده و "
+                          "در آن ذخیره شد.\nفایل آسیب‌دیده با این نام نگه داشته شده است:\n")
+               .arg(fresh.saved.tasks)
+               .arg(fresh.saved.followups)
+        + shown_path(fresh.kept_file);
 }
 
 bool prepare_database()
@@ -157,10 +202,9 @@ bool prepare_database()
     for (;;) {
         const std::optional<DatabaseProblem> problem = settle_database();
         if (!problem) {
-            const QString write_problem = database_write_problem();
-            if (!write_problem.isEmpty()) {
-                tell(read_only_text(write_problem));
-            }
+            if (const std::optional<DbError> write_problem = database_write_problem())
+                tell(write_problem_text(*write_problem));
+            bring_search_up_to_date();
             return true;
         }
         switch (ask_about_database(*problem)) {
@@ -169,6 +213,11 @@ bool prepare_database()
         case Choice::restore:
             // On success the next round finds the restored copy; otherwise the warning returns.
             restore_newest_backup();
+            break;
+        case Choice::fresh:
+            // The next round finds the new database; a fresh start that failed says why, and the
+            // warning returns.
+            tell(fresh_start_text(start_fresh_database()));
             break;
         case Choice::leave:
             return false;
@@ -195,6 +244,13 @@ bool answer_damaged_database(QWidget *parent)
                 return true;
             }
             break;
+        case Choice::fresh: {
+            const FreshStart fresh = start_fresh_database();
+            tell(fresh_start_text(fresh), parent);
+            if (fresh.started)
+                return true;
+            break;
+        }
         case Choice::leave:
             return false;
         }

@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QString>
 
+class DbError;
 class QMessageBox;
+struct FreshStart;
 class QThread;
 class QWidget;
 
@@ -20,17 +22,21 @@ enum class RestoreOffer { not_offered, offered, no_good_copy };
 // The first three steps of start-up: fix the data folder, seed the database when needed and run
 // the schema step. A file that holds the user's data is never replaced without being kept:
 // - damaged: a warning offers to test again, to restore the newest good backup (the damaged
-//   file is kept under a new name) or to leave; without a good backup it says so;
+//   file is kept under a new name), to start with a fresh database that holds every task and
+//   follow-up still readable from the damaged file (kept under a new name too; a box tells where
+//   and how many were saved) or to leave; without a good backup it says so;
 // - locked by another program: a warning says so and offers to test again or to leave;
 // - a database without a tasks table that holds something else: kept under a new name before
 //   the seed takes its place, and a box tells where;
-// - a file that cannot be written: a box says so once, and the program goes on read-only.
+// - a file that cannot be written: a box says so once and why (a full disk, a read-only file or
+//   folder, another program's writer), and the program goes on.
 // Returns false when the user chose to leave; the files are then as they were.
 bool prepare_database();
 
 // The warning, with the buttons "تلاش دوباره", "بازیابی آخرین نسخه پشتیبان" (only when the
-// restore is offered) and "خروج", named databaseRetryButton, databaseRestoreButton and
-// databaseExitButton. Escape and the close button count as "خروج".
+// restore is offered), "شروع با پایگاه داده تازه" (for a damaged file only) and "خروج", named
+// databaseRetryButton, databaseRestoreButton, databaseFreshButton and databaseExitButton. Escape
+// and the close button count as "خروج".
 QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore, QWidget *parent = nullptr);
 
 // An information box titled "پایگاه داده" with one "باشه" button, for what start-up did or found
@@ -38,7 +44,11 @@ QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore
 // written (the engine's text).
 QMessageBox *make_database_notice(const QString &text, QWidget *parent = nullptr);
 QString kept_aside_text(const QString &kept_file);
-QString read_only_text(const QString &engine_text);
+// What a database that takes no writes means for this run, by its cause.
+QString write_problem_text(const DbError &error);
+// What the fresh start did: where the damaged file is and how much of it was saved, or why it
+// could not be made.
+QString fresh_start_text(const FreshStart &fresh);
 
 // The check of a running start: DB_FILE against the engine's quick check. When it fails, the
 // damaged-database warning runs until the file is sound again, a good copy is restored, or the
@@ -46,7 +56,8 @@ QString read_only_text(const QString &engine_text);
 bool check_database_now(QWidget *parent = nullptr);
 
 // The damaged-database warning of a running start, after the check failed: "تلاش دوباره" checks
-// again, the restore puts the newest good copy in place (and runs the schema step on it).
+// again, the restore puts the newest good copy in place (and runs the schema step on it), the
+// fresh start puts a new database with what could be saved in place.
 // Returns true when the program can go on, false when the user chose to leave.
 bool answer_damaged_database(QWidget *parent = nullptr);
 

@@ -118,17 +118,49 @@ void AppLifetime::back_up_at_quit()
     } catch (const std::exception &error) {
         outcome = {BackupOutcome::Result::failed, QString::fromLocal8Bit(error.what())};
     }
-    if (outcome.made() || !_tell_failed_backup)
+    const bool tell_now = !outcome.made() && _tell_failed_backup;
+    // Recorded first: whatever ends the process from here on, the next start knows.
+    record_exit_copy(outcome, tell_now);
+    if (!tell_now)
         return;
     // A failed backup never stops the exit; after the tray's exit the user hears of it first.
     QString text = QStringLiteral("پشتیبان‌گیری انجام نشد.");
-    if (outcome.result == BackupOutcome::Result::damaged)
-        text += QStringLiteral("\nپایگاه داده آسیب دیده است؛ از آن نسخه‌ای گرفته نشد تا نسخه‌های سالم قبلی بمانند.");
-    else if (outcome.result == BackupOutcome::Result::in_use)
-        text += QStringLiteral("\nپایگاه داده در حال استفاده برنامه دیگری است.");
+    const QString reason = missing_copy_reason(outcome);
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
     if (!outcome.detail.isEmpty())
         text += QLatin1Char('\n') + outcome.detail;
     show_error_message(nullptr, text);
+}
+
+QString missing_copy_reason(const BackupOutcome &outcome)
+{
+    switch (outcome.result) {
+    case BackupOutcome::Result::damaged:
+        return QStringLiteral("پایگاه داده آسیب دیده است؛ از آن نسخه‌ای گرفته نشد تا نسخه‌های سالم قبلی بمانند.");
+    case BackupOutcome::Result::in_use:
+        return QStringLiteral("برنامه دیگری در تمام مدت انتظار در پایگاه داده می‌نوشت.");
+    case BackupOutcome::Result::no_space:
+        return QStringLiteral("روی دیسک جا نبود.");
+    case BackupOutcome::Result::read_only:
+        return QStringLiteral("پوشه پشتیبان قابل نوشتن نیست (فقط‌خواندنی).");
+    default:
+        return {};
+    }
+}
+
+QString missing_copy_notice(const ExitCopyRecord &record)
+{
+    QString text = record.when.isEmpty()
+        ? QStringLiteral("در آخرین خروج از برنامه نسخه پشتیبان گرفته نشد.")
+        : QStringLiteral("در آخرین خروج از برنامه (%1) نسخه پشتیبان گرفته نشد.")
+              .arg(QString(record.when).replace(QLatin1Char(' '), QStringLiteral(" ساعت ")));
+    const QString reason = missing_copy_reason(record.outcome);
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    if (!record.outcome.detail.isEmpty())
+        text += QLatin1Char('\n') + record.outcome.detail;
+    return text;
 }
 
 void AppLifetime::watch_end_of_session()

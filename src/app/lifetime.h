@@ -7,6 +7,13 @@
 #include <functional>
 
 class QSocketNotifier;
+struct BackupOutcome;
+struct ExitCopyRecord;
+
+// Why an exit made no copy, in a Persian line (empty when the system's own text is all there is).
+QString missing_copy_reason(const BackupOutcome &outcome);
+// The next start's notice of an exit that made no copy: when it was, why, and the system's text.
+QString missing_copy_notice(const ExitCopyRecord &record);
 
 // The tray-resident lifetime of a run: closing the main window only hides it, and the one way
 // out is the real exit, after which the database is backed up.
@@ -44,9 +51,10 @@ public:
     // After the tray exit asked the application to quit, the time left to the windows to close
     // before the event loops are ended regardless (a box waiting for an answer refuses).
     const QTimer &exit_deadline_timer() const { return _exit_deadline; }
-    // Makes the backup when the application quits. After the tray's exit a failed backup is
-    // told ("پشتیبان‌گیری انجام نشد." and the reason) before the process ends; after the end of
-    // the session or a signal nothing is shown.
+    // Makes the backup when the application quits and records how it went in the data folder.
+    // After the tray's exit a failed backup is told ("پشتیبان‌گیری انجام نشد." and the reason)
+    // before the process ends; after the end of the session or a signal nobody is there to read
+    // it, and the next start tells it (missing_copy_notice).
     void connect_backup_at_quit();
     // SIGTERM and SIGINT (POSIX) and the end of the Windows session take the real-exit path.
     void watch_end_of_session();

@@ -5,8 +5,10 @@
 #include "app/lifetime.h"
 #include "app/look.h"
 #include "app/single_instance.h"
+#include "app/tray_requests.h"
 #include "app/widget_wiring.h"
 #include "dashboard/ui_main.h"
+#include "store/backup.h"
 #include "store/paths.h"
 #include "tray/notifications.h"
 #include "widget/today_widget.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QSystemTrayIcon>
 #include <memory>
+#include <optional>
 
 void connect_tray_to_lifetime(TrayNotificationManager &tray, AppLifetime &lifetime)
 {
@@ -29,6 +32,12 @@ void connect_tray_to_lifetime(TrayNotificationManager &tray, AppLifetime &lifeti
                      &TrayNotificationManager::show_background_notice);
     QObject::connect(&lifetime, &AppLifetime::hide_tray_icon_requested, tray.tray_icon,
                      &QSystemTrayIcon::hide);
+}
+
+void tell_missed_exit_copy(MainPage &main_page)
+{
+    if (const std::optional<ExitCopyRecord> missed = take_untold_exit_copy())
+        main_page.show_notice(missing_copy_notice(*missed));
 }
 
 void connect_database_check(BackgroundDatabaseCheck &check, MainPage &main_page, AppLifetime &lifetime)
@@ -81,6 +90,7 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
     MainPage main_page;
     main_page.setWindowTitle(QStringLiteral("پیگیری کارها"));
     main_page.resize(1120, 760);
+    tell_missed_exit_copy(main_page);
     done("main page");
 
     AppLifetime lifetime;
@@ -104,12 +114,13 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
     std::unique_ptr<TrayNotificationManager> tray;
     BackgroundDatabaseCheck check;
     connect_database_check(check, main_page, lifetime);
-    after_first_frame(&main_page, [&app, &today_widget, &tray, &lifetime, &check, icon_path] {
+    after_first_frame(&main_page, [&app, &main_page, &today_widget, &tray, &lifetime, &check, icon_path] {
         check.start();
         today_widget = std::make_unique<TodayDesktopWidget>();
         connect_today_widget(lifetime, *today_widget);
         tray = std::make_unique<TrayNotificationManager>(&app, icon_path);
         connect_tray_to_lifetime(*tray, lifetime);
+        connect_tray_to_windows(*tray, main_page);
         lifetime.set_tray_available(QSystemTrayIcon::isSystemTrayAvailable());
     });
     return app.exec();

@@ -15,6 +15,10 @@ int run_application(int argc, char *argv[], StartupStepDone step_done = nullptr)
 // to the tray (the background notice, hiding the icon on the real exit), as a run connects them.
 void connect_tray_to_lifetime(TrayNotificationManager &tray, AppLifetime &lifetime);
 
+// An exit that made no backup and whose user was not told (the end of the session, a signal)
+// is told once, on the main page.
+void tell_missed_exit_copy(MainPage &main_page);
+
 // A failed check of the running start brings the damaged-database warning over the main page:
 // after a restore the page recounts; leaving is the real exit (without a second box about the
 // backup, which a damaged file does not get).

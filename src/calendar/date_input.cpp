@@ -25,6 +25,8 @@ VariantLook look_of(DateInput::Variant variant)
         return {"dateInputWidget", "dateLineEdit", "dateCalendarButton", 44, QSize(46, 44)};
     case DateInput::Variant::edit:
         return {nullptr, "editDateInput", "editCalendarButton", 46, QSize(48, 46)};
+    case DateInput::Variant::report:
+        return {nullptr, "reportDateInput", "reportCalendarButton", 40, QSize(42, 40)};
     case DateInput::Variant::follow_up:
         break;
     }
@@ -47,7 +49,8 @@ DateInput::DateInput(Variant variant, const QString &default_date, const QString
     input = new QLineEdit(default_date);
     input->setObjectName(QString::fromLatin1(look.line_edit));
     input->setMinimumHeight(look.line_edit_height);
-    input->setPlaceholderText(variant == Variant::new_task ? QStringLiteral("1405/06/01") : placeholder);
+    const bool example_placeholder = variant == Variant::new_task || variant == Variant::report;
+    input->setPlaceholderText(example_placeholder ? QStringLiteral("1405/06/01") : placeholder);
     // Typed digits would stand at the left while the placeholder stands at the right of the
     // right-to-left forms; both stay at the right.
     input->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
@@ -113,6 +116,9 @@ bool DateInput::focus_opens_calendar(Qt::FocusReason reason) const
 {
     if (_variant == Variant::new_task)
         return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    // The report's range is read as a whole; passing through its fields opens nothing.
+    if (_variant == Variant::report)
+        return false;
     // The focus comes back with this reason whenever the form window becomes active again: when
     // the calendar (or any message box) closes, when the form is first shown, when the user
     // returns from another window. None of these is the user moving into the field, and the

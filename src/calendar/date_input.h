@@ -11,9 +11,9 @@
 class DateInput : public QWidget {
     Q_OBJECT
 public:
-    // The three forms' copies differ in object names, sizes, placeholder, which focus-ins open
-    // the calendar and whether date_changed is emitted.
-    enum class Variant { new_task, edit, follow_up };
+    // The three forms' copies and the report window's range fields differ in object names,
+    // sizes, placeholder, which focus-ins open the calendar and whether date_changed is emitted.
+    enum class Variant { new_task, edit, follow_up, report };
 
     explicit DateInput(Variant variant, const QString &default_date = QString(),
                        const QString &placeholder = QStringLiteral("انتخاب تاریخ ..."));

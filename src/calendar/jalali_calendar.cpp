@@ -2,6 +2,8 @@
 
 #include "calendar/reading_button.h"
 #include "store/clock.h"
+#include "store/connection.h"
+#include "store/day_counts.h"
 #include "store/jalali.h"
 
 #include <QFrame>
@@ -9,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayoutItem>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -167,6 +170,14 @@ const struct {
                .grid_spacing = 6, .weekday_height = 26, .day_button_min = 42, .day_button_max_height = 46,
                .footer_spacing = 10};
 
+// The busy-day count in a day's lower corner: small, clear of the centred day number and of the
+// rounded border.
+const struct {
+    int font_px;
+    QMargins inset;
+    int most_shown;
+} count_shape{.font_px = 10, .inset = {6, 0, 6, 4}, .most_shown = 99};
+
 // "1405/03/05": the days built here are always valid dates.
 QString date_string(int year, int month, int day)
 {
@@ -175,6 +186,38 @@ QString date_string(int year, int month, int day)
 }
 
 } // namespace
+
+DayButton::DayButton(int day, int due_count, QWidget *parent)
+    : QPushButton(QString::number(day), parent), _day(day), _due_count(due_count)
+{
+    if (due_count > 0)
+        setToolTip(QStringLiteral("%1 کار").arg(due_count));
+}
+
+QString DayButton::count_text() const
+{
+    if (_due_count <= 0)
+        return QString();
+    return _due_count > count_shape.most_shown ? QString::number(count_shape.most_shown) + QLatin1Char('+')
+                                                : QString::number(_due_count);
+}
+
+void DayButton::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    const QString count = count_text();
+    if (count.isEmpty())
+        return;
+    QPainter painter(this);
+    QFont small = font();
+    small.setPixelSize(count_shape.font_px);
+    painter.setFont(small);
+    // The colour the style sheet gives the day's number: blue-black, Friday red, white on today.
+    painter.setPen(palette().color(QPalette::ButtonText));
+    // Digits only, at the left corner whatever the direction.
+    painter.drawText(rect().marginsRemoved(count_shape.inset), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignBottom,
+                     count);
+}
 
 JalaliCalendar::JalaliCalendar(QWidget *parent) : QDialog(parent)
 {
@@ -352,12 +395,13 @@ void JalaliCalendar::draw_calendar()
     header->setText(get_month_name(month) + QLatin1Char(' ') + QString::number(year));
     today_info->setText(QStringLiteral("📅 امروز: ") + date_string(today_year, today_month, today_day));
 
+    count_due_days();
     const auto first = JalaliDate::from_ymd(year, month, 1);
     int column = first ? first->weekday() : 0;
     int row = 0;
     const int days = get_days_in_month(year, month);
     for (int day = 1; day <= days; ++day) {
-        auto *button = new QPushButton(QString::number(day));
+        auto *button = new DayButton(day, due_by_day.value(date_string(year, month, day)));
         button->setMinimumSize(dialog_shape.day_button_min, dialog_shape.day_button_min);
         button->setMaximumHeight(dialog_shape.day_button_max_height);
         if (year == today_year && month == today_month && day == today_day)
@@ -372,6 +416,19 @@ void JalaliCalendar::draw_calendar()
             column = 0;
             ++row;
         }
+    }
+}
+
+void JalaliCalendar::count_due_days()
+{
+    // Only a help while picking: a file that cannot be read shows the days without counts, and
+    // the dialog never creates one.
+    due_by_day.clear();
+    try {
+        Connection db(Connection::Mode::read_only);
+        due_by_day = count_due_by_day(db, date_string(year, month, 1),
+                                      date_string(year, month, get_days_in_month(year, month)));
+    } catch (const std::exception &) {
     }
 }
 

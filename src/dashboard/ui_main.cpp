@@ -1,11 +1,15 @@
 #include "dashboard/ui_main.h"
 
 #include "store/paths.h"
+#include "calendar/reading_button.h"
+#include "calendar/window_sizing.h"
 #include "forms/task_form.h"
+#include "report/report_window.h"
+#include "report/tasks_workbook.h"
 #include "store/change_notice.h"
 #include "store/clock.h"
 #include "store/connection.h"
-#include "store/day_rules.h"
+#include "store/day_counts.h"
 #include "store/vocabulary.h"
 #include "views/all_tasks.h"
 #include "views/task_list.h"
@@ -16,6 +20,7 @@
 #include <QMouseEvent>
 #include <QKeySequence>
 #include <QPixmap>
+#include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
 #include <exception>
@@ -57,6 +62,8 @@ const struct {
     int overview_header_spacing;
     int overview_icon_size;
     int stat_spacing;
+    QMargins notice_margins;
+    int notice_spacing;
 } page_shape{.initial_size = {1120, 760},
              .minimum_size = {980, 680},
              .outer_margins = {20, 14, 20, 14},
@@ -70,7 +77,9 @@ const struct {
              .overview_spacing = 10,
              .overview_header_spacing = 8,
              .overview_icon_size = 38,
-             .stat_spacing = 10};
+             .stat_spacing = 10,
+             .notice_margins = {14, 10, 14, 10},
+             .notice_spacing = 12};
 
 const struct {
     int height;
@@ -319,11 +328,16 @@ void MainPage::build_overview()
     shell_layout->addWidget(overview);
 }
 
-// The website and version at the foot, below the second stretch.
+// The report entry, then the website and version at the foot, below the second stretch.
 void MainPage::build_footer()
 {
     auto *footer = new QVBoxLayout;
     footer->setSpacing(0);
+    report_entry = new ReadingButton(QStringLiteral("▤  گزارش کارها"));
+    report_entry->setObjectName(QStringLiteral("footerReport"));
+    report_entry->setCursor(Qt::PointingHandCursor);
+    report_entry->setFlat(true);
+    footer->addWidget(report_entry, 0, Qt::AlignHCenter);
     auto *website = make_label(QStringLiteral("◉  www.kavimor.ir"), QStringLiteral("footerWebsite"));
     website->setAlignment(Qt::AlignCenter);
     auto *version = make_label(QStringLiteral("نسخه 2.0.0"), QStringLiteral("footerVersion"));
@@ -336,6 +350,44 @@ void MainPage::build_footer()
         block->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+void MainPage::show_notice(const QString &text)
+{
+    if (!notice_strip) {
+        // At the top, where the eye lands first; the stretch above it keeps the page's blocks
+        // together.
+        notice_strip = new QFrame;
+        notice_strip->setObjectName(QStringLiteral("pageNotice"));
+        notice_strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        auto *layout = new QHBoxLayout(notice_strip);
+        layout->setContentsMargins(page_shape.notice_margins);
+        layout->setSpacing(page_shape.notice_spacing);
+        auto *icon = make_label(QStringLiteral("⚠"), QStringLiteral("pageNoticeIcon"));
+        icon->setAlignment(Qt::AlignCenter);
+        notice_text = make_label(QString(), QStringLiteral("pageNoticeText"));
+        notice_text->setWordWrap(true);
+        notice_text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        notice_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto *dismiss = new QPushButton(QStringLiteral("باشه"));
+        dismiss->setObjectName(QStringLiteral("pageNoticeButton"));
+        dismiss->setCursor(Qt::PointingHandCursor);
+        // The notice takes the logo's place while it is there: at the page's smallest size there
+        // is no room for both above the counters.
+        connect(dismiss, &QPushButton::clicked, this, [this] {
+            notice_strip->hide();
+            if (auto *logo = findChild<QLabel *>(QStringLiteral("brandLogo")))
+                logo->show();
+        });
+        layout->addWidget(icon);
+        layout->addWidget(notice_text, 1);
+        layout->addWidget(dismiss);
+        shell_layout->insertWidget(1, notice_strip);
+    }
+    notice_text->setText(text);
+    notice_strip->show();
+    if (auto *logo = findChild<QLabel *>(QStringLiteral("brandLogo")))
+        logo->hide();
+}
+
 void MainPage::connect_signals()
 {
     // The keyboard's way to the first card: Ctrl+N, as "new" in any desktop program.
@@ -344,6 +396,7 @@ void MainPage::connect_signals()
     connect(new_task_card, &ActionCard::clicked, this, &MainPage::open_task_form);
     connect(calendar_card, &ActionCard::clicked, this, &MainPage::open_task_list);
     connect(all_tasks_card, &ActionCard::clicked, this, &MainPage::open_all_tasks);
+    connect(report_entry, &QPushButton::clicked, this, &MainPage::open_report);
     // A write in any window recounts a page on screen; a hidden one recounts when it is shown.
     connect(&ChangeNotice::instance(), &ChangeNotice::tasks_changed, this, [this] {
         if (isVisible())
@@ -353,8 +406,9 @@ void MainPage::connect_signals()
 
 MainPage::~MainPage()
 {
-    // The form has no parent; the page is its only owner.
+    // The form and the report window have no parent; the page is their only owner.
     delete task_form;
+    delete report_window;
 }
 
 void MainPage::refresh_dashboard()
@@ -380,8 +434,8 @@ void MainPage::refresh_dashboard()
                      .toInt()
             + no_status;
         done = *total - *active;
-        const day_rules::Condition due = day_rules::due_on(today, day_rules::NullStatus::not_done);
-        due_today = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE ") + due.sql, due.params).toInt();
+        // The same count as the daily digest's and the day view's list of today.
+        due_today = count_due_on(db, today).total();
     } catch (const std::exception &) {
     }
     total_stat->set_value(total);
@@ -435,7 +489,26 @@ void MainPage::open_all_tasks()
         return;
     }
     all_tasks_window = view;
+    // The view offers its listed tasks; the export belongs to the report room, which it may not use.
+    connect(view, &AllTasks::export_requested, view,
+            [view] { tasks_workbook::export_listed_tasks(view, view->current_filter()); });
     show_view_in_place(view);
+}
+
+void MainPage::open_report()
+{
+    if (!report_window) {
+        auto *window = new ReportWindow;
+        if (window->load_failed()) {
+            delete window;
+            return;
+        }
+        report_window = window;
+        form_parts::centre_on(window, this);
+    }
+    report_window->show();
+    report_window->raise();
+    report_window->activateWindow();
 }
 
 void MainPage::show_view_in_place(QWidget *view)

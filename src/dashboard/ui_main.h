@@ -7,6 +7,8 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
+class ReportWindow;
 class TaskForm;
 class QMouseEvent;
 class QShowEvent;
@@ -56,6 +58,13 @@ public:
     QPointer<TaskForm> task_form;
     QPointer<QWidget> task_list;
     QPointer<QWidget> all_tasks_window;
+    QPointer<ReportWindow> report_window;
+
+    // A notice for the user at the top of the page, in the logo's place (something start-up
+    // found, such as an exit that made no backup), until its button dismisses it: the strip
+    // pageNotice with its text pageNoticeText and its button pageNoticeButton. Plain text; a
+    // second notice replaces the first.
+    void show_notice(const QString &text);
 
 public slots:
     void refresh_dashboard();
@@ -63,6 +72,8 @@ public slots:
     void open_task_form();
     void open_task_list();
     void open_all_tasks();
+    // Shows the report window, opening one unless one is open (the footer's entry and the tray's).
+    void open_report();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -81,10 +92,14 @@ private:
 
     // The column inside the page's shell that the build steps fill top to bottom.
     QVBoxLayout *shell_layout = nullptr;
+    // The notice strip, made at the first notice.
+    QFrame *notice_strip = nullptr;
+    QLabel *notice_text = nullptr;
 
     ActionCard *new_task_card = nullptr;
     ActionCard *calendar_card = nullptr;
     ActionCard *all_tasks_card = nullptr;
+    QPushButton *report_entry = nullptr;
 
     StatCard *total_stat = nullptr;
     StatCard *active_stat = nullptr;

@@ -52,6 +52,7 @@ QPushButton#editCalendarButton {
 QPushButton#editCalendarButton:hover { background: #EAF4FF; }
 QFrame#attachmentBox { background: #F9FBFE; border: 1px solid #DCE6F1; border-radius: 10px; }
 QLabel#attachmentName { color: #6C8194; font-size: 12px; }
+QLabel#limitNote { color: #B54708; font-size: 11px; }
 QPushButton#editFileButton {
     background: #FFFFFF; color: #173B63; border: 1px solid #B9CCE0; border-radius: 9px;
     font-size: 13px; font-weight: 700; padding: 0 14px;
@@ -136,6 +137,7 @@ void EditTask::build_fields()
 {
     title_input = line_edit(QStringLiteral("titleInput"));
     add_field(QStringLiteral("عنوان کار"), title_input);
+    form_parts::add_length_limit(form_layout, title_input, form_parts::text_limits::title);
 
     type_input = new form_parts::FormComboBox;
     type_input->setObjectName(QStringLiteral("typeInput"));
@@ -146,6 +148,7 @@ void EditTask::build_fields()
 
     sender_input = line_edit(QStringLiteral("senderInput"));
     add_field(QStringLiteral("فرستنده / شخص مرتبط"), sender_input);
+    form_parts::add_length_limit(form_layout, sender_input, form_parts::text_limits::person);
 
     create_date_input = date_input(QStringLiteral("createDateInput"), app_clock::today_string(),
                                    QStringLiteral("انتخاب تاریخ ایجاد ..."));
@@ -166,6 +169,12 @@ void EditTask::build_fields()
         date_input(QStringLiteral("followInput"), QString(), QStringLiteral("انتخاب تاریخ پیگیری بعدی ..."));
     add_field(QStringLiteral("تاریخ پیگیری بعدی"), follow_input);
 
+    // Hidden for a meeting or webinar, whose moment is its event time.
+    follow_time_input = line_edit(QStringLiteral("followTimeInput"));
+    follow_time_input->setPlaceholderText(form_parts::follow_time_placeholder);
+    form_parts::align_at_reading_start(follow_time_input);
+    follow_time_row = add_field(form_parts::follow_time_label, follow_time_input);
+
     desc_input = new QTextEdit;
     desc_input->setObjectName(QStringLiteral("descInput"));
     desc_input->setAcceptRichText(false);
@@ -173,6 +182,7 @@ void EditTask::build_fields()
     desc_input->setTabChangesFocus(true);
     desc_input->setPlaceholderText(QStringLiteral("توضیحات مربوط به این کار را وارد کنید ..."));
     add_field(QStringLiteral("توضیحات"), desc_input);
+    form_parts::add_length_limit(form_layout, desc_input, form_parts::text_limits::description);
 }
 
 // The attachment box: the file's name, then the button that replaces it.
@@ -210,8 +220,8 @@ void EditTask::load_task()
     try {
         Connection db;
         QSqlQuery query = db.exec(QStringLiteral("SELECT title, task_type, sender, create_date, deadline, "
-                                                 "next_follow_date, description, file_path, event_date, event_time "
-                                                 "FROM tasks WHERE id = ?"),
+                                                 "next_follow_date, description, file_path, event_date, event_time, "
+                                                 "follow_time FROM tasks WHERE id = ?"),
                                   {task_id});
         if (next_row(query))
             row = query.record();
@@ -224,21 +234,46 @@ void EditTask::load_task()
     if (row.isEmpty())
         return;   // no such task: the save will say so
 
-    title_input->setText(text_of(row.value("title")));
+    // A stored text longer than its field's limit still loads whole, and stays so.
+    const auto load_text = [](QLineEdit *field, const QString &text) {
+        form_parts::LengthLimit::of(field)->make_room(text);
+        field->setText(text);
+    };
+    load_text(title_input, text_of(row.value("title")));
     const int type_index = type_input->findText(text_of(row.value("task_type")));
     type_input->setCurrentIndex(type_index >= 0 ? type_index : type_input->findText(task_type::letter));
-    sender_input->setText(text_of(row.value("sender")));
+    load_text(sender_input, text_of(row.value("sender")));
     create_date_input->input->setText(text_of(row.value("create_date")));
     deadline_input->input->setText(text_of(row.value("deadline")));
     follow_input->input->setText(text_of(row.value("next_follow_date")));
     event_date_input->input->setText(text_of(row.value("event_date")));
     event_time_input->setText(text_of(row.value("event_time")));
+    loaded_follow_time = text_of(row.value("follow_time"));
+    follow_time_input->setText(loaded_follow_time);
     // Plain text: a description that looks like markup is the user's text, not formatting.
-    desc_input->setPlainText(text_of(row.value("description")));
+    const QString description = text_of(row.value("description"));
+    form_parts::LengthLimit::of(desc_input)->make_room(description);
+    form_parts::wrap_for(desc_input, description);
+    desc_input->setPlainText(description);
     const QVariant file_path = row.value("file_path");
     selected_file = file_path.isNull() ? std::nullopt : std::optional<QString>(file_path.toString());
+    _file_chosen = false;
     file_name_label->setText(selected_file && !selected_file->isEmpty() ? form_parts::file_name_of(*selected_file)
                                                                         : no_file_text);
+    remember_loaded();
+}
+
+void EditTask::remember_loaded()
+{
+    _loaded = {.title = title_input->text(),
+               .type = type_input->currentText(),
+               .sender = sender_input->text(),
+               .create_date = create_date_input->input->text(),
+               .event_date = event_date_input->input->text(),
+               .event_time = event_time_input->text(),
+               .deadline = deadline_input->input->text(),
+               .follow = follow_input->input->text(),
+               .description = desc_input->toPlainText()};
 }
 
 void EditTask::select_file()
@@ -247,6 +282,7 @@ void EditTask::select_file()
     if (!path)
         return;
     selected_file = path;
+    _file_chosen = true;
     file_name_label->setText(form_parts::file_name_of(*path));
     file_button->setText(QStringLiteral("📎  تغییر فایل"));
 }
@@ -259,54 +295,67 @@ void EditTask::update_event_fields(const QString &type)
     event_date_input->setVisible(event);
     event_time_input->setVisible(event);
     form_parts::set_event_labels(event_date_row.label, event_time_row.label, type);
+    TaskForm::set_layout_visible(follow_time_row.row, !event);
+    follow_time_input->setVisible(!event);
 }
 
 void EditTask::save()
 {
-    const QString title = title_input->text().trimmed();
-    if (title.isEmpty()) {
+    const QString title = title_input->text();
+    if (title.trimmed().isEmpty()) {
         form_parts::warn_about_field(this, page_scroll, title_input, QStringLiteral("عنوان کار را وارد کنید"));
         return;
     }
 
-    // Top to bottom, as in the new-task form; every date and time written is in its stored writing.
+    // Only what the user changed is written; a changed field is checked and stored as the new-task
+    // form stores it (trimmed, dates and times in their stored writing), top to bottom as there.
+    TaskEdit edit;
+    if (title != _loaded.title)
+        edit.title = title.trimmed();
     const QString type = type_input->currentText();
-    const bool event = is_event_type(type);
-    const auto take_date = [this](DateInput *field, QString &into) {
-        const std::optional<QString> date = form_parts::date_to_store(this, page_scroll, field);
-        if (date)
-            into = *date;
-        return date.has_value();
-    };
-    QString create_date, event_date, event_time, deadline, next_follow_date;
-    if (!take_date(create_date_input, create_date))
-        return;
-    if (event) {
-        const std::optional<QString> date = form_parts::event_date_to_store(this, page_scroll, event_date_input, type);
-        if (!date)
-            return;
-        event_date = *date;
-        const std::optional<QString> time = form_parts::time_to_store(this, page_scroll, event_time_input);
-        if (!time)
-            return;
-        event_time = *time;
-    }
-    if (!take_date(deadline_input, deadline) || !take_date(follow_input, next_follow_date))
-        return;
+    if (type != _loaded.type)
+        edit.task_type = type;
+    if (sender_input->text() != _loaded.sender)
+        edit.sender = sender_input->text().trimmed();
 
-    TaskEdit edit{.title = title,
-                  .task_type = type,
-                  .sender = sender_input->text().trimmed(),
-                  .create_date = create_date,
-                  .deadline = deadline,
-                  .next_follow_date = next_follow_date,
-                  .description = desc_input->toPlainText().trimmed(),
-                  .file_path = form_parts::path_value(selected_file)};
-    // The event fields of any other type are hidden, and what they hold stays as stored.
-    if (event) {
-        edit.event_date = event_date;
-        edit.event_time = event_time;
+    const auto take_date = [this](DateInput *field, const QString &loaded, std::optional<QString> &into) {
+        if (field->input->text() == loaded)
+            return true;
+        into = form_parts::date_to_store(this, page_scroll, field);
+        return into.has_value();
+    };
+    if (!take_date(create_date_input, _loaded.create_date, edit.create_date))
+        return;
+    // The event fields of any other type are hidden, and what they hold stays as stored. A meeting
+    // or webinar needs its date, whether the user typed it now or it was stored.
+    if (is_event_type(type)) {
+        if (event_date_input->text().isEmpty() || event_date_input->input->text() != _loaded.event_date) {
+            edit.event_date = form_parts::event_date_to_store(this, page_scroll, event_date_input, type);
+            if (!edit.event_date)
+                return;
+        }
+        if (event_time_input->text() != _loaded.event_time) {
+            edit.event_time = form_parts::time_to_store(this, page_scroll, event_time_input);
+            if (!edit.event_time)
+                return;
+        }
     }
+    if (!take_date(deadline_input, _loaded.deadline, edit.deadline)
+        || !take_date(follow_input, _loaded.follow, edit.next_follow_date))
+        return;
+    // The hour is written only when the user changed it, so one stored in another writing stays
+    // as it is; a meeting's is hidden and never written.
+    if (!is_event_type(type) && follow_time_input->text().trimmed() != loaded_follow_time.trimmed()) {
+        edit.follow_time = form_parts::time_to_store(this, page_scroll, follow_time_input);
+        if (!edit.follow_time)
+            return;
+    }
+
+    if (desc_input->toPlainText() != _loaded.description)
+        edit.description = desc_input->toPlainText().trimmed();
+    if (_file_chosen)
+        edit.file_path = form_parts::path_value(selected_file);
+
     const std::optional<WriteResult> result = run_task_write(this, [&] { return update_task(task_id, edit); });
     if (!result || *result == WriteResult::missing)
         return;

@@ -14,14 +14,16 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 
-// The window in which an existing task is changed. It loads and writes back eight columns (title,
-// type, sender, the three dates, description, attachment), and for a meeting or webinar also its
-// event date and time, which it shows only for those types; every other column keeps its stored
-// value. A top-level window, not modal; closing hides it unless the opener asked otherwise.
+// The window in which an existing task is changed. It loads eight columns (title, type, sender,
+// the three dates, description, attachment), and for a meeting or webinar also its event date and
+// time, which it shows only for those types; for any other type it shows the follow-up hour. It
+// writes back only the fields the user changed; every other column keeps its stored value. A
+// top-level window, not modal; closing hides it unless the opener asked otherwise.
 //
 // Its widgets are its own; tests and the gallery reach them through their object names
 // (titleInput, typeInput, senderInput, createDateInput, eventDateInput, eventTimeInput,
-// deadlineInput, followInput, descInput, attachmentName, editFileButton, editSaveButton).
+// deadlineInput, followInput, followTimeInput, descInput, attachmentName, editFileButton,
+// editSaveButton).
 class EditTask : public QWidget, public form_parts::CardPage {
     Q_OBJECT
 public:
@@ -55,6 +57,8 @@ private:
     void build_fields();
     void build_attachment();
     void connect_signals();
+    // Notes what each field shows once the task is loaded.
+    void remember_loaded();
 
     QLineEdit *title_input = nullptr;
     QComboBox *type_input = nullptr;
@@ -66,9 +70,23 @@ private:
     form_parts::LabelRow event_time_row{};
     DateInput *deadline_input = nullptr;
     DateInput *follow_input = nullptr;
+    QLineEdit *follow_time_input = nullptr;
+    form_parts::LabelRow follow_time_row{};
+    // The hour as loaded, to tell whether the user changed it.
+    QString loaded_follow_time;
     QTextEdit *desc_input = nullptr;
     QLabel *file_name_label = nullptr;
     QPushButton *file_button = nullptr;
+
+    // Each field's text right after loading, as the widget holds it. A field that still shows
+    // it was not touched, and a save leaves its stored value as it is, byte for byte: a line
+    // edit or a text box may show a stored text otherwise than it is stored (line breaks, no-break
+    // spaces, bytes that are no UTF-8), and trimming would change it too.
+    struct LoadedTexts {
+        QString title, type, sender, create_date, event_date, event_time, deadline, follow, description;
+    };
+    LoadedTexts _loaded;
+    bool _file_chosen = false;
 
     QPointer<QWidget> _opener;
     form_parts::ResponsiveLayout _layout;

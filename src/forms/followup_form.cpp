@@ -11,8 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QSignalBlocker>
-#include <QTextCursor>
 #include <QTextEdit>
 
 namespace {
@@ -45,6 +43,7 @@ QPushButton#followCalendarButton {
 }
 QPushButton#followCalendarButton:hover { background: #EAF4FF; }
 QLabel#counterLabel { color: #8294A6; font-size: 10px; }
+QLabel#limitNote { color: #B54708; font-size: 11px; }
 QFrame#followBottomBar { background: #FFFFFF; border-top: 1px solid #E2EAF3; }
 QPushButton#followSaveButton {
     background: #123B70; color: #FFFFFF; border: none; border-radius: 10px;
@@ -81,22 +80,6 @@ const struct {
     int field_height;
 } steady{.field_height = 46};
 
-// Where the text's first `limit` code points end, in UTF-16 units; a surrogate pair counts as one
-// code point and is never cut. `count` receives the number of code points up to there.
-qsizetype code_point_end(const QString &text, qsizetype limit, qsizetype *count)
-{
-    qsizetype index = 0;
-    qsizetype points = 0;
-    while (index < text.size() && points < limit) {
-        const bool pair = text.at(index).isHighSurrogate() && index + 1 < text.size()
-                          && text.at(index + 1).isLowSurrogate();
-        index += pair ? 2 : 1;
-        ++points;
-    }
-    *count = points;
-    return index;
-}
-
 } // namespace
 
 FollowUpForm::FollowUpForm(int task_id)
@@ -126,11 +109,20 @@ void FollowUpForm::build_fields()
     next_input->setObjectName(QStringLiteral("nextInput"));
     add_field(QStringLiteral("تاریخ پیگیری بعدی"), next_input);
 
+    // The hour of the next follow-up, optional: with one the tray reminds of it as of a meeting.
+    next_time_input = new QLineEdit;
+    next_time_input->setObjectName(QStringLiteral("followTimeInput"));
+    next_time_input->setMinimumHeight(steady.field_height);
+    next_time_input->setPlaceholderText(form_parts::follow_time_placeholder);
+    form_parts::align_at_reading_start(next_time_input);
+    add_field(form_parts::follow_time_label, next_time_input);
+
     person_input = new QLineEdit;
     person_input->setObjectName(QStringLiteral("personInput"));
     person_input->setMinimumHeight(steady.field_height);
     person_input->setPlaceholderText(QStringLiteral("نام شخص، شرکت یا مخاطب ..."));
     add_field(QStringLiteral("شخص پیگیری شده / مخاطب"), person_input);
+    form_parts::add_length_limit(form_layout, person_input, form_parts::text_limits::person);
 
     result_input = new QTextEdit;
     result_input->setObjectName(QStringLiteral("resultInput"));
@@ -139,6 +131,8 @@ void FollowUpForm::build_fields()
     result_input->setTabChangesFocus(true);
     result_input->setPlaceholderText(QStringLiteral("جزئیات نتیجه پیگیری را وارد کنید ..."));
     add_field(QStringLiteral("نتیجه پیگیری"), result_input);
+    // Cuts what is typed or pasted past the limit before the counter below counts it.
+    form_parts::add_length_limit(form_layout, result_input, max_result_length);
 
     counter_label = new QLabel(QStringLiteral("0 / 1000"));
     counter_label->setObjectName(QStringLiteral("counterLabel"));
@@ -155,18 +149,8 @@ void FollowUpForm::connect_signals()
 
 void FollowUpForm::update_result_counter()
 {
-    QString text = result_input->toPlainText();
-    qsizetype length = 0;
-    code_point_end(text, max_result_length + 1, &length);
-    if (length > max_result_length) {
-        // Whatever lies beyond the limit is dropped, wherever the user typed or pasted.
-        text.truncate(code_point_end(text, max_result_length, &length));
-        const QSignalBlocker blocker(result_input);
-        result_input->setPlainText(text);
-        QTextCursor cursor = result_input->textCursor();
-        cursor.movePosition(QTextCursor::End);
-        result_input->setTextCursor(cursor);
-    }
+    // The result's limit has already cut what lay beyond it.
+    const qsizetype length = form_parts::code_points(result_input->toPlainText());
     counter_label->setText(QStringLiteral("%1 / %2").arg(length).arg(max_result_length));
 }
 
@@ -184,11 +168,15 @@ void FollowUpForm::save()
     if (!next)
         return;
     const QString &next_date = *next;
+    const std::optional<QString> next_time = form_parts::time_to_store(this, page_scroll, next_time_input);
+    if (!next_time)
+        return;
 
     const FollowUp followup{.follow_date = *follow_date,
                             .person = person_input->text().trimmed(),
                             .result = result_input->toPlainText().trimmed(),
-                            .next_follow_date = next_date};
+                            .next_follow_date = next_date,
+                            .next_follow_time = *next_time};
     const std::optional<WriteResult> result = run_task_write(this, [&] { return save_followup(task_id, followup); });
     if (!result || *result == WriteResult::missing)
         return;

@@ -12,11 +12,13 @@ class QLineEdit;
 class QTextEdit;
 
 // The window in which one follow-up of an existing task is logged. Saving adds the follow-up row,
-// moves the task's next follow-up date and marks it as awaiting follow-up, all in one commit.
+// moves the task's next follow-up date and hour and marks it as awaiting follow-up, all in one
+// commit.
 // A top-level window, not modal; closing hides it and the opener keeps the reference.
 //
 // Its widgets are its own; tests and the gallery reach them through their object names
-// (dateInput, personInput, resultInput, counterLabel, nextInput, followSaveButton).
+// (dateInput, nextInput, followTimeInput, personInput, resultInput, counterLabel,
+// followSaveButton).
 class FollowUpForm : public QWidget, public form_parts::CardPage {
     Q_OBJECT
 public:
@@ -25,7 +27,7 @@ public:
     // Initial size on a screen, compact threshold and minimum size.
     static const form_parts::WindowSizing sizing;
     // The most characters (Unicode code points) a result may hold.
-    static constexpr int max_result_length = 1000;
+    static constexpr int max_result_length = form_parts::text_limits::result;
 
     const int task_id;
 
@@ -49,6 +51,7 @@ private:
     QTextEdit *result_input = nullptr;
     QLabel *counter_label = nullptr;
     DateInput *next_input = nullptr;
+    QLineEdit *next_time_input = nullptr;
 
     form_parts::ResponsiveLayout _layout;
 };

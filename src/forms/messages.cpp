@@ -1,22 +1,7 @@
 #include "forms/messages.h"
 
-#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
-
-std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text)
-{
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("خطا"), text, QMessageBox::Ok, parent);
-    box->setTextFormat(Qt::PlainText);
-    box->setLayoutDirection(Qt::RightToLeft);
-    QAbstractButton *ok = box->button(QMessageBox::Ok);
-    ok->setText(QStringLiteral("باشه"));
-    // Linux themes put a check-mark icon on a standard OK button, over its text.
-    ok->setIcon(QIcon());
-    return box;
-}
-
-void show_error_message(QWidget *parent, const QString &text) { make_error_box(parent, text)->exec(); }
 
 void show_read_failed(QWidget *parent, const QString &engine_text)
 {
@@ -39,6 +24,8 @@ QString write_failure_cause(const DbError &error)
         return QStringLiteral("دیسک پر است.");
     case DbError::Kind::read_only:
         return QStringLiteral("فایل پایگاه داده قابل نوشتن نیست (فقط‌خواندنی).");
+    case DbError::Kind::read_only_folder:
+        return QStringLiteral("پوشه پایگاه داده قابل نوشتن نیست (فقط‌خواندنی).");
     default:
         return {};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/warning_box.h"
 #include "store/connection.h"
 #include "store/task_writes.h"
 
@@ -11,12 +12,10 @@
 class QMessageBox;
 class QWidget;
 
-// A warning box titled "خطا" with one line of text; modal.
-void show_error_message(QWidget *parent, const QString &text);
-
 // The one warning for a database write the user started that failed: "ذخیره در پایگاه داده
 // انجام نشد.", then for the common causes a Persian line that names it (the file is in use by
-// another program, the disk is full, the file cannot be written), then the engine's text.
+// another program, the disk is full, the file or its folder cannot be written), then the engine's
+// text.
 void show_write_failed(QWidget *parent, const QString &engine_text);
 void show_write_failed(QWidget *parent, const DbError &error);
 
@@ -74,7 +73,6 @@ struct Question {
 // questionNoButton.
 bool ask_question(QWidget *parent, const Question &question);
 
-// The warning and question boxes as they are run, before they run: what the show functions
-// execute, and what the gallery pictures.
-std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text);
+// The question box as it is run, before it runs: what ask_question executes, and what the
+// gallery pictures. (The warning box is calendar/warning_box.h.)
 std::unique_ptr<QMessageBox> make_question_box(QWidget *parent, const Question &question);

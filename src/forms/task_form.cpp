@@ -69,6 +69,7 @@ QPushButton#formFileButton {
 }
 QPushButton#formFileButton:hover { background: #F2F7FC; }
 QLabel#fileNameLabel { color: #6F8193; font-size: 11px; }
+QLabel#limitNote { color: #B54708; font-size: 11px; }
 QScrollArea { border: none; background: transparent; }
 QScrollBar:vertical { width: 9px; background: #F3F7FB; }
 QScrollBar::handle:vertical { background: #9FB8D0; border-radius: 4px; min-height: 30px; }
@@ -221,6 +222,7 @@ void TaskForm::build_fields(const QString &selected_date)
 
     title_input = line_edit(QStringLiteral("titleInput"), QStringLiteral("مثلاً: پیگیری پاسخ نامه اداره ..."));
     add_row(QStringLiteral("عنوان کار"), title_input);
+    form_parts::add_length_limit(form_layout, title_input, form_parts::text_limits::title);
 
     type_input = new form_parts::FormComboBox;
     type_input->setObjectName(QStringLiteral("typeInput"));
@@ -232,6 +234,7 @@ void TaskForm::build_fields(const QString &selected_date)
 
     sender_input = line_edit(QStringLiteral("senderInput"), QStringLiteral("نام شخص، اداره، شرکت و ..."));
     add_row(QStringLiteral("فرستنده / شخص مرتبط"), sender_input);
+    form_parts::add_length_limit(form_layout, sender_input, form_parts::text_limits::person);
 
     create_date_input = new DateInput(DateInput::Variant::new_task, app_clock::today_string());
     add_row(QStringLiteral("تاریخ ایجاد"), create_date_input);
@@ -242,6 +245,7 @@ void TaskForm::build_fields(const QString &selected_date)
     letter_number_input = line_edit(QStringLiteral("letterNumberInput"), QStringLiteral("مثلاً: 1405/12345"));
     form_parts::align_at_reading_start(letter_number_input);
     letter_number_label_row = add_row(QStringLiteral("شماره / شناسه نامه"), letter_number_input).row;
+    form_parts::add_length_limit(form_layout, letter_number_input, form_parts::text_limits::letter_number);
 
     event_date_input = new DateInput(DateInput::Variant::new_task, selected_date);
     const form_parts::LabelRow event_date_row = add_row(QStringLiteral("تاریخ جلسه / وبینار"), event_date_input);
@@ -260,6 +264,11 @@ void TaskForm::build_fields(const QString &selected_date)
     follow_input = new DateInput(DateInput::Variant::new_task, selected_date);
     follow_label_row = add_row(QStringLiteral("تاریخ پیگیری بعدی"), follow_input).row;
 
+    // The hour of that follow-up, optional: with one the tray reminds of it as of a meeting.
+    follow_time_input = line_edit(QStringLiteral("followTimeInput"), form_parts::follow_time_placeholder);
+    form_parts::align_at_reading_start(follow_time_input);
+    follow_time_label_row = add_row(form_parts::follow_time_label, follow_time_input).row;
+
     desc_input = new QTextEdit;
     desc_input->setObjectName(QStringLiteral("descInput"));
     desc_input->setAcceptRichText(false);
@@ -268,6 +277,7 @@ void TaskForm::build_fields(const QString &selected_date)
     desc_input->setMaximumHeight(steady.description_max_height);
     desc_input->setPlaceholderText(QStringLiteral("هر توضیحی که لازم است ..."));
     add_row(QStringLiteral("توضیحات"), desc_input);
+    form_parts::add_length_limit(form_layout, desc_input, form_parts::text_limits::description);
 
     file_name_label = new QLabel(QStringLiteral("فایلی انتخاب نشده است"));
     file_name_label->setObjectName(QStringLiteral("fileNameLabel"));
@@ -333,6 +343,8 @@ void TaskForm::update_dynamic_fields(const QString &type)
     deadline_input->setVisible(!event);
     set_layout_visible(follow_label_row, !event);
     follow_input->setVisible(!event);
+    set_layout_visible(follow_time_label_row, !event);
+    follow_time_input->setVisible(!event);
 
     form_parts::set_event_labels(event_date_label, event_time_label, type);
 }
@@ -381,7 +393,7 @@ void TaskForm::save()
 
     // Only the fields of the chosen type are read; hidden ones keep their text but are not stored.
     const QString type = type_input->currentText();
-    QString letter_number, letter_date, event_date, event_time, deadline, next_follow_date;
+    QString letter_number, letter_date, event_date, event_time, deadline, next_follow_date, follow_time;
     if (type == task_type::letter) {
         letter_number = letter_number_input->text().trimmed();
         if (!take_date(letter_date_input, letter_date))
@@ -401,12 +413,16 @@ void TaskForm::save()
             return;
         if (!deadline.isEmpty() && next_follow_date.isEmpty())
             next_follow_date = deadline;
+        const std::optional<QString> time = form_parts::time_to_store(this, scroll, follow_time_input);
+        if (!time)
+            return;
+        follow_time = *time;
     }
 
     const bool stored = run_write(this, [&] {
         save_task(title, type, sender_input->text().trimmed(), create_date, deadline, next_follow_date,
                   desc_input->toPlainText().trimmed(), form_parts::path_value(selected_file), letter_number,
-                  letter_date, event_date, event_time);
+                  letter_date, event_date, event_time, follow_time);
     });
     if (!stored)
         return;

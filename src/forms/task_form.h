@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/window_sizing.h"
+#include "calendar/window_sizing.h"
 
 #include <QString>
 #include <QWidget>
@@ -29,8 +29,8 @@ std::unique_ptr<QMessageBox> make_success_box(QWidget *parent, const QString &ti
 // and the opener, which keeps a reference, owns it.
 //
 // Its widgets are its own; tests and the gallery reach them through their object names
-// (titleInput, typeInput, senderInput, letterNumberInput, eventTimeInput, descInput,
-// fileNameLabel, formFileButton, formSaveButton), and the date fields through the label whose
+// (titleInput, typeInput, senderInput, letterNumberInput, eventTimeInput, followTimeInput,
+// descInput, fileNameLabel, formFileButton, formSaveButton), and the date fields through the label whose
 // buddy they are.
 class TaskForm : public QWidget {
     Q_OBJECT
@@ -80,6 +80,7 @@ private:
     QLineEdit *event_time_input = nullptr;
     DateInput *deadline_input = nullptr;
     DateInput *follow_input = nullptr;
+    QLineEdit *follow_time_input = nullptr;
     QTextEdit *desc_input = nullptr;
 
     QLabel *event_date_label = nullptr;
@@ -91,6 +92,7 @@ private:
     QHBoxLayout *event_time_label_row = nullptr;
     QHBoxLayout *deadline_label_row = nullptr;
     QHBoxLayout *follow_label_row = nullptr;
+    QHBoxLayout *follow_time_label_row = nullptr;
 
     QLabel *file_name_label = nullptr;
     QPushButton *file_button = nullptr;

@@ -17,4 +17,10 @@ void set_window_topmost(void *native_window, bool topmost);
 // UTF-8. Returns false when nothing could be started.
 bool open_with_system(const std::string &absolute_path_utf8);
 
+// Whether opening the file that way may run code instead of showing a document: a program, a
+// script or its interpreter's archive, an installer, a shortcut, a registry or settings file, by
+// this system's list of name endings (in any letter case, trailing dots and spaces dropped); on
+// POSIX systems also any regular file with an execute bit. The path is absolute and UTF-8.
+bool runs_code(const std::string &absolute_path_utf8);
+
 } // namespace platform

@@ -1,5 +1,6 @@
 // Windows implementation of the native calls. Kept free of Qt on purpose.
 #include "platform.h"
+#include "name_suffix.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -41,6 +42,20 @@ bool open_with_system(const std::string &absolute_path_utf8)
     const std::wstring path = widen(absolute_path_utf8);
     const HINSTANCE result = ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+bool runs_code(const std::string &absolute_path_utf8)
+{
+    // What the shell's open action runs rather than shows: programs and installers, the script
+    // hosts' and PowerShell's files, shortcuts and shell commands, registry, setup and settings
+    // files, compiled help and HTML applications, and the interpreters' files where one is
+    // installed.
+    return detail::suffix_in(
+        absolute_path_utf8,
+        {"exe",   "com",         "scr",        "pif",    "cpl",   "msc",     "msi",   "msp",  "msix", "appx",
+         "bat",   "cmd",         "ps1",        "psm1",   "vbs",   "vbe",     "js",    "jse",  "wsf",  "wsh",
+         "hta",   "chm",         "lnk",        "url",    "scf",   "reg",     "inf",   "application",  "appref-ms",
+         "gadget", "settingcontent-ms", "jar", "py",     "pyw",   "pl",      "rb",    "sh",   "bash"});
 }
 
 } // namespace platform

@@ -50,10 +50,14 @@ constexpr int sqlite_readonly = 8;
 constexpr int sqlite_corrupt = 11;
 constexpr int sqlite_full = 13;
 constexpr int sqlite_notadb = 26;
+// The extended code of a file that could be written but whose folder takes no journal.
+constexpr int sqlite_readonly_directory = sqlite_readonly | (6 << 8);
 } // namespace
 
 DbError::Kind DbError::kind() const
 {
+    if (_code == sqlite_readonly_directory)
+        return Kind::read_only_folder;
     switch (code()) {
     case sqlite_busy:
     case sqlite_locked:

@@ -10,7 +10,7 @@
 class DbError : public std::runtime_error {
 public:
     // What the code tells about the file, for the messages that explain a failure.
-    enum class Kind { other, in_use, disk_full, read_only, damaged };
+    enum class Kind { other, in_use, disk_full, read_only, read_only_folder, damaged };
 
     explicit DbError(const QString &engine_text, int engine_code = -1)
         : std::runtime_error(engine_text.toStdString()), _text(engine_text), _code(engine_code) {}

@@ -3,6 +3,7 @@
 #include "store/change_notice.h"
 #include "store/connection.h"
 #include "store/dates.h"
+#include "store/task_search.h"
 
 #include <QList>
 #include <QStringList>
@@ -27,7 +28,8 @@ const QString create_tasks_sql = QStringLiteral(
     "letter_number TEXT, "
     "letter_date TEXT, "
     "event_date TEXT, "
-    "event_time TEXT)");
+    "event_time TEXT, "
+    "follow_time TEXT)");
 
 const QString create_followups_sql = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS followups ("
@@ -41,8 +43,8 @@ const QString create_followups_sql = QStringLiteral(
     "FOREIGN KEY (task_id) REFERENCES tasks (id))");
 
 // Every column of tasks after id, in table order, as it is appended to a table that lacks it.
-// Files of older versions lack the last five; a table from elsewhere may lack any of them, and
-// without them every save would fail. The engine cannot append a NOT NULL column without a
+// Files of older versions lack the last six, or only follow_time; a table from elsewhere may lack
+// any of them, and without them every save would fail. The engine cannot append a NOT NULL column without a
 // default, so an appended title takes the empty text.
 struct ColumnToAdd {
     QString name;
@@ -64,7 +66,13 @@ const QList<ColumnToAdd> task_columns = {
     {QStringLiteral("letter_date"), QStringLiteral("TEXT")},
     {QStringLiteral("event_date"), QStringLiteral("TEXT")},
     {QStringLiteral("event_time"), QStringLiteral("TEXT")},
+    {QStringLiteral("follow_time"), QStringLiteral("TEXT")},
 };
+
+// Small facts of the program kept with the data, one value per key (the day the daily digest was
+// last shown). Older versions of the program never read it.
+const QString create_app_state_sql =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS app_state (key TEXT PRIMARY KEY, value TEXT)");
 
 // The indexes that the day rules, the counters, the reminder check and the lists' filters
 // search by. A day's date leads; the status and the type after it let the engine test the rest
@@ -77,6 +85,9 @@ struct Index {
     const char *name;
     const char *table;
     QStringList columns;
+    // A partial index holds only the rows that meet `where`, on the columns `where_columns`.
+    QString where = {};
+    QStringList where_columns = {};
 };
 const QList<Index> indexes = {
     {"idx_tasks_status", "tasks", {QStringLiteral("status")}},
@@ -89,6 +100,10 @@ const QList<Index> indexes = {
      {QStringLiteral("status"), QStringLiteral("next_follow_date"), QStringLiteral("task_type"),
       QStringLiteral("priority")}},
     {"idx_followups_task_id", "followups", {QStringLiteral("task_id")}},
+    // The few follow-ups that have an hour, by their day, for the reminder check: without it the
+    // check would read the row of every open task of its three days to find them.
+    {"idx_tasks_follow_hours", "tasks", {QStringLiteral("next_follow_date")}, QStringLiteral("follow_time > ''"),
+     {QStringLiteral("follow_time")}},
 };
 
 QStringList column_names(Connection &db, const QString &table)
@@ -104,10 +119,11 @@ QStringList column_names(Connection &db, const QString &table)
 struct SchemaGaps {
     bool tasks_table = false;       // true when the table is missing
     bool followups_table = false;
+    bool app_state_table = false;
     QStringList column_statements;  // ALTER TABLE for each column of tasks the file lacks
     QStringList index_statements;   // CREATE INDEX for each index it lacks
 
-    bool need_write() const { return tasks_table || followups_table || !column_statements.isEmpty(); }
+    bool need_write() const { return tasks_table || followups_table || app_state_table || !column_statements.isEmpty(); }
 };
 
 bool has_table(Connection &db, const QString &name)
@@ -123,6 +139,7 @@ SchemaGaps find_gaps(Connection &db)
     SchemaGaps gaps;
     gaps.tasks_table = !has_table(db, QStringLiteral("tasks"));
     gaps.followups_table = !has_table(db, QStringLiteral("followups"));
+    gaps.app_state_table = !has_table(db, QStringLiteral("app_state"));
 
     // A missing table is created whole; the columns of one that exists are appended in order.
     QStringList existing = gaps.tasks_table ? QStringList() : column_names(db, QStringLiteral("tasks"));
@@ -150,12 +167,17 @@ SchemaGaps find_gaps(Connection &db)
     for (const Index &index : indexes) {
         const QString table = QLatin1String(index.table);
         const QStringList &columns = table == QLatin1String("tasks") ? existing : followup_columns;
-        const bool has_columns = std::all_of(index.columns.begin(), index.columns.end(), [&columns](const QString &c) {
+        const QStringList needed = index.columns + index.where_columns;
+        const bool has_columns = std::all_of(needed.begin(), needed.end(), [&columns](const QString &c) {
             return columns.contains(c, Qt::CaseInsensitive);
         });
-        if (has_columns && !present_indexes.contains(QLatin1String(index.name), Qt::CaseInsensitive))
-            gaps.index_statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                                         .arg(QLatin1String(index.name), table, index.columns.join(QStringLiteral(", ")));
+        if (has_columns && !present_indexes.contains(QLatin1String(index.name), Qt::CaseInsensitive)) {
+            QString statement = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                    .arg(QLatin1String(index.name), table, index.columns.join(QStringLiteral(", ")));
+            if (!index.where.isEmpty())
+                statement += QStringLiteral(" WHERE ") + index.where;
+            gaps.index_statements << statement;
+        }
     }
     return gaps;
 }
@@ -167,6 +189,24 @@ void add_missing_indexes(const QStringList &missing)
     try {
         Connection db(Connection::Mode::write);
         for (const QString &sql : missing)
+            db.exec(sql);
+        db.commit();
+    } catch (const DbError &) {
+    }
+}
+
+// Adds the search tables, their triggers and the index a file lacks. Like the indexes they are
+// derived data: a file that cannot take them now is searched without them.
+void add_missing_search_schema()
+{
+    try {
+        {
+            Connection db;
+            if (task_search::missing_schema(db).isEmpty())
+                return;
+        }
+        Connection db(Connection::Mode::write);
+        for (const QString &sql : task_search::missing_schema(db))
             db.exec(sql);
         db.commit();
     } catch (const DbError &) {
@@ -195,18 +235,22 @@ void create_database()
         }
         if (gaps.followups_table)
             db.exec(create_followups_sql);
+        if (gaps.app_state_table)
+            db.exec(create_app_state_sql);
         for (const QString &sql : gaps.column_statements)
             db.exec(sql);
         db.commit();
     }
     if (!gaps.index_statements.isEmpty())
         add_missing_indexes(gaps.index_statements);
+    add_missing_search_schema();
 }
 
 int save_task(const QString &title, const QString &task_type, const QString &sender,
               const QString &create_date, const QString &deadline, const QString &next_follow_date,
               const QString &description, const QVariant &file_path, const QString &letter_number,
-              const QString &letter_date, const QString &event_date, const QString &event_time)
+              const QString &letter_date, const QString &event_date, const QString &event_time,
+              const QString &follow_time)
 {
     create_database();
     Connection db(Connection::Mode::write);
@@ -215,10 +259,11 @@ int save_task(const QString &title, const QString &task_type, const QString &sen
     const QSqlQuery insert = db.exec(
         QStringLiteral("INSERT INTO tasks (title, task_type, sender, create_date, deadline, "
                        "next_follow_date, description, file_path, letter_number, letter_date, "
-                       "event_date, event_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       "event_date, event_time, follow_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {title, task_type, sender, create_date, deadline, next_follow_date, description, path,
-         letter_number, letter_date, event_date, event_time});
+         letter_number, letter_date, event_date, event_time, follow_time});
     const int id = insert.lastInsertId().toInt();
+    task_search::refresh_noted_rows(db);
     db.commit();
     ChangeNotice::instance().send(id);
     return id;

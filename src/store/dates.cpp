@@ -45,6 +45,20 @@ std::optional<QString> canonical_date(const QString &typed)
     return date->to_string();
 }
 
+DatePlausibility date_plausibility(const QString &stored_date)
+{
+    if (stored_date.isEmpty())
+        return DatePlausibility::plausible;
+    const auto year = number(QStringView(stored_date).left(4), 4, 4);
+    if (!year)
+        return DatePlausibility::out_of_range;
+    if (*year >= first_plausible_year && *year <= last_plausible_year)
+        return DatePlausibility::plausible;
+    if (*year >= 1900 && *year <= 2100)
+        return DatePlausibility::looks_gregorian;
+    return DatePlausibility::out_of_range;
+}
+
 std::optional<QString> canonical_time(const QString &typed)
 {
     const QString text = normalize_digits(typed);
@@ -85,6 +99,7 @@ QList<DateChange> dates_to_rewrite(Connection &db)
         {QStringLiteral("tasks"), QStringLiteral("letter_date"), false},
         {QStringLiteral("tasks"), QStringLiteral("event_date"), false},
         {QStringLiteral("tasks"), QStringLiteral("event_time"), true},
+        {QStringLiteral("tasks"), QStringLiteral("follow_time"), true},
         {QStringLiteral("followups"), QStringLiteral("follow_date"), false},
         {QStringLiteral("followups"), QStringLiteral("next_follow_date"), false},
     };

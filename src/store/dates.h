@@ -12,6 +12,16 @@
 // same separator twice). Empty text stays empty; no value when the text is not a real Jalali day.
 std::optional<QString> canonical_date(const QString &typed);
 
+// Whether a stored date ("YYYY/MM/DD", as canonical_date gives it) is one a user of this program
+// means: canonical_date takes any real Jalali day, so a Gregorian date typed by habit
+// ("2026/12/20") would be stored as a day six centuries ahead and never come due. The forms
+// refuse a year outside 1300 to 1499; a year of 1900 to 2100 looks Gregorian. Stored data is
+// never rewritten for this. An empty date is plausible.
+enum class DatePlausibility { plausible, looks_gregorian, out_of_range };
+DatePlausibility date_plausibility(const QString &stored_date);
+inline constexpr int first_plausible_year = 1300;
+inline constexpr int last_plausible_year = 1499;
+
 // Typed text to the stored event time: "H:MM" or "HH:MM" in any of those digits, 00:00 to 23:59,
 // becomes "HH:MM". Minutes always take two digits ("9:5" is refused, it could mean 9:05 or 9:50).
 // Empty text stays empty; no value for anything else.

@@ -25,6 +25,17 @@ struct Condition {
 // next_follow_date. A NULL type is due on no day.
 Condition due_on(const QString &day, NullStatus null_status = NullStatus::left_out);
 
+// The rule "due" for every day from `first` to `last`, both included, in its two halves: the
+// meetings and webinars by their event_date, every other type by its next_follow_date. ORed,
+// the halves of one day are due_on that day; apart, each is served by its own date's index,
+// which also holds the day to group by.
+struct DueHalf {
+    QString day_column;    // the column whose date places the half's tasks on a day
+    Condition condition;
+};
+QList<DueHalf> due_between(const QString &first, const QString &last,
+                           NullStatus null_status = NullStatus::left_out);
+
 // Not done, not an event type, next_follow_date neither NULL nor blank and earlier than `today`.
 Condition overdue(const QString &today, NullStatus null_status = NullStatus::left_out);
 

@@ -53,7 +53,7 @@ IntegrityReport check_file_integrity(const QString &file, bool require_tasks)
     }
 }
 
-QString database_write_problem()
+std::optional<DbError> database_write_problem()
 {
     try {
         Connection db;
@@ -61,9 +61,8 @@ QString database_write_problem()
         // Writing the header needs the write lock and a journal beside the file; the connection
         // rolls it back when it closes, since it is never committed.
         db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version.toLongLong()));
-        return {};
+        return std::nullopt;
     } catch (const DbError &error) {
-        // A writer of another program only makes this wait; the file itself takes writes.
-        return error.kind() == DbError::Kind::in_use ? QString() : error.text();
+        return error;
     }
 }

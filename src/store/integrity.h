@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QString>
+#include "store/connection.h"
 
-class Connection;
+#include <QString>
+#include <optional>
 
 // Whether a database file can be trusted with the user's data.
 enum class Integrity {
@@ -25,6 +26,6 @@ IntegrityReport check_integrity(Connection &db);
 IntegrityReport check_file_integrity(const QString &file, bool require_tasks = false);
 
 // Whether DB_FILE takes writes: a change that is rolled back at once, so the file stays as it
-// was. Empty when it does (or when another program's writer only kept it waiting); otherwise
-// the engine's text.
-QString database_write_problem();
+// was. No value when it does; otherwise the engine's error, whose kind tells a full disk, a
+// read-only file or folder and another program's writer apart.
+std::optional<DbError> database_write_problem();

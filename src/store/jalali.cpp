@@ -99,6 +99,25 @@ int JalaliDate::weekday() const
     return (_gregorian.dayOfWeek() + 1) % 7;
 }
 
+std::optional<JalaliDate> JalaliDate::from_string(const QString &stored)
+{
+    if (stored.size() != 10 || stored[4] != u'/' || stored[7] != u'/')
+        return std::nullopt;
+    const auto number = [&stored](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (QChar c : QStringView(stored).mid(from, length)) {
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        return value;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return std::nullopt;
+    return from_ymd(year, month, day);
+}
+
 QString JalaliDate::format(const QString &pattern) const
 {
     QString out = pattern;

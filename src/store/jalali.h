@@ -14,6 +14,9 @@ public:
     // The date of year/month/day, or nothing when no such day exists (e.g. 1404/12/30).
     static std::optional<JalaliDate> from_ymd(int year, int month, int day);
     static JalaliDate from_gregorian(const QDate &date);
+    // The day of a stored date string, "1405/06/01" exactly (ASCII digits, leading zeros), or
+    // nothing for any other text; typed text goes through canonical_date first.
+    static std::optional<JalaliDate> from_string(const QString &stored);
     static bool is_valid(int year, int month, int day) { return from_ymd(year, month, day).has_value(); }
     static bool is_leap_year(int year) { return is_valid(year, 12, 30); }
     static int days_in_month(int year, int month);

@@ -2,6 +2,7 @@
 
 #include "store/connection.h"
 #include "store/event_time.h"
+#include "store/task_filter.h"
 #include "store/vocabulary.h"
 
 #include <QHash>
@@ -350,25 +351,11 @@ QList<ShownPriority> TaskListReader::rest()
 
 // ---------------------------------------------------------------------------------------------
 
-std::unique_ptr<TaskListReader> all_tasks_list(const QString &search, const QString &status)
+std::unique_ptr<TaskListReader> all_tasks_list(const task_filter::Choice &choice)
 {
-    QStringList conditions;
-    QVariantList params;
-    const QString text = search.trimmed();
-    if (!text.isEmpty()) {
-        const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-        conditions << QStringLiteral("(title LIKE ? OR sender LIKE ? OR description LIKE ?)");
-        params << pattern << pattern << pattern;
-    }
-    if (status == task_status::open) {
-        conditions << QStringLiteral("(status = ? OR status IS NULL OR status = '')");
-        params << status;
-    } else if (!status.isEmpty()) {
-        conditions << QStringLiteral("status = ?");
-        params << status;
-    }
-    const QString where = conditions.isEmpty() ? QStringLiteral("1") : conditions.join(QStringLiteral(" AND "));
+    Connection db;
     return std::make_unique<TaskListReader>(ListOrder::newest_first,
-                                            QList<ListPart>{{.conditions = {{where, params}}, .paged = true}},
+                                            QList<ListPart>{{.conditions = {task_filter::condition(db, choice)},
+                                                             .paged = true}},
                                             CardFields::brief);
 }

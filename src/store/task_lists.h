@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/day_rules.h"
+#include "store/task_filter.h"
 #include "store/task_writes.h"
 
 #include <QList>
@@ -109,8 +110,6 @@ private:
     std::vector<std::unique_ptr<PartState>> _parts;
 };
 
-// The rows of the all-tasks view, newest first: `search` (trimmed here) matched with LIKE in the
-// title, the related person or the description, its "%" and "_" keeping their wildcard meaning;
-// `status` one of the stored statuses, or empty for every task. A task without a status is listed
-// as open, so the open status lists it too.
-std::unique_ptr<TaskListReader> all_tasks_list(const QString &search, const QString &status);
+// The rows of the all-tasks view, newest first: the tasks of task_filter::condition for `choice`,
+// the one condition the Excel export reads too.
+std::unique_ptr<TaskListReader> all_tasks_list(const task_filter::Choice &choice);

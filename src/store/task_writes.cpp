@@ -4,6 +4,7 @@
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/dates.h"
+#include "store/task_search.h"
 #include "store/vocabulary.h"
 
 #include <QSqlQuery>
@@ -16,9 +17,11 @@ bool task_exists(Connection &db, int task_id)
     return db.scalar(QStringLiteral("SELECT 1 FROM tasks WHERE id = ?"), {task_id}).isValid();
 }
 
-// Commits, then tells every window; a result that changed nothing sends no notice.
+// Brings the search index up to date in the write's own transaction, commits, then tells every
+// window; a result that changed nothing sends no notice.
 WriteResult finish(Connection &db, int task_id, WriteResult result)
 {
+    task_search::refresh_noted_rows(db);
     db.commit();
     if (result == WriteResult::written)
         ChangeNotice::instance().send(task_id);
@@ -99,8 +102,8 @@ WriteResult save_followup(int task_id, const FollowUp &followup)
     db.exec(QStringLiteral("INSERT INTO followups (task_id, follow_date, person, result, next_follow_date) "
                            "VALUES (?, ?, ?, ?, ?)"),
             {task_id, followup.follow_date, followup.person, followup.result, followup.next_follow_date});
-    db.exec(QStringLiteral("UPDATE tasks SET next_follow_date = ?, status = ? WHERE id = ?"),
-            {followup.next_follow_date, task_status::waiting, task_id});
+    db.exec(QStringLiteral("UPDATE tasks SET next_follow_date = ?, follow_time = ?, status = ? WHERE id = ?"),
+            {followup.next_follow_date, followup.next_follow_time, task_status::waiting, task_id});
     return finish(db, task_id, WriteResult::written);
 }
 
@@ -127,6 +130,7 @@ WriteResult update_task(int task_id, const TaskEdit &edit)
     set("letter_date", edit.letter_date);
     set("event_date", edit.event_date);
     set("event_time", edit.event_time);
+    set("follow_time", edit.follow_time);
 
     Connection db(Connection::Mode::write);
     if (!task_exists(db, task_id))

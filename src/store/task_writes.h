@@ -38,14 +38,16 @@ WriteResult restore_task(int task_id);
 // and stays where it is.
 WriteResult delete_task(int task_id);
 
-// A follow-up as the form gives it: dates already in their stored writing.
+// A follow-up as the form gives it: dates and the hour already in their stored writing.
 struct FollowUp {
     QString follow_date = {};
     QString person = {};
     QString result = {};
     QString next_follow_date = {};
+    QString next_follow_time = {};   // the hour of the next follow-up, "HH:MM" or empty for none
 };
-// Logs a follow-up and moves the task to its next date, awaiting follow-up; both or neither.
+// Logs a follow-up and moves the task to its next date and hour (an empty hour clears the old
+// one, which belonged to the old date), awaiting follow-up; both or neither.
 WriteResult save_followup(int task_id, const FollowUp &followup);
 
 // The fields an edit writes; a field without a value keeps what is stored, byte for byte.
@@ -62,6 +64,7 @@ struct TaskEdit {
     std::optional<QString> letter_date = std::nullopt;
     std::optional<QString> event_date = std::nullopt;
     std::optional<QString> event_time = std::nullopt;
+    std::optional<QString> follow_time = std::nullopt;
 };
 // Writes the edited fields in one statement; an edit with no field is `unchanged` for a task
 // that exists.

@@ -1,9 +1,12 @@
 #include "tray/notifications.h"
 
 #include "platform/platform.h"
+#include "store/app_state.h"
 #include "store/clock.h"
 #include "store/connection.h"
+#include "store/day_counts.h"
 #include "store/event_time.h"
+#include "store/snooze.h"
 #include "store/vocabulary.h"
 
 #include <QAction>
@@ -16,6 +19,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -35,17 +39,62 @@ constexpr double LOOK_BEHIND = -120.0;
 // Only the days an event can be reminded on from now: look-ahead and look-behind are minutes,
 // so yesterday (its "24:00" is today's midnight), today and tomorrow. Dates are stored in the
 // canonical form, which the event_date index serves.
+// Then the follow-ups with an hour on the same days, by the same rules: a follow-up is due on its
+// next_follow_date, the day its hour belongs to. "follow_time > ''" is the condition of the index
+// of the few tasks that have an hour, which the engine uses only when the query states it. One
+// statement for both, as the check runs every 20 seconds.
 const QString active_events_sql = QStringLiteral(
-    "SELECT id, title, task_type, sender, event_date, event_time, status FROM tasks "
+    "SELECT id, title, task_type, sender, event_date, event_time, status, 0 AS follow_up FROM tasks "
     "WHERE event_date IN (?, ?, ?) "
     "AND task_type IN (?, ?) "
     "AND COALESCE(status, '') != ? "
-    "AND event_time IS NOT NULL AND TRIM(event_time) != ''");
+    "AND event_time IS NOT NULL AND TRIM(event_time) != '' "
+    "UNION ALL "
+    "SELECT id, title, task_type, sender, next_follow_date, follow_time, status, 1 FROM tasks "
+    "WHERE next_follow_date IN (?, ?, ?) "
+    "AND task_type NOT IN (?, ?) "
+    "AND COALESCE(status, '') != ? "
+    "AND follow_time > '' AND TRIM(follow_time) != ''");
+
+// One task by its id, for a reminder that was snoozed; its moment is an event's or a follow-up's.
+const QString snoozed_task_sql = QStringLiteral(
+    "SELECT id, title, task_type, sender, event_date, event_time, next_follow_date, follow_time, status "
+    "FROM tasks WHERE id = ?");
+
+// What a follow-up's reminder names where an event's names its type.
+const QString follow_up_word = QStringLiteral("پیگیری");
 
 // The event's local date and time to the second, e.g. "2026-08-23T14:30:00".
 QString iso_local(const QDateTime &when)
 {
     return when.date().toString(Qt::ISODate) + QLatin1Char('T') + when.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString text_of(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
+
+// The last line of a reminder: the related person, or nothing without one.
+QString person_line(const QVariant &sender)
+{
+    const QString name = text_of(sender);
+    return name.isEmpty() ? QString() : QLatin1Char('\n') + QStringLiteral("شخص مرتبط: ") + name;
+}
+
+// "3 پیگیری امروز، 1 جلسه، 5 عقب‌افتاده": only the parts that are not zero, digits as every
+// number the program shows; empty when there is nothing at all.
+QString digest_text(const DueCounts &due, int overdue)
+{
+    const std::pair<int, QString> parts[] = {
+        {due.follow_ups, QStringLiteral("پیگیری امروز")},
+        {due.meetings, task_type::meeting},
+        {due.webinars, task_type::webinar},
+        {overdue, QStringLiteral("عقب‌افتاده")},
+    };
+    QStringList shown;
+    for (const auto &[count, what] : parts) {
+        if (count > 0)
+            shown << QString::number(count) + QLatin1Char(' ') + what;
+    }
+    return shown.join(QStringLiteral("، "));
 }
 
 } // namespace
@@ -65,30 +114,36 @@ TrayNotificationManager::TrayNotificationManager(QApplication *application, cons
     tray_menu = new QMenu();
     tray_menu->setLayoutDirection(Qt::RightToLeft);
     open_action = tray_menu->addAction(QStringLiteral("باز کردن برنامه"));
+    report_action = tray_menu->addAction(QStringLiteral("گزارش کارها"));
     tray_menu->addSeparator();
     widget_action = tray_menu->addAction(QStringLiteral("نمایش ویجت کارهای امروز"));
     hide_widget_action = tray_menu->addAction(QStringLiteral("مخفی کردن ویجت"));
     tray_menu->addSeparator();
     exit_action = tray_menu->addAction(QStringLiteral("خروج کامل"));
     connect(open_action, &QAction::triggered, this, &TrayNotificationManager::show_window_requested);
+    connect(report_action, &QAction::triggered, this, &TrayNotificationManager::report_requested);
     connect(widget_action, &QAction::triggered, this, &TrayNotificationManager::show_widget_requested);
     connect(hide_widget_action, &QAction::triggered, this, &TrayNotificationManager::hide_widget_requested);
     connect(exit_action, &QAction::triggered, this, &TrayNotificationManager::exit_requested);
 
     tray_icon->setContextMenu(tray_menu);
     connect(tray_icon, &QSystemTrayIcon::activated, this, &TrayNotificationManager::handle_tray_activation);
+    connect(tray_icon, &QSystemTrayIcon::messageClicked, this, &TrayNotificationManager::message_clicked);
     // Shown even where no tray is reported: the messages then go nowhere, the reminders still run.
     tray_icon->show();
 
     timer = new QTimer(this);
     timer->setInterval(CHECK_PERIOD_MS);
     connect(timer, &QTimer::timeout, this, &TrayNotificationManager::check_events);
+    connect(timer, &QTimer::timeout, this, &TrayNotificationManager::check_digest);
     timer->start();
     // A start-up inside a reminder window should not wait a whole period for it.
     first_check_timer = new QTimer(this);
     first_check_timer->setSingleShot(true);
     first_check_timer->setInterval(FIRST_CHECK_MS);
     connect(first_check_timer, &QTimer::timeout, this, &TrayNotificationManager::check_events);
+    // The first start of a day tells what the day holds; so does the first check after midnight.
+    connect(first_check_timer, &QTimer::timeout, this, &TrayNotificationManager::check_digest);
     first_check_timer->start();
 }
 
@@ -107,7 +162,7 @@ void TrayNotificationManager::show_background_notice()
     show_tray_message(QStringLiteral("برنامه در پس‌زمینه فعال است"),
                       QStringLiteral("یادآوری‌ها و ویجت دسکتاپ همچنان فعال هستند.") + QLatin1Char('\n')
                           + QStringLiteral("برای باز کردن برنامه روی آیکن کنار ساعت دابل‌کلیک کنید."),
-                      NOTICE_DISPLAY_MS);
+                      NOTICE_DISPLAY_MS, {ClickTarget::main_window});
 }
 
 void TrayNotificationManager::handle_tray_activation(QSystemTrayIcon::ActivationReason reason)
@@ -130,12 +185,12 @@ QList<TrayNotificationManager::EventRow> TrayNotificationManager::get_active_eve
 QList<TrayNotificationManager::EventRow> TrayNotificationManager::get_active_events(const QDateTime &now)
 {
     const JalaliDate today = JalaliDate::from_gregorian(now.date());
+    const QVariantList days = {today.add_days(-1).to_string(), today.to_string(), today.add_days(1).to_string()};
+    const QVariantList rules = {task_type::meeting, task_type::webinar, task_status::done};
     QList<EventRow> rows;
     try {
         Connection db;
-        QSqlQuery query = db.exec(active_events_sql,
-                                  {today.add_days(-1).to_string(), today.to_string(), today.add_days(1).to_string(),
-                                   task_type::meeting, task_type::webinar, task_status::done});
+        QSqlQuery query = db.exec(active_events_sql, days + rules + days + rules);
         const QSqlRecord record = query.record();
         const int id = record.indexOf(QStringLiteral("id"));
         const int title = record.indexOf(QStringLiteral("title"));
@@ -144,6 +199,7 @@ QList<TrayNotificationManager::EventRow> TrayNotificationManager::get_active_eve
         const int event_date = record.indexOf(QStringLiteral("event_date"));
         const int event_time = record.indexOf(QStringLiteral("event_time"));
         const int status = record.indexOf(QStringLiteral("status"));
+        const int follow_up = record.indexOf(QStringLiteral("follow_up"));
         while (next_row(query)) {
             EventRow row;
             row.id = query.value(id).toLongLong();
@@ -153,6 +209,7 @@ QList<TrayNotificationManager::EventRow> TrayNotificationManager::get_active_eve
             row.event_date = query.value(event_date);
             row.event_time = query.value(event_time);
             row.status = query.value(status);
+            row.follow_up = query.value(follow_up).toInt() != 0;
             rows.append(row);
         }
     } catch (const std::exception &) {
@@ -166,7 +223,7 @@ void TrayNotificationManager::check_events()
     const QDateTime now = app_clock::now();
     const QList<EventRow> rows = get_active_events(now);
     for (const EventRow &row : rows) {
-        const QDateTime when = build_event_datetime(row.event_date, row.event_time);
+        const QDateTime when = moment_of(row);
         if (when.isNull())
             continue;
         const double seconds = static_cast<double>(now.msecsTo(when)) / 1000.0;
@@ -174,35 +231,132 @@ void TrayNotificationManager::check_events()
             continue;
 
         const QString base_key = QString::number(row.id) + QLatin1Char('|') + iso_local(when);
-        const QString sender = row.sender.isNull() ? QString() : row.sender.toString();
-        const QString person_line =
-            sender.isEmpty() ? QString() : QLatin1Char('\n') + QStringLiteral("شخص مرتبط: ") + sender;
+        const QString person = person_line(row.sender);
         // The time as the user typed it, not the normalised reading.
         const QString typed_time = row.event_time.toString();
+        // A meeting is named by its type, "جلسه"; a follow-up by "پیگیری".
+        const QString what = row.follow_up ? follow_up_word : row.task_type;
+        const Clicked clicked{ClickTarget::task, int(row.id)};
 
         const QString early_key = base_key + QStringLiteral("|10min");
         if (seconds >= EARLY_FROM && seconds <= EARLY_TO && !sent_alerts.contains(early_key)) {
             sent_alerts.insert(early_key);
-            show_notification(QStringLiteral("یادآوری ") + row.task_type,
-                              QStringLiteral("۱۰ دقیقه دیگر: ") + row.title + QLatin1Char('\n')
-                                  + QStringLiteral("ساعت: ") + typed_time + person_line);
+            notify(QStringLiteral("یادآوری ") + what,
+                   QStringLiteral("۱۰ دقیقه دیگر: ") + row.title + QLatin1Char('\n') + QStringLiteral("ساعت: ")
+                       + typed_time + person,
+                   clicked);
         }
 
         const QString start_key = base_key + QStringLiteral("|now");
         if (seconds >= START_FROM && seconds <= START_TO && !sent_alerts.contains(start_key)) {
             sent_alerts.insert(start_key);
-            show_notification(QStringLiteral("زمان ") + row.task_type,
-                              QStringLiteral("اکنون زمان ") + row.task_type + QStringLiteral(" است:")
-                                  + QLatin1Char('\n') + row.title + QLatin1Char('\n')
-                                  + QStringLiteral("ساعت: ") + typed_time + person_line);
+            notify(QStringLiteral("زمان ") + what,
+                   QStringLiteral("اکنون زمان ") + what + QStringLiteral(" است:") + QLatin1Char('\n') + row.title
+                       + QLatin1Char('\n') + QStringLiteral("ساعت: ") + typed_time + person,
+                   clicked);
         }
     }
+    check_snoozed(now);
+}
+
+QDateTime TrayNotificationManager::moment_of(const EventRow &row)
+{
+    // The same stored date and time are read on every tick, and reading a Jalali date costs more
+    // than the query that found it; the reading never changes, so it is kept for the run.
+    constexpr qsizetype most_kept = 4096;
+    const QString key = row.event_date.toString() + QChar(0x1F) + row.event_time.toString();
+    const auto kept = _moments.constFind(key);
+    if (kept != _moments.cend())
+        return *kept;
+    if (_moments.size() >= most_kept)
+        _moments.clear();
+    const QDateTime when = build_event_datetime(row.event_date, row.event_time);
+    _moments.insert(key, when);
+    return when;
+}
+
+void TrayNotificationManager::check_snoozed(const QDateTime &now)
+{
+    // A snoozed reminder comes at the first check from half a minute before its moment, as a
+    // start reminder does; one whose moment passed more than a minute ago (the computer slept)
+    // is dropped, never shown late. Either way it is taken out: it comes once.
+    for (const snooze::Snoozed &snoozed : snooze::pending()) {
+        const double seconds = static_cast<double>(now.msecsTo(snoozed.due)) / 1000.0;
+        if (seconds > START_TO)
+            continue;
+        if (seconds < START_FROM) {
+            snooze::forget(snoozed.task_id);
+            continue;
+        }
+        QVariantMap task;
+        try {
+            Connection db;
+            QSqlQuery query = db.exec(snoozed_task_sql, {snoozed.task_id});
+            if (next_row(query)) {
+                const QSqlRecord record = query.record();
+                for (int i = 0; i < record.count(); ++i)
+                    task.insert(record.fieldName(i), query.value(i));
+            }
+        } catch (const std::exception &) {
+            continue;   // the next check tries again, inside the same minute
+        }
+        snooze::forget(snoozed.task_id);
+        // The same guard as every reminder: a task done (or deleted) meanwhile is not reminded of.
+        if (task.isEmpty() || text_of(task.value(QStringLiteral("status"))) == task_status::done)
+            continue;
+        const QString type = text_of(task.value(QStringLiteral("task_type")));
+        const bool event = is_event_type(type);
+        const QString time = text_of(task.value(event ? QStringLiteral("event_time") : QStringLiteral("follow_time")));
+        const QString time_line =
+            time.trimmed().isEmpty() ? QString() : QLatin1Char('\n') + QStringLiteral("ساعت: ") + time;
+        notify(QStringLiteral("یادآوری ") + (event ? type : follow_up_word),
+               QStringLiteral("یادآوری دوباره: ") + text_of(task.value(QStringLiteral("title"))) + time_line
+                   + person_line(task.value(QStringLiteral("sender"))),
+               {ClickTarget::task, snoozed.task_id});
+    }
+}
+
+void TrayNotificationManager::check_digest()
+{
+    const QString today = app_clock::today_string();
+    if (digest_checked_on == today)
+        return;
+    DueCounts due;
+    int overdue = 0;
+    try {
+        // Another start of the same day already told it: nothing to write.
+        if (digest_shown_on() == today) {
+            digest_checked_on = today;
+            return;
+        }
+        Connection db;
+        due = count_due_on(db, today);
+        overdue = count_overdue(db, today);
+    } catch (const std::exception &) {
+        return;   // unreadable now: the next check tries again
+    }
+    digest_checked_on = today;
+    try {
+        if (!claim_digest_day(today))
+            return;
+    } catch (const std::exception &) {
+        // A file that cannot record it (read-only, held by another program) still gets the
+        // digest, once in this run.
+    }
+    const QString text = digest_text(due, overdue);
+    if (!text.isEmpty())
+        notify(QStringLiteral("کارهای امروز"), text, {ClickTarget::day_view});
 }
 
 void TrayNotificationManager::show_notification(const QString &title, const QString &message)
 {
+    notify(title, message, {});
+}
+
+void TrayNotificationManager::notify(const QString &title, const QString &text, Clicked clicked)
+{
     play_sound();
-    show_tray_message(title, message, REMINDER_DISPLAY_MS);
+    show_tray_message(title, text, REMINDER_DISPLAY_MS, clicked);
 }
 
 void TrayNotificationManager::play_sound()
@@ -213,8 +367,27 @@ void TrayNotificationManager::play_sound()
     emit sound_played();
 }
 
-void TrayNotificationManager::show_tray_message(const QString &title, const QString &text, int msecs)
+void TrayNotificationManager::show_tray_message(const QString &title, const QString &text, int msecs,
+                                                Clicked clicked)
 {
+    _last_message = clicked;
     tray_icon->showMessage(title, text, QSystemTrayIcon::Information, msecs);
     emit message_shown(title, text, msecs);
+}
+
+void TrayNotificationManager::message_clicked()
+{
+    switch (_last_message.target) {
+    case ClickTarget::main_window:
+        emit show_window_requested();
+        break;
+    case ClickTarget::day_view:
+        emit day_view_requested();
+        break;
+    case ClickTarget::task:
+        emit task_requested(_last_message.task_id);
+        break;
+    case ClickTarget::nothing:
+        break;
+    }
 }

@@ -7,6 +7,7 @@
 #include "store/change_notice.h"
 #include "store/connection.h"
 #include "store/task_lists.h"
+#include "store/task_filter.h"
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "views/task_card_delegate.h"
@@ -114,7 +115,6 @@ QMessageBox QPushButton { min-width: 100px; min-height: 34px; padding: 5px 14px;
 QMessageBox QPushButton:hover { background: #1E5D92; }
 )";
 
-const QString all_entry = QStringLiteral("همه");
 using view_parts::card_separator;
 
 TaskCard list_card(const TaskRow &row, const QString &today)
@@ -213,7 +213,7 @@ void AllTasks::build_search_bar()
     search_input->setPlaceholderText(QStringLiteral("جستجو در عنوان، شخص یا توضیحات   🔍"));
     status_filter = new form_parts::FormComboBox;
     status_filter->setObjectName(QStringLiteral("statusFilter"));
-    status_filter->addItems({all_entry, task_status::open, task_status::waiting, task_status::done});
+    status_filter->addItems(task_filter::entries());
     status_filter->setCurrentIndex(0);
     top_layout->addWidget(search_input, 1);
     top_layout->addWidget(status_filter);
@@ -238,8 +238,9 @@ void AllTasks::build_buttons()
     refresh_button = new ReadingButton(QStringLiteral("⟳  بروزرسانی"));
     done_button = new ReadingButton(QStringLiteral("✓  انجام شد"));
     delete_button = new ReadingButton(QStringLiteral("🗑  حذف کار"));
+    export_button = new ReadingButton(QStringLiteral("⇩  خروجی اکسل"));
     button_layout->addStretch();
-    for (QPushButton *button : {refresh_button, done_button, delete_button}) {
+    for (QPushButton *button : {refresh_button, done_button, delete_button, export_button}) {
         button->setObjectName(QStringLiteral("bottomAction"));
         button_layout->addWidget(button);
     }
@@ -256,6 +257,7 @@ void AllTasks::connect_signals()
     connect(refresh_button, &QPushButton::clicked, this, &AllTasks::load_tasks);
     connect(done_button, &QPushButton::clicked, this, &AllTasks::mark_done);
     connect(delete_button, &QPushButton::clicked, this, &AllTasks::delete_task);
+    connect(export_button, &QPushButton::clicked, this, &AllTasks::export_requested);
 }
 
 void AllTasks::add_shortcuts()
@@ -284,7 +286,7 @@ void AllTasks::apply_shape(bool compact)
     status_filter->setMinimumHeight(layout.field_height);
     status_filter->setMinimumWidth(layout.filter_width);
     top_layout->setSpacing(layout.search_spacing);
-    for (QPushButton *button : {refresh_button, done_button, delete_button}) {
+    for (QPushButton *button : {refresh_button, done_button, delete_button, export_button}) {
         button->setMinimumHeight(layout.button_height);
         button->setMinimumWidth(layout.button_width);
     }
@@ -292,13 +294,17 @@ void AllTasks::apply_shape(bool compact)
     view_parts::relayout_cards(task_list);
 }
 
+task_filter::Choice AllTasks::current_filter() const
+{
+    return {.search = search_input->text(), .status = status_filter->currentText()};
+}
+
 void AllTasks::load_tasks()
 {
-    const QString filter = status_filter->currentText();
     const QString today = app_clock::today_string();
     try {
         view_parts::show_keeping_place(task_list, task_model,
-                                       all_tasks_list(search_input->text(), filter == all_entry ? QString() : filter),
+                                       all_tasks_list(current_filter()),
                                        [today](const TaskRow &row) { return list_card(row, today); });
     } catch (const DbError &error) {
         // The list keeps what it showed, and the user is told why it did not change.

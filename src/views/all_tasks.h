@@ -1,6 +1,7 @@
 #pragma once
 
-#include "forms/window_sizing.h"
+#include "calendar/window_sizing.h"
+#include "store/task_filter.h"
 #include "views/view_parts.h"
 
 #include <QString>
@@ -35,6 +36,9 @@ public:
     // Whether the compact layout was the last applied; no value before the first pass.
     std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
 
+    // The search text and the filter entry the list shows now, for the export of its tasks.
+    task_filter::Choice current_filter() const;
+
 public slots:
     void load_tasks();
     void handle_card_action(const QString &action, int task_id);
@@ -45,6 +49,10 @@ public slots:
     void mark_done();
     void delete_task();
     void apply_responsive_layout();
+
+signals:
+    // "خروجی اکسل" was pressed: the opener writes the listed tasks (current_filter()) to a file.
+    void export_requested();
 
 private:
     void set_up_window();
@@ -77,6 +85,7 @@ private:
     QPushButton *refresh_button = nullptr;
     QPushButton *done_button = nullptr;
     QPushButton *delete_button = nullptr;
+    QPushButton *export_button = nullptr;
     QHBoxLayout *button_layout = nullptr;
     QVBoxLayout *main_layout = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "store/change_notice.h"
 #include "store/connection.h"
 #include "store/dates.h"
+#include "store/snooze.h"
 #include "store/vocabulary.h"
 #include "views/view_parts.h"
 
@@ -60,6 +61,11 @@ QPushButton#attachmentButton {
     padding: 6px 12px; font-weight: 700;
 }
 QPushButton#attachmentButton:hover { background: #EEF6FF; }
+QPushButton#snoozeButton {
+    background: #FFFFFF; color: #1E66C7; border: 1px solid #9CC0E9; border-radius: 8px;
+    padding: 6px 12px; font-weight: 700;
+}
+QPushButton#snoozeButton:hover { background: #EEF6FF; }
 QFrame#bottomBar { background: #FFFFFF; border: none; border-top: 1px solid #E2EAF3; }
 QPushButton#followButton {
     background: #216DD8; color: #FFFFFF; border: none; border-radius: 10px; font-size: 14px; font-weight: 800;
@@ -190,6 +196,7 @@ const QString type_row = QStringLiteral("نوع کار");
 const QString status_row = QStringLiteral("وضعیت");
 const QString event_date_row = QStringLiteral("تاریخ برگزاری");
 const QString event_time_row = QStringLiteral("ساعت برگزاری");
+const QString follow_time_row = QStringLiteral("ساعت پیگیری");
 const InfoRowEntry rows[] = {
     {type_row, QStringLiteral("◇"), "task_type"},
     {QStringLiteral("فرستنده"), QStringLiteral("♙"), "sender"},
@@ -198,6 +205,7 @@ const InfoRowEntry rows[] = {
     {event_time_row, QStringLiteral("◔"), "event_time"},
     {QStringLiteral("مهلت نهایی"), QStringLiteral("◷"), "deadline"},
     {QStringLiteral("پیگیری بعدی"), QStringLiteral("↻"), "next_follow_date"},
+    {follow_time_row, QStringLiteral("◔"), "follow_time"},
     {status_row, QStringLiteral("⚑"), "status"},
 };
 
@@ -213,27 +221,12 @@ constexpr Qt::Alignment value_alignment = Qt::AlignRight | Qt::AlignAbsolute | Q
 QString text_of(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
 QString or_dash(const QString &text) { return text.isEmpty() ? QStringLiteral("-") : text; }
 
-// Files whose opening runs code rather than showing a document.
-bool runs_code(const QFileInfo &file)
+// The attachment as a file to open: a stored path that is not absolute would name a file of the
+// working folder, whichever that is, so it counts as no file at all.
+bool attachment_exists(const QString &path)
 {
-    static const QStringList suffixes = {
-        QStringLiteral("exe"), QStringLiteral("bat"), QStringLiteral("cmd"), QStringLiteral("com"),
-        QStringLiteral("lnk"), QStringLiteral("ps1"), QStringLiteral("vbs"), QStringLiteral("vbe"),
-        QStringLiteral("js"),  QStringLiteral("jse"), QStringLiteral("msi"), QStringLiteral("scr"),
-        QStringLiteral("pif"), QStringLiteral("hta"), QStringLiteral("wsf"), QStringLiteral("cpl"),
-        QStringLiteral("desktop")};
-    // Windows drops trailing dots and spaces from a name, so "setup.exe. " runs as setup.exe.
-    QString name = file.fileName();
-    while (name.endsWith(u'.') || name.endsWith(u' '))
-        name.chop(1);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot >= 0 && suffixes.contains(name.mid(dot + 1), Qt::CaseInsensitive))
-        return true;
-#ifdef Q_OS_WIN
-    return false;
-#else
-    return file.isExecutable();
-#endif
+    const QFileInfo file(path);
+    return !path.isEmpty() && file.isAbsolute() && file.isFile();
 }
 
 QLabel *section_title(const QString &text)
@@ -392,8 +385,14 @@ void TaskDetail::build_header()
     texts->addSpacing(shape.space_above_title);
     texts->addWidget(task_title);
 
+    // Offered for a reminder's task only (see show_status): an event, or a follow-up with an hour.
+    snooze_button = new QPushButton(QStringLiteral("یادآوری ۱۰ دقیقه بعد"));
+    snooze_button->setObjectName(QStringLiteral("snoozeButton"));
+    snooze_button->hide();
+
     layout->addWidget(header_icon);
     layout->addLayout(texts, 1);
+    layout->addWidget(snooze_button, 0, Qt::AlignVCenter);
     content_layout->addWidget(header_card);
 }
 
@@ -484,6 +483,7 @@ void TaskDetail::connect_signals()
     connect(restore_button, &QPushButton::clicked, this, &TaskDetail::restore_task);
     connect(follow_button, &QPushButton::clicked, this, &TaskDetail::open_followup);
     connect(attachment_button, &QPushButton::clicked, this, &TaskDetail::open_attachment);
+    connect(snooze_button, &QPushButton::clicked, this, &TaskDetail::remind_later);
     // Whichever window changed this task, the window shows it as it now is.
     connect(&ChangeNotice::instance(), &ChangeNotice::tasks_changed, this, [this](int changed) {
         if (concerns(changed, this->task_id))
@@ -501,7 +501,7 @@ void TaskDetail::load_task()
         Connection db;
         QSqlQuery query = db.exec(QStringLiteral("SELECT title, task_type, sender, create_date, deadline, "
                                                  "next_follow_date, description, status, file_path, event_date, "
-                                                 "event_time FROM tasks WHERE id = ?"),
+                                                 "event_time, follow_time FROM tasks WHERE id = ?"),
                                   {task_id});
         if (!next_row(query))
             return;
@@ -534,17 +534,25 @@ void TaskDetail::load_task()
     const bool event = is_event_type(text_of(task.value("task_type")));
     info_fields.value(event_date_row)->setVisible(event);
     info_fields.value(event_time_row)->setVisible(event);
+    info_fields.value(follow_time_row)->setVisible(!event);
+    // Reminded of are the events and the follow-ups with an hour; those can be reminded again.
+    _has_reminder = event || !text_of(task.value("follow_time")).trimmed().isEmpty();
     show_status(text_of(task.value("status")));
 
-    description_box->setPlainText(or_dash(text_of(task.value("description"))));
+    // A stored text of any length shows whole; one long run in it is broken anywhere.
+    const QString description = or_dash(text_of(task.value("description")));
+    form_parts::wrap_for(description_box, description);
+    description_box->setPlainText(description);
 
     file_path = text_of(task.value("file_path"));
-    const bool file_exists = !file_path.isEmpty() && QFileInfo(file_path).isFile();
+    const bool file_exists = attachment_exists(file_path);
     attachment_label->setText(file_exists ? form_parts::file_name_of(file_path) : no_attachment_text);
     attachment_button->setEnabled(file_exists);
 
-    history_box->setPlainText(entries.isEmpty() ? QStringLiteral("هنوز پیگیری ثبت نشده است.")
-                                                : entries.join(history_separator));
+    const QString history =
+        entries.isEmpty() ? QStringLiteral("هنوز پیگیری ثبت نشده است.") : entries.join(history_separator);
+    form_parts::wrap_for(history_box, history);
+    history_box->setPlainText(history);
 }
 
 void TaskDetail::show_status(const QString &status)
@@ -561,6 +569,7 @@ void TaskDetail::show_status(const QString &status)
     restore_button->setVisible(done);
     follow_button->setEnabled(!done);
     edit_button->setEnabled(true);
+    snooze_button->setVisible(_has_reminder && !done);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -624,21 +633,29 @@ void TaskDetail::restore_task()
     emit task_changed();
 }
 
+void TaskDetail::remind_later()
+{
+    snooze::remind_later(task_id);
+    show_success_message(this, QStringLiteral("یادآوری"),
+                         QStringLiteral("ساعت %1 دوباره یادآوری می‌شود.")
+                             .arg(snooze::due_of(task_id).time().toString(QStringLiteral("HH:mm"))));
+}
+
 void TaskDetail::open_attachment()
 {
-    const QFileInfo file(file_path);
-    if (file_path.isEmpty() || !file.isFile()) {
+    if (!attachment_exists(file_path)) {
         show_error_message(this, QStringLiteral("فایل پیدا نشد"));
         return;
     }
-    if (runs_code(file)
+    const QString native_path = QDir::toNativeSeparators(QFileInfo(file_path).absoluteFilePath());
+    if (platform::runs_code(native_path.toUtf8().toStdString())
         && !ask_question(this, {.title = QStringLiteral("باز کردن فایل"),
                                 .text = QStringLiteral("این فایل می‌تواند برنامه‌ای را اجرا کند. آیا می‌خواهید آن را باز کنید؟"),
                                 .yes_text = QStringLiteral("بله، باز شود"),
                                 // The amber of reopening: a caution, not a confirmation.
                                 .style_sheet = QString::fromUtf8(restore_question_style)}))
         return;
-    if (!file_opener()(QDir::toNativeSeparators(file.absoluteFilePath())))
+    if (!file_opener()(native_path))
         show_error_message(this, QStringLiteral("امکان باز کردن فایل وجود ندارد"));
 }
 

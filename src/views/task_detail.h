@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/window_sizing.h"
+#include "calendar/window_sizing.h"
 
 #include <QFrame>
 #include <QMap>
@@ -78,6 +78,8 @@ public slots:
     void restore_task();
     void open_attachment();
     void open_edit();
+    // "یادآوری ۱۰ دقیقه بعد": the tray reminds of the task again ten minutes from now.
+    void remind_later();
     void apply_responsive_layout();
 
 protected:
@@ -97,6 +99,7 @@ private:
 
     QPointer<QWidget> _opener;
     QString file_path;
+    bool _has_reminder = false;   // an event, or a follow-up with an hour, as last loaded
     form_parts::ResponsiveLayout _layout;
     QMap<QString, InfoRow *> info_fields;
 
@@ -104,6 +107,7 @@ private:
     QFrame *header_card = nullptr;
     QLabel *header_icon = nullptr;
     QLabel *task_title = nullptr;
+    QPushButton *snooze_button = nullptr;
     QTextEdit *description_box = nullptr;
     QLabel *attachment_label = nullptr;
     QPushButton *attachment_button = nullptr;

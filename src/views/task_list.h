@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/window_sizing.h"
+#include "calendar/window_sizing.h"
 #include "store/day_lists.h"
 #include "views/view_parts.h"
 #include "store/jalali.h"

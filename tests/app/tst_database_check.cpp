@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +33,7 @@ using test_files::set_mtime;
 
 const QString retry_text = QStringLiteral("تلاش دوباره");
 const QString restore_text = QStringLiteral("بازیابی آخرین نسخه پشتیبان");
+const QString fresh_text = QStringLiteral("شروع با پایگاه داده تازه");
 const QString exit_text = QStringLiteral("خروج");
 const QString ok_text = QStringLiteral("باشه");
 const QByteArray noise = QByteArray("not a database at all; ").repeated(200);
@@ -69,6 +71,22 @@ void make_overwritten_page(const QString &file)
     QVERIFY(f.size() > 4 * 4096);
     QVERIFY(f.seek(f.size() - 4096));
     f.write(random_bytes(4096));
+}
+
+// The engine's shell, started on DB_FILE, takes BEGIN EXCLUSIVE and says so on its output; true
+// once it has said so. With -bail a BEGIN that fails ends the shell before it can say it.
+bool start_lock_holder(QProcess &process, const QString &shell)
+{
+    process.start(shell, {QStringLiteral("-bail"), QDir::toNativeSeparators(DB_FILE())});
+    if (!process.waitForStarted(test_env::wait_guard_ms))
+        return false;
+    process.write("BEGIN EXCLUSIVE;\nSELECT 'holding the lock';\n");
+    const QDeadlineTimer guard(test_env::wait_guard_ms);
+    while (!process.canReadLine()) {
+        if (!process.waitForReadyRead(int(guard.remainingTime())))
+            return false;
+    }
+    return process.readLine().trimmed() == "holding the lock";
 }
 
 // Whether another program holds DB_FILE locked now, asked without waiting.
@@ -164,10 +182,13 @@ private slots:
     void restore_skips_copies_that_are_not_good_data();
     void restore_skips_copies_that_are_not_good();
     void failed_restore_puts_the_file_back();
-    void retry_goes_on_once_the_file_opens();
+    void retry_goes_on_once_the_file_is_sound_again_data();
+    void retry_goes_on_once_the_file_is_sound_again();
     void exit_with_a_damaged_database_then_next_start_warns();
     void check_beside_the_first_frame_data();
     void check_beside_the_first_frame();
+    void write_problem_names_its_cause_data();
+    void write_problem_names_its_cause();
 };
 
 void TestDatabaseCheck::initTestCase()
@@ -187,12 +208,9 @@ void TestDatabaseCheck::healthy_start_asks_nothing()
 {
     create_database();
     save_task(QStringLiteral("mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
-    ModalAnswerer boxes(300);
-    boxes.reject();
+    // Any box would run within these calls, and fail the test as one nobody expects.
     QVERIFY(prepare_database());
     QVERIFY(check_database_now());
-    QTest::qWait(350);
-    QVERIFY(boxes.seen().empty());
     QCOMPARE(only_task_title(), QStringLiteral("mine"));
 }
 
@@ -216,8 +234,10 @@ void TestDatabaseCheck::start_up_states_data()
     const QString damaged_box = QStringLiteral("خطا در پایگاه داده: فایل پایگاه داده آسیب دیده است:");
     const QString in_use_box = QStringLiteral("خطا در پایگاه داده: پایگاه داده در حال استفاده برنامه دیگری است.");
     const QString cannot_open_box = QStringLiteral("خطا در پایگاه داده: فایل پایگاه داده باز نمی‌شود:");
-    const QString read_only_box = QStringLiteral("پایگاه داده: فایل پایگاه داده قابل نوشتن نیست؛ برنامه فقط برای "
-                                                 "خواندن باز می‌شود و تغییرات ذخیره نخواهد شد.");
+    const QString read_only_box = QStringLiteral("پایگاه داده: فایل پایگاه داده قابل نوشتن نیست (فقط‌خواندنی).");
+    const QString writer_box = QStringLiteral("پایگاه داده: پایگاه داده در حال استفاده برنامه دیگری است.");
+    const QString fresh_box = QStringLiteral("پایگاه داده: برنامه با پایگاه داده تازه آغاز می‌شود. از فایل آسیب‌دیده "
+                                             "0 کار و 0 پیگیری خوانده و در آن ذخیره شد.");
     const QStringList none;
 
     QTest::newRow("seed only") << "none" << false << none << none << none << true << QStringList{db} << QString()
@@ -238,24 +258,32 @@ void TestDatabaseCheck::start_up_states_data()
                                       << QStringList{db} << QString() << "seed";
     QTest::newRow("random bytes, no backup")
         << "random" << false << QStringList{exit_text} << QStringList{damaged_box}
-        << QStringList{retry_text, exit_text} << false << QStringList{db} << db << QString();
+        << QStringList{retry_text, fresh_text, exit_text} << false << QStringList{db} << db << QString();
     QTest::newRow("random bytes, a backup left")
         << "random" << true << QStringList{exit_text} << QStringList{damaged_box}
-        << QStringList{retry_text, restore_text, exit_text} << false << QStringList{"backup", db} << db << QString();
+        << QStringList{retry_text, restore_text, fresh_text, exit_text} << false << QStringList{"backup", db} << db
+        << QString();
     QTest::newRow("random bytes, restored")
         << "random" << true << QStringList{restore_text} << QStringList{damaged_box}
-        << QStringList{retry_text, restore_text, exit_text} << true << QStringList{"backup", db, damaged} << damaged
-        << "backup";
+        << QStringList{retry_text, restore_text, fresh_text, exit_text} << true << QStringList{"backup", db, damaged}
+        << damaged << "backup";
+    // Nothing of it reads; the damaged bytes stay beside the new file.
+    QTest::newRow("random bytes, started fresh")
+        << "random" << false << QStringList{fresh_text, ok_text} << QStringList{damaged_box, fresh_box}
+        << QStringList{retry_text, fresh_text, exit_text} << true << QStringList{db, damaged} << damaged << "";
     // Opens and reads its catalogue; only the engine's check of every page finds the damage.
     QTest::newRow("a page overwritten")
         << "page overwritten" << false << QStringList{exit_text} << QStringList{damaged_box}
-        << QStringList{retry_text, exit_text} << false << QStringList{db} << db << QString();
+        << QStringList{retry_text, fresh_text, exit_text} << false << QStringList{db} << db << QString();
     // Waits out the five-second busy wait once. No restore: the file is sound, only busy.
     QTest::newRow("locked by another connection")
         << "locked" << true << QStringList{exit_text} << QStringList{in_use_box} << QStringList{retry_text, exit_text}
         << false << QStringList{"backup", db} << db << QString();
     QTest::newRow("read-only file") << "read-only" << false << QStringList{ok_text} << QStringList{read_only_box}
                                     << QStringList{ok_text} << true << QStringList{db} << db << "mine";
+    // Reads go on beside it; the start's test write waits out the five-second busy wait once.
+    QTest::newRow("another program writing") << "writer" << false << QStringList{ok_text} << QStringList{writer_box}
+                                             << QStringList{ok_text} << true << QStringList{db} << QString() << "mine";
     // A restore would not help a file that opens; the schema step itself fails.
     QTest::newRow("read-only file that needs a migration")
         << "unmigratable" << true << QStringList{exit_text} << QStringList{cannot_open_box}
@@ -302,7 +330,8 @@ void TestDatabaseCheck::start_up_states()
         write_bytes(DB_FILE(), noise);
     } else if (fixture == QLatin1String("page overwritten")) {
         make_overwritten_page(DB_FILE());
-    } else if (fixture == QLatin1String("locked") || fixture == QLatin1String("read-only")) {
+    } else if (fixture == QLatin1String("locked") || fixture == QLatin1String("read-only")
+               || fixture == QLatin1String("writer")) {
         create_database();
         save_task(QStringLiteral("mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
         if (fixture == QLatin1String("read-only")) {
@@ -329,17 +358,19 @@ void TestDatabaseCheck::start_up_states()
         other->setDatabaseName(DB_FILE());
         QVERIFY(other->open());
         QVERIFY(QSqlQuery(*other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    } else if (fixture == QLatin1String("writer")) {
+        other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other->setDatabaseName(DB_FILE());
+        QVERIFY(other->open());
+        QVERIFY(QSqlQuery(*other).exec(QStringLiteral("BEGIN IMMEDIATE")));
     }
 
-    ModalAnswerer answerer(answers.isEmpty() ? 300 : 15000);
+    // A box beyond the answers fails the test as one nobody expects.
+    ModalAnswerer answerer(15000);
     for (const QString &answer : answers)
         answerer.press(answer);
-    if (answers.isEmpty())
-        answerer.reject();
     // The start's steps, then the check that runs beside the first frame.
     const bool went_on = prepare_database() && check_database_now();
-    if (answers.isEmpty())
-        QTest::qWait(350);
     if (other) {
         QSqlQuery(*other).exec(QStringLiteral("ROLLBACK"));
         other->close();
@@ -372,14 +403,22 @@ void TestDatabaseCheck::start_up_states()
 void TestDatabaseCheck::locked_file_starts_on_the_same_data_after_retry_data()
 {
     QTest::addColumn<bool>("other_process");
-    QTest::newRow("another connection") << false;
+    QTest::addColumn<int>("retries_while_held");   // "تلاش دوباره" answered before the other lets go
+    QTest::newRow("another connection") << false << 0;
     // The engine's own shell, where it is installed, as the other program.
-    QTest::newRow("another process") << true;
+    QTest::newRow("another process") << true << 0;
+    // Every row waits out the five-second busy wait once per warning.
+    QTest::newRow("another connection, first retry while it holds on") << false << 1;
 }
 
+// The other program holds BEGIN EXCLUSIVE; the user answers "تلاش دوباره" (the first times while
+// it still holds on), the other program lets go, and the start goes on with the data as it was:
+// each warning says the file is in use, none calls it damaged or offers a restore, and the check
+// beside the first frame finds nothing either.
 void TestDatabaseCheck::locked_file_starts_on_the_same_data_after_retry()
 {
     QFETCH(bool, other_process);
+    QFETCH(int, retries_while_held);
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (other_process && shell.isEmpty())
         QSKIP("no sqlite3 shell here to hold the lock from another process");
@@ -393,14 +432,11 @@ void TestDatabaseCheck::locked_file_starts_on_the_same_data_after_retry()
     QSqlDatabase other;
     std::function<void()> release;
     if (other_process) {
-        process.start(shell, {QDir::toNativeSeparators(DB_FILE())});
-        QVERIFY(process.waitForStarted());
-        process.write("BEGIN EXCLUSIVE;\nSELECT count(*) FROM sqlite_master;\n");
-        QTRY_VERIFY_WITH_TIMEOUT(lock_is_held(), 10000);
+        QVERIFY2(start_lock_holder(process, shell), process.readAllStandardError().constData());
         release = [&process] {
             process.write("ROLLBACK;\n.quit\n");
             process.closeWriteChannel();
-            process.waitForFinished(5000);
+            process.waitForFinished(test_env::wait_guard_ms);
         };
     } else {
         other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
@@ -409,8 +445,11 @@ void TestDatabaseCheck::locked_file_starts_on_the_same_data_after_retry()
         QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
         release = [&other] { QSqlQuery(other).exec(QStringLiteral("ROLLBACK")); };
     }
+    QVERIFY(lock_is_held());
 
-    ModalAnswerer boxes(15000);
+    ModalAnswerer boxes;
+    for (int i = 0; i < retries_while_held; ++i)
+        boxes.press(retry_text);
     boxes.act([&release](QWidget *modal) {
         // The other program ends its transaction; the user tries again.
         release();
@@ -420,14 +459,23 @@ void TestDatabaseCheck::locked_file_starts_on_the_same_data_after_retry()
     });
     QVERIFY(prepare_database());
     QVERIFY(boxes.all_answered());
-    QCOMPARE(boxes.seen().size(), size_t(1));
     QCOMPARE(box_heads(boxes),
-             QStringList{QStringLiteral("خطا در پایگاه داده: پایگاه داده در حال استفاده برنامه دیگری است.")});
-    QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, exit_text}));
+             QStringList(retries_while_held + 1,
+                         QStringLiteral("خطا در پایگاه داده: پایگاه داده در حال استفاده برنامه دیگری است.")));
+    for (const ModalAnswerer::Seen &seen : boxes.seen())
+        QCOMPARE(seen.buttons, (QStringList{retry_text, exit_text}));
     if (!other_process) {
         other.close();
         other = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+    {
+        BackgroundDatabaseCheck check;
+        QSignalSpy passed(&check, &BackgroundDatabaseCheck::passed);
+        QSignalSpy failed(&check, &BackgroundDatabaseCheck::failed);
+        check.start();
+        QTRY_COMPARE_WITH_TIMEOUT(passed.count() + failed.count(), 1, test_env::wait_guard_ms);
+        QCOMPARE(failed.count(), 0);
     }
     QCOMPARE(only_task_title(), QStringLiteral("mine"));
     QCOMPARE(bytes_of(DB_FILE()), before);
@@ -477,17 +525,35 @@ void TestDatabaseCheck::failed_restore_puts_the_file_back()
     QVERIFY(boxes.all_answered());
     // The warning comes back, instead of a start on a new empty database.
     QCOMPARE(boxes.seen().size(), size_t(2));
-    QCOMPARE(boxes.seen().at(1).buttons, (QStringList{retry_text, restore_text, exit_text}));
+    QCOMPARE(boxes.seen().at(1).buttons, (QStringList{retry_text, restore_text, fresh_text, exit_text}));
     QCOMPARE(bytes_of(DB_FILE()), noise);
     QVERIFY(QDir(APP_DATA_PATH()).entryList({QStringLiteral("*.damaged-*")}).isEmpty());
 }
 
-void TestDatabaseCheck::retry_goes_on_once_the_file_opens()
+void TestDatabaseCheck::retry_goes_on_once_the_file_is_sound_again_data()
 {
+    QTest::addColumn<bool>("running");              // the check of a running start, else the start's steps
+    QTest::addColumn<int>("retries_while_damaged"); // "تلاش دوباره" answered before the file is put right
+    QTest::newRow("at start") << false << 0;
+    QTest::newRow("at start, first retry on the damaged file") << false << 1;
+    QTest::newRow("while running") << true << 0;
+    QTest::newRow("while running, first retry on the damaged file") << true << 1;
+}
+
+// Meanwhile the user puts a good file back by hand and answers "تلاش دوباره": the program goes on
+// with that file, neither restored from the backup nor kept aside as damaged. A retry on a file
+// that is still damaged brings the warning back.
+void TestDatabaseCheck::retry_goes_on_once_the_file_is_sound_again()
+{
+    QFETCH(bool, running);
+    QFETCH(int, retries_while_damaged);
     write_bytes(DB_FILE(), noise);
+    make_backup(QStringLiteral("database_1405-05-01_09-00-00.db"), QStringLiteral("backup"),
+                QDateTime(QDate(2026, 7, 1), QTime(9, 0)));
     ModalAnswerer boxes;
+    for (int i = 0; i < retries_while_damaged; ++i)
+        boxes.press(retry_text);
     boxes.act([](QWidget *modal) {
-        // Meanwhile the user puts a good file back by hand.
         QFile::remove(DB_FILE());
         create_database();
         save_task(QStringLiteral("by hand"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
@@ -495,10 +561,12 @@ void TestDatabaseCheck::retry_goes_on_once_the_file_opens()
             if (button->text() == retry_text)
                 button->click();
     });
-    QVERIFY(prepare_database());
+    QVERIFY(running ? check_database_now() : prepare_database());
     QVERIFY(boxes.all_answered());
-    QCOMPARE(boxes.seen().size(), size_t(1));
+    QCOMPARE(box_heads(boxes), QStringList(retries_while_damaged + 1,
+                                           QStringLiteral("خطا در پایگاه داده: فایل پایگاه داده آسیب دیده است:")));
     QCOMPARE(only_task_title(), QStringLiteral("by hand"));
+    QCOMPARE(data_folder_names(), (QStringList{"backup", "database.db"}));
 }
 
 void TestDatabaseCheck::restore_skips_copies_that_are_not_good_data()
@@ -550,8 +618,8 @@ void TestDatabaseCheck::restore_skips_copies_that_are_not_good()
     } else {
         // The box says so, and offers no restore that would only copy a bad file again.
         QVERIFY(!started);
-        QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, exit_text}));
-        QVERIFY2(boxes.seen().at(0).text.endsWith(QStringLiteral("\nنسخه پشتیبان سالمی برای بازیابی پیدا نشد.")),
+        QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, fresh_text, exit_text}));
+        QVERIFY2(boxes.seen().at(0).text.contains(QStringLiteral("\nنسخه پشتیبان سالمی برای بازیابی پیدا نشد.\n")),
                  qPrintable(boxes.seen().at(0).text));
         QCOMPARE(bytes_of(DB_FILE()), noise);
     }
@@ -575,7 +643,7 @@ void TestDatabaseCheck::exit_with_a_damaged_database_then_next_start_warns()
     QVERIFY(check_database_now());
     QVERIFY(boxes.all_answered());
     QCOMPARE(box_heads(boxes), QStringList{QStringLiteral("خطا در پایگاه داده: فایل پایگاه داده آسیب دیده است:")});
-    QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, restore_text, exit_text}));
+    QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, restore_text, fresh_text, exit_text}));
     QCOMPARE(only_task_title(), QStringLiteral("good"));
     QCOMPARE(check_file_integrity(DB_FILE(), true).state, Integrity::sound);
 }
@@ -615,7 +683,7 @@ void TestDatabaseCheck::check_beside_the_first_frame()
         check.start();
         // The answer comes through the event loop, never during start().
         QCOMPARE(failed.count() + passed.count(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(failed.count() + passed.count(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count() + passed.count(), 1, test_env::wait_guard_ms);
         QCOMPARE(failed.count(), fails ? 1 : 0);
         if (fails)
             QVERIFY(!failed.at(0).at(0).toString().isEmpty());
@@ -628,6 +696,39 @@ void TestDatabaseCheck::check_beside_the_first_frame()
     }
     // Only read.
     QCOMPARE(bytes_of(DB_FILE()), before);
+}
+
+void TestDatabaseCheck::write_problem_names_its_cause_data()
+{
+    // The engine's result code, then the notice's first two lines: the cause in the failed-write
+    // warning's words, and what it means for the run.
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("consequence");
+    const QString read_only = QStringLiteral("برنامه فقط برای خواندن باز می‌شود و تغییرات ذخیره نخواهد شد.");
+    QTest::newRow("disk full") << 13 << QStringLiteral("دیسک پر است.")
+                               << QStringLiteral("تا وقتی روی دیسک جا باز نشود، تغییرات ذخیره نخواهد شد.");
+    QTest::newRow("read-only file") << 8 << QStringLiteral("فایل پایگاه داده قابل نوشتن نیست (فقط‌خواندنی).")
+                                    << read_only;
+    QTest::newRow("read-only folder") << (8 | 6 << 8)
+                                      << QStringLiteral("پوشه پایگاه داده قابل نوشتن نیست (فقط‌خواندنی).") << read_only;
+    QTest::newRow("another program's writer") << 5 << QStringLiteral("پایگاه داده در حال استفاده برنامه دیگری است.")
+                                              << QStringLiteral("تا وقتی آن برنامه کارش را تمام نکند، ذخیره تغییرات "
+                                                                "ممکن است انجام نشود.");
+    QTest::newRow("anything else") << 10 << QStringLiteral("در فایل پایگاه داده نمی‌توان نوشت.")
+                                   << QStringLiteral("تغییرات ذخیره نخواهد شد.");
+}
+
+void TestDatabaseCheck::write_problem_names_its_cause()
+{
+    QFETCH(int, code);
+    QFETCH(QString, cause);
+    QFETCH(QString, consequence);
+    const QStringList lines = write_problem_text(DbError(QStringLiteral("engine text"), code)).split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), cause);
+    QCOMPARE(lines.value(1), consequence);
+    QCOMPARE(lines.value(2), QDir::toNativeSeparators(DB_FILE()));
+    QCOMPARE(lines.last(), QStringLiteral("engine text"));
 }
 
 KAVIMOR_TEST_MAIN(TestDatabaseCheck)

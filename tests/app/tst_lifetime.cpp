@@ -1,8 +1,10 @@
 #include "app/database_check.h"
 #include "app/lifetime.h"
+#include "app/tray_requests.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "dashboard/ui_main.h"
+#include "report/report_window.h"
 #include "store/paths.h"
 #include "store/connection.h"
 #include "store/backup.h"
@@ -21,6 +23,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -57,14 +60,14 @@ struct Run {
         today_widget.show();
     }
 
-    // Runs the event loop with `trigger` queued; a stuck loop ends with 99 after five seconds.
+    // Runs the event loop with `trigger` queued; a stuck loop ends with 99 at the wait guard.
     int exec(const std::function<void()> &trigger)
     {
         QTimer::singleShot(0, &lifetime, trigger);
         QTimer watchdog;
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        watchdog.start(5000);
+        watchdog.start(test_env::wait_guard_ms);
         return QCoreApplication::exec();
     }
 };
@@ -177,6 +180,9 @@ void TestLifetime::real_exit()
             QMessageBox box;
             box.addButton(QStringLiteral("یک"), QMessageBox::AcceptRole);
             box.addButton(QStringLiteral("دو"), QMessageBox::AcceptRole);
+            // The box is this test's own, and the exit is what must close it.
+            ModalAnswerer boxes;
+            boxes.leave_open();
             if (way == QLatin1String("exit in box")) {
                 QTimer::singleShot(50, lifetime, [lifetime] {
                     lifetime->exit_application();
@@ -239,7 +245,7 @@ void TestLifetime::widget_first_shows_after_a_second()
     QCOMPARE(run.widget_showings, 0);
     // A hide request within the first second does not cancel the first showing.
     QTimer::singleShot(200, &run.lifetime, &AppLifetime::hide_today_widget);
-    QTRY_COMPARE_WITH_TIMEOUT(run.widget_showings, 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(run.widget_showings, 1, test_env::wait_guard_ms);
     QVERIFY(run.today_widget.isVisible());
     QTest::qWait(1200);
     QCOMPARE(run.widget_showings, 1);
@@ -269,7 +275,7 @@ void TestLifetime::tray_is_asked_at_each_close()
 void TestLifetime::failed_backup_data()
 {
     QTest::addColumn<QString>("way");
-    QTest::addColumn<bool>("warned");
+    QTest::addColumn<bool>("warned");   // at the exit; otherwise on the main page of the next start
     QTest::newRow("tray exit") << "exit" << true;
     QTest::newRow("SIGTERM") << "SIGTERM" << false;
     QTest::newRow("end of session") << "session" << false;
@@ -282,8 +288,10 @@ void TestLifetime::failed_backup()
     // A file where the backup folder belongs: no copy can be made, as on a read-only disk.
     QVERIFY(QFile(BACKUP_FOLDER()).open(QIODevice::WriteOnly));
     Run run;
-    ModalAnswerer boxes(warned ? 5000 : 300);
-    boxes.press(QStringLiteral("باشه"));
+    // Without the warning, a box would fail the test as one nobody expects.
+    ModalAnswerer boxes;
+    if (warned)
+        boxes.press(QStringLiteral("باشه"));
     AppLifetime *lifetime = &run.lifetime;
     const int code = run.exec([&] {
         if (way == QLatin1String("exit"))
@@ -293,8 +301,6 @@ void TestLifetime::failed_backup()
         else
             lifetime->end_session();
     });
-    if (!warned)
-        QTest::qWait(350);
     QCOMPARE(code, 0);
     QCOMPARE(boxes.seen().size(), size_t(warned ? 1 : 0));
     if (warned) {
@@ -305,6 +311,27 @@ void TestLifetime::failed_backup()
         // The system's own reason follows.
         QVERIFY(lines.size() >= 2 && !lines.at(1).isEmpty());
     }
+
+    // The next start tells of a copy nobody was told of, once, on its main page.
+    for (const bool first_start : {true, false}) {
+        MainPage page;
+        tell_missed_exit_copy(page);
+        auto *notice = page.findChild<QFrame *>(QStringLiteral("pageNotice"));
+        const bool told = !warned && first_start;
+        QCOMPARE(notice && notice->isVisibleTo(&page), told);
+        if (told) {
+            const QString text = notice->findChild<QLabel *>(QStringLiteral("pageNoticeText"))->text();
+            QVERIFY2(text.startsWith(QStringLiteral("در آخرین خروج از برنامه (")), qPrintable(text));
+            QVERIFY2(text.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral(") نسخه پشتیبان گرفته نشد.")),
+                     qPrintable(text));
+            // It stands in the logo's place; its button puts it away and the logo back.
+            auto *logo = page.findChild<QLabel *>(QStringLiteral("brandLogo"));
+            QVERIFY(!logo->isVisibleTo(&page));
+            notice->findChild<QPushButton *>(QStringLiteral("pageNoticeButton"))->click();
+            QVERIFY(!notice->isVisibleTo(&page));
+            QVERIFY(logo->isVisibleTo(&page));
+        }
+    }
 }
 
 void TestLifetime::real_tray_menu_data()
@@ -314,6 +341,7 @@ void TestLifetime::real_tray_menu_data()
     QTest::newRow("double click on the icon") << "double click";
     QTest::newRow("widget entry") << "show widget";
     QTest::newRow("hide-widget entry") << "hide widget";
+    QTest::newRow("report entry") << "report";
     QTest::newRow("closing the main page") << "close";
     QTest::newRow("exit entry") << "exit";
 }
@@ -330,6 +358,7 @@ void TestLifetime::real_tray_menu()
     TrayNotificationManager tray(qApp);
     AppLifetime lifetime;
     connect_tray_to_lifetime(tray, lifetime);
+    connect_tray_to_windows(tray, page);
     lifetime.set_tray_available(true);
     lifetime.set_main_window(&page);
     int widget_showings = 0;
@@ -355,6 +384,12 @@ void TestLifetime::real_tray_menu()
         widget.show();
         tray.hide_widget_action->trigger();
         QVERIFY(!widget.isVisible());
+    } else if (request == QLatin1String("report")) {
+        // Also while the main page is in the background.
+        page.hide();
+        tray.report_action->trigger();
+        QVERIFY(page.report_window && page.report_window->isVisible());
+        delete page.report_window;
     } else if (request == QLatin1String("close")) {
         page.show();
         QVERIFY(!page.close());
@@ -371,7 +406,7 @@ void TestLifetime::real_tray_menu()
         QTimer::singleShot(0, tray.exit_action, &QAction::trigger);
         QTimer watchdog;
         QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        watchdog.start(5000);
+        watchdog.start(test_env::wait_guard_ms);
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(lifetime.is_real_exit());
         QVERIFY(!page.isVisible());
@@ -398,7 +433,7 @@ void TestLifetime::later_start_hands_over_to_the_running_copy()
     // A later start on the same folder is told to leave, and the running copy shows itself.
     SingleInstance second(data.path());
     QVERIFY(!second.claim());
-    QTRY_VERIFY(run.main_window.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(run.main_window.isVisible(), test_env::wait_guard_ms);
     QCOMPARE(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), files);
 
     // Another data folder is another user's program.
@@ -411,6 +446,7 @@ void TestLifetime::damaged_database_found_while_running_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::newRow("restore") << QStringLiteral("بازیابی آخرین نسخه پشتیبان");
+    QTest::newRow("start fresh") << QStringLiteral("شروع با پایگاه داده تازه");
     QTest::newRow("leave") << QStringLiteral("خروج");
 }
 
@@ -447,10 +483,12 @@ void TestLifetime::damaged_database_found_while_running()
     connect_database_check(check, page, lifetime);
     page.show();
     const bool leave = answer == QStringLiteral("خروج");
-    ModalAnswerer boxes(3000);
+    const bool fresh = answer == QStringLiteral("شروع با پایگاه داده تازه");
+    // The box comes when the check's own thread, of low priority, has read the whole file.
+    ModalAnswerer boxes(test_env::wait_guard_ms);
     boxes.press(answer);
-    // Any box after it would be answered and seen.
-    if (leave)
+    // Any box after it would be answered and seen; a fresh start tells what it saved.
+    if (leave || fresh)
         boxes.press(QStringLiteral("باشه"));
     if (leave) {
         // Leaving is the real exit, so it is answered inside the run's event loop.
@@ -458,7 +496,7 @@ void TestLifetime::damaged_database_found_while_running()
         QTimer::singleShot(0, &check, &BackgroundDatabaseCheck::start);
         QTimer watchdog;
         QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        watchdog.start(10000);
+        watchdog.start(test_env::wait_guard_ms);
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(lifetime.is_real_exit());
         QCOMPARE(boxes.seen().size(), size_t(1));
@@ -468,10 +506,20 @@ void TestLifetime::damaged_database_found_while_running()
         return;
     }
     check.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!boxes.seen().empty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.seen().empty(), test_env::wait_guard_ms);
     QTRY_VERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا در پایگاه داده"));
     QVERIFY(!lifetime.is_real_exit());
+    int expected_total = 3;
+    if (fresh) {
+        // The page counts what the fresh database holds: what still read of the damaged file.
+        QCOMPARE(boxes.seen().size(), size_t(2));
+        Connection db;
+        expected_total = db.scalar(QStringLiteral("SELECT count(*) FROM tasks")).toInt();
+        QVERIFY(expected_total > 3);
+        QVERIFY2(boxes.seen().at(1).text.contains(QStringLiteral(" %1 کار ").arg(expected_total)),
+                 qPrintable(boxes.seen().at(1).text));
+    }
     // The page counts the restored copy.
     QLabel *total = nullptr;
     for (const StatCard *stat : page.findChildren<StatCard *>(QStringLiteral("statCard"))) {
@@ -479,7 +527,7 @@ void TestLifetime::damaged_database_found_while_running()
             total = stat->findChild<QLabel *>(QStringLiteral("statValue"));
     }
     QVERIFY(total);
-    QCOMPARE(total->text(), QStringLiteral("3"));
+    QCOMPARE(total->text(), QString::number(expected_total));
 }
 
 void TestLifetime::program_ends_cleanly_on_sigterm_data()
@@ -532,9 +580,9 @@ void TestLifetime::program_ends_cleanly_on_sigterm()
     const QString data = QDir(appdata.path()).filePath(QStringLiteral("Kavimor"));
     // Signalled before start-up has put its handler in place, the program would simply die. Once
     // the handler is there, a signal waits in its pipe until the event loop reads it.
-    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(process.processId()).value_or(false), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(process.processId()).value_or(false), test_env::wait_guard_ms);
     process.terminate();
-    QVERIFY(process.waitForFinished(10000));
+    QVERIFY(process.waitForFinished(test_env::wait_guard_ms));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(QDir(QDir(data).filePath(QStringLiteral("backup"))).entryList(QDir::Files).size(), 1);
@@ -543,7 +591,8 @@ void TestLifetime::program_ends_cleanly_on_sigterm()
                                       "AND name IN ('tasks', 'followups')")).toInt(), 2);
     QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(name, ',') FROM pragma_table_info('tasks')")).toString(),
              QStringLiteral("id,title,task_type,sender,create_date,deadline,next_follow_date,description,"
-                            "file_path,status,priority,done_date,letter_number,letter_date,event_date,event_time"));
+                            "file_path,status,priority,done_date,letter_number,letter_date,event_date,event_time,"
+                            "follow_time"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(title, ',') FROM tasks")).toString(),
              old_database ? QStringLiteral("one,two") : QString());
 }
@@ -577,12 +626,12 @@ void TestLifetime::two_programs_on_one_data_folder()
     QProcess first;
     start(first);
     // Running: start-up has put its signal handler in place, after the data steps.
-    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(first.processId()).value_or(false), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(first.processId()).value_or(false), test_env::wait_guard_ms);
     const QStringList files = listing();
 
     QProcess second;
     start(second);
-    QVERIFY(second.waitForFinished(15000));
+    QVERIFY(second.waitForFinished(test_env::wait_guard_ms));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(listing(), files);
@@ -590,13 +639,13 @@ void TestLifetime::two_programs_on_one_data_folder()
 
     // A copy that was killed leaves its lock behind; it does not block the next start.
     first.kill();
-    QVERIFY(first.waitForFinished(10000));
+    QVERIFY(first.waitForFinished(test_env::wait_guard_ms));
     QProcess third;
     start(third);
-    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(third.processId()).value_or(false), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(third.processId()).value_or(false), test_env::wait_guard_ms);
     QCOMPARE(third.state(), QProcess::Running);
     third.terminate();
-    QVERIFY(third.waitForFinished(10000));
+    QVERIFY(third.waitForFinished(test_env::wait_guard_ms));
     QCOMPARE(third.exitCode(), 0);
     QCOMPARE(QDir(QDir(data).filePath(QStringLiteral("backup"))).entryList(QDir::Files).size(), 1);
 }

@@ -1,5 +1,6 @@
 // Every statement that reads tasks by a day, a status or a date is served by an index: none
 // walks the whole table, which at a hundred thousand tasks costs a frame or more each time.
+#include "calendar/jalali_calendar.h"
 #include "dashboard/ui_main.h"
 #include "store/clock.h"
 #include "store/connection.h"
@@ -52,13 +53,19 @@ const QList<PlanCase> &plan_cases()
     // index serves the search, so they are not here.
     static const QList<PlanCase> cases = {
         {"main page: the four counters", [] { MainPage page; }},
-        {"tray: the day's meetings and webinars", [] { TrayNotificationManager::get_active_events(app_clock::now()); }},
+        {"tray: the day's meetings, webinars and follow-up hours",
+         [] { TrayNotificationManager::get_active_events(app_clock::now()); }},
+        {"tray: the daily digest", [] {
+             TrayNotificationManager tray(qApp);
+             tray.check_digest();
+         }},
+        {"calendar: the busy days of the month shown", [] { JalaliCalendar calendar; }},
         {"day view: today", [] { read_list(day_view_list(app_clock::today_string(), app_clock::today_string())); }},
         {"day view: another day",
          [] { read_list(day_view_list(QStringLiteral("1405/01/01"), app_clock::today_string())); }},
         {"day view: today's counters", [] { day_counts(app_clock::today_string(), app_clock::today_string()); }},
-        {"all tasks: the status filter", [] { read_list(all_tasks_list(QString(), task_status::waiting)); }},
-        {"all tasks: the open filter", [] { read_list(all_tasks_list(QString(), task_status::open)); }},
+        {"all tasks: the status filter", [] { read_list(all_tasks_list({.status = task_status::waiting})); }},
+        {"all tasks: the open filter", [] { read_list(all_tasks_list({.status = task_status::open})); }},
         {"desktop widget: today's agenda",
          [] { read_list(agenda_list(app_clock::today_string(), app_clock::today_string())); }},
         {"desktop widget: another day's agenda",

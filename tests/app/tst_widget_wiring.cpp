@@ -55,7 +55,7 @@ void TestWidgetWiring::created_hidden_and_shown_a_second_later()
     // A request to hide within the first second does not stop the first showing.
     run.lifetime.hide_today_widget();
     QVERIFY(!run.widget.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(run.widget.isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.widget.isVisible(), test_env::wait_guard_ms);
     QCOMPARE(run.widget.pos(), corner_of(run.widget));
 }
 

@@ -313,8 +313,7 @@ void TestDateInput::one_dialog_per_entry()
     // The desktop gives the form the activation back when a modal dialog closes; the offscreen
     // test platform does not, so do it here.
     QVERIFY(form.activate());
-    QTest::qWait(100);
-    QVERIFY(form.field->input->hasFocus());
+    QTRY_VERIFY(form.field->input->hasFocus());
     QCOMPARE(answers.seen().size(), size_t(1));
 }
 
@@ -337,8 +336,7 @@ void TestDateInput::window_activation_opens_nothing()
     elsewhere.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
     QVERIFY(form.activate());
-    QTest::qWait(100);
-    QVERIFY(form.field->input->hasFocus());
+    QTRY_VERIFY(form.field->input->hasFocus());
     QCOMPARE(answers.seen().size(), opened_by_shortcut);
 }
 
@@ -355,8 +353,7 @@ void TestDateInput::focus_after_a_warning_opens_nothing()
     ModalAnswerer answers;
     answers.reject();   // closes a dialog that should not appear
     form.field->focus_field();
-    QTest::qWait(100);
-    QVERIFY(form.field->input->hasFocus());
+    QTRY_VERIFY(form.field->input->hasFocus());
     QCOMPARE(answers.seen().size(), size_t(0));
     // The field still opens its calendar for the user's own moves.
     QTest::mouseClick(form.field->calendar_button, Qt::LeftButton);

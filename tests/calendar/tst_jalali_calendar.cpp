@@ -1,11 +1,15 @@
 #include "calendar/jalali_calendar.h"
 #include "store/clock.h"
+#include "store/connection.h"
+#include "store/database.h"
 #include "store/jalali.h"
+#include "store/vocabulary.h"
 #include "support/test_env.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -94,6 +98,7 @@ private slots:
     void other_closes_reject();
     void today_look_data();
     void today_look();
+    void busy_days();
 };
 
 void TestJalaliCalendar::month_lengths_data()
@@ -365,6 +370,95 @@ void TestJalaliCalendar::today_look()
     QCOMPARE(today_info(calendar)->text(), footer);
     show_month(calendar, calendar.shown_year() - 1, calendar.shown_month());
     QVERIFY(today_buttons(calendar).isEmpty());
+}
+
+namespace {
+
+// Dark pixels (the count's digits; the border and the background are light, and outside the
+// rounded border nothing is drawn) in the lower left corner of a day button, clear of the day's
+// own number, where the count is drawn.
+int dark_pixels_in_corner(QPushButton *button)
+{
+    const QImage image = button->grab().toImage();
+    int dark = 0;
+    for (int x = 3; x < 13; ++x)
+        for (int y = image.height() - 14; y < image.height() - 2; ++y)
+            dark += qAlpha(image.pixel(x, y)) > 128 && qRed(image.pixel(x, y)) < 160 ? 1 : 0;
+    return dark;
+}
+
+} // namespace
+
+// A month with tasks on its 1st, its 15th (three), its 31st and a Friday shows those numbers and
+// no other, and the days around it that the grid does not show have none.
+void TestJalaliCalendar::busy_days()
+{
+    test_env::fresh_data_folder();
+    test_env::create_schema();
+    {
+        const QVariant open = task_status::open, none;
+        const struct {
+            QString type;
+            QVariant status;
+            QString follow, event;
+        } tasks[] = {
+            {task_type::letter, open, QStringLiteral("1405/06/01"), {}},
+            {task_type::call, open, QStringLiteral("1405/06/15"), {}},
+            {task_type::meeting, open, {}, QStringLiteral("1405/06/15")},
+            {task_type::webinar, task_status::waiting, QStringLiteral("1405/06/20"), QStringLiteral("1405/06/15")},
+            {task_type::note, none, QStringLiteral("1405/06/31"), {}},
+            {task_type::other, open, QStringLiteral("1405/06/13"), {}},   // a Friday
+            // None of these is due on a day of the month.
+            {task_type::letter, task_status::done, QStringLiteral("1405/06/02"), {}},
+            {task_type::call, open, QStringLiteral("1405/6/4"), {}},
+            {task_type::meeting, open, QStringLiteral("1405/06/05"), {}},
+            {task_type::call, open, QStringLiteral("1405/05/31"), {}},
+            {task_type::call, open, QStringLiteral("1405/07/01"), {}},
+        };
+        Connection db;
+        for (const auto &task : tasks)
+            db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, status, next_follow_date, event_date) "
+                                   "VALUES ('کار', ?, ?, ?, ?)"),
+                    {task.type, task.status, task.follow, task.event});
+        db.commit();
+    }
+
+    JalaliCalendar calendar;
+    show_month(calendar, 1405, 6);   // starts on a Sunday, 31 days: the grid shows no other month's days
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    QMap<int, int> shown;
+    QMap<int, QRect> cells;
+    for (int i = 0; i < days_layout(calendar)->count(); ++i) {
+        auto *button = qobject_cast<DayButton *>(days_layout(calendar)->itemAt(i)->widget());
+        QVERIFY(button);
+        if (button->due_count() > 0)
+            shown.insert(button->day(), button->due_count());
+        cells.insert(button->day(), button->geometry());
+    }
+    QCOMPARE(shown, (QMap<int, int>{{1, 1}, {13, 1}, {15, 3}, {31, 1}}));
+    QVERIFY2(!button_at(calendar, 0, 0), "the cell before day 1 stays empty");
+    QCOMPARE(day_button(calendar, 13)->objectName(), QStringLiteral("fridayButton"));
+    QCOMPARE(qobject_cast<DayButton *>(day_button(calendar, 15))->count_text(), QStringLiteral("3"));
+    QCOMPARE(day_button(calendar, 15)->toolTip(), QStringLiteral("3 کار"));
+    QVERIFY(dark_pixels_in_corner(day_button(calendar, 15)) > 0);
+    QCOMPARE(dark_pixels_in_corner(day_button(calendar, 16)), 0);
+    QVERIFY(day_button(calendar, 16)->toolTip().isEmpty());
+
+    // Each month shown is counted afresh.
+    next_btn(calendar)->click();
+    QCOMPARE(qobject_cast<DayButton *>(day_button(calendar, 1))->due_count(), 1);
+    QCOMPARE(qobject_cast<DayButton *>(day_button(calendar, 15))->due_count(), 0);
+
+    // The counts take no room of their own: the grid is laid out as for a month without tasks.
+    test_env::fresh_data_folder();
+    JalaliCalendar idle;
+    show_month(idle, 1405, 6);
+    idle.resize(calendar.size());
+    idle.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&idle));
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        QCOMPARE(day_button(idle, it.key())->geometry(), it.value());
 }
 
 KAVIMOR_TEST_MAIN(TestJalaliCalendar)

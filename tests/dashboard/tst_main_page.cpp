@@ -4,6 +4,8 @@
 #include "dashboard/ui_main.h"
 #include "forms/form_fixture.h"
 #include "forms/task_form.h"
+#include "report/report_window.h"
+#include "report/saving.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/vocabulary.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 
@@ -113,6 +116,9 @@ private slots:
     void navigation_cards_open_the_views();
     void card_clicks_data();
     void card_clicks();
+    void report_entry_opens_one_window_data();
+    void report_entry_opens_one_window();
+    void all_tasks_export_reaches_the_save_dialog();
     void fits_with_the_real_look_data();
     void fits_with_the_real_look();
 };
@@ -397,6 +403,75 @@ void TestMainPage::card_clicks()
     QTest::mousePress(&card, button, {}, inside);
     QTest::mouseRelease(&card, button, {}, release_outside ? QPoint(-40, card.height() + 60) : inside);
     QCOMPARE(spy.count(), clicks);
+}
+
+void TestMainPage::report_entry_opens_one_window_data()
+{
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("readable tasks") << true;
+    QTest::newRow("unreadable tasks") << false;
+}
+
+void TestMainPage::report_entry_opens_one_window()
+{
+    QFETCH(bool, readable);
+    if (!readable) {
+        Connection db;
+        db.exec(QStringLiteral("DROP TABLE tasks"));
+        db.commit();
+    }
+    MainPage page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto *entry = page.findChild<QPushButton *>(QStringLiteral("footerReport"));
+    QVERIFY(entry);
+    ModalAnswerer boxes;
+    if (!readable)
+        boxes.press(form_fixture::ok_text);
+    entry->click();
+    QVERIFY(boxes.all_answered());
+    if (!readable) {
+        // Told why, and no window; the page stays.
+        QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("خواندن گزارش از پایگاه داده انجام نشد.")));
+        QVERIFY(!page.report_window);
+        QVERIFY(page.isVisible());
+        return;
+    }
+    const QPointer<ReportWindow> window = page.report_window;
+    QVERIFY(window && window->isVisible());
+    // The page stays beside it, and a second press brings the same window forward.
+    QVERIFY(page.isVisible());
+    entry->click();
+    QCOMPARE(page.report_window, window);
+    window->close();
+    QTRY_VERIFY(window.isNull());
+}
+
+void TestMainPage::all_tasks_export_reaches_the_save_dialog()
+{
+    MainPage page;
+    page.open_all_tasks();
+    QWidget *view = page.all_tasks_window;
+    QVERIFY(view);
+    int asked = 0;
+    QWidget *asked_over = nullptr;
+    const report_saving::SaveChooser real = report_saving::save_chooser();
+    report_saving::save_chooser() = [&](QWidget *parent, const QString &, const QString &, const QString &,
+                                        const QString &) {
+        ++asked;
+        asked_over = parent;
+        return QString();   // the user cancels
+    };
+    auto restore = qScopeGuard([real] { report_saving::save_chooser() = real; });
+    QPushButton *export_button = nullptr;
+    for (QPushButton *button : view->findChildren<QPushButton *>())
+        if (button->text().endsWith(QStringLiteral("خروجی اکسل")))
+            export_button = button;
+    QVERIFY(export_button);
+    export_button->click();
+    QCOMPARE(asked, 1);
+    QCOMPARE(asked_over, view);
+    view->close();
 }
 
 void TestMainPage::fits_with_the_real_look_data()

@@ -91,8 +91,12 @@ inline QString off_form_column(const QVariantMap &row)
         if (!value.isEmpty() && !date.match(value).hasMatch())
             return QString::fromLatin1(column);
     }
-    const QString event_time = row.value("event_time").toString();
-    return event_time.isEmpty() || time.match(event_time).hasMatch() ? QString() : QStringLiteral("event_time");
+    for (const char *column : {"event_time", "follow_time"}) {
+        const QString value = row.value(column).toString();
+        if (!value.isEmpty() && !time.match(value).hasMatch())
+            return QString::fromLatin1(column);
+    }
+    return QString();
 }
 
 inline int count(const QString &table)
@@ -213,6 +217,7 @@ struct TaskFormParts {
           event_time_input(part<QLineEdit>(form, QStringLiteral("eventTimeInput"))),
           deadline_input(field<DateInput>(form, QStringLiteral("مهلت نهایی"))),
           follow_input(field<DateInput>(form, QStringLiteral("تاریخ پیگیری بعدی"))),
+          follow_time_input(part<QLineEdit>(form, QStringLiteral("followTimeInput"))),
           desc_input(part<QTextEdit>(form, QStringLiteral("descInput"))),
           title_label(label_of(form, title_input)),
           letter_date_label(label_of(form, letter_date_input)),
@@ -241,6 +246,7 @@ struct TaskFormParts {
     QLineEdit *event_time_input;
     DateInput *deadline_input;
     DateInput *follow_input;
+    QLineEdit *follow_time_input;
     QTextEdit *desc_input;
     QLabel *title_label;
     QLabel *letter_date_label;
@@ -268,6 +274,7 @@ struct EditTaskParts {
           create_date_input(part<DateInput>(form, QStringLiteral("createDateInput"))),
           deadline_input(part<DateInput>(form, QStringLiteral("deadlineInput"))),
           follow_input(part<DateInput>(form, QStringLiteral("followInput"))),
+          follow_time_input(part<QLineEdit>(form, QStringLiteral("followTimeInput"))),
           desc_input(part<QTextEdit>(form, QStringLiteral("descInput"))),
           file_name_label(part<QLabel>(form, QStringLiteral("attachmentName"))),
           file_button(part<QPushButton>(form, QStringLiteral("editFileButton"))),
@@ -285,6 +292,7 @@ struct EditTaskParts {
     DateInput *create_date_input;
     DateInput *deadline_input;
     DateInput *follow_input;
+    QLineEdit *follow_time_input;
     QTextEdit *desc_input;
     QLabel *file_name_label;
     QPushButton *file_button;
@@ -304,6 +312,7 @@ struct FollowUpParts {
           result_input(part<QTextEdit>(form, QStringLiteral("resultInput"))),
           counter_label(part<QLabel>(form, QStringLiteral("counterLabel"))),
           next_input(part<DateInput>(form, QStringLiteral("nextInput"))),
+          next_time_input(part<QLineEdit>(form, QStringLiteral("followTimeInput"))),
           save_button(part<QPushButton>(form, QStringLiteral("followSaveButton"))),
           header_icon(part<QLabel>(form, QStringLiteral("followHeaderIcon"))),
           page_title(part<QLabel>(form, QStringLiteral("followTitle"))),
@@ -315,6 +324,7 @@ struct FollowUpParts {
     QTextEdit *result_input;
     QLabel *counter_label;
     DateInput *next_input;
+    QLineEdit *next_time_input;
     QPushButton *save_button;
     QLabel *header_icon;
     QLabel *page_title;

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMap>
+#include <QSqlQuery>
 #include <QTextEdit>
 
 namespace {
@@ -47,6 +49,10 @@ private slots:
     void round_trip_keeps_values_data();
     void round_trip_keeps_values();
     void writes_the_eight_columns_only();
+    void unedited_save_leaves_the_row_byte_identical_data();
+    void unedited_save_leaves_the_row_byte_identical();
+    void one_changed_field_writes_its_column_only_data();
+    void one_changed_field_writes_its_column_only();
     void meeting_from_the_new_task_form();
     void attachment_data();
     void attachment();
@@ -61,6 +67,8 @@ private slots:
     void moving_an_event();
     void typed_dates_data();
     void typed_dates();
+    void follow_up_hour_data();
+    void follow_up_hour();
 };
 
 void TestEditTask::init() { form_fixture::start_case(); }
@@ -92,7 +100,7 @@ void TestEditTask::round_trip_keeps_values_data()
 {
     QTest::addColumn<QString>("stored_type");
     QTest::addColumn<QVariant>("description");
-    QTest::addColumn<QString>("saved_type");
+    QTest::addColumn<QString>("shown_type");
     QTest::addColumn<QString>("saved_description");
     QTest::newRow("markup-like description") << task_type::note << QVariant(QStringLiteral("<b>x</b> & y"))
                                              << task_type::note << QStringLiteral("<b>x</b> & y");
@@ -101,23 +109,24 @@ void TestEditTask::round_trip_keeps_values_data()
     QTest::newRow("entities and lines") << task_type::call << QVariant(QStringLiteral("a &amp; b\n&lt;c&gt;"))
                                         << task_type::call << QStringLiteral("a &amp; b\n&lt;c&gt;");
     QTest::newRow("null description") << task_type::webinar << QVariant() << task_type::webinar << QString();
-    QTest::newRow("unknown type becomes letter") << QStringLiteral("کار اداری") << QVariant(QStringLiteral("-"))
-                                                 << task_type::letter << QStringLiteral("-");
+    // Shown as a letter; untouched, it keeps its own type.
+    QTest::newRow("unknown type") << QStringLiteral("کار اداری") << QVariant(QStringLiteral("-")) << task_type::letter
+                                  << QStringLiteral("-");
 }
 
 void TestEditTask::round_trip_keeps_values()
 {
     QFETCH(QString, stored_type);
     QFETCH(QVariant, description);
-    QFETCH(QString, saved_type);
+    QFETCH(QString, shown_type);
     QFETCH(QString, saved_description);
     const int id = form_fixture::insert_full_task(stored_type, description, QVariant());
     EditTask form(id);
     const form_fixture::EditTaskParts f(form);
-    QCOMPARE(f.type_input->currentText(), saved_type);
+    QCOMPARE(f.type_input->currentText(), shown_type);
     QVERIFY(save_and_confirm(form));
     const QVariantMap row = form_fixture::task(id);
-    QCOMPARE(row.value("task_type").toString(), saved_type);
+    QCOMPARE(row.value("task_type").toString(), stored_type);
     QCOMPARE(row.value("description").toString(), saved_description);
     QCOMPARE(row.value("title").toString(), QStringLiteral("عنوان"));
     QCOMPARE(row.value("create_date").toString(), QStringLiteral("1405/01/10"));
@@ -148,8 +157,120 @@ void TestEditTask::writes_the_eight_columns_only()
     QVERIFY(!row.value("next_follow_date").isNull() && row.value("next_follow_date").toString().isEmpty());
     QCOMPARE(row.value("description").toString(), QStringLiteral("جدید"));
     for (const char *column : {"status", "priority", "done_date", "letter_number", "letter_date", "event_date",
-                               "event_time", "file_path"})
+                               "event_time", "follow_time", "file_path"})
         QVERIFY2(row.value(column) == before.value(column), column);
+}
+
+namespace {
+
+// A row as another program stored it, with what a form would show otherwise than it is stored:
+// a title longer than any field's limit, a type the form does not offer, no-break spaces and
+// spaces at the edges, CRLF and U+2028 line breaks, bytes that are no UTF-8, dates in other
+// writings, a Gregorian date, free text and a relative attachment path.
+int insert_foreign_row(const QString &type)
+{
+    Connection db;
+    db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, sender, create_date, deadline, next_follow_date, "
+                           "description, file_path, status, priority, done_date, letter_number, letter_date, "
+                           "event_date, event_time) VALUES (?, ?, ?, ?, ?, ?, ? || CAST(X'C328FFFE41' AS TEXT), ?, "
+                           "NULL, 7, '', ?, ?, ?, ?)"),
+            {QString(40000, QChar(u'ع')), type, QStringLiteral("  شخص\u00A0محترم  "), QStringLiteral("1405/6/1"),
+             QStringLiteral("2026/12/20"), QStringLiteral("بعد از عید"),
+             QStringLiteral("  سطر یک\r\nسطر دو\u2028سطر سه\u00A0 \n\n"), QStringLiteral("attachments/نامه.pdf"),
+             QStringLiteral(" ۱۲/الف "), QStringLiteral("1405-01-09"), QStringLiteral("1405/10/1"),
+             QStringLiteral("9.30")});
+    const int id = db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt();
+    db.commit();
+    return id;
+}
+
+// Every column of the row as the engine holds it: its type and its bytes.
+QMap<QString, QString> stored_bytes(int id)
+{
+    Connection db;
+    QStringList columns;
+    QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(tasks)"));
+    while (next_row(info))
+        columns << info.value(QStringLiteral("name")).toString();
+    QMap<QString, QString> bytes;
+    for (const QString &column : columns)
+        bytes.insert(column, db.scalar(QStringLiteral("SELECT typeof(%1) || ':' || hex(%1) FROM tasks WHERE id = ?")
+                                           .arg(column),
+                                       {id})
+                                 .toString());
+    return bytes;
+}
+
+} // namespace
+
+void TestEditTask::unedited_save_leaves_the_row_byte_identical_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::newRow("a type the form does not offer") << QStringLiteral("کار اداری");
+    // Its event date and time are shown, in their stored writing.
+    QTest::newRow("a meeting") << task_type::meeting;
+}
+
+void TestEditTask::unedited_save_leaves_the_row_byte_identical()
+{
+    QFETCH(QString, type);
+    const int id = insert_foreign_row(type);
+    const QMap<QString, QString> before = stored_bytes(id);
+    EditTask form(id);
+    const form_fixture::EditTaskParts f(form);
+    form.show();
+    // The long title loads whole, past the field's own limit.
+    QCOMPARE(f.title_input->text().size(), 40000);
+
+    QVERIFY(save_and_confirm(form));
+
+    QCOMPARE(stored_bytes(id), before);
+}
+
+void TestEditTask::one_changed_field_writes_its_column_only_data()
+{
+    QTest::addColumn<QString>("field");    // object name of the field the user changes
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("title") << "titleInput" << " عنوان تازه " << "title" << "عنوان تازه";
+    QTest::newRow("type") << "typeInput" << task_type::call << "task_type" << task_type::call;
+    QTest::newRow("sender") << "senderInput" << " شخص " << "sender" << "شخص";
+    QTest::newRow("creation date") << "createDateInput" << "۱۴۰۵/۷/۷" << "create_date" << "1405/07/07";
+    QTest::newRow("deadline") << "deadlineInput" << "1405-10-01" << "deadline" << "1405/10/01";
+    QTest::newRow("follow-up date") << "followInput" << "1405/9/30" << "next_follow_date" << "1405/09/30";
+    QTest::newRow("description") << "descInput" << "\nشرح تازه\n" << "description" << "شرح تازه";
+    QTest::newRow("attachment") << "editFileButton" << "/docs/new.pdf" << "file_path" << "/docs/new.pdf";
+}
+
+void TestEditTask::one_changed_field_writes_its_column_only()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    const int id = insert_foreign_row(QStringLiteral("کار اداری"));
+    QMap<QString, QString> expected = stored_bytes(id);
+    EditTask form(id);
+    form.show();
+    form_fixture::FakeFileDialog dialog(typed);
+    QWidget *input = form.findChild<QWidget *>(field);
+    QVERIFY(input);
+    if (auto *line = qobject_cast<QLineEdit *>(input))
+        line->setText(typed);
+    else if (auto *date = qobject_cast<DateInput *>(input))
+        date->input->setText(typed);
+    else if (auto *box = qobject_cast<QComboBox *>(input))
+        box->setCurrentText(typed);
+    else if (auto *text = qobject_cast<QTextEdit *>(input))
+        text->setPlainText(typed);
+    else
+        static_cast<QPushButton *>(input)->click();
+
+    QVERIFY(save_and_confirm(form));
+
+    expected.insert(column, QStringLiteral("text:") + QString::fromLatin1(stored.toUtf8().toHex().toUpper()));
+    QCOMPARE(stored_bytes(id), expected);
 }
 
 void TestEditTask::meeting_from_the_new_task_form()
@@ -468,22 +589,28 @@ void TestEditTask::typed_dates_data()
     QTest::addColumn<QString>("follow");
     QTest::addColumn<QStringList>("stored");   // create_date, deadline, next_follow_date
     QTest::addColumn<QString>("focused");      // empty when the save goes through
+    QTest::addColumn<QString>("warning");      // the end of the warning's text
     QTest::newRow("every writing of a date") << QStringLiteral("١٤٠٥/١/١٠") << QStringLiteral(" 1405-02-20 ")
                                              << QStringLiteral("۱۴۰۵/۰۲/۱۵")
                                              << QStringList{QStringLiteral("1405/01/10"), QStringLiteral("1405/02/20"),
                                                             QStringLiteral("1405/02/15")}
-                                             << QString();
+                                             << QString() << QString();
     QTest::newRow("cleared dates stay empty") << QString() << QString() << QString()
-                                              << QStringList{QString(), QString(), QString()} << QString();
+                                              << QStringList{QString(), QString(), QString()} << QString() << QString();
+    const QString invalid = QStringLiteral("معتبر نیست. آن را به شکل 1405/09/29 بنویسید یا از تقویم انتخاب کنید.");
     QTest::newRow("impossible deadline") << QStringLiteral("1405/01/10") << QStringLiteral("1405/07/31")
                                          << QStringLiteral("1405/02/15") << QStringList{}
-                                         << QStringLiteral("deadlineInput");
+                                         << QStringLiteral("deadlineInput") << invalid;
     QTest::newRow("half-typed follow-up date") << QStringLiteral("1405/01/10") << QStringLiteral("1405/02/20")
                                                << QStringLiteral("1405/06/1x") << QStringList{}
-                                               << QStringLiteral("followInput");
+                                               << QStringLiteral("followInput") << invalid;
     QTest::newRow("the first of two is named") << QStringLiteral("1404/12/30") << QStringLiteral("1405/07/31")
                                                << QStringLiteral("1405/02/15") << QStringList{}
-                                               << QStringLiteral("createDateInput");
+                                               << QStringLiteral("createDateInput") << invalid;
+    QTest::newRow("a Gregorian follow-up date")
+        << QStringLiteral("1405/01/10") << QStringLiteral("1405/02/20") << QStringLiteral("2026/12/20")
+        << QStringList{} << QStringLiteral("followInput")
+        << QStringLiteral("«تاریخ پیگیری بعدی» میلادی به نظر می‌رسد؛ لطفاً تاریخ شمسی وارد کنید.");
 }
 
 void TestEditTask::typed_dates()
@@ -493,6 +620,7 @@ void TestEditTask::typed_dates()
     QFETCH(QString, follow);
     QFETCH(QStringList, stored);
     QFETCH(QString, focused);
+    QFETCH(QString, warning);
     const int id = form_fixture::insert_full_task(task_type::letter, QString(), QVariant());
     const QVariantMap before = form_fixture::task(id);
     EditTask form(id);
@@ -513,13 +641,73 @@ void TestEditTask::typed_dates()
     const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
-    QVERIFY(boxes.seen().at(0).text.endsWith(QStringLiteral("معتبر نیست. آن را به شکل 1405/09/29 بنویسید یا از تقویم انتخاب کنید.")));
+    QVERIFY2(boxes.seen().at(0).text.endsWith(warning), qPrintable(boxes.seen().at(0).text));
     QCOMPARE(form_fixture::task(id), before);
     auto *field = form.findChild<DateInput *>(focused);
     QVERIFY(boxes.seen().at(0).text.contains(field->text()));
     QVERIFY(form_fixture::has_focus(form, field));
     QVERIFY(form_fixture::in_view(f.scroll, field));
     QVERIFY(!field->calendar_is_open());
+}
+
+void TestEditTask::follow_up_hour_data()
+{
+    // A task of `type` whose stored hour is `stored`; `typed` is written into the hour field
+    // (a null text leaves the field as loaded). `expected` is the hour stored afterwards, or the
+    // field's warning with nothing changed.
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("warning");
+    const QString none;
+    QTest::newRow("typed in Persian digits, unpadded") << task_type::letter << QVariant() << QStringLiteral("۹:۵۰")
+                                                       << QVariant(QStringLiteral("09:50")) << none;
+    QTest::newRow("cleared") << task_type::call << QVariant(QStringLiteral("10:00")) << QString(QLatin1String(""))
+                             << QVariant(QString(QLatin1String(""))) << none;
+    QTest::newRow("left as loaded, another writing stays") << task_type::call << QVariant(QStringLiteral("9.30"))
+                                                           << QString() << QVariant(QStringLiteral("9.30")) << none;
+    QTest::newRow("an hour that does not exist") << task_type::note << QVariant(QStringLiteral("10:00"))
+                                                 << QStringLiteral("10:75") << QVariant()
+                                                 << QStringLiteral("ساعت «10:75» معتبر نیست. آن را به شکل 14:30 بنویسید.");
+    QTest::newRow("a meeting's is hidden and never written") << task_type::meeting << QVariant(QStringLiteral("10:00"))
+                                                             << QStringLiteral("25:00")
+                                                             << QVariant(QStringLiteral("10:00")) << none;
+}
+
+void TestEditTask::follow_up_hour()
+{
+    QFETCH(QString, type);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, warning);
+    const int id = form_fixture::insert_full_task(type, QString(), QVariant());
+    {
+        Connection db;
+        db.exec(QStringLiteral("UPDATE tasks SET follow_time = ? WHERE id = ?"), {stored, id});
+        db.commit();
+    }
+    const QVariantMap before = form_fixture::task(id);
+    EditTask form(id);
+    const form_fixture::EditTaskParts f(form);
+    QVERIFY(form_fixture::show_at(form, form.minimumSize()));
+    QCOMPARE(f.follow_time_input->text(), stored.toString());
+    QCOMPARE(f.follow_time_input->isVisibleTo(&form), !is_event_type(type));
+    QCOMPARE(form_fixture::label_of(form, f.follow_time_input)->text(), QStringLiteral("ساعت پیگیری"));
+    if (!typed.isNull())
+        f.follow_time_input->setText(typed);
+
+    if (!warning.isEmpty()) {
+        const form_fixture::DismissedSave boxes(form);
+        QVERIFY(boxes.all_answered());
+        QCOMPARE(boxes.seen().at(0).text, warning);
+        QCOMPARE(form_fixture::task(id), before);
+        QVERIFY(form_fixture::has_focus(form, f.follow_time_input));
+        return;
+    }
+    QVERIFY(save_and_confirm(form));
+    QCOMPARE(form_fixture::task(id).value("follow_time"), expected);
 }
 
 KAVIMOR_TEST_MAIN(TestEditTask)

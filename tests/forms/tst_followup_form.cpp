@@ -45,6 +45,8 @@ private slots:
     void typed_dates();
     void next_date_in_view_data();
     void next_date_in_view();
+    void next_follow_up_hour_data();
+    void next_follow_up_hour();
 };
 
 void TestFollowUpForm::init() { form_fixture::start_case(); }
@@ -336,6 +338,53 @@ void TestFollowUpForm::next_date_in_view()
     QVERIFY(form_fixture::show_at(form, FollowUpForm::sizing.initial_size(available)));
     QCOMPARE(f.scroll->verticalScrollBar()->value(), 0);
     QVERIFY(form_fixture::in_view(f.scroll, f.next_input));
+}
+
+void TestFollowUpForm::next_follow_up_hour_data()
+{
+    // The task's hour before is 08:00; `typed` goes into the hour field of the next follow-up.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");    // the task's hour afterwards
+    QTest::addColumn<QString>("warning");   // empty when the save goes through
+    QTest::newRow("Persian digits, unpadded") << QStringLiteral("۹:۳۰") << QStringLiteral("09:30") << QString();
+    QTest::newRow("no hour: the old one went with the old date") << QString() << QString() << QString();
+    QTest::newRow("an hour that does not exist")
+        << QStringLiteral("7:99") << QStringLiteral("08:00")
+        << QStringLiteral("ساعت «7:99» معتبر نیست. آن را به شکل 14:30 بنویسید.");
+}
+
+void TestFollowUpForm::next_follow_up_hour()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, warning);
+    const int id = form_fixture::insert_full_task(task_type::call, QString(), QVariant());
+    {
+        Connection db;
+        db.exec(QStringLiteral("UPDATE tasks SET follow_time = '08:00' WHERE id = ?"), {id});
+        db.commit();
+    }
+    FollowUpForm form(id);
+    const form_fixture::FollowUpParts f(form);
+    QVERIFY(form_fixture::show_at(form, form.minimumSize()));
+    QCOMPARE(form_fixture::label_of(form, f.next_time_input)->text(), QStringLiteral("ساعت پیگیری"));
+    f.next_input->input->setText(QStringLiteral("1405/10/01"));
+    f.next_time_input->setText(typed);
+
+    if (warning.isEmpty()) {
+        const form_fixture::ConfirmedSave boxes(form);
+        QVERIFY(boxes.all_answered());
+        QCOMPARE(followup_count(), 1);
+    } else {
+        const form_fixture::DismissedSave boxes(form);
+        QVERIFY(boxes.all_answered());
+        QCOMPARE(boxes.seen().at(0).text, warning);
+        QCOMPARE(followup_count(), 0);
+        QVERIFY(form_fixture::has_focus(form, f.next_time_input));
+    }
+    const QVariant hour = form_fixture::task(id).value("follow_time");
+    QVERIFY(!hour.isNull());
+    QCOMPARE(hour.toString(), stored);
 }
 
 KAVIMOR_TEST_MAIN(TestFollowUpForm)

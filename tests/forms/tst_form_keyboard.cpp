@@ -138,7 +138,8 @@ void TestFormKeyboard::tab_order_data()
                                       << head + QStringList{QStringLiteral("تاریخ نامه"),
                                                             QStringLiteral("letterNumberInput"),
                                                             QStringLiteral("مهلت نهایی"),
-                                                            QStringLiteral("تاریخ پیگیری بعدی")}
+                                                            QStringLiteral("تاریخ پیگیری بعدی"),
+                                                            QStringLiteral("followTimeInput")}
                                              + tail;
     QTest::newRow("new task, meeting") << new_task << task_type::meeting
                                        << head + QStringList{QStringLiteral("تاریخ جلسه"),
@@ -146,21 +147,24 @@ void TestFormKeyboard::tab_order_data()
                                               + tail;
     QTest::newRow("new task, call") << new_task << task_type::call
                                     << head + QStringList{QStringLiteral("مهلت نهایی"),
-                                                          QStringLiteral("تاریخ پیگیری بعدی")}
+                                                          QStringLiteral("تاریخ پیگیری بعدی"),
+                                                          QStringLiteral("followTimeInput")}
                                            + tail;
     const QStringList edit_head{QStringLiteral("titleInput"), QStringLiteral("typeInput"), QStringLiteral("senderInput"),
                                 QStringLiteral("createDateInput")};
-    const QStringList edit_tail{QStringLiteral("deadlineInput"), QStringLiteral("followInput"), QStringLiteral("descInput"),
-                                QStringLiteral("editFileButton"), QStringLiteral("editSaveButton")};
+    const QStringList edit_dates{QStringLiteral("deadlineInput"), QStringLiteral("followInput")};
+    const QStringList edit_tail{QStringLiteral("descInput"), QStringLiteral("editFileButton"),
+                                QStringLiteral("editSaveButton")};
     const WindowMaker edit = [] { return new EditTask(1); };
-    QTest::newRow("edit, letter") << edit << task_type::letter << edit_head + edit_tail;
+    QTest::newRow("edit, letter") << edit << task_type::letter
+                                  << edit_head + edit_dates + QStringList{QStringLiteral("followTimeInput")} + edit_tail;
     QTest::newRow("edit, webinar") << edit << task_type::webinar
                                    << edit_head + QStringList{QStringLiteral("eventDateInput"),
                                                               QStringLiteral("eventTimeInput")}
-                                          + edit_tail;
+                                          + edit_dates + edit_tail;
     QTest::newRow("follow-up") << WindowMaker([] { return new FollowUpForm(1); }) << QString()
                                << QStringList{QStringLiteral("dateInput"), QStringLiteral("nextInput"),
-                                              QStringLiteral("personInput"), QStringLiteral("resultInput"),
+                                              QStringLiteral("followTimeInput"), QStringLiteral("personInput"), QStringLiteral("resultInput"),
                                               QStringLiteral("followSaveButton")};
 }
 

@@ -120,7 +120,8 @@ void TestTaskForm::fields_by_type()
                             f.event_time_label, f.event_time_input})
         QCOMPARE(shown(widget), event_rows);
     for (QWidget *widget : std::initializer_list<QWidget *>{f.deadline_label, f.deadline_input,
-                            f.follow_label, f.follow_input})
+                            f.follow_label, f.follow_input, form_fixture::label_of(form, f.follow_time_input),
+                            f.follow_time_input})
         QCOMPARE(shown(widget), date_rows);
     // The bullet of a label row goes with its text label.
     QCOMPARE(f.letter_date_label_row->itemAt(0)->widget()->isVisibleTo(&form), letter_rows);
@@ -322,7 +323,8 @@ void TestTaskForm::typed_values_data()
 {
     // `typed` holds field=text pairs written into a form of `type` opened from the main page,
     // the title set; `stored` the columns expected, or `warning` and the field it takes the user
-    // to, with nothing stored. Fields: create, letter, event, time, deadline, follow, title.
+    // to, with nothing stored. Fields: create, letter, event, time, deadline, follow, hour (of the
+    // follow-up), title.
     QTest::addColumn<QString>("type");
     QTest::addColumn<QStringList>("typed");
     QTest::addColumn<QStringList>("stored");
@@ -385,8 +387,46 @@ void TestTaskForm::typed_values_data()
     QTest::newRow("meeting without a date") << task_type::meeting << QStringList{}
                                             << QStringList{} << QStringLiteral("لطفاً تاریخ جلسه را وارد کنید")
                                             << QStringLiteral("event");
+    QTest::newRow("a follow-up hour typed in Persian digits, unpadded")
+        << task_type::call << QStringList{QStringLiteral("follow=1405/10/01"), QStringLiteral("hour=۹:۰۵")}
+        << QStringList{QStringLiteral("next_follow_date=1405/10/01"), QStringLiteral("follow_time=09:05")} << none
+        << none;
+    QTest::newRow("no follow-up hour") << task_type::letter << QStringList{QStringLiteral("follow=1405/10/01")}
+                                       << QStringList{QStringLiteral("follow_time=")} << none << none;
+    QTest::newRow("a follow-up hour of 24:00")
+        << task_type::note << QStringList{QStringLiteral("follow=1405/10/01"), QStringLiteral("hour=24:00")}
+        << QStringList{} << time_warning.arg(QStringLiteral("24:00")) << QStringLiteral("hour");
+    QTest::newRow("a follow-up hour of 10:60")
+        << task_type::call << QStringList{QStringLiteral("hour=10:60")} << QStringList{}
+        << time_warning.arg(QStringLiteral("10:60")) << QStringLiteral("hour");
+    QTest::newRow("a meeting's hidden follow-up hour is neither checked nor stored")
+        << task_type::meeting << QStringList{QStringLiteral("event=1405/10/01"), QStringLiteral("hour=25:00")}
+        << QStringList{QStringLiteral("follow_time=")} << none << none;
     QTest::newRow("empty title") << task_type::call << QStringList{QStringLiteral("title= ")} << QStringList{}
                                  << QStringLiteral("لطفاً عنوان کار را وارد کنید") << QStringLiteral("title");
+    // Real Jalali days, but not of a year this program's dates have; the warning names the field.
+    const QString year_warning = QStringLiteral("سال تاریخ «%1» در «%2» باید بین 1300 و 1499 باشد.");
+    const QString gregorian_warning =
+        QStringLiteral("تاریخ «%1» در «%2» میلادی به نظر می‌رسد؛ لطفاً تاریخ شمسی وارد کنید.");
+    QTest::newRow("year 1299") << task_type::call << QStringList{QStringLiteral("deadline=1299/12/29")} << QStringList{}
+                               << year_warning.arg(QStringLiteral("1299/12/29"), QStringLiteral("مهلت نهایی"))
+                               << QStringLiteral("deadline");
+    QTest::newRow("year 1300") << task_type::call << QStringList{QStringLiteral("deadline=1300/01/01")}
+                               << QStringList{QStringLiteral("deadline=1300/01/01")} << none << none;
+    QTest::newRow("year 1499") << task_type::note << QStringList{QStringLiteral("follow=1499/12/29")}
+                               << QStringList{QStringLiteral("next_follow_date=1499/12/29")} << none << none;
+    QTest::newRow("year 1500") << task_type::call << QStringList{QStringLiteral("create=1500/01/01")} << QStringList{}
+                               << year_warning.arg(QStringLiteral("1500/01/01"), QStringLiteral("تاریخ ایجاد"))
+                               << QStringLiteral("create");
+    QTest::newRow("today's Gregorian date, by habit")
+        << task_type::call << QStringList{QStringLiteral("deadline=2026/12/20")} << QStringList{}
+        << gregorian_warning.arg(QStringLiteral("2026/12/20"), QStringLiteral("مهلت نهایی")) << QStringLiteral("deadline");
+    QTest::newRow("a Gregorian meeting date, Persian digits")
+        << task_type::meeting << QStringList{QStringLiteral("event=۲۰۲۶/۱۲/۲۰")} << QStringList{}
+        << gregorian_warning.arg(QStringLiteral("۲۰۲۶/۱۲/۲۰"), QStringLiteral("تاریخ جلسه")) << QStringLiteral("event");
+    QTest::newRow("year 9999") << task_type::letter << QStringList{QStringLiteral("letter=9999/12/29")} << QStringList{}
+                               << year_warning.arg(QStringLiteral("9999/12/29"), QStringLiteral("تاریخ نامه"))
+                               << QStringLiteral("letter");
 }
 
 void TestTaskForm::typed_values()
@@ -402,7 +442,7 @@ void TestTaskForm::typed_values()
         {QStringLiteral("create"), f.create_date_input}, {QStringLiteral("letter"), f.letter_date_input},
         {QStringLiteral("event"), f.event_date_input},   {QStringLiteral("time"), f.event_time_input},
         {QStringLiteral("deadline"), f.deadline_input},  {QStringLiteral("follow"), f.follow_input},
-        {QStringLiteral("title"), f.title_input}};
+        {QStringLiteral("hour"), f.follow_time_input},   {QStringLiteral("title"), f.title_input}};
     // The smallest size, so that the lower fields lie below the fold until the form scrolls.
     QVERIFY(form_fixture::show_at(form, form.minimumSize()));
     f.type_input->setCurrentText(type);

@@ -47,6 +47,11 @@ PAIRS = [
 ]
 
 UTF16_TEXTS = ["1405/06/01", "14:30", "۱۴۰۵/۰۶/۰۱", "١٤:٣٠"]
+SEARCHES = [
+    "رضايي", "رضایی", "موسى", "كار", "مدرسة", "خانۀ", "۱۲۳۴", "٥٦٧٨", "مـــدیر", "مُدَیِّرٌ", "رحمٰن",
+    "می\u200cشود", "نامه\u00a0اداری", "a  b\n\tc", "ISO Report", "  نامه \u200c", "", " ", "50%_a\\b",
+    "İstanbul", "ΣΊΣΥΦΟΣ", "ـ ـ", "\u064b\u064c", RLM + "نامه", "x\x00y",
+]
 
 
 def utf8(text):
@@ -85,3 +90,5 @@ write("canonical_date", dates + utf16(UTF16_TEXTS))
 write("canonical_time", times + utf16(UTF16_TEXTS))
 write("event_datetime", pairs + [("1405/06/01\n14:30").encode("utf-16-le")])
 write("normalize_digits", dates + times + utf16(UTF16_TEXTS))
+searches = [utf8(t) for t in SEARCHES] + with_surrogates(SEARCHES)
+write("fold_for_search", searches + utf16(SEARCHES[:6]))

@@ -5,6 +5,7 @@
 // every file it opened. Shared by the install-tree and the Debian package tests.
 
 #include "store/connection.h"
+#include "support/test_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +95,7 @@ inline QString tracer()
         return QString();
     QProcess probe;
     probe.start(strace, {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
-    return probe.waitForFinished(10000) && probe.exitCode() == 0 ? strace : QString();
+    return probe.waitForFinished(test_env::wait_guard_ms) && probe.exitCode() == 0 ? strace : QString();
 }
 
 inline qint64 read_pid(const QString &file)
@@ -143,17 +144,18 @@ inline void run(const QString &program, const QString &working_dir, const QStrin
     auto stop = qScopeGuard([&] {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
-            process.waitForFinished(5000);
+            process.waitForFinished(test_env::wait_guard_ms);
         }
     });
 
     qint64 pid = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((pid = read_pid(pid_file)) > 0, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(pid).value_or(false) || process.state() == QProcess::NotRunning, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((pid = read_pid(pid_file)) > 0, test_env::wait_guard_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(pid).value_or(false) || process.state() == QProcess::NotRunning,
+                             test_env::wait_guard_ms);
     QVERIFY2(process.state() != QProcess::NotRunning,
              qPrintable(QStringLiteral("the program ended at start: ") + QString::fromLocal8Bit(process.readAllStandardError())));
     QCOMPARE(::kill(static_cast<pid_t>(pid), SIGTERM), 0);
-    QVERIFY(process.waitForFinished(15000));
+    QVERIFY(process.waitForFinished(test_env::wait_guard_ms));
     result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 
     result.traced = !strace.isEmpty();

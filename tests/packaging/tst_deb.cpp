@@ -119,6 +119,8 @@ void TestDeb::depends_on_data()
     QTest::newRow("Qt SQL") << "libqt6sql6";
     QTest::newRow("the SQLite driver") << "libqt6sql6-sqlite";
     QTest::newRow("the SVG image plugin") << "libqt6svg6";
+    QTest::newRow("Qt Charts, for the report's chart") << "libqt6charts6";
+    QTest::newRow("libxlsxwriter, for the Excel export") << "libxlsxwriter\\d+";
     QTest::newRow("ICU") << "libicu\\d+";
     QTest::newRow("the colour emoji font") << "fonts-noto-color-emoji";
     QTest::newRow("the C library") << "libc6";

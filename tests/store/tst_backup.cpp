@@ -3,6 +3,7 @@
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/database.h"
+#include "store/paths.h"
 #include "support/test_env.h"
 #include "support/test_files.h"
 
@@ -10,8 +11,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
+#include <chrono>
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -55,6 +63,75 @@ QStringList db_entries()
     return out;
 }
 
+// Another program in the middle of a large write, holding the database's exclusive lock: its
+// change has reached the file before its commit, so no reader may look. It lets go after
+// `hold_ms`, rolling back.
+class SpilledWriter : public QThread {
+public:
+    explicit SpilledWriter(int hold_ms) : _file(DB_FILE()), _hold_ms(hold_ms)
+    {
+        start();
+        _holding.acquire();
+    }
+    ~SpilledWriter() override { wait(); }
+
+protected:
+    void run() override
+    {
+        const QString name = QStringLiteral("spilled_writer");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(_file);
+            db.open();
+            QSqlQuery q(db);
+            // A one-page cache makes the engine write its change into the file before the commit.
+            q.exec(QStringLiteral("PRAGMA cache_size = 1"));
+            q.exec(QStringLiteral("BEGIN"));
+            q.prepare(QStringLiteral("INSERT INTO tasks (title, description) VALUES ('uncommitted', ?)"));
+            for (int i = 0; i < 200; ++i) {
+                q.addBindValue(QString(3000, QLatin1Char('u')));
+                q.exec();
+            }
+            _holding.release();
+            msleep(_hold_ms);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+private:
+    QString _file;
+    int _hold_ms;
+    QSemaphore _holding;
+};
+
+#ifdef Q_OS_UNIX
+// Files larger than `bytes` cannot be written while it lives, as on a disk that is full.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &_saved);
+        // The signal the limit sends would end the process; the write fails instead.
+        _saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = _saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &_saved);
+        std::signal(SIGXFSZ, _saved_handler);
+    }
+
+private:
+    rlimit _saved = {};
+    void (*_saved_handler)(int) = nullptr;
+};
+#endif
+
 } // namespace
 
 class TestBackup : public QObject {
@@ -67,12 +144,17 @@ private slots:
     void pruning_data();
     void pruning();
     void two_exits_in_one_second_leave_one_copy();
+    void exits_copy_only_a_change_data();
+    void exits_copy_only_a_change();
     void missing_database_makes_no_copy();
     void newest_backup_is_by_modification_time();
     void exit_beside_a_writer_data();
     void exit_beside_a_writer();
+    void exit_waits_out_a_long_writer();
     void damaged_database_is_not_copied();
     void failed_copy_is_reported();
+    void next_start_tells_of_a_missing_copy_once_data();
+    void next_start_tells_of_a_missing_copy_once();
 };
 
 void TestBackup::init()
@@ -120,14 +202,23 @@ void TestBackup::pruning_data()
 {
     QTest::addColumn<QStringList>("older");   // entries older than the thirty copies, oldest first
     QTest::addColumn<QStringList>("gone");
+    const QString own_1 = QStringLiteral("database_1404-01-01_08-00-00.db");
+    const QString own_2 = QStringLiteral("database_1404-01-02_08-00-00.db");
     QTest::newRow("thirty copies are all kept") << QStringList{} << QStringList{};
-    QTest::newRow("old.db counts and goes") << QStringList{"old.db"} << QStringList{"old.db"};
-    QTest::newRow("two over")
-        << QStringList{"zz.db", "aa.db"} << QStringList{"zz.db", "aa.db"};
-    QTest::newRow("other names neither count nor go")
-        << QStringList{"notes.txt", "archive.DB", "copy.db.bak", "database.db-journal"} << QStringList{};
-    QTest::newRow("only the .db entry of the mixed ones goes")
-        << QStringList{"notes.txt", "old.db"} << QStringList{"old.db"};
+    QTest::newRow("the oldest copies go first") << QStringList{own_1, own_2} << QStringList{own_1, own_2};
+    // Whatever the user keeps in the folder is theirs, however it is named and however old.
+    QTest::newRow("the user's files neither count nor go")
+        << QStringList{"my_copy.db", "notes.txt", "old.db", "archive.DB", "copy.db.bak", "database.db-journal",
+                       "database_1404-01-01.db", "database_1404-01-01_08-00-00.db.partial"}
+        << QStringList{};
+    QTest::newRow("thirty-five copies beside the user's two files")
+        << QStringList{"my_copy.db", QStringLiteral("database_1403-12-01_08-00-00.db"),
+                       QStringLiteral("database_1403-12-02_08-00-00.db"), "notes.txt",
+                       QStringLiteral("database_1403-12-03_08-00-00.db"), QStringLiteral("database_1403-12-04_08-00-00.db"),
+                       QStringLiteral("database_1403-12-05_08-00-00.db")}
+        << QStringList{QStringLiteral("database_1403-12-01_08-00-00.db"), QStringLiteral("database_1403-12-02_08-00-00.db"),
+                       QStringLiteral("database_1403-12-03_08-00-00.db"), QStringLiteral("database_1403-12-04_08-00-00.db"),
+                       QStringLiteral("database_1403-12-05_08-00-00.db")};
 }
 
 void TestBackup::pruning()
@@ -145,7 +236,10 @@ void TestBackup::pruning()
     for (const QString &name : gone)
         expected.removeOne(name);
     QCOMPARE(folder_entries(), expected);
-    QCOMPARE(db_entries().size(), 30);
+    int copies = 0;
+    for (const QString &name : folder_entries())
+        copies += is_backup_name(name) ? 1 : 0;
+    QCOMPARE(copies, 30);
 }
 
 void TestBackup::two_exits_in_one_second_leave_one_copy()
@@ -158,6 +252,31 @@ void TestBackup::two_exits_in_one_second_leave_one_copy()
 
     QCOMPARE(folder_entries(), QStringList{exit_name});
     QCOMPARE(bytes_of(QDir(BACKUP_FOLDER()).filePath(exit_name)), bytes_of(DB_FILE()));
+}
+
+void TestBackup::exits_copy_only_a_change_data()
+{
+    QTest::addColumn<bool>("changed");   // a task saved between the two exits
+    QTest::newRow("no change between") << false;
+    QTest::newRow("a change between") << true;
+}
+
+void TestBackup::exits_copy_only_a_change()
+{
+    QFETCH(bool, changed);
+    create_database();
+    QCOMPARE(int(create_backup().result), int(BackupOutcome::Result::made));
+    if (changed)
+        save_task(QStringLiteral("بین دو خروج"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+    app_clock::advance(60 * 1000);
+
+    const BackupOutcome second = create_backup();
+
+    QVERIFY(second.made());
+    QCOMPARE(int(second.result), int(changed ? BackupOutcome::Result::made : BackupOutcome::Result::unchanged));
+    QCOMPARE(db_entries().size(), changed ? 2 : 1);
+    // The newest copy holds the database as it is now.
+    QCOMPARE(bytes_of(QDir(BACKUP_FOLDER()).filePath(db_entries().last())), bytes_of(DB_FILE()));
 }
 
 void TestBackup::missing_database_makes_no_copy()
@@ -173,6 +292,8 @@ void TestBackup::newest_backup_is_by_modification_time()
     make_file(QStringLiteral("database_1405-01-02_08-00-00.db"), base_time);
     make_file(QStringLiteral("database_1405-01-01_08-00-00.db"), base_time.addDays(1));
     make_file(QStringLiteral("notes.txt"), base_time.addDays(2));
+    // A database file of the user's is no copy to restore from, however new.
+    make_file(QStringLiteral("my_copy.db"), base_time.addDays(3));
     QCOMPARE(QFileInfo(newest_backup()).fileName(), QStringLiteral("database_1405-01-01_08-00-00.db"));
 }
 
@@ -181,7 +302,7 @@ void TestBackup::exit_beside_a_writer_data()
     QTest::addColumn<bool>("spilled");   // the writer's change has already reached the file
     QTest::newRow("a writer inside its transaction") << false;
     // The writer then holds the file's exclusive lock: the copy waits out the five-second busy
-    // wait and is not made.
+    // wait once (the exit's longer wait is not asked for here) and is not made.
     QTest::newRow("a writer whose change reached the file") << true;
 }
 
@@ -209,7 +330,7 @@ void TestBackup::exit_beside_a_writer()
             QVERIFY(q.exec());
         file_during_write = bytes_of(DB_FILE());
 
-        outcome = create_backup();
+        outcome = create_backup(std::chrono::milliseconds(0));
 
         QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
         q.finish();
@@ -230,6 +351,22 @@ void TestBackup::exit_beside_a_writer()
         QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(title) FROM tasks")).toString(),
                  QStringLiteral("committed"));
     }
+}
+
+void TestBackup::exit_waits_out_a_long_writer()
+{
+    create_database();
+    save_task(QStringLiteral("committed"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+    const QByteArray committed = bytes_of(DB_FILE());
+    BackupOutcome outcome;
+    {
+        // Longer than one busy wait, shorter than what an exit waits in all.
+        SpilledWriter other(7000);
+        outcome = create_backup();
+    }
+    QCOMPARE(int(outcome.result), int(BackupOutcome::Result::made));
+    QCOMPARE(db_entries(), QStringList{exit_name});
+    QCOMPARE(bytes_of(QDir(BACKUP_FOLDER()).filePath(exit_name)), committed);
 }
 
 void TestBackup::damaged_database_is_not_copied()
@@ -271,6 +408,76 @@ void TestBackup::failed_copy_is_reported()
     QCOMPARE(int(outcome.result), int(BackupOutcome::Result::failed));
     QVERIFY(!outcome.detail.isEmpty());
     QVERIFY(QFileInfo(BACKUP_FOLDER()).isFile());
+}
+
+void TestBackup::next_start_tells_of_a_missing_copy_once_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("told_at_exit");   // the tray's exit showed its own box
+    QTest::newRow("copy made") << "none" << int(BackupOutcome::Result::made) << false;
+    QTest::newRow("no folder can be made") << "folder" << int(BackupOutcome::Result::failed) << false;
+#ifdef Q_OS_UNIX
+    QTest::newRow("disk full") << "full" << int(BackupOutcome::Result::failed) << false;
+#endif
+    QTest::newRow("a writer past every wait") << "writer" << int(BackupOutcome::Result::in_use) << false;
+    QTest::newRow("told at the tray's exit") << "folder" << int(BackupOutcome::Result::failed) << true;
+}
+
+void TestBackup::next_start_tells_of_a_missing_copy_once()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, result);
+    QFETCH(bool, told_at_exit);
+    create_database();
+    {
+        Connection db;
+        for (int i = 0; i < 40; ++i)
+            db.exec(QStringLiteral("INSERT INTO tasks (title, description) VALUES ('t', ?)"),
+                    {QString(2000, QLatin1Char('d'))});
+        db.commit();
+    }
+    // A start before the exit: the record takes its place while the disk has room.
+    QVERIFY(!take_untold_exit_copy());
+    QVERIFY(QFileInfo::exists(exit_copy_record_file()));
+    if (fault == QLatin1String("folder"))
+        QVERIFY(QFile(BACKUP_FOLDER()).open(QIODevice::WriteOnly));
+
+    // The exit: its copy, then its record, both under the fault.
+    const auto exit_copy = [&]() -> BackupOutcome {
+        BackupOutcome outcome;
+#ifdef Q_OS_UNIX
+        if (fault == QLatin1String("full")) {
+            // Room for the record, not for the copy of a database of more than 64 KB.
+            const FileSizeLimit full(64 * 1024);
+            outcome = create_backup();
+            record_exit_copy(outcome, told_at_exit);
+            return outcome;
+        }
+#endif
+        if (fault == QLatin1String("writer")) {
+            const SpilledWriter other(6000);
+            outcome = create_backup(std::chrono::milliseconds(0));
+        } else {
+            outcome = create_backup();
+        }
+        record_exit_copy(outcome, told_at_exit);
+        return outcome;
+    };
+    const BackupOutcome outcome = exit_copy();
+    QCOMPARE(int(outcome.result), result);
+
+    // The next start tells of a missing copy the user has not seen, once.
+    const std::optional<ExitCopyRecord> first = take_untold_exit_copy();
+    const bool missing = !outcome.made() && !told_at_exit;
+    QCOMPARE(first.has_value(), missing);
+    if (missing) {
+        QCOMPARE(int(first->outcome.result), result);
+        QCOMPARE(first->outcome.detail, outcome.detail.simplified());
+        QVERIFY(!first->outcome.detail.isEmpty());
+        QCOMPARE(first->when, QStringLiteral("1405/06/01 14:05"));
+    }
+    QVERIFY(!take_untold_exit_copy());
 }
 
 KAVIMOR_TEST_MAIN(TestBackup)

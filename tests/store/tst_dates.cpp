@@ -37,6 +37,8 @@ private slots:
     void dates();
     void times_data();
     void times();
+    void plausible_years_data();
+    void plausible_years();
     void stored_rows_are_rewritten_once();
     void later_starts_leave_the_file_alone_data();
     void later_starts_leave_the_file_alone();
@@ -105,6 +107,36 @@ void TestDates::times()
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     QCOMPARE(shown(canonical_time(typed)), stored);
+}
+
+void TestDates::plausible_years_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<int>("plausibility");
+    const int plausible = int(DatePlausibility::plausible);
+    const int gregorian = int(DatePlausibility::looks_gregorian);
+    const int out_of_range = int(DatePlausibility::out_of_range);
+    QTest::newRow("no date") << "" << plausible;
+    QTest::newRow("1299") << "1299/12/29" << out_of_range;
+    QTest::newRow("1300") << "1300/01/01" << plausible;
+    QTest::newRow("1405") << "1405/09/29" << plausible;
+    QTest::newRow("1499") << "1499/12/29" << plausible;
+    QTest::newRow("1500") << "1500/01/01" << out_of_range;
+    QTest::newRow("1899") << "1899/12/29" << out_of_range;
+    QTest::newRow("1900, first Gregorian-looking year") << "1900/01/01" << gregorian;
+    QTest::newRow("today in Gregorian") << "2026/12/20" << gregorian;
+    QTest::newRow("2100, last Gregorian-looking year") << "2100/12/29" << gregorian;
+    QTest::newRow("2101") << "2101/01/01" << out_of_range;
+    QTest::newRow("9999") << "9999/12/29" << out_of_range;
+}
+
+void TestDates::plausible_years()
+{
+    QFETCH(QString, date);
+    QFETCH(int, plausibility);
+    QCOMPARE(int(date_plausibility(date)), plausibility);
+    // The door itself still takes any real day: stored data is never refused on reading.
+    QCOMPARE(canonical_date(date), std::optional<QString>(date));
 }
 
 void TestDates::stored_rows_are_rewritten_once()

@@ -128,10 +128,10 @@ std::unique_ptr<TaskListReader> list_named(const QString &list)
     if (list == QLatin1String("agenda, another day"))
         return agenda_list(other_day, today);
     if (list == QLatin1String("all tasks"))
-        return all_tasks_list(QString(), QString());
+        return all_tasks_list({});
     if (list == QLatin1String("open"))
-        return all_tasks_list(QStringLiteral("  "), task_status::open);
-    return all_tasks_list(QStringLiteral("b"), task_status::waiting);
+        return all_tasks_list({.search = QStringLiteral("  "), .status = task_status::open});
+    return all_tasks_list({.search = QStringLiteral("b"), .status = task_status::waiting});
 }
 
 QList<int> ids_of(const QList<TaskRow> &rows)

@@ -306,11 +306,13 @@ void TestTaskWrites::followup_moves_the_task()
 {
     const int id = insert_task();
     QCOMPARE(save_followup(id, {.follow_date = today, .person = QStringLiteral("آقای محمدی"),
-                                .result = QStringLiteral("پاسخ داد"), .next_follow_date = QStringLiteral("1405/10/05")}),
+                                .result = QStringLiteral("پاسخ داد"), .next_follow_date = QStringLiteral("1405/10/05"),
+                                .next_follow_time = QStringLiteral("10:00")}),
              WriteResult::written);
     const QVariantMap row = task(id);
     QCOMPARE(row.value("status").toString(), task_status::waiting);
     QCOMPARE(row.value("next_follow_date").toString(), QStringLiteral("1405/10/05"));
+    QCOMPARE(row.value("follow_time").toString(), QStringLiteral("10:00"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM followups WHERE task_id = ? AND follow_date = ? AND person = ? "
                                   "AND result = ? AND next_follow_date = ?"),
                    {id, today, QStringLiteral("آقای محمدی"), QStringLiteral("پاسخ داد"), QStringLiteral("1405/10/05")}),
@@ -327,13 +329,18 @@ void TestTaskWrites::edit_writes_only_the_given_fields()
     QCOMPARE(update_task(id, {}), WriteResult::unchanged);
     QCOMPARE(task(id), before);
 
-    QCOMPARE(update_task(id, {.sender = QStringLiteral("دفتر مرکزی"), .file_path = QVariant()}), WriteResult::written);
+    QCOMPARE(update_task(id, {.sender = QStringLiteral("دفتر مرکزی"), .file_path = QVariant(),
+                              .follow_time = QStringLiteral("09:30")}),
+             WriteResult::written);
     QVariantMap after = task(id);
     QCOMPARE(after.value("sender").toString(), QStringLiteral("دفتر مرکزی"));
+    QCOMPARE(after.value("follow_time").toString(), QStringLiteral("09:30"));
     QVERIFY(after.value("file_path").isNull());
     QCOMPARE(after.value("description").toString(), odd);
-    before.remove(QStringLiteral("sender"));
-    after.remove(QStringLiteral("sender"));
+    for (const QString &column : {QStringLiteral("sender"), QStringLiteral("follow_time")}) {
+        before.remove(column);
+        after.remove(column);
+    }
     QCOMPARE(after, before);
 }
 

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "support/modal.h"
+
 #include <QString>
 #include <QTest>
 
 // Each test executable runs in its own temporary APPDATA, working directory and resource folder,
 // so no real user's data and no resource of the repository is ever touched by accident.
 namespace test_env {
+
+// The most a test waits for a state that another process or thread brings about: a guard
+// against a hang, never a measure. The sanitizer pass runs the whole suite at once, on a machine
+// that may be loaded besides, where such a state comes late but comes.
+inline constexpr int wait_guard_ms = 120000;
 
 // Prepares the process: temporary APPDATA and working directory, and that working directory,
 // empty, as the resource folder. Called by KAVIMOR_TEST_MAIN.
@@ -26,12 +33,15 @@ void create_schema();
 
 } // namespace test_env
 
+// The main of every test executable: the prepared process, and the watch that fails a test in
+// which a modal box nobody expects appears (modal.h).
 #define KAVIMOR_TEST_MAIN(TestObject)                                                              \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         test_env::init();                                                                          \
         QApplication app(argc, argv);                                                              \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        watch_for_unexpected_boxes();                                                              \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&tc, argc, argv);                                                      \

@@ -1,7 +1,9 @@
+#include "store/app_state.h"
 #include "store/paths.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/database.h"
+#include "store/snooze.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
 #include "tray/notifications.h"
@@ -22,6 +24,8 @@ QDateTime at(int h, int m, int s = 0, int ms = 0) { return QDateTime(QDate(2026,
 
 const QString early_meeting = QStringLiteral("یادآوری جلسه");
 const QString start_meeting = QStringLiteral("زمان جلسه");
+const QString early_follow_up = QStringLiteral("یادآوری پیگیری");
+const QString start_follow_up = QStringLiteral("زمان پیگیری");
 
 // A meeting or webinar as the new-task form stores it.
 qint64 add_event(const QString &type, const QString &title, const QString &time, const QString &sender = QString(),
@@ -29,6 +33,16 @@ qint64 add_event(const QString &type, const QString &title, const QString &time,
 {
     save_task(title, type, sender, event_day, QString(), QString(), QString(), QVariant(), QString(), QString(), date,
               time);
+    Connection db;
+    return db.scalar(QStringLiteral("SELECT MAX(id) FROM tasks")).toLongLong();
+}
+
+// A task of another type as the new-task form stores it with a follow-up hour (or none).
+qint64 add_follow_up(const QString &title, const QString &time, const QString &sender = QString(),
+                     const QString &date = event_day)
+{
+    save_task(title, task_type::call, sender, event_day, QString(), date, QString(), QVariant(), QString(), QString(),
+              QString(), QString(), time);
     Connection db;
     return db.scalar(QStringLiteral("SELECT MAX(id) FROM tasks")).toLongLong();
 }
@@ -132,6 +146,11 @@ private slots:
     void active_events_query();
     void reminders_across_midnight_data();
     void reminders_across_midnight();
+    void clock_pinned_around_the_moment_data();
+    void clock_pinned_around_the_moment();
+    void two_days_swept();
+    void snoozed_reminder_data();
+    void snoozed_reminder();
 };
 
 void TestReminders::initTestCase()
@@ -147,11 +166,17 @@ void TestReminders::init()
 {
     test_env::fresh_data_folder();
     test_env::create_schema();
-    // Far from every fixture event, so the construction's own first check finds nothing.
+    // Far from every fixture event, so the construction's own first check finds nothing; the
+    // day's digest counts as shown, so only reminders come.
     app_clock::set_now(at(6, 0));
+    claim_digest_day(event_day);
 }
 
-void TestReminders::cleanup() { app_clock::reset(); }
+void TestReminders::cleanup()
+{
+    app_clock::reset();
+    snooze::clear();
+}
 
 void TestReminders::meeting_reminded_once_per_window_data()
 {
@@ -491,6 +516,158 @@ void TestReminders::reminders_across_midnight()
     app_clock::set_now(now);
     manager.check_events();
     QCOMPARE(seen.titles(), QStringList({expected}));
+}
+
+void TestReminders::clock_pinned_around_the_moment_data()
+{
+    // A follow-up's hour is reminded in the windows of a meeting's time.
+    QTest::addColumn<bool>("follow_up");
+    QTest::addColumn<int>("minutes");   // from the moment, 10:00; negative before it
+    QTest::addColumn<QString>("expected");
+    for (const bool follow_up : {true, false}) {
+        const QString early = follow_up ? early_follow_up : early_meeting;
+        const QString start = follow_up ? start_follow_up : start_meeting;
+        const QByteArray kind = follow_up ? "follow-up hour" : "meeting";
+        QTest::newRow(kind + ", 11 minutes before") << follow_up << -11 << QString();
+        QTest::newRow(kind + ", 10 minutes before") << follow_up << -10 << early;
+        QTest::newRow(kind + ", 9 minutes before") << follow_up << -9 << early;
+        QTest::newRow(kind + ", at the moment") << follow_up << 0 << start;
+        QTest::newRow(kind + ", 1 minute after") << follow_up << 1 << start;
+        QTest::newRow(kind + ", 2 minutes after") << follow_up << 2 << QString();
+    }
+}
+
+void TestReminders::clock_pinned_around_the_moment()
+{
+    QFETCH(bool, follow_up);
+    QFETCH(int, minutes);
+    QFETCH(QString, expected);
+    if (follow_up)
+        add_follow_up(QStringLiteral("تماس"), QStringLiteral("10:00"));
+    else
+        add_event(task_type::meeting, QStringLiteral("جلسه"), QStringLiteral("10:00"));
+    TrayNotificationManager manager(qApp);
+    Recorder seen(manager);
+
+    app_clock::set_now(at(10, 0).addSecs(minutes * 60));
+    manager.check_events();
+    QCOMPARE(seen.titles(), expected.isEmpty() ? QStringList() : QStringList({expected}));
+}
+
+// Two whole days of checks every 20 seconds over meetings and follow-up hours, some done, one
+// done between its two reminders, one without an hour: each reminder comes once, at the first
+// check of its window, and nothing else comes.
+void TestReminders::two_days_swept()
+{
+    const QString day_two = QStringLiteral("1405/06/02");
+    const QString day_three = QStringLiteral("1405/06/03");
+    const qint64 call = add_follow_up(QStringLiteral("تماس با بیمه"), QStringLiteral("10:00"),
+                                      QStringLiteral("خانم رضایی"));
+    add_event(task_type::meeting, QStringLiteral("جلسه بودجه"), QStringLiteral("14:30"));
+    add_follow_up(QStringLiteral("پیگیری دیرهنگام"), QStringLiteral("23:55"));
+    add_follow_up(QStringLiteral("پیگیری صبح"), QStringLiteral("09:05"), QString(), day_two);
+    const qint64 done_midway = add_follow_up(QStringLiteral("انجام در میانه"), QStringLiteral("15:00"), QString(), day_two);
+    add_event(task_type::webinar, QStringLiteral("وبینار بامداد"), QStringLiteral("00:05"), QString(), day_three);
+    update_task(QStringLiteral("status"), task_status::done,
+                add_follow_up(QStringLiteral("انجام‌شده"), QStringLiteral("11:00")));
+    update_task(QStringLiteral("status"), task_status::done,
+                add_event(task_type::meeting, QStringLiteral("جلسه انجام‌شده"), QStringLiteral("16:00")));
+    add_follow_up(QStringLiteral("بدون ساعت"), QString());
+    TrayNotificationManager manager(qApp);
+    Recorder seen(manager);
+
+    const QDateTime from = at(0, 0);
+    const QDateTime done_at = QDateTime(QDate(2026, 8, 24), QTime(14, 52));
+    walk(manager, from, done_at);
+    update_task(QStringLiteral("status"), task_status::done, done_midway);
+    walk(manager, done_at.addSecs(20), QDateTime(QDate(2026, 8, 24), QTime(23, 59, 40)));
+
+    struct Expected {
+        QDateTime at;
+        QString title;
+    };
+    QList<Expected> expected;
+    const auto reminded = [&](const QDateTime &moment, const QString &early, const QString &start) {
+        expected.append({first_check_from(from, moment.addSecs(-630)), early});
+        if (!start.isEmpty())
+            expected.append({first_check_from(from, moment.addSecs(-30)), start});
+    };
+    reminded(at(10, 0), early_follow_up, start_follow_up);
+    reminded(at(14, 30), early_meeting, start_meeting);
+    reminded(at(23, 55), early_follow_up, start_follow_up);
+    reminded(QDateTime(QDate(2026, 8, 24), QTime(9, 5)), early_follow_up, start_follow_up);
+    reminded(QDateTime(QDate(2026, 8, 24), QTime(15, 0)), early_follow_up, QString());
+    reminded(QDateTime(QDate(2026, 8, 25), QTime(0, 5)), QStringLiteral("یادآوری وبینار"), QString());
+    std::sort(expected.begin(), expected.end(), [](const Expected &a, const Expected &b) { return a.at < b.at; });
+
+    QCOMPARE(seen.messages.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QCOMPARE(seen.messages[i].at, expected[i].at);
+        QCOMPARE(seen.messages[i].title, expected[i].title);
+    }
+    QCOMPARE(seen.sounds, int(expected.size()));
+    QCOMPARE(seen.messages[0].text, QStringLiteral("۱۰ دقیقه دیگر: تماس با بیمه\nساعت: 10:00\nشخص مرتبط: خانم رضایی"));
+    QCOMPARE(seen.messages[1].text, QStringLiteral("اکنون زمان پیگیری است:\nتماس با بیمه\nساعت: 10:00\nشخص مرتبط: خانم رضایی"));
+    const QString key = QString::number(call) + QStringLiteral("|2026-08-23T10:00:00");
+    QVERIFY(manager.sent_alerts.contains(key + QStringLiteral("|10min")));
+    QVERIFY(manager.sent_alerts.contains(key + QStringLiteral("|now")));
+}
+
+void TestReminders::snoozed_reminder_data()
+{
+    // Pressed at 14:32 for a task of 14:30.
+    QTest::addColumn<bool>("follow_up");
+    QTest::addColumn<QString>("meanwhile");   // "done", "pressed again at 14:36", "slept until 15:30"
+    QTest::addColumn<QDateTime>("expected_at");   // null: no message
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("meeting") << false << QString() << at(14, 41, 40) << early_meeting
+                             << QStringLiteral("یادآوری دوباره: جلسه بودجه\nساعت: 14:30\nشخص مرتبط: آقای احمدی");
+    QTest::newRow("follow-up hour") << true << QString() << at(14, 41, 40) << early_follow_up
+                                    << QStringLiteral("یادآوری دوباره: تماس با بیمه\nساعت: 14:30\nشخص مرتبط: آقای احمدی");
+    QTest::newRow("pressed again") << false << QStringLiteral("pressed again at 14:36") << at(14, 45, 40)
+                                   << early_meeting
+                                   << QStringLiteral("یادآوری دوباره: جلسه بودجه\nساعت: 14:30\nشخص مرتبط: آقای احمدی");
+    QTest::newRow("done meanwhile") << true << QStringLiteral("done") << QDateTime() << QString() << QString();
+    QTest::newRow("the computer slept past it")
+        << false << QStringLiteral("slept until 15:30") << QDateTime() << QString() << QString();
+}
+
+void TestReminders::snoozed_reminder()
+{
+    QFETCH(bool, follow_up);
+    QFETCH(QString, meanwhile);
+    QFETCH(QDateTime, expected_at);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    const QString person = QStringLiteral("آقای احمدی");
+    const qint64 id = follow_up ? add_follow_up(QStringLiteral("تماس با بیمه"), QStringLiteral("14:30"), person)
+                                : add_event(task_type::meeting, QStringLiteral("جلسه بودجه"), QStringLiteral("14:30"), person);
+    TrayNotificationManager manager(qApp);
+    Recorder seen(manager);
+
+    app_clock::set_now(at(14, 32));
+    snooze::remind_later(int(id));
+    QDateTime from = at(14, 32, 20);
+    if (meanwhile == QLatin1String("pressed again at 14:36")) {
+        walk(manager, from, at(14, 36));
+        app_clock::set_now(at(14, 36));
+        snooze::remind_later(int(id));
+        from = at(14, 36, 20);
+    } else if (meanwhile == QLatin1String("done")) {
+        update_task(QStringLiteral("status"), task_status::done, id);
+    } else if (meanwhile == QLatin1String("slept until 15:30")) {
+        from = at(15, 30);
+    }
+    walk(manager, from, from.addSecs(30 * 60));
+
+    QCOMPARE(seen.messages.size(), expected_at.isNull() ? 0 : 1);
+    if (!expected_at.isNull()) {
+        QCOMPARE(seen.messages[0].at, expected_at);
+        QCOMPARE(seen.messages[0].title, title);
+        QCOMPARE(seen.messages[0].text, text);
+    }
+    QVERIFY(snooze::pending().isEmpty());
 }
 
 KAVIMOR_TEST_MAIN(TestReminders)

@@ -1,3 +1,6 @@
+#include "store/clock.h"
+#include "store/database.h"
+#include "store/vocabulary.h"
 #include "support/test_env.h"
 #include "tray/notifications.h"
 
@@ -25,6 +28,7 @@ class TestTrayIcon : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup() { app_clock::reset(); }
     void construction();
     void icon_choice_data();
     void icon_choice();
@@ -33,6 +37,8 @@ private slots:
     void activation_data();
     void activation();
     void background_notice_only_once();
+    void message_clicks_data();
+    void message_clicks();
 };
 
 void TestTrayIcon::initTestCase()
@@ -88,11 +94,12 @@ void TestTrayIcon::menu_entries_data()
     QTest::addColumn<QByteArray>("signal");
     QTest::newRow("open") << 0 << QStringLiteral("باز کردن برنامه")
                           << QByteArray(SIGNAL(show_window_requested()));
-    QTest::newRow("show widget") << 2 << QStringLiteral("نمایش ویجت کارهای امروز")
+    QTest::newRow("report") << 1 << QStringLiteral("گزارش کارها") << QByteArray(SIGNAL(report_requested()));
+    QTest::newRow("show widget") << 3 << QStringLiteral("نمایش ویجت کارهای امروز")
                                  << QByteArray(SIGNAL(show_widget_requested()));
-    QTest::newRow("hide widget") << 3 << QStringLiteral("مخفی کردن ویجت")
+    QTest::newRow("hide widget") << 4 << QStringLiteral("مخفی کردن ویجت")
                                  << QByteArray(SIGNAL(hide_widget_requested()));
-    QTest::newRow("exit") << 5 << QStringLiteral("خروج کامل") << QByteArray(SIGNAL(exit_requested()));
+    QTest::newRow("exit") << 6 << QStringLiteral("خروج کامل") << QByteArray(SIGNAL(exit_requested()));
 }
 
 void TestTrayIcon::menu_entries()
@@ -102,9 +109,9 @@ void TestTrayIcon::menu_entries()
     QFETCH(QByteArray, signal);
     TrayNotificationManager manager(qApp);
     const QList<QAction *> actions = manager.tray_menu->actions();
-    QCOMPARE(actions.size(), 6);
-    QVERIFY(actions[1]->isSeparator());
-    QVERIFY(actions[4]->isSeparator());
+    QCOMPARE(actions.size(), 7);
+    QVERIFY(actions[2]->isSeparator());
+    QVERIFY(actions[5]->isSeparator());
     QCOMPARE(actions[index]->text(), text);
 
     QSignalSpy wanted(&manager, signal.constData());
@@ -112,10 +119,11 @@ void TestTrayIcon::menu_entries()
     QSignalSpy show(&manager, SIGNAL(show_widget_requested()));
     QSignalSpy hide(&manager, SIGNAL(hide_widget_requested()));
     QSignalSpy exit(&manager, SIGNAL(exit_requested()));
+    QSignalSpy report(&manager, SIGNAL(report_requested()));
     actions[index]->trigger();
     QCOMPARE(wanted.count(), 1);
     // Only the one request.
-    QCOMPARE(open.count() + show.count() + hide.count() + exit.count(), 1);
+    QCOMPARE(open.count() + show.count() + hide.count() + exit.count() + report.count(), 1);
 }
 
 void TestTrayIcon::activation_data()
@@ -158,6 +166,55 @@ void TestTrayIcon::background_notice_only_once()
     manager.show_background_notice();
     QCOMPARE(shown.count(), 1);
     QCOMPARE(sounds.count(), 0);
+}
+
+void TestTrayIcon::message_clicks_data()
+{
+    // The messages shown, in order, before the click; what the click asks for.
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("request");   // "" for none
+    QTest::newRow("no message yet") << QStringList() << QString();
+    QTest::newRow("the background notice") << QStringList{"notice"} << QStringLiteral("main window");
+    QTest::newRow("the digest") << QStringList{"digest"} << QStringLiteral("day view");
+    QTest::newRow("a reminder") << QStringList{"reminder"} << QStringLiteral("task");
+    QTest::newRow("the last one shown counts") << QStringList{"reminder", "digest"} << QStringLiteral("day view");
+    QTest::newRow("a message without a subject") << QStringList{"reminder", "plain"} << QString();
+}
+
+// The tray tells only that its last message was clicked; the manager asks for what that one
+// was about.
+void TestTrayIcon::message_clicks()
+{
+    QFETCH(QStringList, messages);
+    QFETCH(QString, request);
+    test_env::fresh_data_folder();
+    test_env::create_schema();
+    // A meeting at 10:00 today, and the clock at its start.
+    app_clock::set_now(QDateTime(QDate(2026, 8, 23), QTime(10, 0)));
+    const int meeting = save_task(QStringLiteral("جلسه"), task_type::meeting, QString(), QStringLiteral("1405/06/01"),
+                                  QString(), QString(), QString(), QVariant(), QString(), QString(),
+                                  QStringLiteral("1405/06/01"), QStringLiteral("10:00"));
+    TrayNotificationManager manager(qApp);
+    for (const QString &message : messages) {
+        if (message == QLatin1String("notice"))
+            manager.show_background_notice();
+        else if (message == QLatin1String("digest"))
+            manager.check_digest();
+        else if (message == QLatin1String("reminder"))
+            manager.check_events();
+        else
+            manager.show_notification(QStringLiteral("عنوان"), QStringLiteral("متن"));
+    }
+    QSignalSpy main_window(&manager, &TrayNotificationManager::show_window_requested);
+    QSignalSpy day_view(&manager, &TrayNotificationManager::day_view_requested);
+    QSignalSpy task(&manager, &TrayNotificationManager::task_requested);
+
+    emit manager.tray_icon->messageClicked();
+    QCOMPARE(main_window.size(), request == QLatin1String("main window") ? 1 : 0);
+    QCOMPARE(day_view.size(), request == QLatin1String("day view") ? 1 : 0);
+    QCOMPARE(task.size(), request == QLatin1String("task") ? 1 : 0);
+    if (!task.isEmpty())
+        QCOMPARE(task[0][0].toInt(), meeting);
 }
 
 KAVIMOR_TEST_MAIN(TestTrayIcon)

@@ -143,11 +143,13 @@ void TestAllTasks::search_and_filter_data()
                                                   << QStringList{QStringLiteral("quiet call")};
     QTest::newRow("related person, any case") << QStringLiteral(" micro ") << QStringLiteral("همه")
                                               << QStringList{QStringLiteral("budget report")};
-    QTest::newRow("underscore matches any one character")
-        << QStringLiteral("file_name") << QStringLiteral("همه")
-        << QStringList{QStringLiteral("filexname check"), QStringLiteral("file_name check")};
-    QTest::newRow("percent matches any run") << QStringLiteral("100%done") << QStringLiteral("همه")
-                                             << QStringList{QStringLiteral("progress 100% done")};
+    // What is typed is matched as it stands: LIKE's own signs are letters here.
+    QTest::newRow("underscore is an underscore") << QStringLiteral("file_name") << QStringLiteral("همه")
+                                                 << QStringList{QStringLiteral("file_name check")};
+    QTest::newRow("percent is a percent") << QStringLiteral("100% done") << QStringLiteral("همه")
+                                          << QStringList{QStringLiteral("progress 100% done")};
+    QTest::newRow("percent is no wildcard") << QStringLiteral("100%done") << QStringLiteral("همه")
+                                            << QStringList{placeholder};
     QTest::newRow("a quote is text") << QStringLiteral("'") << QStringLiteral("همه") << QStringList{placeholder};
     QTest::newRow("open includes overdue and status-less tasks")
         << QString() << task_status::open

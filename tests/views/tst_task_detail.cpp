@@ -5,6 +5,7 @@
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/paths.h"
+#include "store/snooze.h"
 #include "store/vocabulary.h"
 #include "support/modal.h"
 #include "support/test_files.h"
@@ -24,6 +25,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -170,6 +172,7 @@ private slots:
     void attachment_row();
     void value_ink_at_the_reading_side_data();
     void value_ink_at_the_reading_side();
+    void long_runs_show_whole();
 
     void mark_done_confirmed();
     void question_declined_changes_nothing_data();
@@ -191,6 +194,7 @@ private slots:
     void open_attachment_data();
     void open_attachment();
     void attachment_deleted_after_loading_warns();
+    void relative_path_is_no_file();
     void viewer_that_cannot_start_warns();
 
     void initial_size_data();
@@ -198,6 +202,8 @@ private slots:
     void layout_follows_the_size_data();
     void layout_follows_the_size();
     void escape_closes();
+    void reminded_again_later_data();
+    void reminded_again_later();
 };
 
 void TestTaskDetail::init() { form_fixture::start_case(); }
@@ -430,6 +436,29 @@ void TestTaskDetail::value_ink_at_the_reading_side()
     QVERIFY2(ink_right >= area.right() - 6, qPrintable(QStringLiteral("%1 of %2").arg(ink_right).arg(area.right())));
     QVERIFY(ink_right < title_left);
     QVERIFY(ink_left > area.center().x());
+}
+
+void TestTaskDetail::long_runs_show_whole()
+{
+    // A pasted run without a space, longer than any form takes, stored by another program.
+    const QString description(200000, QLatin1Char('d'));
+    const QString result(200000, QLatin1Char('r'));
+    const int id = insert_task({{QStringLiteral("description"), description}});
+    insert_followup(id, QStringLiteral("1405/09/01"), QStringLiteral("شخص"), result, QVariant());
+    Detail detail(id);
+    detail->show();
+    auto *description_box = detail.find<QTextEdit>(QStringLiteral("descriptionBox"));
+    auto *history_box = detail.find<QTextEdit>(QStringLiteral("historyBox"));
+    QCOMPARE(description_box->toPlainText(), description);
+    QVERIFY(history_box->toPlainText().contains(result));
+    // Broken anywhere, a run costs no more to lay out than words.
+    QCOMPARE(description_box->wordWrapMode(), QTextOption::WrapAnywhere);
+    QCOMPARE(history_box->wordWrapMode(), QTextOption::WrapAnywhere);
+
+    // Words keep their own breaks.
+    set_task(id, QStringLiteral("description"), QStringLiteral("شرح کوتاه کار"));
+    detail->load_task();
+    QCOMPARE(description_box->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 void TestTaskDetail::mark_done_confirmed()
@@ -773,6 +802,8 @@ void TestTaskDetail::open_attachment_data()
     QTest::newRow("a script, accepted") << QStringLiteral("start.ps1") << false << true
                                         << QStringLiteral("بله، باز شود") << true;
     QTest::newRow("a shortcut, declined") << QStringLiteral("report.lnk") << false << true << cancel_text << false;
+    QTest::newRow("a shell script without execute bits, declined") << QStringLiteral("run.sh") << false << true
+                                                                   << cancel_text << false;
 #ifndef Q_OS_WIN
     // Names Windows itself could not create, but which may arrive from elsewhere.
     QTest::newRow("a program with trailing dots and spaces") << QStringLiteral("setup.exe. .") << false << true
@@ -830,6 +861,26 @@ void TestTaskDetail::attachment_deleted_after_loading_warns()
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
     QCOMPARE(boxes.seen().at(0).text, QStringLiteral("فایل پیدا نشد"));
     QVERIFY(viewer.opened.isEmpty());
+}
+
+void TestTaskDetail::relative_path_is_no_file()
+{
+    // A file of that name in the working folder is not the attachment another machine stored.
+    const QString name = QStringLiteral("نامه نسبی.pdf");
+    QVERIFY(!write_file(QDir::current(), name).isEmpty());
+    FakeFileOpener viewer;
+    Detail detail(insert_task({{QStringLiteral("file_path"), name}}));
+    detail->show();
+    QCOMPARE(detail.find<QLabel>(QStringLiteral("attachmentLabel"))->text(),
+             QStringLiteral("فایل ضمیمه‌ای ثبت نشده است."));
+    QVERIFY(!detail.button("attachmentButton")->isEnabled());
+    ModalAnswerer boxes;
+    boxes.press(ok_text);
+    detail->open_attachment();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).text, QStringLiteral("فایل پیدا نشد"));
+    QVERIFY(viewer.opened.isEmpty());
+    QFile::remove(QDir::current().filePath(name));
 }
 
 void TestTaskDetail::viewer_that_cannot_start_warns()
@@ -923,6 +974,55 @@ void TestTaskDetail::escape_closes()
     QTest::keyClick(second.window, Qt::Key_Escape);
     process_deferred_deletes();
     QVERIFY(second.window.isNull());
+}
+
+void TestTaskDetail::reminded_again_later_data()
+{
+    // Offered where the tray reminds: a meeting or webinar, or a follow-up with an hour, not done.
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("hour");   // the follow-up hour
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("meeting") << task_type::meeting << QString() << task_status::open << true;
+    QTest::newRow("webinar done") << task_type::webinar << QString() << task_status::done << false;
+    QTest::newRow("call with a follow-up hour") << task_type::call << QStringLiteral("10:00") << task_status::waiting
+                                                << true;
+    QTest::newRow("call without one") << task_type::call << QString() << task_status::open << false;
+    QTest::newRow("letter with an hour, done") << task_type::letter << QStringLiteral("10:00") << task_status::done
+                                               << false;
+}
+
+void TestTaskDetail::reminded_again_later()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, hour);
+    QFETCH(QString, status);
+    QFETCH(bool, offered);
+    const int id = insert_task({{QStringLiteral("task_type"), type},
+                                {QStringLiteral("status"), status},
+                                {QStringLiteral("event_date"), QStringLiteral("1405/09/29")},
+                                {QStringLiteral("event_time"), QStringLiteral("09:30")},
+                                {QStringLiteral("follow_time"), hour}});
+    Detail detail(id);
+    // A follow-up's hour is shown beside its date; a meeting's moment is its own.
+    QCOMPARE(detail.shown(detail.row(QStringLiteral("ساعت پیگیری"))), !is_event_type(type));
+    if (!is_event_type(type))
+        QCOMPARE(detail.value(QStringLiteral("ساعت پیگیری")), hour.isEmpty() ? QStringLiteral("-") : hour);
+    QPushButton *later = detail.button("snoozeButton");
+    QCOMPARE(detail.shown(later), offered);
+    if (!offered)
+        return;
+    QCOMPARE(later->text(), QStringLiteral("یادآوری ۱۰ دقیقه بعد"));
+
+    // Pressed at 09:00: the tray's check finds the task due again at 09:10.
+    ModalAnswerer boxes;
+    boxes.press(ok_text);
+    later->click();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("یادآوری"));
+    QCOMPARE(boxes.seen().at(0).text, QStringLiteral("ساعت 09:10 دوباره یادآوری می‌شود."));
+    QCOMPARE(snooze::due_of(id), QDateTime(QDate(2026, 12, 20), QTime(9, 10)));
+    snooze::clear();
 }
 
 KAVIMOR_TEST_MAIN(TestTaskDetail)

@@ -557,6 +557,7 @@ void TestTodayAgenda::saves_of_windows_opened_here_show()
         EditTask *form = only_window<EditTask>();
         QVERIFY(form);
         QVERIFY(form->testAttribute(Qt::WA_DeleteOnClose));
+        // A save writes what the user changed; one without a change writes nothing.
         form->findChild<QLineEdit *>(QStringLiteral("titleInput"))->setText(QStringLiteral("letter, edited"));
         QVERIFY(QMetaObject::invokeMethod(form, "save"));
         expected = {QStringLiteral("letter, edited")};

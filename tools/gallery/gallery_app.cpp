@@ -2,7 +2,9 @@
 #include "gallery.h"
 
 #include "app/database_check.h"
+#include "store/connection.h"
 #include "store/paths.h"
+#include "store/salvage.h"
 
 #include <QMessageBox>
 
@@ -30,6 +32,19 @@ const GalleryRegistration database_kept_aside(
      QSize(560, 200), QSize(560, 200)});
 const GalleryRegistration database_read_only(
     {QStringLiteral("database_read_only"),
-     [] { return make_database_notice(read_only_text(QStringLiteral("attempt to write a readonly database"))); },
+     [] { return make_database_notice(write_problem_text(DbError(QStringLiteral("attempt to write a readonly database"), 8))); },
+     QSize(560, 200), QSize(560, 200)});
+const GalleryRegistration database_disk_full(
+    {QStringLiteral("database_disk_full"),
+     [] { return make_database_notice(write_problem_text(DbError(QStringLiteral("database or disk is full"), 13))); },
+     QSize(560, 200), QSize(560, 200)});
+const GalleryRegistration database_fresh_start(
+    {QStringLiteral("database_fresh_start"),
+     [] {
+         FreshStart fresh{.started = true,
+                          .kept_file = DB_FILE() + QStringLiteral(".damaged-1405-06-01_14-05-09"),
+                          .saved = {.tasks = 57, .followups = 12}};
+         return make_database_notice(fresh_start_text(fresh));
+     },
      QSize(560, 200), QSize(560, 200)});
 } // namespace

@@ -20,4 +20,14 @@ const GalleryRegistration main_page_unreadable({QStringLiteral("main_page_unread
                                                     db.exec(QStringLiteral("CREATE TABLE other (id INTEGER)"));
                                                     db.commit();
                                                 }});
+// The next start after an exit that made no backup and that nobody saw.
+const GalleryRegistration main_page_notice(
+    {QStringLiteral("main_page_notice"),
+     [] {
+         auto *page = new MainPage;
+         page->show_notice(QStringLiteral("در آخرین خروج از برنامه (1405/06/01 ساعت 14:05) نسخه پشتیبان گرفته نشد.\n"
+                                          "روی دیسک جا نبود.\nNo space left on device"));
+         return page;
+     },
+     QSize(1120, 760), QSize(980, 680), &gallery_fixture::sample_database});
 } // namespace

@@ -1,5 +1,6 @@
 // The task detail window for each status, with and without follow-up history and attachment,
-// and a meeting with its own date and hour.
+// a meeting with its own date and hour, and the call waiting with a follow-up hour (both offer
+// to remind again ten minutes later).
 #include "gallery.h"
 
 #include "store/clock.h"
@@ -47,14 +48,15 @@ void prepare(const DetailCase &c)
     }
     Connection db;
     db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, sender, create_date, deadline, next_follow_date, "
-                           "description, file_path, status, done_date, event_date, event_time) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           "description, file_path, status, done_date, event_date, event_time, follow_time) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {event ? QStringLiteral("جلسه هماهنگی پروژه <فاز دوم>") : QStringLiteral("پاسخ به نامه اداره کل درباره بودجه"),
              c.type, QStringLiteral("اداره کل امور مالی"), last_week, event ? QString() : next_week,
              event ? QString() : today,
              QStringLiteral("پیش‌نویس پاسخ تا پایان هفته آماده شود.\nنسخه PDF برای مدیر ارسال شود."), file, c.status,
              c.status == QVariant(task_status::done) ? QVariant(today) : QVariant(),
-             event ? QVariant(today) : QVariant(), event ? QVariant(QStringLiteral("14:30")) : QVariant()});
+             event ? QVariant(today) : QVariant(), event ? QVariant(QStringLiteral("14:30")) : QVariant(),
+             c.type == task_type::call ? QVariant(QStringLiteral("10:00")) : QVariant()});
     if (c.history) {
         db.exec(QStringLiteral("INSERT INTO followups (task_id, follow_date, person, result, next_follow_date) "
                                "VALUES (1, ?, ?, ?, ?)"),

@@ -73,6 +73,16 @@ const GalleryRegistration task_letter_end({QStringLiteral("task_form_letter_end"
                                            task_form_wide, task_form_compact});
 const GalleryRegistration task_empty({QStringLiteral("task_form_empty"), [] { return new TaskForm; },
                                       task_form_wide, task_form_compact});
+// A paste longer than the title takes: what fits stays, and the note under the field says so.
+const GalleryRegistration task_title_cut({QStringLiteral("task_form_title_cut"),
+                                          [] {
+                                              TaskForm *form = task_form_for(task_type::call);
+                                              auto *title = part<QLineEdit>(form, "titleInput");
+                                              title->clear();
+                                              title->insert(QStringLiteral("پیگیری پاسخ نامه اداره کل ").repeated(30));
+                                              return form;
+                                          },
+                                          task_form_wide, task_form_compact});
 
 // The sample database's first task is a letter with a deadline and a follow-up date.
 const GalleryRegistration edit_task({QStringLiteral("edit_task"), [] { return new EditTask(1); },

@@ -8,9 +8,10 @@
 
 class QWidget;
 
-// How a large window (the entry forms, the views, the detail window, the desktop widget) sizes
-// itself from its screen and switches between its wide and compact layouts. Written once here;
-// a window only states its numbers.
+// How a large window (the entry forms, the views, the detail window, the desktop widget, the
+// report window) sizes itself from its screen and switches between its wide and compact layouts.
+// Written once here, in the lowest room with windows, so that every room that has windows may use
+// it; a window only states its numbers. (The namespace keeps the name it had among the forms.)
 //
 // A window keeps its numbers in one shape type with two values, and its sizing beside them, all
 // in designated initializers, in the .cpp next to the window:
@@ -58,6 +59,10 @@ struct SizeRule {
 QSize initial_window_size(const QRect &available, const SizeRule &rule);
 // The available area of the screen the widget is on, or a null rect without a screen.
 QRect available_area(const QWidget *widget);
+
+// Moves `window` so that it stands centred on `opener` (on the opener's screen when it has one and
+// is shown, else on the window's own screen) and wholly inside that screen's available area.
+void centre_on(QWidget *window, const QWidget *opener);
 
 // A window is compact when it is narrower than `width` or lower than `height`; a 0 never
 // makes it compact on that side.

@@ -1,4 +1,4 @@
-#include "forms/window_sizing.h"
+#include "calendar/window_sizing.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -24,6 +24,27 @@ QRect available_area(const QWidget *widget)
 {
     const QScreen *screen = widget->screen();
     return screen ? screen->availableGeometry() : QRect();
+}
+
+void centre_on(QWidget *window, const QWidget *opener)
+{
+    const bool opener_shown = opener && opener->isVisible();
+    const QRect area = available_area(opener_shown ? opener : window);
+    if (area.isNull())
+        return;
+    QRect placed(QPoint(0, 0), window->frameGeometry().size().expandedTo(window->size()));
+    placed.moveCenter(opener_shown ? opener->frameGeometry().center() : area.center());
+    // Inside the area: the right and bottom edges first, then the left and top, which win for a
+    // window larger than the area.
+    if (placed.right() > area.right())
+        placed.moveRight(area.right());
+    if (placed.bottom() > area.bottom())
+        placed.moveBottom(area.bottom());
+    if (placed.left() < area.left())
+        placed.moveLeft(area.left());
+    if (placed.top() < area.top())
+        placed.moveTop(area.top());
+    window->move(placed.topLeft());
 }
 
 ResponsiveLayout::ResponsiveLayout(QWidget *window, const WindowSizing &sizing, Apply apply)

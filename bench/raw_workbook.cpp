@@ -1,0 +1,52 @@
+#include "raw_workbook.h"
+
+#include "report/tasks_workbook.h"
+
+#include <QFile>
+#include <sqlite3.h>
+#include <xlsxwriter.h>
+
+namespace {
+
+void fill(sqlite3 *db, lxw_worksheet *sheet, lxw_format *bold, const QStringList &headings, const char *sql)
+{
+    worksheet_right_to_left(sheet);
+    worksheet_freeze_panes(sheet, 1, 0);
+    for (int c = 0; c < headings.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), headings[c].toUtf8().constData(), bold);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    lxw_row_t row = 1;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
+            if (text && *text)
+                worksheet_write_string(sheet, row, lxw_col_t(c), text, nullptr);
+        }
+        ++row;
+    }
+    sqlite3_finalize(statement);
+}
+
+} // namespace
+
+void write_workbook_raw(const QString &database, const QString &file)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *book = workbook_new_opt(QFile::encodeName(file).constData(), &options);
+    lxw_format *bold = workbook_add_format(book);
+    format_set_bold(bold);
+    fill(db, workbook_add_worksheet(book, "کارها"), bold, tasks_workbook::task_headings(),
+         "SELECT title, task_type, sender, create_date, next_follow_date, deadline, status, done_date, letter_date, "
+         "letter_number, event_date, event_time, description, file_path FROM tasks ORDER BY id DESC");
+    fill(db, workbook_add_worksheet(book, "پیگیری‌ها"), bold, tasks_workbook::followup_headings(),
+         "SELECT t.title, f.follow_date, f.person, f.result, f.next_follow_date FROM tasks t "
+         "JOIN followups f ON f.task_id = t.id ORDER BY t.id DESC, f.id");
+    workbook_close(book);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}

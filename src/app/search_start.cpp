@@ -1,0 +1,39 @@
+#include "app/search_start.h"
+
+#include "store/connection.h"
+#include "store/task_search.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <exception>
+#include <memory>
+
+namespace {
+// Below this many rows the whole fold takes a moment, and a progress window would only flash.
+constexpr int rows_worth_showing = 20000;
+} // namespace
+
+void bring_search_up_to_date()
+{
+    std::unique_ptr<QProgressDialog> dialog;
+    try {
+        task_search::refresh_at_start([&dialog](int done, int total) {
+            if (!dialog && total >= rows_worth_showing) {
+                dialog = std::make_unique<QProgressDialog>();
+                dialog->setWindowTitle(QStringLiteral("پیگیری کارها"));
+                dialog->setLabelText(QStringLiteral("آماده‌سازی جستجو در کارها…"));
+                dialog->setLayoutDirection(Qt::RightToLeft);
+                dialog->setCancelButton(nullptr);
+                dialog->setMinimumDuration(0);
+                dialog->setRange(0, total);
+                dialog->show();
+            }
+            if (dialog) {
+                dialog->setValue(done);
+                QCoreApplication::processEvents();
+            }
+            return true;
+        });
+    } catch (const std::exception &) {
+    }
+}

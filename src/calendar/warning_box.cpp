@@ -1,0 +1,19 @@
+#include "calendar/warning_box.h"
+
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+
+std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("خطا"), text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setLayoutDirection(Qt::RightToLeft);
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    ok->setText(QStringLiteral("باشه"));
+    // Linux themes put a check-mark icon on a standard OK button, over its text.
+    ok->setIcon(QIcon());
+    return box;
+}
+
+void show_error_message(QWidget *parent, const QString &text) { make_error_box(parent, text)->exec(); }

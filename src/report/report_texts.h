@@ -1,0 +1,39 @@
+#pragma once
+
+#include "store/report_queries.h"
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+// The words and numbers the report window and its PDF share, so that both read the same.
+namespace report_texts {
+
+inline const QString window_title = QStringLiteral("گزارش کارها");
+
+// The counts table: a heading row, one row per type, the total last.
+QStringList count_headings();
+QString type_label(const QString &stored_type);
+inline const QString total_label = QStringLiteral("جمع");
+// The numbers of a row, in the order of the headings after the first.
+QStringList count_cells(const report_queries::Counts &counts);
+
+// "از 1405/09/01 تا 1405/09/30".
+QString range_text(const report_queries::Range &range);
+// What "overdue at the end" counts, for the line under the counts.
+QString overdue_note(const report_queries::Report &report);
+
+inline const QString chart_title = QStringLiteral("کارهای انجام‌شده در هر هفته");
+// The bar labels, one per week: its first day in the range as "MM/DD", or as the whole date
+// when the range crosses into another year, so that no two labels are the same.
+QStringList week_labels(const QList<report_queries::Week> &weeks);
+
+inline const QString done_list_title = QStringLiteral("کارهای انجام‌شده در بازه");
+QStringList done_headings();
+// A stored text as a list shows it: bounded, so one huge title costs no more than a short one.
+QString shown_text(const QString &stored, qsizetype limit = 300);
+
+// The program's font at a point size.
+QFont font(qreal point_size, bool bold = false);
+
+} // namespace report_texts

@@ -1,0 +1,131 @@
+#include "report/saving.h"
+
+#include "calendar/warning_box.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace report_saving {
+
+namespace {
+
+std::filesystem::path native_path(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString system_text(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+} // namespace
+
+SaveChooser &save_chooser()
+{
+    static SaveChooser chooser = [](QWidget *parent, const QString &caption, const QString &suggested,
+                                    const QString &filter, const QString &suffix) {
+        QFileDialog dialog(parent, caption, suggested, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(suffix);
+        dialog.selectFile(suggested);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    };
+    return chooser;
+}
+
+QString suggested_path(const QString &file_name)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(file_name);
+}
+
+TemporaryTarget::TemporaryTarget(const QString &target) : _target(target)
+{
+    const QFileInfo info(target);
+    _folder = info.absolutePath();
+    // A name of its own beside the target, created here and only here (NewOnly), so it is never a
+    // file someone else owns. Created as the user's files are, so the renamed file keeps the
+    // permissions a new file gets.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString candidate = QDir(_folder).filePath(
+            QStringLiteral(".%1.%2.part").arg(info.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        QFile file(candidate);
+        errno = 0;
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            _path = candidate;
+            return;
+        }
+        if (file.error() != QFileDevice::OpenError || !QFileInfo::exists(candidate)) {
+            _failure = failure_text(errno, file.errorString());
+            return;
+        }
+    }
+    _failure = failure_text(EEXIST, system_text(EEXIST));
+}
+
+TemporaryTarget::~TemporaryTarget()
+{
+    if (!_committed && !_path.isEmpty())
+        QFile::remove(_path);
+}
+
+bool TemporaryTarget::commit()
+{
+    std::error_code error;
+    // One rename, which replaces a file at the target in the same step.
+    std::filesystem::rename(native_path(_path), native_path(_target), error);
+    if (error) {
+        _failure = failure_text(error.value(), QString::fromLocal8Bit(error.message()));
+        return false;
+    }
+    _committed = true;
+    return true;
+}
+
+QString failure_text(int system_error, const QString &detail)
+{
+    QString cause;
+    switch (system_error) {
+    case ENOSPC:
+    case EFBIG:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        cause = QStringLiteral("دیسک پر است.");
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOTDIR:
+    case ENOENT:
+        cause = QStringLiteral("پوشه انتخاب‌شده قابل نوشتن نیست.");
+        break;
+    default:
+        break;
+    }
+    QStringList lines{QStringLiteral("ذخیره فایل انجام نشد.")};
+    if (!cause.isEmpty())
+        lines << cause;
+    if (!detail.isEmpty())
+        lines << detail;
+    return lines.join(QLatin1Char('\n'));
+}
+
+void show_write_failed(QWidget *parent, const QString &failure) { show_error_message(parent, failure); }
+
+} // namespace report_saving

@@ -1,0 +1,31 @@
+#include "store/app_state.h"
+
+#include "store/connection.h"
+
+namespace {
+
+const QString digest_key = QStringLiteral("digest_shown_on");
+
+QString value_of(Connection &db, const QString &key)
+{
+    const QVariant value = db.scalar(QStringLiteral("SELECT value FROM app_state WHERE key = ?"), {key});
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+QString digest_shown_on()
+{
+    Connection db;
+    return value_of(db, digest_key);
+}
+
+bool claim_digest_day(const QString &day)
+{
+    Connection db(Connection::Mode::write);
+    if (value_of(db, digest_key) == day)
+        return false;
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO app_state (key, value) VALUES (?, ?)"), {digest_key, day});
+    db.commit();
+    return true;
+}

@@ -1,0 +1,258 @@
+#include "store/task_search.h"
+
+#include "store/connection.h"
+#include "store/search_text.h"
+
+#include <QAtomicInt>
+#include <QSqlQuery>
+#include <optional>
+
+namespace task_search {
+
+namespace {
+
+QAtomicInt disabled_for_tests;
+
+const QString text_table_sql = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS task_search_text (id INTEGER PRIMARY KEY, title TEXT, sender TEXT, description TEXT)");
+const QString noted_table_sql = QStringLiteral("CREATE TABLE IF NOT EXISTS task_search_dirty (id INTEGER PRIMARY KEY)");
+const QString index_table_sql = QStringLiteral(
+    "CREATE VIRTUAL TABLE IF NOT EXISTS task_search_index USING fts5(title, sender, description, "
+    "content='task_search_text', content_rowid='id', tokenize='trigram case_sensitive 1')");
+
+// Only the text that is searched marks a task: marking it done or moving it leaves the index alone.
+struct Trigger {
+    const char *name;
+    const char *sql;
+};
+const Trigger triggers[] = {
+    {"task_search_note_insert",
+     "CREATE TRIGGER IF NOT EXISTS task_search_note_insert AFTER INSERT ON tasks BEGIN "
+     "INSERT OR IGNORE INTO task_search_dirty (id) VALUES (NEW.id); END"},
+    {"task_search_note_update",
+     "CREATE TRIGGER IF NOT EXISTS task_search_note_update AFTER UPDATE OF id, title, sender, description ON tasks "
+     "BEGIN INSERT OR IGNORE INTO task_search_dirty (id) VALUES (OLD.id); "
+     "INSERT OR IGNORE INTO task_search_dirty (id) VALUES (NEW.id); END"},
+    {"task_search_note_delete",
+     "CREATE TRIGGER IF NOT EXISTS task_search_note_delete AFTER DELETE ON tasks BEGIN "
+     "INSERT OR IGNORE INTO task_search_dirty (id) VALUES (OLD.id); END"},
+};
+
+bool engine_has_fts5()
+{
+    static const bool has = [] {
+        try {
+            Connection db(QStringLiteral(":memory:"));
+            QSqlQuery options = db.exec(QStringLiteral("PRAGMA compile_options"));
+            while (next_row(options)) {
+                if (options.value(0).toString() == QLatin1String("ENABLE_FTS5"))
+                    return true;
+            }
+        } catch (const DbError &) {
+        }
+        return false;
+    }();
+    return has;
+}
+
+QStringList names_in_file(Connection &db)
+{
+    QStringList names;
+    QSqlQuery found = db.exec(QStringLiteral("SELECT name FROM sqlite_master"));
+    while (next_row(found))
+        names << found.value(0).toString().toLower();
+    return names;
+}
+
+QString like_pattern(const QString &folded)
+{
+    QString escaped;
+    escaped.reserve(folded.size() + 2);
+    for (const QChar c : folded) {
+        // The typed text is matched as it stands: LIKE's own signs are taken literally.
+        if (c == u'%' || c == u'_' || c == u'\\')
+            escaped.append(QLatin1Char('\\'));
+        escaped.append(c);
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+// A term for FTS5's query language as one phrase, whatever it holds.
+QString phrase(const QString &folded)
+{
+    return QLatin1Char('"') + QString(folded).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
+bool index_available() { return !disabled_for_tests.loadRelaxed() && engine_has_fts5(); }
+
+void set_index_disabled(bool disabled) { disabled_for_tests.storeRelaxed(disabled ? 1 : 0); }
+
+QStringList missing_schema(Connection &db)
+{
+    const QStringList present = names_in_file(db);
+    QStringList statements;
+    const bool text_missing = !present.contains(QStringLiteral("task_search_text"));
+    if (text_missing)
+        statements << text_table_sql;
+    if (!present.contains(QStringLiteral("task_search_dirty")))
+        statements << noted_table_sql;
+    for (const Trigger &trigger : triggers) {
+        if (!present.contains(QLatin1String(trigger.name)))
+            statements << QString::fromLatin1(trigger.sql);
+    }
+    const bool index_missing = engine_has_fts5() && !present.contains(QStringLiteral("task_search_index"));
+    if (index_missing)
+        statements << index_table_sql;
+    // A new index, or new folded text, is filled from the tasks: every task is noted, and folded
+    // text that an index never saw is dropped first, so the index and its text agree.
+    if (text_missing || index_missing) {
+        if (!text_missing)
+            statements << QStringLiteral("DELETE FROM task_search_text");
+        statements << QStringLiteral("INSERT OR IGNORE INTO task_search_dirty (id) SELECT id FROM tasks");
+    }
+    return statements;
+}
+
+bool has_search_tables(Connection &db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
+                                    "AND name IN ('task_search_text', 'task_search_dirty')"))
+               .toInt()
+        == 2;
+}
+
+void refresh_noted_rows(Connection &db, int limit)
+{
+    // A file that could not take the search tables (read-only when it was opened) is written
+    // without them.
+    if (!has_search_tables(db))
+        return;
+    QList<qint64> noted;
+    {
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT id FROM task_search_dirty ORDER BY id LIMIT ?"), {limit});
+        while (next_row(rows))
+            noted << rows.value(0).toLongLong();
+    }
+    if (noted.isEmpty())
+        return;
+    const bool indexed = engine_has_fts5();
+    QSqlQuery old_text = db.prepare(QStringLiteral("SELECT title, sender, description FROM task_search_text WHERE id = ?"));
+    QSqlQuery drop_from_index;
+    QSqlQuery add_to_index;
+    if (indexed) {
+        drop_from_index = db.prepare(QStringLiteral(
+            "INSERT INTO task_search_index (task_search_index, rowid, title, sender, description) VALUES ('delete', ?, ?, ?, ?)"));
+        add_to_index = db.prepare(
+            QStringLiteral("INSERT INTO task_search_index (rowid, title, sender, description) VALUES (?, ?, ?, ?)"));
+    }
+    QSqlQuery drop_text = db.prepare(QStringLiteral("DELETE FROM task_search_text WHERE id = ?"));
+    QSqlQuery task = db.prepare(QStringLiteral("SELECT title, sender, description FROM tasks WHERE id = ?"));
+    QSqlQuery add_text =
+        db.prepare(QStringLiteral("INSERT INTO task_search_text (id, title, sender, description) VALUES (?, ?, ?, ?)"));
+    QSqlQuery done = db.prepare(QStringLiteral("DELETE FROM task_search_dirty WHERE id = ?"));
+    for (const qint64 id : noted) {
+        db.run(old_text, {id});
+        if (next_row(old_text)) {
+            const QVariantList old_values = {id, old_text.value(0), old_text.value(1), old_text.value(2)};
+            old_text.finish();
+            if (indexed)
+                db.run(drop_from_index, old_values);
+            db.run(drop_text, {id});
+        }
+        db.run(task, {id});
+        if (next_row(task)) {
+            const QVariantList values = {id, fold_for_search(task.value(0).toString()),
+                                         fold_for_search(task.value(1).toString()),
+                                         fold_for_search(task.value(2).toString())};
+            task.finish();
+            db.run(add_text, values);
+            if (indexed)
+                db.run(add_to_index, values);
+        }
+        db.run(done, {id});
+    }
+}
+
+void refresh_at_start(const std::function<bool(int done, int total)> &progress)
+{
+    constexpr int batch = 4000;
+    int total = 0;
+    try {
+        Connection db;
+        total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM task_search_dirty")).toInt();
+    } catch (const DbError &error) {
+        if (error.kind() == DbError::Kind::damaged)
+            throw;
+        return;   // no search tables (a file that could not take them): searched as it is
+    }
+    int done = 0;
+    while (done < total) {
+        try {
+            // A batch at a time, so that no transaction keeps other writers waiting for long.
+            Connection db(Connection::Mode::write);
+            refresh_noted_rows(db, batch);
+            db.commit();
+        } catch (const DbError &error) {
+            if (error.kind() == DbError::Kind::damaged)
+                throw;
+            return;   // read-only, or held by another program: the rest is folded later
+        }
+        done = std::min(total, done + batch);
+        if (progress && !progress(done, total))
+            return;
+    }
+}
+
+void rebuild_from_nothing()
+{
+    Connection db(Connection::Mode::write);
+    if (engine_has_fts5())
+        db.exec(QStringLiteral("INSERT INTO task_search_index (task_search_index) VALUES ('delete-all')"));
+    db.exec(QStringLiteral("DELETE FROM task_search_text"));
+    db.exec(QStringLiteral("INSERT OR IGNORE INTO task_search_dirty (id) SELECT id FROM tasks"));
+    db.commit();
+}
+
+Match match(Connection &db, const QString &typed_term)
+{
+    const QString folded = fold_for_search(typed_term);
+    if (folded.isEmpty())
+        return {};
+    // The stored text as it stands, for the rows the folded text does not hold (yet): matched
+    // with the term as typed.
+    const QString raw_pattern = like_pattern(typed_term.trimmed());
+    const QString raw_condition = QStringLiteral("(tasks.title LIKE ? ESCAPE '\\' OR tasks.sender LIKE ? ESCAPE '\\' "
+                                                 "OR tasks.description LIKE ? ESCAPE '\\')");
+    if (!has_search_tables(db))
+        return {.condition = QLatin1Char('(') + raw_condition + QLatin1Char(')'),
+                .params = {raw_pattern, raw_pattern, raw_pattern}};
+
+    Match found;
+    // Three letters make a trigram: the index finds them without reading the rows.
+    if (index_available() && folded.size() >= 3) {
+        found = {.condition = QStringLiteral("tasks.id IN (SELECT rowid FROM task_search_index "
+                                             "WHERE task_search_index MATCH ?)"),
+                 .params = {phrase(folded)},
+                 .through_index = true};
+    } else {
+        // Fewer letters match most rows: read in the list's order, the first page is soon full.
+        const QString pattern = like_pattern(folded);
+        found = {.condition = QStringLiteral("EXISTS (SELECT 1 FROM task_search_text AS found WHERE found.id = tasks.id "
+                                             "AND (found.title LIKE ? ESCAPE '\\' OR found.sender LIKE ? ESCAPE '\\' "
+                                             "OR found.description LIKE ? ESCAPE '\\'))"),
+                 .params = {pattern, pattern, pattern}};
+    }
+    // Tasks changed by another program since the index was last brought up to date are matched
+    // on their stored text until a write or the next start folds them.
+    if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_dirty)")).toBool()) {
+        found.condition += QStringLiteral(" OR (tasks.id IN (SELECT id FROM task_search_dirty) AND ") + raw_condition
+            + QLatin1Char(')');
+        found.params << raw_pattern << raw_pattern << raw_pattern;
+    }
+    found.condition = QLatin1Char('(') + found.condition + QLatin1Char(')');
+    return found;
+}
+
+} // namespace task_search

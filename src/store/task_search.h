@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+class Connection;
+
+// The search index of the tasks: derived data, never the only copy of anything.
+//
+// task_search_text holds each task's title, sender and description folded for matching
+// (fold_for_search), by task id. Where the engine has FTS5, task_search_index is a trigram index
+// over it, which answers a term of three letters or more without reading every row; shorter terms,
+// and every term on an engine without FTS5, are matched with LIKE over the folded text.
+//
+// Triggers on tasks, plain SQL that any program writing the file runs (an older version of this
+// one too), note in task_search_dirty every task that was added, deleted or had its text changed;
+// the store's writes fold those rows again in their own transaction, and a start folds whatever
+// another program changed meanwhile. A file without the index gets it from the schema step, every
+// row noted, and the start fills it.
+namespace task_search {
+
+// Whether this build's engine has FTS5 (asked once per run). Tests may turn its use off to run the
+// same searches through LIKE.
+bool index_available();
+void set_index_disabled(bool disabled);
+
+// The statements the schema step runs for a file that lacks the search tables, their triggers or,
+// where FTS5 is available, the index, given what the file already has. Empty when nothing lacks.
+QStringList missing_schema(Connection &db);
+
+// Folds again, in `db`'s write transaction, the tasks noted as changed (at most `limit` of them,
+// the lowest ids first; a negative limit takes all). Throws DbError.
+void refresh_noted_rows(Connection &db, int limit = -1);
+
+// At start: folds every noted task in transactions of a few thousand rows, telling `progress`
+// (rows done, rows in all) between them; false from progress stops early, the rest is done later.
+// A file that cannot be written is searched as it is. Throws DbError only for a damaged file.
+void refresh_at_start(const std::function<bool(int done, int total)> &progress = {});
+
+// Drops what the index holds and notes every task, so the next refresh rebuilds it from the
+// tasks (an index found damaged).
+void rebuild_from_nothing();
+
+// How the tasks that hold a typed term are found, for a query over tasks (its rows as "tasks")
+// on `db`: a condition with its bound values. An empty term (after folding) matches every task.
+// The term is taken literally: "%", "_" and "\" match themselves.
+struct Match {
+    QString condition;    // parenthesised, or empty for no condition
+    QVariantList params;
+    bool through_index = false;
+};
+Match match(Connection &db, const QString &typed_term);
+
+} // namespace task_search

@@ -1,0 +1,404 @@
+#include "app/look.h"
+#include "calendar/date_input.h"
+#include "report/done_tasks_model.h"
+#include "report/report_pdf.h"
+#include "report/report_window.h"
+#include "report_fixture.h"
+#include "store/clock.h"
+#include "store/connection.h"
+#include "store/database.h"
+#include "store/vocabulary.h"
+#include "support/modal.h"
+#include "support/test_env.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using report_queries::Range;
+
+namespace {
+
+const Range two_weeks{QStringLiteral("1405/08/23"), QStringLiteral("1405/09/06")};
+
+// Done tasks spread over the two weeks across the end of month 8, a few of each type, and open
+// ones around them.
+void insert_tasks(int done_count)
+{
+    Connection db;
+    const QStringList days = {"1405/08/23", "1405/08/26", "1405/08/29", "1405/08/30", "1405/09/02", "1405/09/06"};
+    for (int i = 0; i < done_count; ++i)
+        db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, sender, create_date, status, done_date) "
+                               "VALUES (?, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("کار انجام‌شده شماره %1").arg(i + 1), task_type::all[i % 6], QStringLiteral("واحد مالی"),
+                 days[i % days.size()], task_status::done, days[(i * 5) % days.size()]});
+    db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, create_date, status, next_follow_date) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {QStringLiteral("نامه عقب‌افتاده"), task_type::letter, "1405/08/24", task_status::open, "1405/08/25"});
+    db.commit();
+}
+
+QStringList texts_of(const QTableWidget *table, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < table->columnCount(); ++column)
+        texts << table->item(row, column)->text();
+    return texts;
+}
+
+QAbstractButton *choice_button(ReportWindow &window, const QString &text)
+{
+    for (QAbstractButton *button : window.findChildren<QAbstractButton *>(QStringLiteral("rangeChoice")))
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+QLineEdit *field(ReportWindow &window, int index)
+{
+    return window.findChildren<QLineEdit *>(QStringLiteral("reportDateInput")).value(index);
+}
+
+int pdf_pages(const QString &file)
+{
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page\\b(?!s)"));
+    return int(QString::fromLatin1(pdf.readAll()).count(page));
+}
+
+// The PDF's text as pdftotext reads it, without the direction marks it puts around each run.
+QString pdf_text(const QString &file)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!text.waitForFinished(30000))
+        return {};
+    static const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    return QString::fromUtf8(text.readAllStandardOutput()).remove(marks);
+}
+
+} // namespace
+
+class TestReportWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void opens_on_this_month();
+    void choices_fill_the_range_data();
+    void choices_fill_the_range();
+    void typed_range_data();
+    void typed_range();
+    void shows_counts_chart_and_list();
+    void done_list_comes_in_pages();
+    void pdf_pages_and_text_data();
+    void pdf_pages_and_text();
+    void pdf_failure_and_cancel_leave_no_file();
+    void layouts_data();
+    void layouts();
+    void initial_size_data();
+    void initial_size();
+
+private:
+    QTemporaryDir _out;
+};
+
+void TestReportWindow::initTestCase()
+{
+    // The program's font, as the PDF is written in it.
+    test_env::use_resources(test_env::source_dir());
+    apply_application_font(*qApp);
+    ExportProgress::delay_ms() = 0;
+}
+
+void TestReportWindow::init()
+{
+    test_env::fresh_data_folder();
+    create_database();
+    app_clock::set_now(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+}
+
+void TestReportWindow::cleanup()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        delete window;
+    app_clock::reset();
+}
+
+void TestReportWindow::opens_on_this_month()
+{
+    insert_tasks(6);
+    ReportWindow window;
+    QVERIFY(!window.load_failed());
+    QCOMPARE(window.windowTitle(), QStringLiteral("گزارش کارها"));
+    QCOMPARE(window.layoutDirection(), Qt::RightToLeft);
+    QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(field(window, 0)->text(), QStringLiteral("1405/09/01"));
+    QCOMPARE(field(window, 1)->text(), QStringLiteral("1405/09/30"));
+    QVERIFY(choice_button(window, QStringLiteral("این ماه"))->isChecked());
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("reportRange"))->text(), QStringLiteral("از 1405/09/01 تا 1405/09/30"));
+    // The four tiles hold the totals: recorded, done, overdue at the end, follow-ups.
+    QStringList tiles;
+    for (QLabel *value : window.findChildren<QLabel *>(QStringLiteral("tileValue")))
+        tiles << value->text();
+    const report_queries::Counts total = window.report().total;
+    QCOMPARE(tiles, (QStringList{QString::number(total.created), QString::number(total.done),
+                                 QString::number(total.overdue), QString::number(total.followups)}));
+    QCOMPARE(total.done, 2);   // the two done on 1405/09/02 and 1405/09/06
+    QCOMPARE(total.overdue, 1);
+}
+
+void TestReportWindow::choices_fill_the_range_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<Range>("range");
+    // Today is Sunday 1405/09/29.
+    QTest::newRow("this week, from Saturday") << QStringLiteral("این هفته") << Range{"1405/09/28", "1405/10/04"};
+    QTest::newRow("this month") << QStringLiteral("این ماه") << Range{"1405/09/01", "1405/09/30"};
+}
+
+void TestReportWindow::choices_fill_the_range()
+{
+    QFETCH(QString, choice);
+    QFETCH(Range, range);
+    ReportWindow window(two_weeks);
+    QVERIFY(choice_button(window, QStringLiteral("بازه دلخواه"))->isChecked());
+    choice_button(window, choice)->click();
+    QVERIFY(choice_button(window, choice)->isChecked());
+    QCOMPARE(window.report().range, range);
+    QCOMPARE(field(window, 0)->text(), range.from);
+    QCOMPARE(field(window, 1)->text(), range.to);
+}
+
+void TestReportWindow::typed_range_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("warning");   // empty: read
+    QTest::addColumn<Range>("shown");
+    QTest::addColumn<QString>("checked");
+    const Range month{QStringLiteral("1405/09/01"), QStringLiteral("1405/09/30")};
+    QTest::newRow("two dates") << "1405/08/23" << "1405/09/06" << QString() << two_weeks << "بازه دلخواه";
+    QTest::newRow("Persian digits, no leading zeros")
+        << "۱۴۰۵/۸/۲۳" << "1405-09-06" << QString() << two_weeks << "بازه دلخواه";
+    QTest::newRow("this week typed is this week")
+        << "1405/09/28" << "1405/10/04" << QString() << Range{"1405/09/28", "1405/10/04"} << "این هفته";
+    QTest::newRow("no such day") << "1405/08/23" << "1404/12/30"
+                                 << "تاریخ «1404/12/30» معتبر نیست. آن را به شکل 1405/09/01 بنویسید یا از تقویم انتخاب کنید."
+                                 << month << "این ماه";
+    QTest::newRow("empty") << "" << "1405/09/06"
+                           << "تاریخ «» معتبر نیست. آن را به شکل 1405/09/01 بنویسید یا از تقویم انتخاب کنید." << month
+                           << "این ماه";
+    QTest::newRow("ends before it begins") << "1405/09/06" << "1405/08/23" << "پایان بازه پیش از آغاز آن است." << month
+                                           << "این ماه";
+}
+
+void TestReportWindow::typed_range()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, warning);
+    QFETCH(Range, shown);
+    QFETCH(QString, checked);
+    insert_tasks(6);
+    ReportWindow window;
+    field(window, 0)->setText(from);
+    field(window, 1)->setText(to);
+    ModalAnswerer boxes;
+    if (!warning.isEmpty())
+        boxes.press(QStringLiteral("باشه"));
+    window.findChild<QPushButton *>(QStringLiteral("rangeApply"))->click();
+    QVERIFY(boxes.all_answered());
+    if (!warning.isEmpty()) {
+        QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+        QCOMPARE(boxes.seen().at(0).text, warning);
+    } else {
+        QCOMPARE(boxes.seen().size(), std::size_t(0));
+        QCOMPARE(field(window, 0)->text(), shown.from);
+    }
+    QCOMPARE(window.report().range, shown);
+    QVERIFY(choice_button(window, checked)->isChecked());
+}
+
+void TestReportWindow::shows_counts_chart_and_list()
+{
+    insert_tasks(12);
+    ReportWindow window(two_weeks);
+    const report_queries::Report &report = window.report();
+
+    auto *counts = window.findChild<QTableWidget *>(QStringLiteral("countsTable"));
+    QCOMPARE(counts->rowCount(), int(report.by_type.size()) + 1);
+    QCOMPARE(texts_of(counts, 0), (QStringList{task_type::letter, "3", "2", "1", "0"}));
+    QCOMPARE(texts_of(counts, counts->rowCount() - 1), (QStringList{"جمع", "13", "12", "1", "0"}));
+
+    // One bar per week; the first week stands at the right, as a Persian reader starts.
+    auto *view = window.findChild<QChartView *>(QStringLiteral("weeksChart"));
+    auto *series = qobject_cast<QBarSeries *>(view->chart()->series().value(0));
+    QVERIFY(series);
+    const QBarSet *done = series->barSets().value(0);
+    QCOMPARE(done->count(), 2);
+    QCOMPARE(done->at(0), double(report.weeks[1].done));
+    QCOMPARE(done->at(1), double(report.weeks[0].done));
+    QCOMPARE(report.weeks[0].done + report.weeks[1].done, 12);
+    auto *labels = qobject_cast<QBarCategoryAxis *>(view->chart()->axes(Qt::Horizontal).value(0));
+    QCOMPARE(labels->categories(), (QStringList{"08/30", "08/23"}));
+
+    auto *list = window.findChild<QTableView *>(QStringLiteral("doneTasksTable"));
+    QCOMPARE(list->model()->rowCount(), 12);
+    QCOMPARE(list->model()->index(0, 3).data().toString(), report.done_tasks[0].done_date);
+
+    // A range without a done task: the list's place says so.
+    window.findChild<QLineEdit *>(QStringLiteral("reportDateInput"))->setText(QStringLiteral("1405/07/01"));
+    field(window, 1)->setText(QStringLiteral("1405/07/30"));
+    window.load_report();
+    QVERIFY(list->isHidden());
+    QVERIFY(!window.findChild<QLabel *>(QStringLiteral("doneListEmpty"))->isHidden());
+}
+
+void TestReportWindow::done_list_comes_in_pages()
+{
+    insert_tasks(450);
+    ReportWindow window(two_weeks);
+    QAbstractItemModel *model = window.findChild<QTableView *>(QStringLiteral("doneTasksTable"))->model();
+    QCOMPARE(model->rowCount(), DoneTasksModel::page_rows);
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    QCOMPARE(model->rowCount(), 450);
+}
+
+void TestReportWindow::pdf_pages_and_text_data()
+{
+    QTest::addColumn<int>("listed");
+    QTest::newRow("nothing done") << 0;
+    QTest::newRow("forty") << 40;
+    QTest::newRow("two hundred") << 200;
+}
+
+void TestReportWindow::pdf_pages_and_text()
+{
+    QFETCH(int, listed);
+    insert_tasks(listed);
+    ReportWindow window(two_weeks);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString file = QDir(_out.path()).filePath(QStringLiteral("report-%1.pdf").arg(listed));
+    report_fixture::Chooser chooser(file);
+    window.findChild<QPushButton *>(QStringLiteral("savePdfButton"))->click();
+    QCOMPARE(chooser.calls, 1);
+    QCOMPARE(QFileInfo(chooser.suggested).fileName(), QStringLiteral("گزارش-کارها-1405-09-29.pdf"));
+    QVERIFY(QFileInfo::exists(file));
+    QCOMPARE(report_fixture::files_in(_out.path()).filter(QStringLiteral(".part")), QStringList());
+
+    // The first page holds the counts and the chart, and the list's beginning under them; then
+    // about forty rows to a page.
+    const int pages = pdf_pages(file);
+    const int full_pages = (listed + report_pdf::rows_per_page - 1) / report_pdf::rows_per_page;
+    QVERIFY2(pages >= std::max(1, full_pages) && pages <= full_pages + 1, qPrintable(QString::number(pages)));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed (scripts/setup.sh --tests installs it)");
+    const QString text = pdf_text(file);
+    QVERIFY(text.contains(QStringLiteral("1405/08/23")));
+    QVERIFY(text.contains(QStringLiteral("1405/09/06")));
+    // The date and time of making.
+    QVERIFY(text.contains(QStringLiteral("1405/09/29")));
+    QVERIFY(text.contains(QStringLiteral("09:00")));
+    // The total row of the counts: recorded, done, overdue at the end, follow-ups.
+    const report_queries::Counts total = window.report().total;
+    const QRegularExpression total_row(QStringLiteral("\\b%1\\s+%2\\s+%3\\s+%4\\b")
+                                           .arg(total.followups).arg(total.overdue).arg(total.done).arg(total.created));
+    QVERIFY2(text.contains(total_row), qPrintable(text.left(2000)));
+    // Every listed task's row number is on some page.
+    if (listed > 0)
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(listed))));
+}
+
+void TestReportWindow::pdf_failure_and_cancel_leave_no_file()
+{
+    insert_tasks(90);
+    ReportWindow window(two_weeks);
+    const QString folder = QDir(_out.path()).filePath(QStringLiteral("failures"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString blocker = QDir(folder).filePath(QStringLiteral("a-file"));
+    QFile(blocker).open(QIODevice::WriteOnly);
+    report_fixture::Chooser chooser(QDir(blocker).filePath(QStringLiteral("report.pdf")));
+    ModalAnswerer boxes;
+    boxes.press(QStringLiteral("باشه"));
+    window.save_pdf();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("ذخیره فایل انجام نشد."));
+
+    const QString file = QDir(folder).filePath(QStringLiteral("cancelled.pdf"));
+    int pages = 0;
+    const auto outcome = report_pdf::write(file, window.report(), QStringLiteral("1405/09/29 09:00"), {},
+                                           [&pages](qint64, qint64) { return ++pages < 2; });
+    QCOMPARE(outcome.kind, report_saving::Outcome::Kind::cancelled);
+    QCOMPARE(report_fixture::files_in(folder), QStringList{QStringLiteral("a-file")});
+}
+
+void TestReportWindow::layouts_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("compact");
+    QTest::newRow("wide") << QSize(1240, 860) << false;
+    QTest::newRow("narrow") << QSize(900, 860) << true;
+    QTest::newRow("low") << QSize(1240, 680) << true;
+}
+
+void TestReportWindow::layouts()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, compact);
+    insert_tasks(6);
+    ReportWindow window(two_weeks);
+    window.resize(size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.compact_mode(), std::optional<bool>(compact));
+    // Wide, the chart stands at the left of the counts; compact, below them.
+    const QWidget *chart = window.findChild<QChartView *>(QStringLiteral("weeksChart"));
+    const QWidget *counts = window.findChild<QTableWidget *>(QStringLiteral("countsTable"));
+    const QPoint chart_at = chart->mapTo(&window, QPoint(0, 0));
+    const QPoint counts_at = counts->mapTo(&window, QPoint(0, 0));
+    if (compact)
+        QVERIFY(chart_at.y() > counts_at.y() + counts->height() - 1);
+    else
+        QVERIFY(chart_at.x() + chart->width() <= counts_at.x());
+}
+
+void TestReportWindow::initial_size_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("compact");
+    QTest::newRow("large screen, at the caps") << QRect(0, 0, 1920, 1040) << QSize(1320, 915) << false;
+    QTest::newRow("laptop screen") << QRect(0, 0, 1366, 728) << QSize(1092, 640) << true;
+    QTest::newRow("no screen") << QRect() << QSize(1100, 780) << false;
+}
+
+void TestReportWindow::initial_size()
+{
+    QFETCH(QRect, available);
+    QFETCH(QSize, size);
+    QFETCH(bool, compact);
+    QCOMPARE(ReportWindow::sizing.initial_size(available), size);
+    QCOMPARE(ReportWindow::sizing.is_compact(size), compact);
+}
+
+KAVIMOR_TEST_MAIN(TestReportWindow)
+#include "tst_report_window.moc"

@@ -1,0 +1,371 @@
+#include "report/tasks_workbook.h"
+#include "report_fixture.h"
+#include "store/clock.h"
+#include "store/connection.h"
+#include "store/database.h"
+#include "store/task_lists.h"
+#include "store/vocabulary.h"
+#include "support/modal.h"
+#include "support/test_env.h"
+#include "support/test_files.h"
+#include "views/all_tasks.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using report_fixture::files_in;
+using report_fixture::read_sheet;
+using Kind = tasks_workbook::Outcome::Kind;
+
+const QString all = QStringLiteral("همه");
+const QStringList task_columns = {"title",         "task_type",  "sender",     "create_date", "next_follow_date",
+                                  "deadline",      "status",     "done_date",  "letter_date", "letter_number",
+                                  "event_date",    "event_time", "description", "file_path"};
+
+// Every type and status, NULLs, markup, texts a spreadsheet would read as a formula, a
+// zero-width non-joiner, Persian and Arabic-Indic digits, a control character, a 20,000-character
+// description and one longer than a cell holds.
+void insert_fixture()
+{
+    const QVariant none;
+    struct Task {
+        QVariantList values;          // in the order of task_columns
+        QList<QVariantList> followups; // follow_date, person, result, next_follow_date
+    };
+    const QList<Task> tasks = {
+        {{QStringLiteral("پاسخ نامه بودجه سال ۱۴۰۵"), task_type::letter, QStringLiteral("اداره کل امور مالی"),
+          "1405/09/01", "1405/09/20", "1405/10/01", task_status::open, none, "1405/08/28",
+          QStringLiteral("١٢٣/٤٥٦ ص"), none, none, QStringLiteral("پیش‌نویس آماده است.\nسطر دوم، انجام‌شده"), none},
+         {{"1405/09/05", QStringLiteral("خانم رضایی"), QStringLiteral("قرار شد <b>فردا</b> پاسخ دهند"), "1405/09/10"},
+          {"1405/09/10", QStringLiteral("آقای محمدی"), QString(), "1405/10/01"}}},
+        {{QStringLiteral("=1+2"), task_type::call, QStringLiteral("<b>x</b> & \"y\""), "1405/09/02", QString(),
+          "1405/09/15", task_status::waiting, none, none, none, none, none,
+          QStringLiteral("<i>markup</i> &amp; <script>alert(1)</script>"), none},
+         {{"1405/09/03", none, QStringLiteral("=HYPERLINK(\"x\")"), none}}},
+        {{QStringLiteral("+SUM(A1:A3)"), task_type::meeting, none, "1405/09/03", none, none, none, none, none, none,
+          "1405/09/29", "14:30", none, none},
+         {}},
+        {{QStringLiteral("-5"), task_type::webinar, QString(), "1405/09/04", none, none, QString(), none, none, none,
+          "1405/10/02", "10:00", QString(), QStringLiteral("/home/user/فایل‌ها/دعوت‌نامه.pdf")},
+         {}},
+        {{QStringLiteral("@cmd"), task_type::note, none, "1405/09/05", none, "1405/09/06", task_status::done,
+          "1405/09/07", none, none, none, none, QString(20000, QChar(u'ب')), none},
+         {{"1405/09/06", QStringLiteral("خودم"), QStringLiteral("انجام شد"), none}}},
+        {{QStringLiteral("_x0041_ and a tab\there, a bell \a"), none, QStringLiteral("  فاصله در دو سو  "), none,
+          none, none, task_status::open, none, none, none, none, none, none, none},
+         {}},
+        {{QStringLiteral("بودجه نهایی"), task_type::other, none, none, none, none, task_status::done, "1405/09/09",
+          none, none, none, none, QString(40000, QChar(u'x')), none},
+         {{none, none, none, none}}},
+    };
+    QStringList marks;
+    for (int i = 0; i < task_columns.size(); ++i)
+        marks << QStringLiteral("?");
+    Connection db;
+    for (const Task &task : tasks) {
+        const qint64 id = db.exec(QStringLiteral("INSERT INTO tasks (%1) VALUES (%2)")
+                                      .arg(task_columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                                  task.values)
+                              .lastInsertId()
+                              .toLongLong();
+        for (const QVariantList &followup : task.followups)
+            db.exec(QStringLiteral("INSERT INTO followups (task_id, follow_date, person, result, next_follow_date) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
+                    QVariantList{id} + followup);
+    }
+    db.commit();
+}
+
+// Rows of a query as the sheet should hold them: NULL as an empty cell, a text longer than a
+// cell cut at the cell's limit.
+QList<QStringList> stored_rows(const QString &sql, const QVariantList &params = {})
+{
+    Connection db;
+    QSqlQuery query = db.exec(sql, params);
+    QList<QStringList> rows;
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i < query.record().count(); ++i)
+            row << query.value(i).toString().left(32767);
+        rows << row;
+    }
+    return rows;
+}
+
+QStringList titles_of(const QList<QStringList> &rows)
+{
+    QStringList titles;
+    for (const QStringList &row : rows)
+        titles << row.value(0);
+    return titles;
+}
+
+// Pads every row to `width` cells, as a sheet shows the empty cells at a row's end.
+QList<QStringList> padded(QList<QStringList> rows, qsizetype width)
+{
+    for (QStringList &row : rows)
+        while (row.size() < width)
+            row << QString();
+    return rows;
+}
+
+void add_tasks(int count)
+{
+    Connection db;
+    for (int i = 0; i < count; ++i)
+        db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, status, description) VALUES (?, ?, ?, ?)"),
+                {QStringLiteral("کار شماره %1").arg(i), task_type::call, task_status::open, QString(200, u'ت')});
+    db.commit();
+}
+
+} // namespace
+
+class TestTasksWorkbook : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cells_are_the_stored_text();
+    void lists_exactly_the_views_tasks_data();
+    void lists_exactly_the_views_tasks();
+    void cancel_leaves_the_folder_as_it_was_data();
+    void cancel_leaves_the_folder_as_it_was();
+    void cancel_from_the_progress_dialog();
+    void failed_write_warns_and_leaves_no_file_data();
+    void failed_write_warns_and_leaves_no_file();
+    void dialog_suggests_todays_name();
+
+private:
+    QTemporaryDir _out;
+    QString _folder;
+};
+
+void TestTasksWorkbook::initTestCase()
+{
+    if (!report_fixture::have_unzip())
+        QSKIP("unzip is not installed (scripts/setup.sh --tests installs it)");
+}
+
+void TestTasksWorkbook::init()
+{
+    test_env::fresh_data_folder();
+    create_database();
+    insert_fixture();
+    app_clock::set_now(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+    _folder = QDir(_out.path()).filePath(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('_')
+                                         + QString::number(QRandomGenerator::global()->generate()));
+    QVERIFY(QDir().mkpath(_folder));
+    ExportProgress::delay_ms() = 0;
+}
+
+void TestTasksWorkbook::cleanup()
+{
+    app_clock::reset();
+}
+
+void TestTasksWorkbook::cells_are_the_stored_text()
+{
+    const QString file = QDir(_folder).filePath(QStringLiteral("کارها.xlsx"));
+    QCOMPARE(tasks_workbook::write(file, {}).kind, Kind::written);
+    QCOMPARE(files_in(_folder), QStringList{QStringLiteral("کارها.xlsx")});
+
+    const QByteArray workbook = report_fixture::zip_part(file, QStringLiteral("xl/workbook.xml"));
+    QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"کارها\"").toUtf8()));
+    QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"پیگیری‌ها\"").toUtf8()));
+    // The header rows' style is bold.
+    QVERIFY(report_fixture::zip_part(file, QStringLiteral("xl/styles.xml")).contains("<b/>"));
+
+    const report_fixture::Sheet tasks = read_sheet(file, 1);
+    const QList<QStringList> stored =
+        stored_rows(QStringLiteral("SELECT %1 FROM tasks ORDER BY id DESC").arg(task_columns.join(QStringLiteral(", "))));
+    QCOMPARE(tasks.rows.size(), stored.size() + 1);
+    QCOMPARE(tasks.rows.first(), tasks_workbook::task_headings());
+    const QList<QStringList> shown = padded(tasks.rows.mid(1), task_columns.size());
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        QCOMPARE(shown[i], stored[i]);
+
+    const report_fixture::Sheet followups = read_sheet(file, 2);
+    QCOMPARE(followups.rows.first(), tasks_workbook::followup_headings());
+    QCOMPARE(padded(followups.rows.mid(1), 5),
+             stored_rows(QStringLiteral("SELECT t.title, f.follow_date, f.person, f.result, f.next_follow_date "
+                                        "FROM followups f JOIN tasks t ON t.id = f.task_id ORDER BY t.id DESC, f.id")));
+
+    for (const report_fixture::Sheet *sheet : {&tasks, &followups}) {
+        QVERIFY(sheet->right_to_left);
+        QVERIFY(sheet->header_frozen);
+        // Text, always: no formula, and every written cell a string cell.
+        QVERIFY(!sheet->has_formula);
+        for (const QString &type : sheet->cell_types)
+            QVERIFY2(type == QLatin1String("inlineStr") || type == QLatin1String("s"), qPrintable(type));
+        for (const QString &style : sheet->header_styles)
+            QVERIFY(!style.isEmpty() && style != QLatin1String("0"));
+    }
+}
+
+void TestTasksWorkbook::lists_exactly_the_views_tasks_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("a word, every status") << QStringLiteral("بودجه") << all;
+    QTest::newRow("open, a task without a status included") << QString() << task_status::open;
+    QTest::newRow("done") << QString() << task_status::done;
+    QTest::newRow("a word and a status") << QStringLiteral(" بودجه ") << task_status::done;
+    QTest::newRow("markup in the related person") << QStringLiteral("<b>") << all;
+    QTest::newRow("nothing matches") << QStringLiteral("no such words") << all;
+}
+
+void TestTasksWorkbook::lists_exactly_the_views_tasks()
+{
+    QFETCH(QString, search);
+    QFETCH(QString, filter);
+    // The view, typed into as a user does.
+    AllTasks view;
+    view.findChild<QLineEdit *>(QStringLiteral("taskSearch"))->setText(search);
+    view.findChild<QComboBox *>(QStringLiteral("statusFilter"))->setCurrentText(filter);
+    const task_filter::Choice choice = view.current_filter();
+    QCOMPARE(choice.search, search);
+    QCOMPARE(choice.status, filter);
+
+    const QString file = QDir(_folder).filePath(QStringLiteral("out.xlsx"));
+    QCOMPARE(tasks_workbook::write(file, choice).kind, Kind::written);
+    QStringList listed;
+    QVariantList ids;
+    for (const TaskRow &row : all_tasks_list(choice)->next(1 << 20)) {
+        listed << row.title;
+        ids << row.id;
+    }
+    QCOMPARE(titles_of(read_sheet(file, 1).rows.mid(1)), listed);
+
+    // The follow-ups of exactly those tasks.
+    QStringList expected;
+    for (const QVariant &id : ids)
+        expected << titles_of(stored_rows(
+            QStringLiteral("SELECT t.title FROM followups f JOIN tasks t ON t.id = f.task_id WHERE t.id = ? ORDER BY f.id"),
+            {id}));
+    QCOMPARE(titles_of(read_sheet(file, 2).rows.mid(1)), expected);
+}
+
+void TestTasksWorkbook::cancel_leaves_the_folder_as_it_was_data()
+{
+    QTest::addColumn<int>("cancel_at_call");
+    QTest::addColumn<bool>("file_there");
+    QTest::newRow("at once, new file") << 1 << false;
+    QTest::newRow("half way, new file") << 3 << false;
+    QTest::newRow("half way, over a chosen file") << 3 << true;
+}
+
+void TestTasksWorkbook::cancel_leaves_the_folder_as_it_was()
+{
+    QFETCH(int, cancel_at_call);
+    QFETCH(bool, file_there);
+    add_tasks(600);
+    const QString file = QDir(_folder).filePath(QStringLiteral("out.xlsx"));
+    if (file_there)
+        test_files::write_bytes(file, "the user's own file");
+    const QStringList before = files_in(_folder);
+    int calls = 0;
+    const auto outcome = tasks_workbook::write(file, {}, [&](qint64, qint64) { return ++calls < cancel_at_call; });
+    QCOMPARE(outcome.kind, Kind::cancelled);
+    QCOMPARE(calls, cancel_at_call);
+    QCOMPARE(files_in(_folder), before);
+    if (file_there)
+        QCOMPARE(test_files::bytes_of(file), QByteArray("the user's own file"));
+}
+
+void TestTasksWorkbook::cancel_from_the_progress_dialog()
+{
+    add_tasks(20000);
+    report_fixture::Chooser chooser(QDir(_folder).filePath(QStringLiteral("out.xlsx")));
+    QWidget opener;
+    ModalAnswerer boxes;
+    boxes.press(QStringLiteral("انصراف"));
+    tasks_workbook::export_listed_tasks(&opener, {});
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), std::size_t(1));
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("در حال ذخیره"));
+    QCOMPARE(files_in(_folder), QStringList());
+}
+
+void TestTasksWorkbook::failed_write_warns_and_leaves_no_file_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("cause_line");
+    const QString not_writable = QStringLiteral("پوشه انتخاب‌شده قابل نوشتن نیست.");
+    QTest::newRow("a file where the folder should be") << "file as folder" << not_writable;
+    QTest::newRow("a read-only folder") << "read-only" << not_writable;
+    QTest::newRow("a full disk") << "full disk" << QStringLiteral("دیسک پر است.");
+}
+
+void TestTasksWorkbook::failed_write_warns_and_leaves_no_file()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, cause_line);
+#ifndef Q_OS_UNIX
+    QSKIP("the causes are made with POSIX calls");
+#else
+    QString folder = _folder;
+    const QString existing = QDir(_folder).filePath(QStringLiteral("out.xlsx"));
+    test_files::write_bytes(existing, "the user's own file");
+    struct rlimit saved {};
+    if (cause == QLatin1String("file as folder")) {
+        folder = existing;
+    } else if (cause == QLatin1String("read-only")) {
+        if (geteuid() == 0)
+            QSKIP("the superuser writes into a read-only folder");
+        QVERIFY(QFile::setPermissions(_folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else {
+        // Files of this process cannot grow past a few kilobytes: a disk that fills up.
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit small = saved;
+        small.rlim_cur = 16 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    report_fixture::Chooser chooser(QDir(folder).filePath(QStringLiteral("out.xlsx")));
+    QWidget opener;
+    ModalAnswerer boxes;
+    boxes.press(QStringLiteral("باشه"));
+    tasks_workbook::export_listed_tasks(&opener, {});
+    if (cause == QLatin1String("full disk"))
+        setrlimit(RLIMIT_FSIZE, &saved);
+    QFile::setPermissions(_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    const QStringList lines = boxes.seen().at(0).text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.at(0), QStringLiteral("ذخیره فایل انجام نشد."));
+    QCOMPARE(lines.value(1), cause_line);
+    QCOMPARE(files_in(_folder), QStringList{QStringLiteral("out.xlsx")});
+    QCOMPARE(test_files::bytes_of(existing), QByteArray("the user's own file"));
+#endif
+}
+
+void TestTasksWorkbook::dialog_suggests_todays_name()
+{
+    report_fixture::Chooser chooser;   // cancels
+    QWidget opener;
+    tasks_workbook::export_listed_tasks(&opener, {});
+    QCOMPARE(chooser.calls, 1);
+    QCOMPARE(chooser.parent, &opener);
+    QCOMPARE(QFileInfo(chooser.suggested).fileName(), QStringLiteral("کارها-1405-09-29.xlsx"));
+    QCOMPARE(chooser.suffix, QStringLiteral("xlsx"));
+    QVERIFY(!QFileInfo::exists(chooser.suggested));
+}
+
+KAVIMOR_TEST_MAIN(TestTasksWorkbook)
+#include "tst_tasks_workbook.moc"

@@ -1,0 +1,158 @@
+#include "store/connection.h"
+#include "store/database.h"
+#include "store/integrity.h"
+#include "store/paths.h"
+#include "store/salvage.h"
+#include "store/clock.h"
+#include "support/test_env.h"
+#include "support/test_files.h"
+#include "support/write_faults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using test_files::bytes_of;
+using test_files::write_bytes;
+
+constexpr qint64 page_size = 4096;
+const QString stamp = QStringLiteral("1405-06-01_14-05-09");   // the pinned clock, Jalali
+
+// Twenty tasks, each large enough for a page of its own, and five follow-ups of tasks 3 and 7.
+void make_database()
+{
+    create_database();
+    Connection db;
+    for (int i = 1; i <= 20; ++i)
+        db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, description, status) VALUES (?, 'نامه', ?, 'باز')"),
+                {QStringLiteral("کار %1").arg(i), QStringLiteral("MARK%1|").arg(i, 2, 10, QLatin1Char('0')) + QString(3000, u'x')});
+    for (int i = 1; i <= 5; ++i)
+        db.exec(QStringLiteral("INSERT INTO followups (task_id, result, next_follow_date) VALUES (?, ?, '1405/07/01')"),
+                {i <= 3 ? 3 : 7, QStringLiteral("نتیجه %1").arg(i)});
+    db.commit();
+}
+
+// Overwrites the page that holds the marker's row with noise.
+void overwrite_page_of(const QString &file, const QByteArray &marker)
+{
+    QByteArray bytes = bytes_of(file);
+    const qsizetype at = bytes.indexOf(marker);
+    QVERIFY(at > 0);
+    const qsizetype page = at / page_size * page_size;
+    bytes.replace(page, page_size, QByteArray(page_size, '\x5a'));
+    write_bytes(file, bytes);
+}
+
+// Every column of every row of a table, one line per row, in id order.
+QStringList rows_of(const QString &file, const QString &table)
+{
+    Connection db(file, Connection::Mode::read_only);
+    QStringList columns;
+    QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (next_row(info))
+        columns << QStringLiteral("quote(%1)").arg(info.value(QStringLiteral("name")).toString());
+    QStringList rows;
+    QSqlQuery query = db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(columns.join(QStringLiteral(" || '|' || ")), table));
+    while (next_row(query))
+        rows << query.value(0).toString();
+    return rows;
+}
+
+QStringList ids_of(const QString &file, const QString &table)
+{
+    Connection db(file, Connection::Mode::read_only);
+    QStringList ids;
+    QSqlQuery query = db.exec(QStringLiteral("SELECT id FROM %1 ORDER BY id").arg(table));
+    while (next_row(query))
+        ids << query.value(0).toString();
+    return ids;
+}
+
+} // namespace
+
+class TestSalvage : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        test_env::fresh_data_folder();
+        app_clock::set_now(QDateTime(QDate(2026, 8, 23), QTime(14, 5, 9)));
+    }
+    void cleanup() { app_clock::reset(); }
+    void fresh_start_keeps_the_damaged_file_and_what_reads_data();
+    void fresh_start_keeps_the_damaged_file_and_what_reads();
+    void rows_are_written_all_or_none();
+};
+
+void TestSalvage::fresh_start_keeps_the_damaged_file_and_what_reads_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QStringList>("lost_tasks");   // ids
+    QTest::addColumn<int>("followups");
+    QTest::newRow("a page of one task overwritten") << "task 7" << QStringList{"7"} << 5;
+    QTest::newRow("the first task's page overwritten") << "task 1" << QStringList{"1"} << 5;
+    QTest::newRow("the last task's page overwritten") << "task 20" << QStringList{"20"} << 5;
+    QTest::newRow("two pages overwritten") << "tasks 4 and 15" << QStringList{"4", "15"} << 5;
+    QTest::newRow("no database at all") << "noise" << QStringList{} << 0;
+}
+
+void TestSalvage::fresh_start_keeps_the_damaged_file_and_what_reads()
+{
+    QFETCH(QString, damage);
+    QFETCH(QStringList, lost_tasks);
+    QFETCH(int, followups);
+    make_database();
+    const QStringList tasks_before = rows_of(DB_FILE(), QStringLiteral("tasks"));
+    const QStringList followups_before = rows_of(DB_FILE(), QStringLiteral("followups"));
+    if (damage == QLatin1String("noise"))
+        write_bytes(DB_FILE(), QByteArray("not a database; ").repeated(500));
+    for (const QString &id : lost_tasks)
+        overwrite_page_of(DB_FILE(), QStringLiteral("MARK%1|").arg(id.toInt(), 2, 10, QLatin1Char('0')).toUtf8());
+    QCOMPARE(check_file_integrity(DB_FILE()).state, Integrity::damaged);
+    const QByteArray damaged_bytes = bytes_of(DB_FILE());
+
+    const FreshStart fresh = start_fresh_database();
+
+    QVERIFY2(fresh.started, qPrintable(fresh.detail));
+    // The damaged bytes are kept, beside the new file, under the name the box shows.
+    const QString kept = DB_FILE() + QStringLiteral(".damaged-") + stamp;
+    QCOMPARE(fresh.kept_file, kept);
+    QCOMPARE(bytes_of(kept), damaged_bytes);
+    QCOMPARE(QDir(APP_DATA_PATH()).entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("database.db"), QStringLiteral("database.db.damaged-") + stamp}));
+    // The new file is sound and holds every row that read, each as it was, with its id.
+    QCOMPARE(check_file_integrity(DB_FILE(), true).state, Integrity::sound);
+    const int saved_tasks = damage == QLatin1String("noise") ? 0 : 20 - int(lost_tasks.size());
+    QCOMPARE(fresh.saved.tasks, saved_tasks);
+    QCOMPARE(fresh.saved.followups, followups);
+    QStringList expected_tasks;
+    if (saved_tasks > 0) {
+        for (int i = 0; i < tasks_before.size(); ++i)
+            if (!lost_tasks.contains(QString::number(i + 1)))
+                expected_tasks << tasks_before.at(i);
+    }
+    QCOMPARE(rows_of(DB_FILE(), QStringLiteral("tasks")), expected_tasks);
+    QCOMPARE(rows_of(DB_FILE(), QStringLiteral("followups")), followups > 0 ? followups_before : QStringList{});
+}
+
+void TestSalvage::rows_are_written_all_or_none()
+{
+    make_database();
+    const QString damaged = QDir(APP_DATA_PATH()).filePath(QStringLiteral("damaged.db"));
+    QVERIFY(QFile::copy(DB_FILE(), damaged));
+    overwrite_page_of(damaged, "MARK07|");
+    QFile::remove(DB_FILE());
+    create_database();
+    // The last follow-up cannot be written: nothing of what came before it stays.
+    write_faults::fail_on(QStringLiteral("INSERT"), QStringLiteral("followups"), QStringLiteral("NEW.id = 5"));
+
+    QVERIFY_THROWS_EXCEPTION(DbError, salvage_rows(damaged));
+
+    QCOMPARE(ids_of(DB_FILE(), QStringLiteral("tasks")), QStringList{});
+    QCOMPARE(ids_of(DB_FILE(), QStringLiteral("followups")), QStringList{});
+}
+
+KAVIMOR_TEST_MAIN(TestSalvage)
+#include "tst_salvage.moc"

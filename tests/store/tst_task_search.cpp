@@ -1,0 +1,280 @@
+#include "store/connection.h"
+#include "store/database.h"
+#include "store/search_text.h"
+#include "store/task_search.h"
+#include "store/task_writes.h"
+#include "store/vocabulary.h"
+#include "support/test_env.h"
+#include "support/write_faults.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+
+namespace {
+
+int insert_raw(const QString &title, const QString &sender = QString(), const QString &description = QString())
+{
+    Connection db(Connection::Mode::write);
+    const QSqlQuery insert = db.exec(
+        QStringLiteral("INSERT INTO tasks (title, task_type, sender, description, status) VALUES (?, ?, ?, ?, ?)"),
+        {title, task_type::letter, sender, description, task_status::open});
+    const int id = insert.lastInsertId().toInt();
+    db.commit();
+    return id;
+}
+
+// The titles a search lists, newest first, and whether it went through the index.
+struct Found {
+    QStringList titles;
+    bool through_index = false;
+};
+Found search(const QString &term)
+{
+    Connection db;
+    const task_search::Match match = task_search::match(db, term);
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT title FROM tasks") +
+                                 (match.condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + match.condition) +
+                                 QStringLiteral(" ORDER BY id DESC"),
+                             match.params);
+    Found found{.titles = {}, .through_index = match.through_index};
+    while (next_row(rows))
+        found.titles << rows.value(0).toString();
+    return found;
+}
+
+int noted()
+{
+    Connection db;
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM task_search_dirty")).toInt();
+}
+
+// The engine's own check that the index holds exactly what its folded text says.
+bool index_agrees()
+{
+    if (!task_search::index_available())
+        return true;
+    try {
+        Connection db(Connection::Mode::write);
+        db.exec(QStringLiteral("INSERT INTO task_search_index (task_search_index) VALUES ('integrity-check')"));
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+class TestTaskSearch : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        test_env::fresh_data_folder();
+        test_env::create_schema();
+    }
+    void cleanup() { task_search::set_index_disabled(false); }
+
+    void folding_data();
+    void folding();
+    void finds_what_was_typed_data();
+    void finds_what_was_typed();
+    void index_follows_every_write();
+    void failed_write_leaves_the_index_as_it_was();
+    void rows_changed_behind_its_back_are_found_then_folded();
+    void old_file_gets_the_index_from_nothing();
+};
+
+void TestTaskSearch::folding_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("folded");
+    QTest::newRow("Arabic yeh") << QStringLiteral("رضايي") << QStringLiteral("رضایی");
+    QTest::newRow("alef maksura") << QStringLiteral("موسى") << QStringLiteral("موسی");
+    QTest::newRow("Arabic kaf") << QStringLiteral("كار") << QStringLiteral("کار");
+    QTest::newRow("Persian yeh and kaf stay") << QStringLiteral("کاری") << QStringLiteral("کاری");
+    QTest::newRow("teh marbuta stays") << QStringLiteral("مدرسة") << QStringLiteral("مدرسة");
+    QTest::newRow("heh with hamza stays") << QStringLiteral("خانۀ") << QStringLiteral("خانۀ");
+    QTest::newRow("Persian digits") << QStringLiteral("۱۲۳۴") << QStringLiteral("1234");
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral("٥٦٧٨") << QStringLiteral("5678");
+    QTest::newRow("ASCII digits stay") << QStringLiteral("90") << QStringLiteral("90");
+    QTest::newRow("tatweel") << QStringLiteral("مـــدیر") << QStringLiteral("مدیر");
+    QTest::newRow("vowel and tanween marks") << QStringLiteral("مُدَیِّرٌ") << QStringLiteral("مدیر");
+    QTest::newRow("superscript alef") << QStringLiteral("رحمٰن") << QStringLiteral("رحمن");
+    QTest::newRow("zero-width non-joiner") << QStringLiteral("می‌شود") << QStringLiteral("می شود");
+    QTest::newRow("no-break space") << QStringLiteral("نامه\u00A0اداری") << QStringLiteral("نامه اداری");
+    QTest::newRow("double spaces and a line break") << QStringLiteral("a  b\n\tc") << QStringLiteral("a b c");
+    QTest::newRow("Latin case") << QStringLiteral("ISO Report") << QStringLiteral("iso report");
+    QTest::newRow("edges trimmed") << QStringLiteral("  نامه ‌") << QStringLiteral("نامه");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("spaces only") << QStringLiteral(" \u200C\u00A0 ") << QString();
+    QTest::newRow("LIKE's signs stay") << QStringLiteral("50%_a\\b") << QStringLiteral("50%_a\\b");
+}
+
+void TestTaskSearch::folding()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, folded);
+    QCOMPARE(fold_for_search(text), folded);
+}
+
+void TestTaskSearch::finds_what_was_typed_data()
+{
+    QTest::addColumn<bool>("index");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QStringList>("titles");   // newest first
+    QTest::addColumn<bool>("through_index");   // when the index is in use
+
+    for (const bool index : {true, false}) {
+        const char *way = index ? "index" : "like";
+        const auto row = [&](const char *name, const QString &term, const QStringList &titles, bool through) {
+            QTest::addRow("%s: %s", way, name) << index << term << titles << (index && through);
+        };
+        row("a word only in the description", QStringLiteral("بودجه"), {QStringLiteral("گزارش ماهانه")}, true);
+        row("Arabic yeh finds the Persian", QStringLiteral("رضايي"), {QStringLiteral("تماس با آقای رضایی")}, true);
+        row("Persian yeh finds the Arabic", QStringLiteral("مدیر"), {QStringLiteral("نامه به مدير كل")}, true);
+        row("Arabic kaf too", QStringLiteral("كل"), {QStringLiteral("نامه به مدير كل")}, false);
+        row("Persian digits find ASCII", QStringLiteral("۱۲۳۴"), {QStringLiteral("letter 1234")}, true);
+        row("percent is literal", QStringLiteral("50%"), {QStringLiteral("discount 50% off")}, true);
+        row("percent alone", QStringLiteral("%"), {QStringLiteral("discount 50% off")}, false);
+        row("underscore is literal", QStringLiteral("a_b"), {QStringLiteral("file a_b")}, true);
+        row("underscore alone", QStringLiteral("_"), {QStringLiteral("file a_b")}, false);
+        row("backslash is literal", QStringLiteral("c:\\x"), {QStringLiteral("path c:\\x")}, true);
+        row("a quote is text", QStringLiteral("\"'"), {}, false);
+        row("one letter", QStringLiteral("ی"),
+            {QStringLiteral("نامه به مدير كل"), QStringLiteral("تماس با آقای رضایی"), QStringLiteral("گزارش ماهانه")},
+            false);
+        row("two letters", QStringLiteral("اس"), {QStringLiteral("تماس با آقای رضایی")}, false);
+        row("sender, any case", QStringLiteral("MICRO"), {QStringLiteral("گزارش ماهانه")}, true);
+        row("a miss", QStringLiteral("ناموجود"), {}, true);
+        row("spaces only lists all", QStringLiteral("  "),
+            {QStringLiteral("path c:\\x"), QStringLiteral("file a_b"), QStringLiteral("discount 50% off"),
+             QStringLiteral("letter 1234"), QStringLiteral("نامه به مدير كل"), QStringLiteral("تماس با آقای رضایی"),
+             QStringLiteral("گزارش ماهانه")},
+            false);
+    }
+}
+
+void TestTaskSearch::finds_what_was_typed()
+{
+    QFETCH(bool, index);
+    QFETCH(QString, term);
+    QFETCH(QStringList, titles);
+    QFETCH(bool, through_index);
+    if (index && !task_search::index_available())
+        QSKIP("this engine has no FTS5");
+    task_search::set_index_disabled(!index);
+    for (const auto &[title, sender, description] :
+         std::initializer_list<std::tuple<QString, QString, QString>>{
+             {QStringLiteral("گزارش ماهانه"), QStringLiteral("Microsoft"), QStringLiteral("بودجه سال آینده")},
+             {QStringLiteral("تماس با آقای رضایی"), QString(), QString()},
+             {QStringLiteral("نامه به مدير كل"), QString(), QString()},
+             {QStringLiteral("letter 1234"), QString(), QString()},
+             {QStringLiteral("discount 50% off"), QString(), QString()},
+             {QStringLiteral("file a_b"), QString(), QStringLiteral("axb")},
+             {QStringLiteral("path c:\\x"), QString(), QString()}}) {
+        save_task(title, task_type::letter, sender, QString(), QString(), QString(), description, QVariant());
+    }
+    QCOMPARE(noted(), 0);
+    const Found found = search(term);
+    QCOMPARE(found.titles, titles);
+    QCOMPARE(found.through_index, through_index);
+}
+
+void TestTaskSearch::index_follows_every_write()
+{
+    const int id = save_task(QStringLiteral("پاسخ نامه"), task_type::letter, QString(), QString(), QString(), QString(),
+                             QStringLiteral("شرح اول"), QVariant());
+    QCOMPARE(search(QStringLiteral("شرح اول")).titles, QStringList{QStringLiteral("پاسخ نامه")});
+
+    QCOMPARE(update_task(id, {.title = QStringLiteral("عنوان تازه"), .description = QStringLiteral("شرح دوم")}),
+             WriteResult::written);
+    QCOMPARE(search(QStringLiteral("شرح اول")).titles, QStringList{});
+    QCOMPARE(search(QStringLiteral("شرح دوم")).titles, QStringList{QStringLiteral("عنوان تازه")});
+    QCOMPARE(search(QStringLiteral("پاسخ")).titles, QStringList{});
+
+    QCOMPARE(save_followup(id, {.next_follow_date = QStringLiteral("1405/10/01")}), WriteResult::written);
+    QCOMPARE(mark_task_done(id), WriteResult::written);
+    QCOMPARE(restore_task(id), WriteResult::written);
+    QCOMPARE(search(QStringLiteral("عنوان تازه")).titles, QStringList{QStringLiteral("عنوان تازه")});
+    QVERIFY(index_agrees());
+
+    QCOMPARE(delete_task(id), WriteResult::written);
+    QCOMPARE(search(QStringLiteral("عنوان")).titles, QStringList{});
+    QCOMPARE(noted(), 0);
+    QVERIFY(index_agrees());
+}
+
+void TestTaskSearch::failed_write_leaves_the_index_as_it_was()
+{
+    const int id = save_task(QStringLiteral("عنوان نخست"), task_type::call, QString(), QString(), QString(), QString(),
+                             QString(), QVariant());
+    // The edit's own statement goes through; a later one of the same transaction, the index's,
+    // fails: nothing of the edit stays, in the task or in the index.
+    write_faults::fail_on(QStringLiteral("INSERT"), QStringLiteral("task_search_text"), QStringLiteral("1"));
+    QVERIFY_THROWS_EXCEPTION(DbError, update_task(id, {.title = QStringLiteral("عنوان دوم")}));
+    QCOMPARE(search(QStringLiteral("عنوان نخست")).titles, QStringList{QStringLiteral("عنوان نخست")});
+    QCOMPARE(search(QStringLiteral("عنوان دوم")).titles, QStringList{});
+    QCOMPARE(noted(), 0);
+    QVERIFY(index_agrees());
+}
+
+void TestTaskSearch::rows_changed_behind_its_back_are_found_then_folded()
+{
+    save_task(QStringLiteral("کار اول"), task_type::call, QString(), QString(), QString(), QString(), QString(), QVariant());
+    // Another program, which knows nothing of the index, adds and changes rows.
+    const int added = insert_raw(QStringLiteral("نامه مدير"));
+    {
+        Connection db(Connection::Mode::write);
+        db.exec(QStringLiteral("UPDATE tasks SET description = 'بودجه' WHERE title = 'کار اول'"));
+        db.commit();
+    }
+    QCOMPARE(noted(), 2);
+    // Found on their stored text at once, as typed.
+    QCOMPARE(search(QStringLiteral("نامه مدير")).titles, QStringList{QStringLiteral("نامه مدير")});
+    QCOMPARE(search(QStringLiteral("بودجه")).titles, QStringList{QStringLiteral("کار اول")});
+    // The next start folds them: then the other writing finds them too.
+    task_search::refresh_at_start();
+    QCOMPARE(noted(), 0);
+    QCOMPARE(search(QStringLiteral("مدیر")).titles, QStringList{QStringLiteral("نامه مدير")});
+    QVERIFY(index_agrees());
+    QVERIFY(added > 0);
+}
+
+void TestTaskSearch::old_file_gets_the_index_from_nothing()
+{
+    for (int i = 0; i < 10; ++i)
+        insert_raw(QStringLiteral("کار شماره %1").arg(i), QString(), i == 7 ? QStringLiteral("مدير") : QString());
+    {
+        // A file of an older version: no search tables at all.
+        Connection db(Connection::Mode::write);
+        for (const char *name : {"task_search_note_insert", "task_search_note_update", "task_search_note_delete"})
+            db.exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(name)));
+        if (task_search::index_available())
+            db.exec(QStringLiteral("DROP TABLE task_search_index"));
+        db.exec(QStringLiteral("DROP TABLE task_search_text"));
+        db.exec(QStringLiteral("DROP TABLE task_search_dirty"));
+        db.commit();
+    }
+    QCOMPARE(search(QStringLiteral("مدير")).titles, QStringList{QStringLiteral("کار شماره 7")});
+    create_database();
+    QCOMPARE(noted(), 10);
+    QList<std::pair<int, int>> steps;
+    task_search::refresh_at_start([&steps](int done, int total) {
+        steps.append({done, total});
+        return true;
+    });
+    QCOMPARE(steps.last(), (std::pair<int, int>{10, 10}));
+    QCOMPARE(noted(), 0);
+    QCOMPARE(search(QStringLiteral("مدیر")).titles, QStringList{QStringLiteral("کار شماره 7")});
+    QVERIFY(index_agrees());
+
+    // Found damaged later, it is dropped and built again from the tasks.
+    task_search::rebuild_from_nothing();
+    QCOMPARE(noted(), 10);
+    task_search::refresh_at_start();
+    QCOMPARE(search(QStringLiteral("مدیر")).titles, QStringList{QStringLiteral("کار شماره 7")});
+    QVERIFY(index_agrees());
+}
+
+KAVIMOR_TEST_MAIN(TestTaskSearch)
+#include "tst_task_search.moc"

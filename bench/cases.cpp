@@ -1,5 +1,6 @@
 #include "cases.h"
 
+#include "idle.h"
 #include "raw_workbook.h"
 
 #include "dashboard/ui_main.h"
@@ -11,26 +12,38 @@
 #include "store/day_counts.h"
 #include "store/jalali.h"
 #include "store/paths.h"
+#include "store/vocabulary.h"
 #include "tray/notifications.h"
 #include "views/all_tasks.h"
+#include "views/task_detail.h"
 #include "views/task_list.h"
+#include "views/task_list_model.h"
 #include "widget/today_widget.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
 #include <filesystem>
 
 namespace {
 
-// A list or a counter shown to the user: close to the raw query, and inside one frame.
-constexpr Target list_target{.ratio_at_10k = 1.5, .ms_at_100k = 16};
-// A search runs on every keystroke.
-constexpr Target search_target{.ratio_at_10k = 1.5, .ms_at_100k = 50};
+// A window shows at once and settles within a frame of the same window over an empty file.
+constexpr Target window_target{.against_empty = true, .memory = true};
+// What answers a keystroke or a filter is on screen within a frame.
+constexpr Target frame_target{.ms_at_100k = 16};
+// A write to one task costs what it costs in a small file.
+constexpr Target write_target{.against_1k = true};
+// A card with a megabyte of text costs a window no more than a short one.
+constexpr Target long_text_target{.ratio = 1.5};
 // The reminder check runs every 20 seconds on the GUI thread.
 constexpr Target reminder_target{.ms_at_100k = 2};
 // The Excel export of every task: at most twice the library's own writing of the same cells.
-constexpr Target export_target{.ratio_at_100k = 2};
+constexpr Target export_target{.ratio = 2};
 // The report for a whole year opens within a second.
 constexpr Target year_report_target{.ms_at_100k = 1000};
 
@@ -42,13 +55,119 @@ report_queries::Range last_year(const Program &p)
     return {app_clock::today().add_days(-364).to_string(), p.today};
 }
 // The calendar counts its month each time a month is shown, before the dialog is.
-constexpr Target month_target{.ratio_at_10k = 1.5, .ms_at_100k = 2};
+constexpr Target month_target{.ms_at_100k = 2};
+
+// A megabyte of text, in words.
+const QString megabyte = [] {
+    QString text;
+    while (text.size() < (1 << 20))
+        text += QStringLiteral("متن بسیار طولانی توضیحات ");
+    return text;
+}();
+
+template <class Window>
+Window *show(Program &p, Window *window)
+{
+    p.window = window;
+    FrameWait frame(window);
+    window->show();
+    frame.wait();
+    return window;
+}
+
+void close_window(Program &p)
+{
+    delete p.window.data();
+    wait_until_idle();
+}
+
+template <class Window>
+Window *shown(const Program &p)
+{
+    return qobject_cast<Window *>(p.window.data());
+}
+
+bool has_due_task(Program &p) { return p.due_task != 0; }
+
+// Writes behind the program's back: no notice, so no window is told.
+void write_behind(const QString &sql, const QVariantList &params)
+{
+    Connection db(Connection::Mode::write);
+    db.exec(sql, params);
+    db.commit();
+}
+
+// The due task with these texts, moved to the top of the day view's manual order, so that every
+// window of today shows its card on the first screen.
+void set_due_texts(Program &p, const QString &title, const QString &description)
+{
+    write_behind(QStringLiteral("UPDATE tasks SET title = ?, description = ?, priority = 100000 WHERE id = ?"),
+                 {title, description, p.due_task});
+}
+
+void give_back_due_task(Program &p)
+{
+    write_behind(QStringLiteral("UPDATE tasks SET status = ?, done_date = NULL, title = ?, description = ?, priority = ? "
+                                "WHERE id = ?"),
+                 {p.due_status, p.due_title, p.due_description, p.due_priority, p.due_task});
+}
 
 void copy_database(Program &)
 {
-    const std::filesystem::path target = QFile::encodeName(QDir(BACKUP_FOLDER()).filePath(QStringLiteral("raw_copy.db"))).toStdString();
+    const std::filesystem::path target =
+        QFile::encodeName(QDir(BACKUP_FOLDER()).filePath(QStringLiteral("raw_copy.db"))).toStdString();
     std::filesystem::copy_file(QFile::encodeName(DB_FILE()).toStdString(), target,
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+QLineEdit *search_field(const Program &p) { return shown<AllTasks>(p)->findChild<QLineEdit *>(QStringLiteral("taskSearch")); }
+
+// The all-tasks view with `text` typed into its search, timed from the keystroke.
+Case search_case(const QString &name, std::function<QString(const Program &)> text, Target target)
+{
+    return {name,
+            {.prepare = [](Program &p) { return show(p, new AllTasks) != nullptr; },
+             .work = [text](Program &p) {
+                 search_field(p)->insert(text(p));
+                 wait_until_idle(p.window);
+             },
+             .finish = close_window},
+            {},
+            QStringLiteral("raw"),
+            target};
+}
+
+// A window opened on a list that shows the due task with a megabyte of title and description,
+// against the same with its own short texts.
+Case long_text_case(const QString &name, std::function<QWidget *(Program &)> open)
+{
+    const auto side = [open](bool long_text) {
+        return Side{.prepare = [long_text](Program &p) {
+                        if (!has_due_task(p))
+                            return false;
+                        set_due_texts(p, long_text ? megabyte : p.due_title, long_text ? megabyte : p.due_description);
+                        return true;
+                    },
+                    .work = [open](Program &p) { show(p, open(p)); },
+                    .finish = close_window};
+    };
+    return {name, side(true), side(false), QStringLiteral("short"), long_text_target, give_back_due_task};
+}
+
+// Scrolls the list of the window to its end a page at a time; reports the slowest page, from the
+// scroll to the page on screen.
+void walk_to_the_end(Program &p, QListView *list)
+{
+    double slowest = 0;
+    auto *model = qobject_cast<TaskListModel *>(list->model());
+    while (model->canFetchMore(QModelIndex())) {
+        QElapsedTimer page;
+        page.start();
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        wait_until_idle(list->viewport());
+        slowest = std::max(slowest, double(page.nsecsElapsed()) / 1e6);
+    }
+    p.reported_ms = slowest;
 }
 
 // The newest copy no longer holds the database's bytes, as after a change since the last exit;
@@ -66,54 +185,138 @@ void unmatch_newest_copy()
 
 } // namespace
 
-QList<QueryCase> query_cases()
+QList<Case> query_cases()
 {
-    // One line per query of a window; the raw side is recorded from the program's own run.
     return {
-        {QStringLiteral("main page: the four counters"), [](Program &p) { p.main_page->refresh_dashboard(); }, {},
-         list_target},
-        {QStringLiteral("day view: today, with the overdue"),
-         [](Program &p) { TaskList::query_rows(p.today, p.today); }, {}, list_target},
-        {QStringLiteral("day view: another day"), [](Program &p) { TaskList::query_rows(p.other_day, p.today); }, {},
-         list_target},
-        {QStringLiteral("all tasks: search for one keystroke"),
-         [](Program &p) { AllTasks::query_rows(p.keystroke, QStringLiteral("همه")); }, {}, search_target},
-        {QStringLiteral("all tasks: the status filter"), [](Program &p) { AllTasks::query_rows(QString(), p.status); },
-         {}, list_target},
-        {QStringLiteral("desktop widget: the day's agenda"),
-         [](Program &p) { TodayDesktopWidget::get_today_tasks(p.today); }, {}, list_target},
-        {QStringLiteral("tray: the reminder check"), [](Program &p) { p.tray->check_events(); }, {},
-         reminder_target},
-        {QStringLiteral("excel export: every task, against libxlsxwriter alone"),
-         [](Program &) { tasks_workbook::write(export_file(), {}); },
-         [](Program &) { write_workbook_raw(DB_FILE(), export_file()); }, export_target},
-        {QStringLiteral("report window: a year, opened"), [](Program &p) { ReportWindow window(last_year(p)); }, {},
-         year_report_target},
+        {QStringLiteral("main page: the four counters"), {.work = [](Program &p) { p.main_page->refresh_dashboard(); }},
+         {}, QStringLiteral("raw"), frame_target},
+        {QStringLiteral("day view: opened on today, until painted and idle"),
+         {.work = [](Program &p) { show(p, new TaskList); }, .finish = close_window}, {}, QStringLiteral("raw"),
+         window_target},
+        {QStringLiteral("day view: the day before"),
+         {.prepare = [](Program &p) { return show(p, new TaskList) != nullptr; },
+          .work = [](Program &p) {
+              shown<TaskList>(p)->previous_day();
+              wait_until_idle(p.window);
+          },
+          .finish = close_window}},
+        {QStringLiteral("day view: mark done, the write and then the list"),
+         {.prepare = [](Program &p) { return has_due_task(p) && show(p, new TaskList); },
+          .work = [](Program &p) {
+              shown<TaskList>(p)->handle_card_action(QStringLiteral("done"), p.due_task);
+              wait_until_idle(p.window);
+          },
+          .finish = close_window},
+         {}, QStringLiteral("raw"), write_target, give_back_due_task},
+        {QStringLiteral("day view: drag-and-drop save, the write and then the list"),
+         {.prepare = [](Program &p) {
+              auto *list = show(p, new TaskList)->findChild<CustomListWidget *>(QStringLiteral("calendarTaskList"));
+              const bool two_open = list->model()->rowCount() > 1
+                  && list->model()->index(1, 0).flags().testFlag(Qt::ItemIsDragEnabled);
+              list->setCurrentIndex(list->model()->index(1, 0));
+              return two_open;
+          },
+          .work = [](Program &p) {
+              // The second card dropped on the top of the first.
+              auto *list = shown<TaskList>(p)->findChild<CustomListWidget *>(QStringLiteral("calendarTaskList"));
+              list->move_current_to(list->visualRect(list->model()->index(0, 0)).topLeft() + QPoint(20, 3));
+              wait_until_idle(p.window);
+          },
+          .finish = close_window},
+         {}, QStringLiteral("raw"), write_target},
+        {QStringLiteral("all tasks: opened, until painted and idle"),
+         {.work = [](Program &p) { show(p, new AllTasks); }, .finish = close_window}, {}, QStringLiteral("raw"),
+         window_target},
+        search_case(QStringLiteral("all tasks: a search keystroke, a common letter"),
+                    [](const Program &p) { return p.common_letter; }, frame_target),
+        search_case(QStringLiteral("all tasks: a search for a rare word"), [](const Program &p) { return p.rare_word; },
+                    {}),
+        search_case(QStringLiteral("all tasks: a search that finds nothing"),
+                    [](const Program &p) { return p.missing_word; }, {}),
+        {QStringLiteral("all tasks: the status filter"),
+         {.prepare = [](Program &p) { return show(p, new AllTasks) != nullptr; },
+          .work = [](Program &p) {
+              shown<AllTasks>(p)->findChild<QComboBox *>(QStringLiteral("statusFilter"))->setCurrentText(p.status);
+              wait_until_idle(p.window);
+          },
+          .finish = close_window},
+         {}, QStringLiteral("raw"), frame_target},
+        {QStringLiteral("all tasks: scrolled to the end page by page, the slowest page"),
+         {.prepare = [](Program &p) { return show(p, new AllTasks) != nullptr; },
+          .work = [](Program &p) {
+              walk_to_the_end(p, shown<AllTasks>(p)->findChild<QListView *>(QStringLiteral("allTasksList")));
+          },
+          .finish = close_window},
+         {}, QStringLiteral("raw"), frame_target, {}, true},
+        {QStringLiteral("desktop widget: first shown, until painted and idle"),
+         {.work = [](Program &p) {
+              auto *widget = new TodayDesktopWidget;
+              p.window = widget;
+              FrameWait frame(widget);
+              widget->show_at_desktop_corner();
+              frame.wait();
+          },
+          .finish = close_window},
+         {}, QStringLiteral("raw"), window_target},
+        {QStringLiteral("desktop widget: the minute's reload"),
+         {.prepare = [](Program &p) {
+              auto *widget = new TodayDesktopWidget;
+              p.window = widget;
+              FrameWait frame(widget);
+              widget->show_at_desktop_corner();
+              frame.wait();
+              return true;
+          },
+          .work = [](Program &p) {
+              shown<TodayDesktopWidget>(p)->load_tasks();
+              wait_until_idle(p.window);
+          },
+          .finish = close_window}},
+        long_text_case(QStringLiteral("a 1 MB title and description: the day view opens"),
+                       [](Program &) { return new TaskList; }),
+        long_text_case(QStringLiteral("a 1 MB title and description: all tasks opens"),
+                       [](Program &) { return new AllTasks; }),
+        long_text_case(QStringLiteral("a 1 MB title and description: the desktop widget shows"),
+                       [](Program &) {
+                           auto *widget = new TodayDesktopWidget;
+                           widget->load_tasks();
+                           return widget;
+                       }),
+        long_text_case(QStringLiteral("a 1 MB title and description: the detail window opens"),
+                       [](Program &p) { return new TaskDetail(p.due_task); }),
+        {QStringLiteral("tray: the reminder check"), {.work = [](Program &p) { p.tray->check_events(); }}, {},
+         QStringLiteral("raw"), reminder_target},
+        {QStringLiteral("excel export: every task"), {.work = [](Program &) { tasks_workbook::write(export_file(), {}); }},
+         {.work = [](Program &) { write_workbook_raw(DB_FILE(), export_file()); }}, QStringLiteral("libxlsxwriter alone"),
+         export_target},
+        {QStringLiteral("report window: a year, opened"),
+         {.work = [](Program &p) { show(p, new ReportWindow(last_year(p))); }, .finish = close_window}, {},
+         QStringLiteral("raw"), year_report_target},
         {QStringLiteral("calendar: the busy days of a month"),
-         [](Program &) {
+         {.work = [](Program &) {
              // The month of the pinned today, as the dialog opens on it.
              const JalaliDate today = app_clock::today();
              const int days = JalaliDate::days_in_month(today.year(), today.month());
              Connection db(Connection::Mode::read_only);
              count_due_by_day(db, JalaliDate::from_ymd(today.year(), today.month(), 1)->to_string(),
                               JalaliDate::from_ymd(today.year(), today.month(), days)->to_string());
-         },
-         {}, month_target},
-        {QStringLiteral("exit backup, against copying the file"),
-         [](Program &) {
+         }},
+         {}, QStringLiteral("raw"), month_target},
+        {QStringLiteral("exit backup after a change"),
+         {.work = [](Program &) {
              // Each exit has its own name and follows a change, so every run copies and prunes as
              // such an exit does.
              app_clock::advance(1000);
              unmatch_newest_copy();
              create_backup();
-         },
-         copy_database, {}},
-        {QStringLiteral("exit backup without a change, against copying the file"),
-         [](Program &) {
+         }},
+         {.work = copy_database}, QStringLiteral("copying the file")},
+        {QStringLiteral("exit backup without a change"),
+         {.work = [](Program &) {
              // The newest copy holds the same bytes: the exit compares and makes none.
              app_clock::advance(1000);
              create_backup();
-         },
-         copy_database, {}},
+         }},
+         {.work = copy_database}, QStringLiteral("copying the file")},
     };
 }

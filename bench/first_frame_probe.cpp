@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -50,7 +51,15 @@ protected:
             QTimer::singleShot(0, [] {
                 std::printf("first_frame %.3f %ld\n", probe_clock_ms(), peak_kib());
                 std::fflush(stdout);
-                std::_Exit(0);
+                // Asked to stay, the run goes on as a user's would, and its peak is read at the end.
+                const int stay_ms = qEnvironmentVariableIntValue("KAVIMOR_PROBE_STAY_MS");
+                if (stay_ms <= 0)
+                    std::_Exit(0);
+                QTimer::singleShot(std::max(0, stay_ms - int(probe_clock_ms())), [] {
+                    std::printf("peak %.3f %ld\n", probe_clock_ms(), peak_kib());
+                    std::fflush(stdout);
+                    std::_Exit(0);
+                });
             });
         }
         return false;

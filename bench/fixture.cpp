@@ -34,6 +34,9 @@ const QStringList descriptions = {
     QStringLiteral("دستور جلسه: بودجه سه‌ماهه، برنامه آموزش کارکنان و گزارش پروژه‌ها."),
     QString()};
 
+// About one task in a thousand mentions it.
+constexpr int rare_every = 997;
+
 void check(int code, sqlite3 *db)
 {
     if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
@@ -47,6 +50,8 @@ void bind_text(sqlite3_stmt *statement, int index, const QString &text)
 }
 
 } // namespace
+
+const QString rare_word = QStringLiteral("زنجان");
 
 void lay_out_database(int tasks, const QDate &today)
 {
@@ -102,7 +107,8 @@ void lay_out_database(int tasks, const QDate &today)
         bind_text(task, 4, days[created]);
         bind_text(task, 5, event || random.bounded(3) == 0 ? QString() : days[std::min(follow + 20, int(days.size()) - 1)]);
         bind_text(task, 6, event ? QString() : days[follow]);
-        bind_text(task, 7, descriptions[random.bounded(descriptions.size())]);
+        const QString description = descriptions[random.bounded(descriptions.size())];
+        bind_text(task, 7, n % rare_every == rare_every / 2 ? description + QLatin1Char(' ') + rare_word : description);
         sqlite3_bind_null(task, 8);
         bind_text(task, 9, status);
         sqlite3_bind_int(task, 10, random.bounded(4) == 0 ? random.bounded(20) : 0);

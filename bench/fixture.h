@@ -10,5 +10,8 @@
 // the same rows.
 void lay_out_database(int tasks, const QDate &today);
 
+// A word that about one task in a thousand has in its description.
+extern const QString rare_word;
+
 // Fills BACKUP_FOLDER with `count` small old copies, as a folder of a long-used install holds.
 void lay_out_old_backups(int count);

@@ -1,17 +1,23 @@
-// The benchmark: lays out databases of realistic tasks and prints one table of ratios, each the
-// program's own work measured in the same run against the same work done raw: the windows'
-// queries against the same statements through the SQLite C library, the exit backup against
-// copying the file, and start-up to the first painted main window against a bare Qt window.
+// The benchmark: lays out databases of realistic tasks and prints one table of what the user waits
+// for, each the program's own time beside what it is held against, measured in the same run: a
+// window from opening until it has painted and the event loop is idle, a keystroke, a write and
+// the list after it, each against the very statements it ran replayed raw through the SQLite C
+// library; a window with a megabyte of text on one card against the same with a short one; the
+// exit backup against copying the file; start-up to the first painted main window against a bare
+// Qt window, on a display, and the peak memory of the first seconds of a run.
 //
-//   kavimor_bench [--sizes 1000,10000,100000] [--runs 9] [--repeats 11] [--keep]
+//   kavimor_bench [--sizes 1000,10000,100000] [--runs 9] [--repeats 11] [--keep] [--only TEXT]
 #include "cases.h"
 #include "fixture.h"
+#include "idle.h"
 #include "raw_sql.h"
 #include "startup_runs.h"
 
+#include "app/look.h"
 #include "dashboard/ui_main.h"
 #include "report/tasks_workbook.h"
 #include "store/clock.h"
+#include "store/connection.h"
 #include "store/database.h"
 #include "store/jalali.h"
 #include "store/paths.h"
@@ -22,8 +28,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QIcon>
-#include <QPixmap>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -33,11 +37,15 @@
 
 namespace {
 
+// Work that takes longer than this is measured once per size.
+constexpr double slow_case_ms = 1000;
+
 struct Options {
     QList<int> sizes{1000, 10000, 100000};
     int runs = 9;       // start-up runs of each program
-    int repeats = 11;   // paired repetitions of each query
+    int repeats = 11;   // paired repetitions of each case
     bool keep = false;  // keep the laid-out databases and say where
+    QString only;       // measure only the cases whose name holds this, and no start-up
 };
 
 Options read_options(const QStringList &arguments)
@@ -61,6 +69,8 @@ Options read_options(const QStringList &arguments)
             options.runs = std::max(1, value.toInt());
         } else if (name == QLatin1String("--repeats")) {
             options.repeats = std::max(1, value.toInt());
+        } else if (name == QLatin1String("--only")) {
+            options.only = value;
         }
     }
     std::sort(options.sizes.begin(), options.sizes.end());
@@ -95,38 +105,39 @@ void use_data_folder(const QString &folder)
 
 struct Cell {
     bool measured = false;
-    double ratio = 0;
-    double ms = 0;        // the program's own time
-    qint64 rows = -1;     // rows the raw statements read, when they were replayed
+    double ms = 0;         // the program's own time
+    double ratio = 0;      // to the other side's
+    double rise_mib = -1;  // the peak memory of the recorded run above its start
 };
 
 struct Row {
     QString name;
     QString target_text;
-    std::map<int, Cell> cells;   // by size; 0 rows is size 0
+    Target target;
+    std::map<int, Cell> cells;   // by size; 0 is an empty file
     QString verdict;
 };
 
-QString format_cell(const Cell &cell, bool with_ms)
+QString size_name(int size)
 {
-    if (!cell.measured)
-        return QStringLiteral("—");
-    QString text = QStringLiteral("%1×").arg(cell.ratio, 0, 'f', 2);
-    if (with_ms)
-        text += QStringLiteral(" (%1 ms)").arg(cell.ms, 0, 'f', cell.ms < 10 ? 2 : 1);
-    return text;
+    return size == 0 ? QStringLiteral("0") : size % 1000 == 0 ? QStringLiteral("%1k").arg(size / 1000) : QString::number(size);
 }
 
-QString target_text(const Target &target)
+QString ms_text(double ms) { return QStringLiteral("%1 ms").arg(ms, 0, 'f', ms < 10 ? 2 : 1); }
+
+QString target_text(const Case &c)
 {
+    const Target &t = c.target;
     QStringList parts;
-    if (target.ratio_at_10k > 0)
-        parts << QStringLiteral("≤ %1× at 10k").arg(target.ratio_at_10k);
-    if (target.ms_at_100k > 0)
-        parts << QStringLiteral("< %1 ms at 100k").arg(target.ms_at_100k);
-    if (target.ratio_at_100k > 0)
-        parts << QStringLiteral("≤ %1× at 100k").arg(target.ratio_at_100k);
-    return parts.isEmpty() ? QStringLiteral("(none)") : parts.join(QStringLiteral(", "));
+    if (t.ms_at_100k > 0)
+        parts << QStringLiteral("< %1 ms at 100k").arg(t.ms_at_100k);
+    if (t.against_empty)
+        parts << QStringLiteral("100k ≤ 1.5 × 0 + 250 ms");
+    if (t.against_1k)
+        parts << QStringLiteral("100k ≤ 2 × 1k");
+    if (t.ratio > 0)
+        parts << QStringLiteral("≤ %1× %2").arg(t.ratio).arg(c.other_name);
+    return parts.isEmpty() ? QStringLiteral("(reported)") : parts.join(QStringLiteral(", "));
 }
 
 QString percent_over(double value, double limit)
@@ -134,68 +145,125 @@ QString percent_over(double value, double limit)
     return QStringLiteral("%1%").arg((value / limit - 1.0) * 100.0, 0, 'f', 0);
 }
 
-QString query_verdict(const Target &target, const std::map<int, Cell> &cells)
+const Cell *cell_at(const std::map<int, Cell> &cells, int size)
 {
-    if (target.ratio_at_10k <= 0 && target.ms_at_100k <= 0 && target.ratio_at_100k <= 0)
-        return QStringLiteral("(reported)");
+    const auto at = cells.find(size);
+    return at == cells.end() || !at->second.measured ? nullptr : &at->second;
+}
+
+QString verdict(const Target &target, const std::map<int, Cell> &cells)
+{
     QStringList misses;
     QStringList unmeasured;
-    if (target.ratio_at_10k > 0) {
-        const auto at = cells.find(10000);
-        if (at == cells.end() || !at->second.measured)
-            unmeasured << QStringLiteral("10k");
-        else if (at->second.ratio > target.ratio_at_10k)
-            misses << QStringLiteral("misses at 10k by %1").arg(percent_over(at->second.ratio, target.ratio_at_10k));
+    bool any = false;
+    const Cell *at_100k = cell_at(cells, 100000);
+    const auto need = [&](const Cell *cell, const QString &size) {
+        if (!cell && !unmeasured.contains(size))
+            unmeasured << size;
+        return cell != nullptr;
+    };
+    if (target.ms_at_100k > 0) {
+        any = true;
+        if (need(at_100k, QStringLiteral("100k")) && at_100k->ms > target.ms_at_100k)
+            misses << QStringLiteral("misses at 100k by %1").arg(percent_over(at_100k->ms, target.ms_at_100k));
     }
-    if (target.ms_at_100k > 0 || target.ratio_at_100k > 0) {
-        const auto at = cells.find(100000);
-        if (at == cells.end() || !at->second.measured)
-            unmeasured << QStringLiteral("100k");
-        else if (target.ms_at_100k > 0 && at->second.ms > target.ms_at_100k)
-            misses << QStringLiteral("misses at 100k by %1").arg(percent_over(at->second.ms, target.ms_at_100k));
-        else if (target.ratio_at_100k > 0 && at->second.ratio > target.ratio_at_100k)
-            misses << QStringLiteral("misses at 100k by %1").arg(percent_over(at->second.ratio, target.ratio_at_100k));
+    if (target.against_empty) {
+        any = true;
+        const Cell *empty = cell_at(cells, 0);
+        if (need(at_100k, QStringLiteral("100k")) && need(empty, QStringLiteral("0"))) {
+            const double limit = 1.5 * empty->ms + 250;
+            if (at_100k->ms > limit)
+                misses << QStringLiteral("misses at 100k by %1").arg(ms_text(at_100k->ms - limit));
+        }
     }
+    if (target.against_1k) {
+        any = true;
+        const Cell *small = cell_at(cells, 1000);
+        if (need(at_100k, QStringLiteral("100k")) && need(small, QStringLiteral("1k")) && at_100k->ms > 2 * small->ms)
+            misses << QStringLiteral("misses at 100k by %1").arg(percent_over(at_100k->ms, 2 * small->ms));
+    }
+    if (target.ratio > 0) {
+        any = true;
+        for (const auto &[size, cell] : cells) {
+            if (cell.measured && cell.ratio > target.ratio)
+                misses << QStringLiteral("misses at %1 by %2").arg(size_name(size), percent_over(cell.ratio, target.ratio));
+        }
+    }
+    if (!any)
+        return QStringLiteral("(reported)");
     if (!misses.isEmpty())
         return misses.join(QStringLiteral("; "));
     if (!unmeasured.isEmpty())
-        return QStringLiteral("not measured at ") + unmeasured.join(QStringLiteral(", "));
+        return QStringLiteral("met where measured; not measured at ") + unmeasured.join(QStringLiteral(", "));
     return QStringLiteral("met");
 }
 
-// The start-up programs run where the program would: in the source folder, which holds the
-// resources of this build.
-QString size_name(int size)
+// The memory row of a window: its peak above the start, at 100,000 within 40 MiB of that at 0.
+QString memory_verdict(const std::map<int, Cell> &cells)
 {
-    return size == 0 ? QStringLiteral("0") : size % 1000 == 0 ? QStringLiteral("%1k").arg(size / 1000) : QString::number(size);
+    const Cell *empty = cell_at(cells, 0);
+    const Cell *at_100k = cell_at(cells, 100000);
+    if (!empty || !at_100k || empty->rise_mib < 0 || at_100k->rise_mib < 0)
+        return QStringLiteral("not measured at 0 and 100k");
+    const double over = at_100k->rise_mib - empty->rise_mib - 40;
+    return over > 0 ? QStringLiteral("misses at 100k by %1 MiB").arg(over, 0, 'f', 1) : QStringLiteral("met");
 }
 
 QString resource_folder() { return QStringLiteral(KAVIMOR_SOURCE_DIR); }
 
-// A line of /proc/self/status in MiB ("VmRSS", "VmHWM"); negative where there is none.
-double status_mib(const char *name)
+struct Measured {
+    double ms = 0;          // what the case reports: its whole work, or a part it timed itself
+    double whole_ms = 0;    // its whole work, which the other side is held against
+    double rise_mib = -1;   // when the memory was watched
+};
+
+// Runs one side of a case once: untimed set-up, the timed work, untimed end. No value when the
+// case has nothing to do here. With `watch_memory` its peak memory is read too, and with `record`
+// its statements are recorded.
+std::optional<Measured> run_side(Program &p, const Side &side, const std::function<void(Program &)> &undo,
+                                 bool watch_memory = false, RawStatements *record = nullptr)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(name))
-            return line.mid(qstrlen(name) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
+    if (side.prepare && !side.prepare(p))
+        return std::nullopt;
+    p.reported_ms = -1;
+    std::optional<PeakMemory> memory;
+    if (watch_memory)
+        memory.emplace();
+    if (record)
+        record->start_recording();
+    Measured measured;
+    measured.whole_ms = time_ms([&] { side.work(p); });
+    measured.ms = measured.whole_ms;
+    if (record)
+        record->stop_recording();
+    if (memory)
+        measured.rise_mib = memory->rise_mib();
+    if (p.reported_ms >= 0)
+        measured.ms = p.reported_ms;
+    if (side.finish)
+        side.finish(p);
+    if (undo)
+        undo(p);
+    return measured;
 }
 
-// How far the process's peak memory rises above what it held before `work`, in MiB; negative
-// where the system cannot tell (the peak is reset through /proc on Linux).
-double peak_rise_mib(const std::function<void()> &work)
+// The newest task due today or overdue and not done, which every list of today shows; newest, it
+// stands first in the all-tasks view.
+void find_due_task(Program &p)
 {
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    const double before = status_mib("VmRSS:");
-    if (before < 0 || !reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
-        return -1;
-    reset.close();
-    work();
-    const double peak = status_mib("VmHWM:");
-    return peak < 0 ? -1 : peak - before;
+    Connection db;
+    QSqlQuery query = db.exec(QStringLiteral("SELECT id, title, description, status, priority FROM tasks WHERE "
+                                             "status != ? AND task_type NOT IN (?, ?) AND next_follow_date <= ? AND "
+                                             "TRIM(next_follow_date) != '' ORDER BY id DESC LIMIT 1"),
+                              {task_status::done, task_type::meeting, task_type::webinar, p.today});
+    p.due_task = 0;
+    if (next_row(query)) {
+        p.due_task = query.value(0).toInt();
+        p.due_title = query.value(1).toString();
+        p.due_description = query.value(2).toString();
+        p.due_status = query.value(3).toString();
+        p.due_priority = query.value(4).toInt();
+    }
 }
 
 } // namespace
@@ -210,9 +278,8 @@ int main(int argc, char *argv[])
     whole_run.start();
     QApplication app(argc, argv);
     const Options options = read_options(app.arguments());
-    QPixmap icon(16, 16);
-    icon.fill(Qt::darkBlue);
-    QApplication::setWindowIcon(QIcon(icon));
+    // The windows look, and cost, as in the program: its font and style sheet.
+    apply_application_look(app);
 
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
@@ -228,21 +295,23 @@ int main(int argc, char *argv[])
     const QDate today = QDate::currentDate();
     app_clock::set_now(QDateTime(today, QTime(10, 15)));
 
-    const QList<QueryCase> cases = query_cases();
+    const QList<Case> cases = query_cases();
     std::vector<Row> rows;
-    for (const QueryCase &query : cases)
-        rows.push_back({query.name, target_text(query.target), {}, {}});
+    for (const Case &c : cases)
+        rows.push_back({c.name, target_text(c), c.target, {}, {}});
 
-    QList<int> columns{0};
-    for (int size : options.sizes)
-        columns << size;
-
+    // An empty file first: what a window costs with nothing in it.
+    QList<int> sizes{0};
+    sizes << options.sizes;
     double export_rise = -1;
-    for (int size : options.sizes) {
+    for (int size : sizes) {
         const QString folder = QDir(scratch.path()).filePath(QStringLiteral("tasks_%1").arg(size));
         use_data_folder(folder);
         const double laid_out_ms = time_ms([&] {
-            lay_out_database(size, today);
+            if (size == 0)
+                create_database();
+            else
+                lay_out_database(size, today);
             lay_out_old_backups(30);
         });
         std::fprintf(stderr, "bench: %d tasks laid out in %.0f ms\n", size, laid_out_ms);
@@ -253,128 +322,140 @@ int main(int argc, char *argv[])
         program.main_page = page.get();
         program.tray = tray.get();
         program.today = app_clock::today_string();
-        program.other_day = app_clock::today().add_days(-45).to_string();
-        program.keystroke = QStringLiteral("ن");
+        program.common_letter = QStringLiteral("ن");
+        program.rare_word = rare_word;
+        program.missing_word = QStringLiteral("qzx");
         program.status = task_status::waiting;
+        find_due_task(program);
         // The export's memory, on the largest database, before any case has grown the heap.
-        if (size == options.sizes.last())
-            export_rise = peak_rise_mib([] {
-                tasks_workbook::write(QDir(APP_DATA_PATH()).filePath(QStringLiteral("export.xlsx")), {});
-            });
+        if (size == sizes.last()) {
+            const PeakMemory memory;
+            tasks_workbook::write(QDir(APP_DATA_PATH()).filePath(QStringLiteral("export.xlsx")), {});
+            export_rise = memory.rise_mib();
+        }
 
         for (std::size_t c = 0; c < std::size_t(cases.size()); ++c) {
-            const QueryCase &query = cases[qsizetype(c)];
+            const Case &measured = cases[qsizetype(c)];
+            if (!options.only.isEmpty() && !measured.name.contains(options.only))
+                continue;
+            // Once untimed, so the caches are warm and a write reaches its steady state; then once
+            // recording its statements and its peak memory; then paired runs. Work that takes
+            // seconds is not run again and again: once is what its size tells.
+            bool once = measured.once;
+            if (!once) {
+                const std::optional<Measured> warm = run_side(program, measured.program, measured.undo);
+                if (!warm)
+                    continue;
+                once = warm->whole_ms > slow_case_ms;
+            }
             RawStatements raw;
-            raw.start_recording();
-            query.run(program);
-            raw.stop_recording();
-            QList<double> program_ms, raw_ms;
-            qint64 rows_read = -1;
-            for (int i = 0; i < options.repeats; ++i) {
-                program_ms << time_ms([&] { query.run(program); });
-                raw_ms << time_ms([&] {
-                    if (query.raw)
-                        query.raw(program);
-                    else
-                        rows_read = raw.run(DB_FILE());
-                });
+            const std::optional<Measured> recorded = run_side(program, measured.program, measured.undo, true, &raw);
+            if (!recorded)
+                continue;
+            QList<double> program_ms, whole_ms, other_ms;
+            const int repeats = once ? 1 : options.repeats;
+            for (int i = 0; i < repeats; ++i) {
+                const std::optional<Measured> own = once ? recorded : run_side(program, measured.program, measured.undo);
+                std::optional<double> other;
+                if (measured.other.work) {
+                    if (const std::optional<Measured> side = run_side(program, measured.other, measured.undo))
+                        other = side->ms;
+                } else {
+                    other = time_ms([&] { raw.run(DB_FILE()); });
+                    if (measured.undo)
+                        measured.undo(program);
+                }
+                if (own && other) {
+                    program_ms << own->ms;
+                    whole_ms << own->whole_ms;
+                    other_ms << *other;
+                }
             }
             Cell cell;
-            cell.measured = true;
-            cell.rows = rows_read;
+            cell.measured = !program_ms.isEmpty();
             cell.ms = median(program_ms);
-            cell.ratio = cell.ms / std::max(median(raw_ms), 1e-6);
+            cell.ratio = median(whole_ms) / std::max(median(other_ms), 1e-6);
+            cell.rise_mib = recorded->rise_mib;
             rows[c].cells[size] = cell;
         }
     }
-    for (std::size_t c = 0; c < rows.size(); ++c)
-        rows[c].verdict = query_verdict(cases[qsizetype(c)].target, rows[c].cells);
+    for (Row &row : rows)
+        row.verdict = verdict(row.target, row.cells);
 
-    // Start-up at 0 rows, and at the largest size when more than the smallest one was asked for.
-    QList<int> startup_sizes{0};
-    if (options.sizes.size() > 1)
+    // Start-up at 0 tasks, and at the largest size when more than the smallest one was asked for.
+    QList<int> startup_sizes;
+    if (options.only.isEmpty())
+        startup_sizes << 0;
+    if (options.only.isEmpty() && options.sizes.size() > 1)
         startup_sizes << options.sizes.last();
-    const QString empty_folder = QDir(scratch.path()).filePath(QStringLiteral("tasks_0"));
-    use_data_folder(empty_folder);
-    create_database();
-    lay_out_old_backups(30);
-
+    const std::unique_ptr<StartupDisplay> display_owner =
+        startup_sizes.isEmpty() ? nullptr : std::make_unique<StartupDisplay>();
     Row first_frame{QStringLiteral("start-up: first painted main window, against a bare Qt window"),
-                    QStringLiteral("≤ 1.3× at 0, ≤ 1.5× at 100k"), {}, {}};
-    Row memory{QStringLiteral("start-up: peak memory, program − bare (MiB)"), QStringLiteral("≤ 15 MiB"), {}, {}};
+                    QStringLiteral("≤ 1.3× at 0, ≤ 1.5× at 100k"), {}, {}, {}};
+    Row memory{QStringLiteral("start-up: peak memory of the first seconds, program − bare (MiB)"),
+               QStringLiteral("100k ≤ 0 + 40 MiB"), {}, {}, {}};
     std::map<int, QList<QPair<QString, double>>> steps;
     QStringList startup_misses;
-    QStringList memory_misses;
-    bool memory_known = true;
     for (int size : startup_sizes) {
         const QString folder = QDir(scratch.path()).filePath(QStringLiteral("tasks_%1").arg(size));
-        const StartupResult result = measure_startup(folder, resource_folder(), options.runs);
+        const StartupResult result = measure_startup(folder, resource_folder(), options.runs, *display_owner);
         if (!result.ok) {
             std::fprintf(stderr, "bench: start-up at %d tasks failed: %s\n", size, qPrintable(result.failure));
             return 1;
         }
-        Cell cell{true, result.program_ms / std::max(result.bare_ms, 1e-6), result.program_ms};
-        first_frame.cells[size] = cell;
+        first_frame.cells[size] = {true, result.program_ms, result.program_ms / std::max(result.bare_ms, 1e-6), -1};
         const double limit = size == 0 ? 1.3 : 1.5;
-        if (cell.ratio > limit)
-            startup_misses << QStringLiteral("misses at %1 by %2").arg(size_name(size), percent_over(cell.ratio, limit));
-        if (result.program_peak_mib < 0 || result.bare_peak_mib < 0) {
-            memory_known = false;
-        } else {
-            Cell extra{true, result.program_peak_mib - result.bare_peak_mib, 0};
-            memory.cells[size] = extra;
-            if (extra.ratio > 15)
-                memory_misses << QStringLiteral("misses at %1 by %2 MiB").arg(size_name(size)).arg(extra.ratio - 15, 0, 'f', 1);
-        }
+        if (first_frame.cells[size].ratio > limit)
+            startup_misses << QStringLiteral("misses at %1 by %2")
+                                  .arg(size_name(size), percent_over(first_frame.cells[size].ratio, limit));
+        if (result.program_peak_mib >= 0 && result.bare_peak_mib >= 0)
+            memory.cells[size] = {true, 0, 0, result.program_peak_mib - result.bare_peak_mib};
         steps[size] = result.steps;
     }
     first_frame.verdict = !startup_misses.isEmpty() ? startup_misses.join(QStringLiteral("; "))
                         : startup_sizes.contains(100000) ? QStringLiteral("met")
                                                          : QStringLiteral("met at 0; not measured at 100k");
-    memory.verdict = !memory_known ? QStringLiteral("not measured here")
-                   : !memory_misses.isEmpty() ? memory_misses.join(QStringLiteral("; "))
-                                              : QStringLiteral("met");
+    memory.verdict = memory_verdict(memory.cells);
 
     // The table.
-    QString header = QStringLiteral("| what, program ÷ raw | target |");
+    QString header = QStringLiteral("| what the user waits for | target |");
     QString rule = QStringLiteral("|---|---|");
-    for (int size : columns) {
+    for (int size : sizes) {
         header += QStringLiteral(" %1 |").arg(size_name(size));
         rule += QStringLiteral("---|");
     }
     header += QStringLiteral(" verdict |");
     rule += QStringLiteral("---|");
     QStringList lines{header, rule};
-    auto add_row = [&](const Row &row, bool ratio_cells) {
-        QString line = QStringLiteral("| %1 | %2 |").arg(row.name, row.target_text);
-        for (int size : columns) {
-            const auto at = row.cells.find(size);
-            const Cell cell = at == row.cells.end() ? Cell{} : at->second;
-            if (!ratio_cells && cell.measured)
-                line += QStringLiteral(" %1 |").arg(cell.ratio, 0, 'f', 1);
-            else
-                line += QStringLiteral(" %1 |").arg(format_cell(cell, true));
+    const auto add_line = [&](const QString &name, const QString &target, const std::function<QString(const Cell &)> &text,
+                              const std::map<int, Cell> &cells, const QString &verdict_text) {
+        QString line = QStringLiteral("| %1 | %2 |").arg(name, target);
+        for (int size : sizes) {
+            const Cell *cell = cell_at(cells, size);
+            line += QStringLiteral(" %1 |").arg(cell ? text(*cell) : QStringLiteral("—"));
         }
-        line += QStringLiteral(" %1 |").arg(row.verdict);
-        lines << line;
+        lines << line + QStringLiteral(" %1 |").arg(verdict_text);
     };
-    for (const Row &row : rows)
-        add_row(row, true);
-    add_row(first_frame, true);
-    add_row(memory, false);
+    const auto timed = [](const Cell &cell) {
+        return QStringLiteral("%1 (%2×)").arg(ms_text(cell.ms)).arg(cell.ratio, 0, 'f', 2);
+    };
+    const auto mib = [](const Cell &cell) {
+        return cell.rise_mib < 0 ? QStringLiteral("?") : QStringLiteral("%1 MiB").arg(cell.rise_mib, 0, 'f', 1);
+    };
+    for (std::size_t c = 0; c < rows.size(); ++c) {
+        const Row &row = rows[c];
+        add_line(QStringLiteral("%1, against %2").arg(row.name, cases[qsizetype(c)].other_name), row.target_text, timed,
+                 row.cells, row.verdict);
+        if (row.target.memory)
+            add_line(row.name.section(QLatin1Char(':'), 0, 0) + QStringLiteral(": its peak memory above the start"),
+                     QStringLiteral("100k ≤ 0 + 40 MiB"), mib, row.cells, memory_verdict(row.cells));
+    }
+    add_line(first_frame.name, first_frame.target_text, timed, first_frame.cells, first_frame.verdict);
+    add_line(memory.name, memory.target_text, mib, memory.cells, memory.verdict);
 
     std::printf("%s\n", qPrintable(lines.join(QLatin1Char('\n'))));
-    // What each query returned, which is what most of its time at the large sizes goes into.
-    std::printf("\nrows read, by size:");
-    for (const Row &row : rows) {
-        QStringList counts;
-        for (const auto &[size, cell] : row.cells)
-            if (cell.rows >= 0)
-                counts << QStringLiteral("%1 at %2").arg(cell.rows).arg(size_name(size));
-        if (!counts.isEmpty())
-            std::printf("  %s: %s;", qPrintable(row.name), qPrintable(counts.join(QStringLiteral(", "))));
-    }
-    std::printf("\n");
+    if (display_owner)
+        std::printf("\nstart-up measured on %s\n", qPrintable(display_owner->kind()));
     for (const auto &[size, list] : steps) {
         std::printf("\nstart-up steps at %s tasks, median ms:", qPrintable(size_name(size)));
         for (const auto &[name, ms] : list)

@@ -15,6 +15,8 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(g++-mingw-w64-x86-64-posix)
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
   packages+=(clang-14 libclang-rt-14-dev)
+  # The benchmark starts the program on a virtual display, as a user's has one.
+  packages+=(xvfb)
 fi
 # Building the Debian package takes dpkg-shlibdeps; the packaging tests build one, and trace
 # which files the installed program opens.

@@ -77,8 +77,10 @@ const QString create_app_state_sql =
 // The indexes that the day rules, the counters, the reminder check and the lists' filters
 // search by. A day's date leads; the status and the type after it let the engine test the rest
 // of a day rule on the index alone, so the many done rows of an old file's earlier days are
-// passed over without reading their rows. Each is created only where all its columns exist (a
-// followups table from elsewhere may lack task_id).
+// passed over without reading their rows. The overdue rows, which run through every earlier day,
+// are read by status instead: only the rows not done, with what the rule tests and the manual
+// order the day view sorts them by, so a page of them is found on the index alone. Each is
+// created only where all its columns exist (a followups table from elsewhere may lack task_id).
 struct Index {
     const char *name;
     const char *table;
@@ -94,6 +96,9 @@ const QList<Index> indexes = {
     {"idx_tasks_event_date_status_type", "tasks",
      {QStringLiteral("event_date"), QStringLiteral("status"), QStringLiteral("task_type")}},
     {"idx_tasks_done_date", "tasks", {QStringLiteral("done_date")}},
+    {"idx_tasks_status_next_follow_date_type_priority", "tasks",
+     {QStringLiteral("status"), QStringLiteral("next_follow_date"), QStringLiteral("task_type"),
+      QStringLiteral("priority")}},
     {"idx_followups_task_id", "followups", {QStringLiteral("task_id")}},
     // The few follow-ups that have an hour, by their day, for the reminder check: without it the
     // check would read the row of every open task of its three days to find them.

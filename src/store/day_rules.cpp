@@ -47,6 +47,18 @@ Condition overdue(const QString &today, NullStatus null_status)
             {task_status::done, task_type::meeting, task_type::webinar, today}};
 }
 
+QList<Condition> overdue_parts(const QString &today)
+{
+    // The unary "+" keeps the engine from taking the follow-up date's index instead, whose range
+    // runs through every earlier day and so through nearly the whole table.
+    const QString rest = QStringLiteral(" AND task_type NOT IN (?, ?) AND +next_follow_date IS NOT NULL AND "
+                                        "TRIM(next_follow_date) != '' AND +next_follow_date < ?)");
+    const QVariantList rest_params{task_type::meeting, task_type::webinar, today};
+    return {{QStringLiteral("(status IS NULL") + rest, rest_params},
+            {QStringLiteral("(status < ?") + rest, QVariantList{task_status::done} + rest_params},
+            {QStringLiteral("(status > ?") + rest, QVariantList{task_status::done} + rest_params}};
+}
+
 Condition done_on(const QString &day)
 {
     return {QStringLiteral("(status = ? AND done_date = ?)"), {task_status::done, day}};

@@ -39,6 +39,12 @@ QList<DueHalf> due_between(const QString &first, const QString &last,
 // Not done, not an event type, next_follow_date neither NULL nor blank and earlier than `today`.
 Condition overdue(const QString &today, NullStatus null_status = NullStatus::left_out);
 
+// The rows of overdue(today, NullStatus::not_done) as three parts that do not overlap: a NULL
+// status, a status below the done literal, one above it. Each part is one range of the status
+// index, which holds the other columns the rule tests, so the rows not done are found without
+// visiting the done ones (most rows of a long-used file) or reading a row of the table.
+QList<Condition> overdue_parts(const QString &today);
+
 // Done, with done_date `day`.
 Condition done_on(const QString &day);
 

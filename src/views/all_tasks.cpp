@@ -4,11 +4,14 @@
 #include "forms/form_parts.h"
 #include "forms/messages.h"
 #include "store/clock.h"
+#include "store/change_notice.h"
 #include "store/connection.h"
+#include "store/task_lists.h"
 #include "store/task_filter.h"
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "views/task_card_delegate.h"
+#include "views/task_list_model.h"
 #include "views/view_parts.h"
 
 #include <QFrame>
@@ -16,18 +19,17 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 #include <exception>
 
 namespace {
 
 // One of the view's two layouts.
-struct Shape {
+struct Layout {
     int title_font_px;
     QMargins main_margins;
     int main_spacing;
@@ -38,26 +40,33 @@ struct Shape {
     int button_width;
 };
 
-const Shape wide_shape{
-    .title_font_px = 28,
-    .main_margins = {28, 20, 28, 12},
-    .main_spacing = 14,
-    .field_height = 48,
-    .filter_width = 210,
-    .search_spacing = 16,
-    .button_height = 42,
-    .button_width = 150,
+// The view's numbers: its two layouts and what both share.
+struct Shape {
+    Layout wide;
+    Layout compact;
+    int list_spacing;
+    int button_spacing;
 };
 
-const Shape compact_shape{
-    .title_font_px = 23,
-    .main_margins = {18, 14, 18, 10},
-    .main_spacing = 10,
-    .field_height = 40,
-    .filter_width = 170,
-    .search_spacing = 10,
-    .button_height = 36,
-    .button_width = 128,
+const Shape shape{
+    .wide = {.title_font_px = 28,
+             .main_margins = {28, 20, 28, 12},
+             .main_spacing = 14,
+             .field_height = 48,
+             .filter_width = 210,
+             .search_spacing = 16,
+             .button_height = 42,
+             .button_width = 150},
+    .compact = {.title_font_px = 23,
+                .main_margins = {18, 14, 18, 10},
+                .main_spacing = 10,
+                .field_height = 40,
+                .filter_width = 170,
+                .search_spacing = 10,
+                .button_height = 36,
+                .button_width = 128},
+    .list_spacing = 4,
+    .button_spacing = 12,
 };
 
 } // namespace
@@ -70,10 +79,9 @@ const form_parts::WindowSizing AllTasks::sizing{
 
 namespace {
 
+// The white ground and the list's look are the application style sheet's.
 const char *const window_style = R"(
-QWidget { background: #FFFFFF; }
-QLabel { background: transparent; }
-QLabel#allTasksTitle { color: #102A43; font-size: 28px; font-weight: 800; }
+QLabel#allTasksTitle { color: #102A43; font-weight: 800; }
 QFrame#searchBar { background: #FFFFFF; }
 QLineEdit#taskSearch { background: #FFFFFF; color: #102A43; border: 1px solid #BFD1E4; border-radius: 10px;
     padding: 0px 16px; font-size: 13px; }
@@ -82,7 +90,6 @@ QComboBox#statusFilter { background: #FFFFFF; color: #102A43; border: 1px solid 
     padding: 0px 14px; font-weight: 700; }
 QComboBox#statusFilter:hover { border-color: #7FAEE0; }
 QComboBox#statusFilter::drop-down { border: none; width: 30px; }
-QListWidget#allTasksList { background: #FFFFFF; border: none; outline: none; }
 QPushButton#bottomAction { background: #102A43; color: #FFFFFF; border: none; border-radius: 9px;
     padding: 6px 18px; font-weight: 700; }
 QPushButton#bottomAction:hover { background: #1E5D92; }
@@ -108,38 +115,35 @@ QMessageBox QPushButton { min-width: 100px; min-height: 34px; padding: 5px 14px;
 QMessageBox QPushButton:hover { background: #1E5D92; }
 )";
 
-using view_parts::Card;
-using view_parts::text_of;
 using view_parts::card_separator;
 
-Card list_card(const QSqlRecord &row, const QString &today)
+TaskCard list_card(const TaskRow &row, const QString &today)
 {
-    const QString type = text_of(row, "task_type");
-    const QString status = text_of(row, "status");
-    const QString sender = text_of(row, "sender");
-    const QString follow = text_of(row, "next_follow_date");
-    const QString title = text_of(row, "title");
+    const QString &type = row.task_type;
+    const QString &status = row.status;
+    const QString &follow = row.next_follow_date;
     const bool done = status == task_status::done;
     const bool event = is_event_type(type);
     const bool overdue = !done && !event && !follow.isEmpty() && follow < today;
-    const QString sender_part = sender.isEmpty() ? QString() : card_separator + QStringLiteral("شخص مرتبط: ") + sender;
+    const QString sender_part =
+        row.sender.isEmpty() ? QString() : card_separator + QStringLiteral("شخص مرتبط: ") + row.sender;
     const QString type_line = QStringLiteral("نوع: ") + (type.isEmpty() ? QStringLiteral("-") : type) + sender_part;
     const QString status_line = QStringLiteral("وضعیت: ") + (status.isEmpty() ? task_status::open : status);
 
     QStringList lines;
     if (done) {
-        lines << QStringLiteral("✓  ") + title << QStringLiteral("وضعیت: انجام شد");
-        if (const QString done_date = text_of(row, "done_date"); !done_date.isEmpty())
-            lines << QStringLiteral("انجام در: ") + done_date;
+        lines << QStringLiteral("✓  ") + row.title << QStringLiteral("وضعیت: انجام شد");
+        if (!row.done_date.isEmpty())
+            lines << QStringLiteral("انجام در: ") + row.done_date;
         lines << type_line;
     } else if (overdue) {
-        lines << QStringLiteral("●  ") + title << QStringLiteral("وضعیت: عقب‌افتاده")
+        lines << QStringLiteral("●  ") + row.title << QStringLiteral("وضعیت: عقب‌افتاده")
               << QStringLiteral("عقب‌افتاده از: ") + follow << type_line;
     } else if (event) {
-        lines << (type == task_type::meeting ? QStringLiteral("👥  ") : QStringLiteral("◷  ")) + title << status_line
-              << type_line;
+        lines << (type == task_type::meeting ? QStringLiteral("👥  ") : QStringLiteral("◷  ")) + row.title
+              << status_line << type_line;
     } else {
-        lines << QStringLiteral("📌  ") + title << status_line;
+        lines << QStringLiteral("📌  ") + row.title << status_line;
         if (!follow.isEmpty())
             lines << QStringLiteral("پیگیری: ") + follow;
         lines << type_line;
@@ -166,7 +170,7 @@ void show_deleted(QWidget *parent)
 
 AllTasks::AllTasks()
     : _layout(this, sizing, [this](bool compact) { apply_shape(compact); }),
-      _actions(this, [this] { load_tasks(); })
+      _actions(this, [this](int task_id) { show_change(task_id); })
 {
     set_up_window();
     build_title();
@@ -218,18 +222,19 @@ void AllTasks::build_search_bar()
 
 void AllTasks::build_list()
 {
-    task_list = new QListWidget;
+    task_list = new QListView;
     task_list->setObjectName(QStringLiteral("allTasksList"));
-    task_list->setSpacing(4);
+    task_list->setSpacing(shape.list_spacing);
     task_list->setDragDropMode(QAbstractItemView::NoDragDrop);
-    task_delegate = view_parts::set_up_card_list(task_list, all_tasks_look);
+    task_model = new TaskListModel(QStringLiteral("کاری برای نمایش وجود ندارد"), false, this);
+    task_delegate = view_parts::set_up_card_list(task_list, task_model, all_tasks_look);
     main_layout->addWidget(task_list, 1);
 }
 
 void AllTasks::build_buttons()
 {
     button_layout = new QHBoxLayout;
-    button_layout->setSpacing(12);
+    button_layout->setSpacing(shape.button_spacing);
     refresh_button = new ReadingButton(QStringLiteral("⟳  بروزرسانی"));
     done_button = new ReadingButton(QStringLiteral("✓  انجام شد"));
     delete_button = new ReadingButton(QStringLiteral("🗑  حذف کار"));
@@ -248,7 +253,7 @@ void AllTasks::connect_signals()
     connect(search_input, &QLineEdit::textChanged, this, &AllTasks::load_tasks);
     connect(status_filter, &QComboBox::currentTextChanged, this, &AllTasks::load_tasks);
     connect(task_delegate, &TaskItemDelegate::action_requested, this, &AllTasks::handle_card_action);
-    connect(task_list, &QListWidget::itemDoubleClicked, this, &AllTasks::open_detail);
+    connect(task_list, &QAbstractItemView::doubleClicked, this, &AllTasks::open_detail);
     connect(refresh_button, &QPushButton::clicked, this, &AllTasks::load_tasks);
     connect(done_button, &QPushButton::clicked, this, &AllTasks::mark_done);
     connect(delete_button, &QPushButton::clicked, this, &AllTasks::delete_task);
@@ -271,19 +276,19 @@ void AllTasks::apply_responsive_layout() { _layout.run(); }
 
 void AllTasks::apply_shape(bool compact)
 {
-    const Shape &shape = compact ? compact_shape : wide_shape;
+    const Layout &layout = compact ? shape.compact : shape.wide;
 
-    page_title->setStyleSheet(
-        QStringLiteral("color: #102A43; font-size: %1px; font-weight: 800;").arg(shape.title_font_px));
-    main_layout->setContentsMargins(shape.main_margins);
-    main_layout->setSpacing(shape.main_spacing);
-    search_input->setMinimumHeight(shape.field_height);
-    status_filter->setMinimumHeight(shape.field_height);
-    status_filter->setMinimumWidth(shape.filter_width);
-    top_layout->setSpacing(shape.search_spacing);
+    // The title's colour and weight are the window's; its size follows the layout.
+    page_title->setStyleSheet(QStringLiteral("font-size: %1px;").arg(layout.title_font_px));
+    main_layout->setContentsMargins(layout.main_margins);
+    main_layout->setSpacing(layout.main_spacing);
+    search_input->setMinimumHeight(layout.field_height);
+    status_filter->setMinimumHeight(layout.field_height);
+    status_filter->setMinimumWidth(layout.filter_width);
+    top_layout->setSpacing(layout.search_spacing);
     for (QPushButton *button : {refresh_button, done_button, delete_button, export_button}) {
-        button->setMinimumHeight(shape.button_height);
-        button->setMinimumWidth(shape.button_width);
+        button->setMinimumHeight(layout.button_height);
+        button->setMinimumWidth(layout.button_width);
     }
 
     view_parts::relayout_cards(task_list);
@@ -294,25 +299,13 @@ task_filter::Choice AllTasks::current_filter() const
     return {.search = search_input->text(), .status = status_filter->currentText()};
 }
 
-QList<QSqlRecord> AllTasks::query_rows(const QString &search, const QString &status)
-{
-    Connection db;
-    const day_rules::Condition where = task_filter::condition(db, {.search = search, .status = status});
-    QSqlQuery query = db.exec(QStringLiteral("SELECT id, title, task_type, sender, next_follow_date, status, done_date "
-                                             "FROM tasks WHERE ") +
-                                  where.sql + QStringLiteral(" ORDER BY ") + task_filter::order,
-                              where.params);
-    QList<QSqlRecord> rows;
-    while (next_row(query))
-        rows << query.record();
-    return rows;
-}
-
 void AllTasks::load_tasks()
 {
-    QList<QSqlRecord> rows;
+    const QString today = app_clock::today_string();
     try {
-        rows = query_rows(search_input->text(), status_filter->currentText());
+        view_parts::show_keeping_place(task_list, task_model,
+                                       all_tasks_list(current_filter()),
+                                       [today](const TaskRow &row) { return list_card(row, today); });
     } catch (const DbError &error) {
         // The list keeps what it showed, and the user is told why it did not change.
         _load_failed = true;
@@ -324,15 +317,20 @@ void AllTasks::load_tasks()
         return;
     }
     _load_failed = false;
+}
 
-    task_list->clear();
-    if (rows.isEmpty()) {
-        view_parts::add_placeholder(task_list, QStringLiteral("کاری برای نمایش وجود ندارد"));
+void AllTasks::show_change(int task_id)
+{
+    if (task_id == ChangeNotice::several_tasks) {
+        load_tasks();
         return;
     }
-    const QString today = app_clock::today_string();
-    for (const QSqlRecord &row : rows)
-        task_list->addItem(view_parts::card_item(row, list_card(row, today)));
+    // One task changed: only its card changes, comes or goes.
+    try {
+        task_model->refresh_task(task_id);
+    } catch (const DbError &error) {
+        show_read_failed(this, error.text());
+    }
 }
 
 void AllTasks::handle_card_action(const QString &action, int task_id) { _actions.handle(action, task_id); }
@@ -343,20 +341,16 @@ void AllTasks::open_new_task() { _actions.open_new_task(); }
 
 void AllTasks::mark_task_done(int task_id) { _actions.mark_task_done(task_id); }
 
-void AllTasks::open_detail(QListWidgetItem *item) { _actions.open_detail(item); }
+void AllTasks::open_detail(const QModelIndex &row) { _actions.open_detail(row); }
 
 void AllTasks::open_selected_detail() { _actions.open_selected_detail(task_list); }
 
 std::optional<int> AllTasks::selected_task()
 {
-    // The selected row, never merely the current one: after Tab into the list, or a Ctrl+click
-    // that deselects, the current row is one the user did not pick.
-    const QList<QListWidgetItem *> selected = task_list->selectedItems();
-    if (selected.isEmpty()) {
+    const std::optional<int> selected = view_parts::selected_task(task_list);
+    if (!selected)
         show_error_message(this, QStringLiteral("ابتدا یک کار را انتخاب کنید"));
-        return std::nullopt;
-    }
-    return selected.first()->data(card_role::task_id).toInt();
+    return selected;
 }
 
 void AllTasks::mark_done()
@@ -383,7 +377,7 @@ void AllTasks::delete_task()
         return;
     if (*result == WriteResult::missing) {
         // Deleted elsewhere meanwhile: its card goes now.
-        load_tasks();
+        show_change(*task_id);
         return;
     }
     show_deleted(this);

@@ -4,9 +4,6 @@
 #include "store/task_filter.h"
 #include "views/view_parts.h"
 
-#include <QList>
-#include <QPointer>
-#include <QSqlRecord>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -16,11 +13,12 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
+class QModelIndex;
 class QPushButton;
 class QVBoxLayout;
 class TaskItemDelegate;
+class TaskListModel;
 
 // Every task, newest first, narrowed by a search text and a status; marks tasks done and
 // deletes them with their follow-ups. A top-level window that deletes itself on close.
@@ -29,10 +27,6 @@ class AllTasks : public QWidget {
 public:
     AllTasks();
     ~AllTasks() override;
-
-    // The rows of the list: the tasks of task_filter::condition for `search` and `status` (one
-    // of the filter's entries), newest first. Throws DbError.
-    static QList<QSqlRecord> query_rows(const QString &search, const QString &status);
 
     // The initial size, the minimum size and the compact rule.
     static const form_parts::WindowSizing sizing;
@@ -50,7 +44,7 @@ public slots:
     void handle_card_action(const QString &action, int task_id);
     void open_followup(int task_id);
     void mark_task_done(int task_id);
-    void open_detail(QListWidgetItem *item);
+    void open_detail(const QModelIndex &row);
     void open_new_task();
     void mark_done();
     void delete_task();
@@ -69,6 +63,7 @@ private:
     void connect_signals();
     void add_shortcuts();
     void apply_shape(bool compact);
+    void show_change(int task_id);
 
     // The task of the selected row: no value (after the warning) when nothing is selected,
     // 0 for the placeholder row.
@@ -84,7 +79,8 @@ private:
     QComboBox *status_filter = nullptr;
     QFrame *search_bar = nullptr;
     QHBoxLayout *top_layout = nullptr;
-    QListWidget *task_list = nullptr;
+    QListView *task_list = nullptr;
+    TaskListModel *task_model = nullptr;
     TaskItemDelegate *task_delegate = nullptr;
     QPushButton *refresh_button = nullptr;
     QPushButton *done_button = nullptr;

@@ -1,12 +1,15 @@
 #include "views/task_card_delegate.h"
 
+#include "views/task_list_model.h"
+
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -18,7 +21,12 @@ constexpr int button_gap = 10;
 constexpr qreal card_radius = 13;
 constexpr qreal button_radius = 8;
 const QColor selected_border(0x2F, 0x80, 0xED);
+// The one size of a card's text, whatever the list's own font.
 constexpr int card_font_points = 10;
+// How many cards and lines a delegate remembers the measures of, beyond what its rows keep: a
+// reload or a search shows many of the same cards again, and a long list does not fill memory
+// with every card it ever measured.
+constexpr qsizetype remembered_measures = 4096;
 
 const QString followup_action = QStringLiteral("followup");
 const QString done_action = QStringLiteral("done");
@@ -93,7 +101,7 @@ const CardLook all_tasks_look{
     .plain_wide = {98, 22, 28},
 };
 
-TaskItemDelegate::TaskItemDelegate(const CardLook &look, QListWidget *list)
+TaskItemDelegate::TaskItemDelegate(const CardLook &look, QAbstractItemView *list)
     : QStyledItemDelegate(list), _look(look), _list(list), _viewport(list->viewport())
 {
     list->viewport()->installEventFilter(this);
@@ -158,34 +166,152 @@ bool TaskItemDelegate::is_compact() const { return _list->width() < _look.compac
 
 QSize TaskItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    // A row is as wide as the viewport, never as wide as its longest line, so the painted
+    // buttons stay in view; long lines wrap instead, and the row grows to hold them.
+    const int row_width = std::max(_list->viewport()->width(), 0);
+    const quint64 layout = layout_now(option.font);
+    // Laid out again, a list asks every row: a row keeps what it was measured at.
+    if (index.model() != _model_seen) {
+        _model_seen = index.model();
+        _cards = qobject_cast<const TaskListModel *>(_model_seen);
+    }
+    const TaskListModel *model = _cards;
+    if (model) {
+        if (const int height = model->measured_height(index.row(), layout); height >= 0)
+            return {row_width, height};
+    }
     const QString text = index.data(Qt::DisplayRole).toString();
-    QSize hint = QStyledItemDelegate::sizeHint(option, index);
     if (text.isEmpty())
-        return hint;
+        return QStyledItemDelegate::sizeHint(option, index);
+    const int height = measured_height(option, text, has_buttons(index));
+    if (model)
+        model->keep_height(index.row(), layout, height);
+    return {row_width, height};
+}
 
-    const bool buttons = has_buttons(index);
+quint64 TaskItemDelegate::layout_now(const QFont &font) const
+{
+    const QSize widths(_list->width(), _list->viewport()->width());
+    if (widths != _heights_width || !(font == _heights_font)) {
+        _heights.clear();
+        _lines.clear();
+        _pieces.clear();
+        _heights_width = widths;
+        _heights_font = font;
+        ++_layout;
+    }
+    return _layout;
+}
+
+namespace {
+
+using LinePiece = CardLinePiece;
+
+LinePiece lay_out_unwrapped(const QFont &font, const QString &text)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    LinePiece piece;
+    if (line.isValid()) {
+        line.setNumColumns(int(text.size()));
+        piece = {line.horizontalAdvance(), line.ascent(), line.descent()};
+    }
+    layout.endLayout();
+    return piece;
+}
+
+// The visual lines of `text` wrapped at `width`, each its ascent and descent.
+QList<qreal> lay_out_wrapped(const QFont &font, const QString &text, int width)
+{
+    QList<qreal> heights;
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    QTextLayout layout(text, font);
+    layout.setTextOption(wrap);
+    layout.beginLayout();
+    for (QTextLine visual = layout.createLine(); visual.isValid(); visual = layout.createLine()) {
+        visual.setLineWidth(width);
+        heights << visual.ascent() + visual.descent();
+    }
+    layout.endLayout();
+    return heights;
+}
+
+// The symbols the lists put at the head of a card's title line, before two spaces. A symbol's
+// glyph comes from the colour emoji font, whose every glyph is read from a picture: each is laid
+// out once, apart from the words after it.
+const QStringList card_markers = {QStringLiteral("📌  "), QStringLiteral("👥  "), QStringLiteral("◷  "),
+                                  QStringLiteral("●  "), QStringLiteral("✓  "), QStringLiteral("☆  ")};
+
+} // namespace
+
+qreal TaskItemDelegate::text_height(const QFont &font, const QString &text, int width) const
+{
+    // Measured as QFontMetrics::boundingRect() lays a wrapped text out, line by line: a line
+    // begins at the next whole pixel after the one before and its leading, and is as high as
+    // the highest of its glyphs. Each distinct line is laid out once, as most lines of a list's
+    // cards repeat.
+    const qreal leading = QFontMetricsF(font).leading();
+    qreal height = 0;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QPair<int, QString> key(width, line);
+        auto found = _lines.find(key);
+        if (found == _lines.end()) {
+            QList<qreal> heights;
+            const auto marker = std::find_if(card_markers.begin(), card_markers.end(),
+                                             [&line](const QString &m) { return line.startsWith(m); });
+            LinePiece whole;
+            if (marker != card_markers.end()) {
+                auto head = _pieces.find(*marker);
+                if (head == _pieces.end())
+                    head = _pieces.insert(*marker, lay_out_unwrapped(font, *marker));
+                const LinePiece rest = lay_out_unwrapped(font, line.mid(marker->size()));
+                whole = {head->width + rest.width, std::max(head->ascent, rest.ascent),
+                         std::max(head->descent, rest.descent)};
+            } else {
+                whole = lay_out_unwrapped(font, line);
+            }
+            // A line that fits stays one line; one that may not is laid out wrapped, whole.
+            if (whole.width + 1 < width)
+                heights << whole.ascent + whole.descent;
+            else
+                heights = lay_out_wrapped(font, line, width);
+            if (_lines.size() >= remembered_measures)
+                _lines.clear();
+            found = _lines.insert(key, heights);
+        }
+        for (const qreal line_height : std::as_const(*found))
+            height = std::ceil(height + leading) + line_height;
+    }
+    return height;
+}
+
+int TaskItemDelegate::measured_height(const QStyleOptionViewItem &option, const QString &text, bool buttons) const
+{
+    const QString key = text + (buttons ? QLatin1Char('\1') : QLatin1Char('\0'));
+    if (const auto found = _heights.constFind(key); found != _heights.constEnd())
+        return *found;
+
     const CardLook::Height &rule = buttons ? (is_compact() ? _look.buttons_compact : _look.buttons_wide)
                                            : (is_compact() ? _look.plain_compact : _look.plain_wide);
     const int by_lines = std::max(rule.minimum, rule.per_line * line_count(text) + rule.base);
 
-    // A row is as wide as the viewport, never as wide as its longest line, so the painted
-    // buttons stay in view; long lines wrap instead, and the row grows to hold them.
-    const int row_width = _list->viewport()->width();
     const QMargins &text_inset = buttons ? _look.text_inset_with_buttons : _look.text_inset_plain;
-    const int text_width = row_width - _look.card_inset.left() - _look.card_inset.right() - text_inset.left() -
-                           text_inset.right();
+    const int text_width = _list->viewport()->width() - _look.card_inset.left() - _look.card_inset.right()
+                           - text_inset.left() - text_inset.right();
     int by_text = 0;
     if (text_width > 0) {
         QFont font = option.font;
         font.setPointSize(card_font_points);
-        const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, text_width, 1 << 20),
-                                                             Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, text);
-        by_text = needed.height() + _look.card_inset.top() + _look.card_inset.bottom() + text_inset.top() +
-                  text_inset.bottom();
+        by_text = int(std::ceil(text_height(font, text, text_width))) + _look.card_inset.top()
+                  + _look.card_inset.bottom() + text_inset.top() + text_inset.bottom();
     }
-    hint.setWidth(std::max(row_width, 0));
-    hint.setHeight(std::max(by_lines, by_text));
-    return hint;
+    const int height = std::max(by_lines, by_text);
+    if (_heights.size() >= remembered_measures)
+        _heights.clear();
+    _heights.insert(key, height);
+    return height;
 }
 
 QString TaskItemDelegate::button_at(const QModelIndex &index, const QRect &row_rect, const QPoint &point) const

@@ -1,20 +1,25 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QMargins>
 #include <QPair>
 #include <QRect>
 #include <QString>
 #include <QStyledItemDelegate>
 
-class QListWidget;
+class QAbstractItemModel;
+class QAbstractItemView;
 class QPainter;
+class TaskListModel;
 
 // The data a task row carries for its card.
 namespace card_role {
 inline constexpr int task_id = Qt::UserRole;          // the task's id; absent on the placeholder row
 inline constexpr int card_state = Qt::UserRole + 1;   // "done", "overdue", "waiting" or "open"
 inline constexpr int priority = Qt::UserRole + 2;     // the stored manual order it was read with
+inline constexpr int parts = Qt::UserRole + 3;        // a card painted in pieces: title, meta, time
 } // namespace card_role
 
 namespace card_state {
@@ -76,14 +81,22 @@ struct CardLook {
 extern const CardLook day_view_look;
 extern const CardLook all_tasks_look;
 
+// A line, or a piece of one, of a card's text laid out unwrapped.
+struct CardLinePiece {
+    qreal width = 0;     // with its spaces
+    qreal ascent = 0;
+    qreal descent = 0;
+};
+
 // Paints each row of a task list as a rounded card with its text and, for a task not yet done,
 // the follow-up and done buttons, and turns a click on a painted button into action_requested.
 // It is created with its list as parent; it watches that list's viewport for the press that a
-// button click starts with, so that only a press and release on the same button act.
+// button click starts with, so that only a press and release on the same button act. A card's
+// height depends on its text and the list's width only: each is measured once per width.
 class TaskItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    TaskItemDelegate(const CardLook &look, QListWidget *list);
+    TaskItemDelegate(const CardLook &look, QAbstractItemView *list);
 
     // The follow-up and done buttons of the row drawn in option.rect, in viewport coordinates.
     QPair<QRect, QRect> get_action_rects(const QStyleOptionViewItem &option) const;
@@ -103,13 +116,30 @@ private:
     // The button under `point` of the row at `index`: "followup", "done" or empty.
     QString button_at(const QModelIndex &index, const QRect &row_rect, const QPoint &point) const;
     bool is_compact() const;
+    // What the heights measured now depend on besides a card: a number that changes whenever the
+    // widths or the font do (which forgets what was measured before).
+    quint64 layout_now(const QFont &font) const;
+    int measured_height(const QStyleOptionViewItem &option, const QString &text, bool buttons) const;
+    // The height of `text` wrapped at `width`, as QFontMetrics::boundingRect() gives it.
+    qreal text_height(const QFont &font, const QString &text, int width) const;
 
     const CardLook &_look;
-    QListWidget *_list;
+    QAbstractItemView *_list;
     // The list's viewport, only ever compared with: while the list is being destroyed its
     // viewport still sends events here, and the list may no longer be called then.
     const QObject *_viewport;
     // The button the last left press began on, and its task; empty when it began elsewhere.
     QString _pressed_button;
     int _pressed_task = 0;
+    // The heights measured at the widths and in the font below, by card text and whether it has
+    // buttons, and the heights of the lines of the cards measured so far, each as it wraps.
+    mutable QHash<QString, int> _heights;
+    mutable QHash<QPair<int, QString>, QList<qreal>> _lines;   // by width and line
+    mutable QHash<QString, CardLinePiece> _pieces;               // the title symbols, laid out
+    mutable QSize _heights_width;   // the list's and its viewport's widths
+    mutable QFont _heights_font;
+    mutable quint64 _layout = 0;
+    // The model of the last row measured, and the same as a task list's model, when it is one.
+    mutable const QAbstractItemModel *_model_seen = nullptr;
+    mutable const TaskListModel *_cards = nullptr;
 };

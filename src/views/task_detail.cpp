@@ -35,9 +35,8 @@
 
 namespace {
 
+// The white ground, the text's colour and the scroll bar are the application style sheet's.
 const char *const task_detail_style = R"(
-QWidget { background: #FFFFFF; color: #102A43; }
-QLabel { background: transparent; }
 QFrame#headerCard { background: #F7FAFE; border: 1px solid #D9E5F2; border-radius: 16px; }
 QLabel#headerIcon {
     background: #EAF3FF; color: #1F6FD5; border: 1px solid #C6DCF4; border-radius: 28px;
@@ -97,10 +96,6 @@ QLabel#statusBadgeDone { background: #E9F8EC; color: #1D7D35; border: 1px solid 
 QLabel#statusBadgeOpen { background: #EEF5FF; color: #2365B2; border: 1px solid #AFCBEA; }
 QLabel#statusBadgeWaiting { background: #FFF8E6; color: #8B6800; border: 1px solid #E5C66B; }
 QScrollArea { border: none; background: transparent; }
-QScrollBar:vertical { width: 9px; background: #F4F7FA; }
-QScrollBar::handle:vertical { background: #A7BCD1; border-radius: 4px; min-height: 28px; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
 // The confirmation boxes: the Yes button in the action's colour, the No button plain.
@@ -129,7 +124,7 @@ QMessageBox QPushButton#questionYesButton:hover { background: #B67B00; }
 )";
 
 // One of the window's two layouts.
-struct Shape {
+struct Layout {
     QMargins content_margins;
     int content_spacing;
     int header_icon_size;
@@ -139,23 +134,55 @@ struct Shape {
     int button_height;
 };
 
-const Shape wide_shape{
-    .content_margins = {24, 22, 24, 18},
-    .content_spacing = 16,
-    .header_icon_size = 56,
-    .header_radius = 16,
-    .bottom_margins = {20, 12, 20, 14},
-    .bottom_spacing = 12,
-    .button_height = 48,
+// The window's numbers: its two layouts and what both share.
+struct Shape {
+    Layout wide;
+    Layout compact;
+    int info_row_height;
+    QMargins info_row_margins;
+    int info_row_spacing;
+    int info_icon_width;
+    QMargins header_margins;
+    int header_spacing;
+    int header_text_spacing;
+    int space_above_title;     // between the subtitle and the task's title
+    QMargins details_margins;
+    int description_min_height;
+    int description_max_height;
+    QMargins attachment_margins;
+    int attachment_spacing;
+    int history_min_height;
 };
-const Shape compact_shape{
-    .content_margins = {14, 14, 14, 12},
-    .content_spacing = 10,
-    .header_icon_size = 46,
-    .header_radius = 14,
-    .bottom_margins = {12, 8, 12, 10},
-    .bottom_spacing = 8,
-    .button_height = 40,
+
+const Shape shape{
+    .wide = {.content_margins = {24, 22, 24, 18},
+             .content_spacing = 16,
+             .header_icon_size = 56,
+             .header_radius = 16,
+             .bottom_margins = {20, 12, 20, 14},
+             .bottom_spacing = 12,
+             .button_height = 48},
+    .compact = {.content_margins = {14, 14, 14, 12},
+                .content_spacing = 10,
+                .header_icon_size = 46,
+                .header_radius = 14,
+                .bottom_margins = {12, 8, 12, 10},
+                .bottom_spacing = 8,
+                .button_height = 40},
+    .info_row_height = 58,
+    .info_row_margins = {14, 8, 14, 8},
+    .info_row_spacing = 10,
+    .info_icon_width = 34,
+    .header_margins = {18, 16, 18, 16},
+    .header_spacing = 14,
+    .header_text_spacing = 2,
+    .space_above_title = 6,
+    .details_margins = {14, 8, 14, 8},
+    .description_min_height = 90,
+    .description_max_height = 150,
+    .attachment_margins = {12, 10, 12, 10},
+    .attachment_spacing = 10,
+    .history_min_height = 150,
 };
 
 // The rows of the details card, top to bottom. The two event rows are shown for meetings and
@@ -229,15 +256,15 @@ QTextEdit *read_only_box(const QString &name)
 InfoRow::InfoRow(const QString &title, const QString &icon, QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("infoRow"));
-    setMinimumHeight(58);
+    setMinimumHeight(shape.info_row_height);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(14, 8, 14, 8);
-    layout->setSpacing(10);
+    layout->setContentsMargins(shape.info_row_margins);
+    layout->setSpacing(shape.info_row_spacing);
 
     icon_label = new QLabel(icon);
     icon_label->setObjectName(QStringLiteral("infoIcon"));
     icon_label->setAlignment(Qt::AlignCenter);
-    icon_label->setFixedWidth(34);
+    icon_label->setFixedWidth(shape.info_icon_width);
 
     title_label = new QLabel(title);
     title_label->setObjectName(QStringLiteral("infoTitle"));
@@ -323,8 +350,8 @@ void TaskDetail::set_up_window()
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *content = new QWidget;
     content_layout = new QVBoxLayout(content);
-    content_layout->setContentsMargins(wide_shape.content_margins);
-    content_layout->setSpacing(wide_shape.content_spacing);
+    content_layout->setContentsMargins(shape.wide.content_margins);
+    content_layout->setSpacing(shape.wide.content_spacing);
     scroll->setWidget(content);
     main_layout->addWidget(scroll, 1);
 }
@@ -334,16 +361,16 @@ void TaskDetail::build_header()
     header_card = new QFrame;
     header_card->setObjectName(QStringLiteral("headerCard"));
     auto *layout = new QHBoxLayout(header_card);
-    layout->setContentsMargins(18, 16, 18, 16);
-    layout->setSpacing(14);
+    layout->setContentsMargins(shape.header_margins);
+    layout->setSpacing(shape.header_spacing);
 
     header_icon = new QLabel(QStringLiteral("▣"));
     header_icon->setObjectName(QStringLiteral("headerIcon"));
     header_icon->setAlignment(Qt::AlignCenter);
-    header_icon->setFixedSize(wide_shape.header_icon_size, wide_shape.header_icon_size);
+    header_icon->setFixedSize(shape.wide.header_icon_size, shape.wide.header_icon_size);
 
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(shape.header_text_spacing);
     auto *page_title = new QLabel(QStringLiteral("جزئیات کار"));
     page_title->setObjectName(QStringLiteral("pageTitle"));
     auto *subtitle = new QLabel(QStringLiteral("مشاهده و مدیریت جزئیات کار"));
@@ -355,7 +382,7 @@ void TaskDetail::build_header()
     task_title->setWordWrap(true);
     texts->addWidget(page_title);
     texts->addWidget(subtitle);
-    texts->addSpacing(6);
+    texts->addSpacing(shape.space_above_title);
     texts->addWidget(task_title);
 
     // Offered for a reminder's task only (see show_status): an event, or a follow-up with an hour.
@@ -374,7 +401,7 @@ void TaskDetail::build_details()
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("detailsCard"));
     auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(14, 8, 14, 8);
+    layout->setContentsMargins(shape.details_margins);
     layout->setSpacing(0);
     for (const InfoRowEntry &entry : rows) {
         auto *row = new InfoRow(entry.title, entry.icon);
@@ -390,8 +417,8 @@ void TaskDetail::build_description()
 {
     content_layout->addWidget(section_title(QStringLiteral("توضیحات")));
     description_box = read_only_box(QStringLiteral("descriptionBox"));
-    description_box->setMinimumHeight(90);
-    description_box->setMaximumHeight(150);
+    description_box->setMinimumHeight(shape.description_min_height);
+    description_box->setMaximumHeight(shape.description_max_height);
     content_layout->addWidget(description_box);
 }
 
@@ -401,8 +428,8 @@ void TaskDetail::build_attachment()
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("attachmentBox"));
     auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(10);
+    layout->setContentsMargins(shape.attachment_margins);
+    layout->setSpacing(shape.attachment_spacing);
     attachment_label = new QLabel(no_file_text);
     attachment_label->setObjectName(QStringLiteral("attachmentLabel"));
     attachment_label->setTextFormat(Qt::PlainText);
@@ -420,7 +447,7 @@ void TaskDetail::build_history()
 {
     content_layout->addWidget(section_title(QStringLiteral("تاریخچه پیگیری‌ها")));
     history_box = read_only_box(QStringLiteral("historyBox"));
-    history_box->setMinimumHeight(150);
+    history_box->setMinimumHeight(shape.history_min_height);
     content_layout->addWidget(history_box);
     content_layout->addStretch();
 }
@@ -430,13 +457,13 @@ void TaskDetail::build_bottom_bar()
     bottom_bar = new QFrame;
     bottom_bar->setObjectName(QStringLiteral("bottomBar"));
     bottom_layout = new QHBoxLayout(bottom_bar);
-    bottom_layout->setContentsMargins(wide_shape.bottom_margins);
-    bottom_layout->setSpacing(wide_shape.bottom_spacing);
+    bottom_layout->setContentsMargins(shape.wide.bottom_margins);
+    bottom_layout->setSpacing(shape.wide.bottom_spacing);
 
     const auto make_button = [this](const QString &text, const QString &name) {
         auto *button = new ReadingButton(text);
         button->setObjectName(name);
-        button->setMinimumHeight(wide_shape.button_height);
+        button->setMinimumHeight(shape.wide.button_height);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         bottom_layout->addWidget(button, 1);
         return button;
@@ -645,18 +672,18 @@ void TaskDetail::apply_responsive_layout() { _layout.run(); }
 
 void TaskDetail::apply_shape(bool compact)
 {
-    const Shape &shape = compact ? compact_shape : wide_shape;
+    const Layout &layout = compact ? shape.compact : shape.wide;
 
-    content_layout->setContentsMargins(shape.content_margins);
-    content_layout->setSpacing(shape.content_spacing);
-    header_icon->setFixedSize(shape.header_icon_size, shape.header_icon_size);
+    content_layout->setContentsMargins(layout.content_margins);
+    content_layout->setSpacing(layout.content_spacing);
+    header_icon->setFixedSize(layout.header_icon_size, layout.header_icon_size);
     // Half the side keeps the icon round at either size.
-    header_icon->setStyleSheet(QStringLiteral("border-radius: %1px;").arg(shape.header_icon_size / 2));
-    header_card->setStyleSheet(QStringLiteral("QFrame#headerCard { border-radius: %1px; }").arg(shape.header_radius));
-    bottom_layout->setContentsMargins(shape.bottom_margins);
-    bottom_layout->setSpacing(shape.bottom_spacing);
+    header_icon->setStyleSheet(QStringLiteral("border-radius: %1px;").arg(layout.header_icon_size / 2));
+    header_card->setStyleSheet(QStringLiteral("QFrame#headerCard { border-radius: %1px; }").arg(layout.header_radius));
+    bottom_layout->setContentsMargins(layout.bottom_margins);
+    bottom_layout->setSpacing(layout.bottom_spacing);
     for (QPushButton *button : {edit_button, done_button, restore_button, follow_button})
-        button->setMinimumHeight(shape.button_height);
+        button->setMinimumHeight(layout.button_height);
 }
 
 void TaskDetail::keyPressEvent(QKeyEvent *event)

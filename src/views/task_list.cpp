@@ -4,11 +4,13 @@
 #include "forms/form_parts.h"
 #include "forms/messages.h"
 #include "store/clock.h"
+#include "store/change_notice.h"
 #include "store/connection.h"
-#include "store/day_rules.h"
+#include "store/day_lists.h"
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "views/task_card_delegate.h"
+#include "views/task_list_model.h"
 #include "views/view_parts.h"
 
 #include <QCursor>
@@ -19,14 +21,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QSqlQuery>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <exception>
 
 namespace {
 
 // One of the view's two layouts.
-struct Shape {
+struct Layout {
     int banner_height;
     int title_font_px;
     int nav_height;
@@ -43,38 +45,87 @@ struct Shape {
     int bottom_spacing;
 };
 
-const Shape wide_shape{
-    .banner_height = 96,
-    .title_font_px = 29,
-    .nav_height = 42,
-    .nav_width = 118,
-    .today_width = 112,
-    .date_font_px = 19,
-    .counter_font_px = 13,
-    .bar_margins = {18, 10, 18, 10},
-    .bar_spacing = 12,
-    .list_side_margin = 28,
-    .bottom_height = 42,
-    .bottom_min_width = 165,
-    .bottom_max_width = 190,
-    .bottom_spacing = 12,
+// The banner's drawing: a pale band, three soft curves and eight dots. A curve's points have their
+// x as a fraction of the width, its ends moved a few pixels past the edges, and their y in
+// pixels; a dot is placed by fractions of the width and the height.
+struct Banner {
+    struct Curve {
+        QPointF start, first, second, end;
+        qreal start_shift;
+        qreal end_shift;
+        int alpha;
+    };
+    QColor fill;
+    QColor curve_colour;   // its alpha is each curve's own
+    qreal curve_width;
+    Curve curves[3];
+    QColor dot_colour;
+    qreal dot_radius;
+    QPointF dots[8];
+    QColor bottom_line;
 };
 
-const Shape compact_shape{
-    .banner_height = 76,
-    .title_font_px = 24,
-    .nav_height = 36,
-    .nav_width = 102,
-    .today_width = 98,
-    .date_font_px = 16,
-    .counter_font_px = 11,
-    .bar_margins = {12, 7, 12, 7},
-    .bar_spacing = 8,
-    .list_side_margin = 18,
-    .bottom_height = 36,
-    .bottom_min_width = 145,
-    .bottom_max_width = 165,
-    .bottom_spacing = 10,
+// The view's numbers and colours: its two layouts and what both share.
+struct Shape {
+    Layout wide;
+    Layout compact;
+    QMargins main_margins;
+    QMargins banner_margins;
+    int navigation_spacing;
+    int bar_to_list;            // the space between the control bar and the list
+    QMargins list_viewport_margins;
+    int list_spacing;
+    QMargins bottom_margins;
+    Banner banner;
+};
+
+const Shape shape{
+    .wide = {.banner_height = 96,
+             .title_font_px = 29,
+             .nav_height = 42,
+             .nav_width = 118,
+             .today_width = 112,
+             .date_font_px = 19,
+             .counter_font_px = 13,
+             .bar_margins = {18, 10, 18, 10},
+             .bar_spacing = 12,
+             .list_side_margin = 28,
+             .bottom_height = 42,
+             .bottom_min_width = 165,
+             .bottom_max_width = 190,
+             .bottom_spacing = 12},
+    .compact = {.banner_height = 76,
+                .title_font_px = 24,
+                .nav_height = 36,
+                .nav_width = 102,
+                .today_width = 98,
+                .date_font_px = 16,
+                .counter_font_px = 11,
+                .bar_margins = {12, 7, 12, 7},
+                .bar_spacing = 8,
+                .list_side_margin = 18,
+                .bottom_height = 36,
+                .bottom_min_width = 145,
+                .bottom_max_width = 165,
+                .bottom_spacing = 10},
+    .main_margins = {0, 0, 0, 10},
+    .banner_margins = {16, 8, 16, 8},
+    .navigation_spacing = 8,
+    .bar_to_list = 10,
+    .list_viewport_margins = {0, 1, 0, 0},
+    .list_spacing = 3,
+    .bottom_margins = {0, 8, 0, 0},
+    .banner = {.fill = QColor(0xF6, 0xFA, 0xFF),
+               .curve_colour = QColor(91, 155, 235),
+               .curve_width = 1.2,
+               .curves = {{{0, 70}, {0.24, 25}, {0.38, 82}, {0.55, 35}, -20, 0, 34},
+                          {{0.43, 75}, {0.64, 18}, {0.77, 82}, {1, 42}, 0, 30, 24},
+                          {{0, 38}, {0.18, 86}, {0.30, 16}, {0.49, 62}, -10, 0, 18}},
+               .dot_colour = QColor(90, 155, 235, 42),
+               .dot_radius = 3.2,
+               .dots = {{0.08, 0.63}, {0.16, 0.31}, {0.27, 0.71}, {0.35, 0.28},
+                        {0.67, 0.30}, {0.76, 0.70}, {0.86, 0.34}, {0.94, 0.61}},
+               .bottom_line = QColor(0xD9, 0xE9, 0xFB)},
 };
 
 } // namespace
@@ -87,8 +138,9 @@ const form_parts::WindowSizing TaskList::sizing{
 
 namespace {
 
+// The white ground and the list's look are the application style sheet's.
 const char *const window_style = R"(
-QWidget { background: #FFFFFF; }
+QLabel#calendarTitle { background: transparent; color: #12385F; font-weight: 800; }
 QFrame#calendarControlBar { background: #FBFDFF; border: none;
     border-top: 1px solid #E2ECF7; border-bottom: 1px solid #E2ECF7; }
 QPushButton#calendarNavButton { background: #FFFFFF; color: #173B63; border: 1px solid #BFD6EE;
@@ -97,9 +149,8 @@ QPushButton#calendarNavButton:hover { background: #EEF6FF; border-color: #80AFE0
 QPushButton#calendarTodayButton { background: #FFFFFF; color: #173B63; border: 1px solid #A9CAE9;
     border-radius: 9px; padding: 6px 14px; font-weight: 700; }
 QPushButton#calendarTodayButton:hover { background: #EAF4FF; border-color: #6FA5DA; }
-QLabel#calendarDateLabel { color: #173B63; background: transparent; font-size: 19px; font-weight: 800; }
-QLabel#calendarCounterLabel { color: #365775; background: transparent; font-size: 13px; font-weight: 700; }
-QListWidget#calendarTaskList { background: #FFFFFF; border: none; outline: none; }
+QLabel#calendarDateLabel { color: #173B63; background: transparent; font-weight: 800; }
+QLabel#calendarCounterLabel { color: #365775; background: transparent; font-weight: 700; }
 QPushButton#calendarPrimaryBottom { background: #166CC4; color: #FFFFFF; border: none; border-radius: 9px;
     padding: 7px 18px; font-weight: 700; }
 QPushButton#calendarPrimaryBottom:hover { background: #0E5CAD; }
@@ -113,16 +164,13 @@ const QStringList weekday_names = {QStringLiteral("شنبه"),      QStringLiter
                                    QStringLiteral("چهارشنبه"),  QStringLiteral("پنج‌شنبه"),
                                    QStringLiteral("جمعه")};
 
-using view_parts::Card;
-using view_parts::text_of;
 using view_parts::card_separator;
 
-Card day_card(const QSqlRecord &row, bool todays_list, const QString &today)
+TaskCard day_card(const TaskRow &row, bool todays_list, const QString &today)
 {
-    const QString type = text_of(row, "task_type");
-    const QString status = text_of(row, "status");
-    const QString sender = text_of(row, "sender");
-    const QString follow = text_of(row, "next_follow_date");
+    const QString &type = row.task_type;
+    const QString &status = row.status;
+    const QString &follow = row.next_follow_date;
     const bool done = status == task_status::done;
     const bool event = is_event_type(type);
     const bool overdue = todays_list && !event && !done && !follow.isEmpty() && follow < today;
@@ -132,40 +180,40 @@ Card day_card(const QSqlRecord &row, bool todays_list, const QString &today)
                            : type == task_type::meeting  ? QStringLiteral("👥")
                            : type == task_type::webinar  ? QStringLiteral("◷")
                                                          : QStringLiteral("📌");
-    QStringList lines{marker + QStringLiteral("  ") + text_of(row, "title")};
+    QStringList lines{marker + QStringLiteral("  ") + row.title};
 
     QString type_line = QStringLiteral("نوع: ") + (type.isEmpty() ? QStringLiteral("-") : type);
-    if (!sender.isEmpty())
-        type_line += card_separator + QStringLiteral("شخص مرتبط: ") + sender;
+    if (!row.sender.isEmpty())
+        type_line += card_separator + QStringLiteral("شخص مرتبط: ") + row.sender;
     lines << type_line;
 
     const auto joined = [](const QStringList &parts) { return parts.join(card_separator); };
     if (type == task_type::letter) {
         QStringList parts;
-        if (const QString number = text_of(row, "letter_number"); !number.isEmpty())
-            parts << QStringLiteral("شماره/شناسه نامه: ") + number;
-        if (const QString date = text_of(row, "letter_date"); !date.isEmpty())
-            parts << QStringLiteral("تاریخ نامه: ") + date;
+        if (!row.letter_number.isEmpty())
+            parts << QStringLiteral("شماره/شناسه نامه: ") + row.letter_number;
+        if (!row.letter_date.isEmpty())
+            parts << QStringLiteral("تاریخ نامه: ") + row.letter_date;
         if (!parts.isEmpty())
             lines << joined(parts);
     }
     if (event) {
         QStringList parts;
-        if (const QString date = text_of(row, "event_date"); !date.isEmpty())
-            parts << (type == task_type::meeting ? QStringLiteral("تاریخ جلسه: ") : QStringLiteral("تاریخ وبینار: ")) +
-                         date;
-        if (const QString time = text_of(row, "event_time"); !time.isEmpty())
-            parts << QStringLiteral("ساعت: ") + time;
+        if (!row.event_date.isEmpty())
+            parts << (type == task_type::meeting ? QStringLiteral("تاریخ جلسه: ") : QStringLiteral("تاریخ وبینار: "))
+                         + row.event_date;
+        if (!row.event_time.isEmpty())
+            parts << QStringLiteral("ساعت: ") + row.event_time;
         if (!parts.isEmpty())
             lines << joined(parts);
     }
     QStringList date_parts;
     if (done) {
-        if (const QString done_date = text_of(row, "done_date"); !done_date.isEmpty())
-            date_parts << QStringLiteral("انجام در: ") + done_date;
+        if (!row.done_date.isEmpty())
+            date_parts << QStringLiteral("انجام در: ") + row.done_date;
     } else if (!event) {
-        if (const QString deadline = text_of(row, "deadline"); !deadline.isEmpty())
-            date_parts << QStringLiteral("مهلت نهایی: ") + deadline;
+        if (!row.deadline.isEmpty())
+            date_parts << QStringLiteral("مهلت نهایی: ") + row.deadline;
         if (overdue)
             date_parts << QStringLiteral("عقب‌افتاده از: ") + follow;
         else if (!follow.isEmpty())
@@ -174,23 +222,19 @@ Card day_card(const QSqlRecord &row, bool todays_list, const QString &today)
     if (!date_parts.isEmpty())
         lines << joined(date_parts);
 
-    if (const QString description = text_of(row, "description").trimmed(); !description.isEmpty())
+    if (const QString description = row.description.trimmed(); !description.isEmpty())
         lines << QStringLiteral("توضیحات: ") + QString(description).replace(QLatin1Char('\n'), QLatin1Char(' '));
 
     lines << (done      ? QStringLiteral("وضعیت: انجام شد")
               : overdue ? QStringLiteral("وضعیت: عقب‌افتاده")
                         : QStringLiteral("وضعیت: ") + (status.isEmpty() ? task_status::open : status));
 
-    const QString state = done                            ? card_state::done
-                          : overdue                       ? card_state::overdue
+    const QString state = done                             ? card_state::done
+                          : overdue                        ? card_state::overdue
                           : status == task_status::waiting ? card_state::waiting
-                                                          : card_state::open;
+                                                           : card_state::open;
     return {lines.join(QLatin1Char('\n')), state};
 }
-
-// The day's tasks, read the same way by the list and by its counters. A NULL status is a task
-// not done, as everywhere else in the program.
-constexpr auto not_done = day_rules::NullStatus::not_done;
 
 } // namespace
 
@@ -199,7 +243,7 @@ constexpr auto not_done = day_rules::NullStatus::not_done;
 CalendarHeader::CalendarHeader(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("calendarHeader"));
-    setFixedHeight(wide_shape.banner_height);
+    setFixedHeight(shape.wide.banner_height);
 }
 
 void CalendarHeader::paintEvent(QPaintEvent *event)
@@ -209,61 +253,57 @@ void CalendarHeader::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal w = width();
     const qreal h = height();
-    painter.fillRect(rect(), QColor(0xF6, 0xFA, 0xFF));
+    const Banner &banner = shape.banner;
+    painter.fillRect(rect(), banner.fill);
 
-    struct Curve {
-        QPointF start, first, second, end;
-        int alpha;
-    };
-    const Curve curves[] = {
-        {{-20, 70}, {0.24 * w, 25}, {0.38 * w, 82}, {0.55 * w, 35}, 34},
-        {{0.43 * w, 75}, {0.64 * w, 18}, {0.77 * w, 82}, {w + 30, 42}, 24},
-        {{-10, 38}, {0.18 * w, 86}, {0.30 * w, 16}, {0.49 * w, 62}, 18},
-    };
     painter.setBrush(Qt::NoBrush);
-    for (const Curve &curve : curves) {
-        QPainterPath path(curve.start);
-        path.cubicTo(curve.first, curve.second, curve.end);
-        QPen pen(QColor(91, 155, 235, curve.alpha));
-        pen.setWidthF(1.2);
+    const auto at = [w](const QPointF &point, qreal shift = 0) { return QPointF(point.x() * w + shift, point.y()); };
+    for (const Banner::Curve &curve : banner.curves) {
+        QPainterPath path(at(curve.start, curve.start_shift));
+        path.cubicTo(at(curve.first), at(curve.second), at(curve.end, curve.end_shift));
+        QColor colour = banner.curve_colour;
+        colour.setAlpha(curve.alpha);
+        QPen pen(colour);
+        pen.setWidthF(banner.curve_width);
         painter.setPen(pen);
         painter.drawPath(path);
     }
 
-    const QPointF dots[] = {{0.08, 0.63}, {0.16, 0.31}, {0.27, 0.71}, {0.35, 0.28},
-                            {0.67, 0.30}, {0.76, 0.70}, {0.86, 0.34}, {0.94, 0.61}};
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(90, 155, 235, 42));
-    for (const QPointF &dot : dots)
-        painter.drawEllipse(QPointF(dot.x() * w, dot.y() * h), 3.2, 3.2);
+    painter.setBrush(banner.dot_colour);
+    for (const QPointF &dot : banner.dots)
+        painter.drawEllipse(QPointF(dot.x() * w, dot.y() * h), banner.dot_radius, banner.dot_radius);
 
-    painter.setPen(QPen(QColor(0xD9, 0xE9, 0xFB), 1));
+    painter.setPen(QPen(banner.bottom_line, 1));
     painter.drawLine(QPointF(0, h - 1), QPointF(w, h - 1));
 }
 
 // ---------------------------------------------------------------------------------------------
 
-CustomListWidget::CustomListWidget(QWidget *parent) : QListWidget(parent) { setViewportMargins(0, 1, 0, 0); }
+CustomListWidget::CustomListWidget(QWidget *parent) : QListView(parent)
+{
+    setViewportMargins(shape.list_viewport_margins);
+}
 
 int CustomListWidget::drop_row(const QPoint &position) const
 {
-    const QListWidgetItem *over = itemAt(position);
-    if (!over)
-        return count();
-    const QRect rect = visualItemRect(over);
-    return position.y() < rect.center().y() ? row(over) : row(over) + 1;
+    const QModelIndex over = indexAt(position);
+    if (!over.isValid())
+        return model()->rowCount();
+    const QRect rect = visualRect(over);
+    return position.y() < rect.center().y() ? over.row() : over.row() + 1;
 }
 
 void CustomListWidget::startDrag(Qt::DropActions)
 {
     // The drop moves the row itself (move_current_to), so the drag only carries it: unlike the
     // base class's, it removes nothing from the list when it ends.
-    QListWidgetItem *dragged = currentItem();
-    if (!dragged || !(dragged->flags() & Qt::ItemIsDragEnabled))
+    const QModelIndex dragged = currentIndex();
+    if (!dragged.isValid() || !(model()->flags(dragged) & Qt::ItemIsDragEnabled))
         return;
     auto *drag = new QDrag(this);
-    drag->setMimeData(model()->mimeData({indexFromItem(dragged)}));
-    const QRect card = visualItemRect(dragged);
+    drag->setMimeData(model()->mimeData({dragged}));
+    const QRect card = visualRect(dragged);
     drag->setPixmap(viewport()->grab(card));
     drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - card.topLeft());
     drag->exec(Qt::MoveAction, Qt::MoveAction);
@@ -281,24 +321,10 @@ void CustomListWidget::dropEvent(QDropEvent *event)
 
 bool CustomListWidget::move_current_to(const QPoint &position)
 {
-    QListWidgetItem *dragged = currentItem();
-    if (!dragged || dragged->data(card_role::card_state).toString() == card_state::done)
+    auto *cards = qobject_cast<TaskListModel *>(model());
+    const QModelIndex dragged = currentIndex();
+    if (!cards || !dragged.isValid() || !cards->move_card(dragged.row(), drop_row(position)))
         return false;
-    const int from = row(dragged);
-    int to = drop_row(position);
-    if (to > from)
-        --to;
-    insertItem(to, takeItem(from));
-
-    QList<QListWidgetItem *> open_rows;
-    QList<QListWidgetItem *> done_rows;
-    while (count() > 0) {
-        QListWidgetItem *item = takeItem(0);
-        (item->data(card_role::card_state).toString() == card_state::done ? done_rows : open_rows) << item;
-    }
-    for (QListWidgetItem *item : open_rows + done_rows)
-        addItem(item);
-    setCurrentItem(dragged);
     emit order_changed();
     return true;
 }
@@ -308,7 +334,7 @@ bool CustomListWidget::move_current_to(const QPoint &position)
 TaskList::TaskList()
     : current_date(app_clock::today()),
       _layout(this, sizing, [this](bool compact) { apply_shape(compact); }),
-      _actions(this, [this] { load_tasks(); })
+      _actions(this, [this](int task_id) { show_change(task_id); })
 {
     set_up_window();
     build_banner();
@@ -331,7 +357,7 @@ void TaskList::set_up_window()
     setStyleSheet(QString::fromUtf8(window_style));
 
     main_layout = new QVBoxLayout(this);
-    main_layout->setContentsMargins(0, 0, 0, 10);
+    main_layout->setContentsMargins(shape.main_margins);
     main_layout->setSpacing(0);
 }
 
@@ -339,8 +365,9 @@ void TaskList::build_banner()
 {
     header_banner = new CalendarHeader;
     auto *banner_layout = new QVBoxLayout(header_banner);
-    banner_layout->setContentsMargins(16, 8, 16, 8);
+    banner_layout->setContentsMargins(shape.banner_margins);
     page_title = new QLabel(QStringLiteral("تقویم کارها"));
+    page_title->setObjectName(QStringLiteral("calendarTitle"));
     page_title->setAlignment(Qt::AlignCenter);
     banner_layout->addStretch();
     banner_layout->addWidget(page_title);
@@ -356,7 +383,7 @@ void TaskList::build_control_bar()
 
     auto *navigation = new QHBoxLayout;
     navigation->setContentsMargins(0, 0, 0, 0);
-    navigation->setSpacing(8);
+    navigation->setSpacing(shape.navigation_spacing);
     prev_button = new ReadingButton(QStringLiteral("روز قبل  ›"));
     prev_button->setObjectName(QStringLiteral("calendarNavButton"));
     today_button = new ReadingButton(QStringLiteral("📅  امروز"));
@@ -388,7 +415,7 @@ void TaskList::build_control_bar()
     control_bar_layout->addLayout(counters, 1);
     control_bar_layout->addLayout(date_box, 1);
     main_layout->addWidget(control_bar);
-    main_layout->addSpacing(10);
+    main_layout->addSpacing(shape.bar_to_list);
 }
 
 void TaskList::build_list()
@@ -398,8 +425,9 @@ void TaskList::build_list()
     task_list = new CustomListWidget;
     task_list->setObjectName(QStringLiteral("calendarTaskList"));
     task_list->setDragDropMode(QAbstractItemView::InternalMove);
-    task_list->setSpacing(3);
-    task_delegate = view_parts::set_up_card_list(task_list, day_view_look);
+    task_list->setSpacing(shape.list_spacing);
+    task_model = new TaskListModel(QStringLiteral("کاری برای این روز وجود ندارد"), true, this);
+    task_delegate = view_parts::set_up_card_list(task_list, task_model, day_view_look);
     list_layout->addWidget(task_list);
     main_layout->addWidget(list_container, 1);
 }
@@ -407,7 +435,7 @@ void TaskList::build_list()
 void TaskList::build_bottom_row()
 {
     bottom_layout = new QHBoxLayout;
-    bottom_layout->setContentsMargins(0, 8, 0, 0);
+    bottom_layout->setContentsMargins(shape.bottom_margins);
     refresh_button = new ReadingButton(QStringLiteral("⟳  بروزرسانی"));
     refresh_button->setObjectName(QStringLiteral("calendarSecondaryBottom"));
     new_task_button = new ReadingButton(QStringLiteral("＋  ثبت کار جدید"));
@@ -428,7 +456,7 @@ void TaskList::connect_signals()
     connect(new_task_button, &QPushButton::clicked, this, &TaskList::open_new_task);
     connect(task_delegate, &TaskItemDelegate::action_requested, this, &TaskList::handle_card_action);
     connect(task_list, &CustomListWidget::order_changed, this, &TaskList::save_order);
-    connect(task_list, &QListWidget::itemDoubleClicked, this, &TaskList::open_detail);
+    connect(task_list, &QAbstractItemView::doubleClicked, this, &TaskList::open_detail);
 }
 
 void TaskList::add_shortcuts()
@@ -441,74 +469,46 @@ void TaskList::apply_responsive_layout() { _layout.run(); }
 
 void TaskList::apply_shape(bool compact)
 {
-    const Shape &shape = compact ? compact_shape : wide_shape;
+    const Layout &layout = compact ? shape.compact : shape.wide;
 
-    header_banner->setFixedHeight(shape.banner_height);
-    page_title->setStyleSheet(
-        QStringLiteral("background: transparent; color: #12385F; font-size: %1px; font-weight: 800;")
-            .arg(shape.title_font_px));
+    header_banner->setFixedHeight(layout.banner_height);
+    // The labels' colours and weights are the window's; their sizes follow the layout.
+    const QString font_size = QStringLiteral("font-size: %1px;");
+    page_title->setStyleSheet(font_size.arg(layout.title_font_px));
     for (QPushButton *button : {prev_button, next_button}) {
-        button->setMinimumHeight(shape.nav_height);
-        button->setMinimumWidth(shape.nav_width);
+        button->setMinimumHeight(layout.nav_height);
+        button->setMinimumWidth(layout.nav_width);
     }
-    today_button->setMinimumHeight(shape.nav_height);
-    today_button->setMinimumWidth(shape.today_width);
-    date_label->setStyleSheet(QStringLiteral("color: #173B63; background: transparent; font-size: %1px; "
-                                             "font-weight: 800;")
-                                  .arg(shape.date_font_px));
-    counter_label->setStyleSheet(QStringLiteral("color: #365775; background: transparent; font-size: %1px; "
-                                                "font-weight: 700;")
-                                     .arg(shape.counter_font_px));
-    control_bar_layout->setContentsMargins(shape.bar_margins);
-    control_bar_layout->setSpacing(shape.bar_spacing);
-    list_layout->setContentsMargins(shape.list_side_margin, 0, shape.list_side_margin, 0);
+    today_button->setMinimumHeight(layout.nav_height);
+    today_button->setMinimumWidth(layout.today_width);
+    date_label->setStyleSheet(font_size.arg(layout.date_font_px));
+    counter_label->setStyleSheet(font_size.arg(layout.counter_font_px));
+    control_bar_layout->setContentsMargins(layout.bar_margins);
+    control_bar_layout->setSpacing(layout.bar_spacing);
+    list_layout->setContentsMargins(layout.list_side_margin, 0, layout.list_side_margin, 0);
     for (QPushButton *button : {refresh_button, new_task_button}) {
-        button->setMinimumHeight(shape.bottom_height);
-        button->setMinimumWidth(shape.bottom_min_width);
-        button->setMaximumWidth(shape.bottom_max_width);
+        button->setMinimumHeight(layout.bottom_height);
+        button->setMinimumWidth(layout.bottom_min_width);
+        button->setMaximumWidth(layout.bottom_max_width);
     }
-    bottom_layout->setSpacing(shape.bottom_spacing);
+    bottom_layout->setSpacing(layout.bottom_spacing);
 
     view_parts::relayout_cards(task_list);
-}
-
-QList<QSqlRecord> TaskList::query_rows(const QString &day) { return query_rows(day, app_clock::today_string()); }
-
-QList<QSqlRecord> TaskList::query_rows(const QString &day, const QString &today)
-{
-    const bool todays_list = day == today;
-    QStringList branches;
-    QVariantList params;
-    for (const day_rules::Condition &condition :
-         todays_list ? QList<day_rules::Condition>{day_rules::due_on(today, not_done),
-                                                   day_rules::overdue(today, not_done), day_rules::done_on(today)}
-                     : QList<day_rules::Condition>{day_rules::due_on(day, not_done), day_rules::done_on(day)}) {
-        branches << condition.sql;
-        params << condition.params;
-    }
-    params << task_status::done;
-    Connection db;
-    // The id keeps rows of equal priority in one order from one reload to the next.
-    QSqlQuery query = db.exec(
-        QStringLiteral("SELECT id, title, task_type, sender, next_follow_date, status, done_date, priority, "
-                       "description, letter_number, letter_date, event_date, event_time, deadline "
-                       "FROM tasks WHERE %1 "
-                       "ORDER BY CASE WHEN status = ? THEN 1 ELSE 0 END, priority DESC, id")
-            .arg(branches.join(QStringLiteral(" OR "))),
-        params);
-    QList<QSqlRecord> rows;
-    while (next_row(query))
-        rows << query.record();
-    return rows;
 }
 
 void TaskList::load_tasks()
 {
     const QString day = current_date.to_string();
     const QString today = app_clock::today_string();
-    QList<QSqlRecord> rows;
+    const auto make_card = [todays_list = day == today, today](const TaskRow &row) {
+        return day_card(row, todays_list, today);
+    };
     try {
-        rows = query_rows(day, today);
+        // The same day read again keeps its place; another day starts at its top.
+        if (_shown_date == current_date)
+            view_parts::show_keeping_place(task_list, task_model, day_view_list(day, today), make_card);
+        else
+            task_model->show_list(day_view_list(day, today), make_card);
     } catch (const DbError &error) {
         // The list keeps what it showed, and the user is told why it did not change.
         _load_failed = true;
@@ -521,21 +521,31 @@ void TaskList::load_tasks()
     }
     _load_failed = false;
     _shown_date = current_date;
-
-    task_list->clear();
     update_date_label();
     update_counters();
-    if (rows.isEmpty()) {
-        view_parts::add_placeholder(task_list, QStringLiteral("کاری برای این روز وجود ندارد"));
+}
+
+void TaskList::show_change(int task_id)
+{
+    // This view's own save of the order: the list already shows it.
+    if (_saving_order)
+        return;
+    if (task_id == ChangeNotice::several_tasks) {
+        load_tasks();
         return;
     }
-    for (const QSqlRecord &row : rows) {
-        const Card card = day_card(row, day == today, today);
-        QListWidgetItem *item = view_parts::card_item(row, card);
-        if (card.state == card_state::done)
-            item->setFlags(item->flags() & ~Qt::ItemIsDragEnabled);
-        task_list->addItem(item);
+    // One task changed: only its card moves, and the counters follow it.
+    TaskListModel::CardChange change;
+    try {
+        change = task_model->refresh_task(task_id);
+    } catch (const DbError &error) {
+        show_read_failed(this, error.text());
+        return;
     }
+    if (change.known && _counts)
+        show_counts(day_counts_after(*_counts, change.before, change.after));
+    else
+        update_counters();
 }
 
 QString TaskList::get_weekday_name() const
@@ -551,27 +561,21 @@ void TaskList::update_date_label()
 
 void TaskList::update_counters()
 {
-    const QString day = current_date.to_string();
-    const QString today = app_clock::today_string();
     try {
-        Connection db;
-        int overdue = 0;
-        if (day == today) {
-            const day_rules::Condition rule = day_rules::overdue(today, not_done);
-            overdue = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE ") + rule.sql, rule.params).toInt();
-        }
-        const day_rules::Condition due = day_rules::due_on(day, not_done);
-        const int due_count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE ") + due.sql, due.params).toInt();
-        const day_rules::Condition done = day_rules::done_on(day);
-        const int done_count =
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE ") + done.sql, done.params).toInt();
-        counter_label->setText(QStringLiteral("● عقب‌افتاده: %1    │    📌 کارهای روز: %2    │    ✓ انجام‌شده: %3")
-                                   .arg(overdue)
-                                   .arg(due_count)
-                                   .arg(done_count));
+        show_counts(day_counts(current_date.to_string(), app_clock::today_string()));
     } catch (const std::exception &) {
-        // The counters keep their earlier text.
+        // The counters keep their earlier text, and are counted afresh next time.
+        _counts.reset();
     }
+}
+
+void TaskList::show_counts(const DayCounts &counts)
+{
+    _counts = counts;
+    counter_label->setText(QStringLiteral("● عقب‌افتاده: %1    │    📌 کارهای روز: %2    │    ✓ انجام‌شده: %3")
+                               .arg(counts.overdue)
+                               .arg(counts.due)
+                               .arg(counts.done));
 }
 
 void TaskList::show_day(const JalaliDate &day)
@@ -595,7 +599,7 @@ void TaskList::open_followup(int task_id) { _actions.open_followup(task_id); }
 
 void TaskList::mark_task_done(int task_id) { _actions.mark_task_done(task_id); }
 
-void TaskList::open_detail(QListWidgetItem *item) { _actions.open_detail(item); }
+void TaskList::open_detail(const QModelIndex &row) { _actions.open_detail(row); }
 
 void TaskList::open_selected_detail() { _actions.open_selected_detail(task_list); }
 
@@ -603,14 +607,13 @@ void TaskList::open_new_task() { _actions.open_new_task(current_date.to_string()
 
 void TaskList::save_order()
 {
-    // All priorities in one commit: a failure stores none of them, and the list keeps the
-    // order the user made until the next reload.
-    QList<ShownPriority> rows;
-    for (int row = 0; row < task_list->count(); ++row) {
-        const QListWidgetItem *item = task_list->item(row);
-        const int task_id = item->data(card_role::task_id).toInt();
-        if (task_id != 0)
-            rows.append({task_id, item->data(card_role::priority).toInt()});
-    }
-    run_write(this, [&] { ::save_order(rows); });
+    // Every task of the list, the rows not read yet after the shown ones, in one commit: a failure
+    // stores none of it, and the list keeps the order the user made until the next reload.
+    const bool saved = run_write(this, [this] {
+        const QList<ShownPriority> rows = task_model->shown_order();
+        const QScopedValueRollback saving(_saving_order, true);
+        ::save_order(rows);
+    });
+    if (saved)
+        task_model->order_saved();
 }

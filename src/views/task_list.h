@@ -1,16 +1,12 @@
 #pragma once
 
 #include "calendar/window_sizing.h"
+#include "store/day_lists.h"
 #include "views/view_parts.h"
 #include "store/jalali.h"
 
 #include <QFrame>
-#include <QList>
-#include <QListWidget>
-#include <QPointer>
-#include <QRect>
-#include <QSize>
-#include <QSqlRecord>
+#include <QListView>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -20,6 +16,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class TaskItemDelegate;
+class TaskListModel;
 
 // The day view's banner: a pale band with a few soft curves and dots under the title.
 class CalendarHeader : public QFrame {
@@ -31,9 +28,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// The day view's list. A drop moves the dragged row; done rows never move and always end at
-// the bottom, wherever the drop fell.
-class CustomListWidget : public QListWidget {
+// The day view's list of cards (a TaskListModel). A drop moves the dragged card; done cards never
+// move and always end at the bottom, wherever the drop fell.
+class CustomListWidget : public QListView {
     Q_OBJECT
 public:
     explicit CustomListWidget(QWidget *parent = nullptr);
@@ -63,11 +60,6 @@ public:
     TaskList();
     ~TaskList() override;
 
-    // The rows of the list for `day`, in the list's order; today's list also holds the overdue
-    // tasks. Throws DbError.
-    static QList<QSqlRecord> query_rows(const QString &day, const QString &today);
-    static QList<QSqlRecord> query_rows(const QString &day);
-
     // The shown day.
     JalaliDate shown_date() const { return current_date; }
     // The initial size, the minimum size and the compact rule.
@@ -88,7 +80,7 @@ public slots:
     void handle_card_action(const QString &action, int task_id);
     void open_followup(int task_id);
     void mark_task_done(int task_id);
-    void open_detail(QListWidgetItem *item);
+    void open_detail(const QModelIndex &row);
     void open_new_task();
     void save_order();
     void apply_responsive_layout();
@@ -104,8 +96,10 @@ private:
     void apply_shape(bool compact);
 
     void show_day(const JalaliDate &day);
+    void show_change(int task_id);
     void update_date_label();
     void update_counters();
+    void show_counts(const DayCounts &counts);
     void open_selected_detail();
 
     JalaliDate current_date;
@@ -113,6 +107,8 @@ private:
     form_parts::ResponsiveLayout _layout;
     view_parts::CardActions _actions;
     bool _load_failed = false;
+    bool _saving_order = false;
+    std::optional<DayCounts> _counts;   // as the counter label shows them   // this view's own save of the order, which it already shows
 
     CalendarHeader *header_banner = nullptr;
     QLabel *page_title = nullptr;
@@ -124,6 +120,7 @@ private:
     QFrame *control_bar = nullptr;
     QHBoxLayout *control_bar_layout = nullptr;
     CustomListWidget *task_list = nullptr;
+    TaskListModel *task_model = nullptr;
     TaskItemDelegate *task_delegate = nullptr;
     QWidget *list_container = nullptr;
     QVBoxLayout *list_layout = nullptr;

@@ -1,5 +1,6 @@
 #include "views/view_parts.h"
 
+#include "forms/edit_task.h"
 #include "forms/followup_form.h"
 #include "forms/messages.h"
 #include "forms/task_form.h"
@@ -7,32 +8,22 @@
 #include "store/task_writes.h"
 #include "views/task_card_delegate.h"
 #include "views/task_detail.h"
+#include "views/task_list_model.h"
 
+#include <QItemSelectionModel>
 #include <QKeySequence>
-#include <QListWidget>
+#include <QListView>
+#include <QScrollBar>
 #include <QShortcut>
-#include <QSqlRecord>
 
 namespace view_parts {
 
-namespace {
-
-const char *const card_list_style = R"(
-QListWidget { border: none; background: #FFFFFF; outline: none; font-size: 14px; }
-QListWidget::item { background: transparent; border: none; padding: 0px; margin: 0px; }
-QScrollBar:vertical { background: #F4F8FC; width: 10px; margin: 0px; border: none; }
-QScrollBar::handle:vertical { background: #C5D6E8; border-radius: 5px; min-height: 40px; }
-QScrollBar::handle:vertical:hover { background: #9DB9D6; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; border: none; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
-)";
-
-} // namespace
-
-CardActions::CardActions(QWidget *view, std::function<void()> reload) : _view(view), _reload(std::move(reload))
+CardActions::CardActions(QWidget *view, std::function<void(int task_id)> show_change)
+    : _view(view), _show_change(std::move(show_change))
 {
     // A write made anywhere, in this view or in any other window, is shown at once.
-    _notice = QObject::connect(&ChangeNotice::instance(), &ChangeNotice::tasks_changed, view, [this] { _reload(); });
+    _notice = QObject::connect(&ChangeNotice::instance(), &ChangeNotice::tasks_changed, view,
+                               [this](int task_id) { _show_change(task_id); });
 }
 
 CardActions::~CardActions()
@@ -72,29 +63,38 @@ void CardActions::mark_task_done(int task_id)
     // a write; a stale card (done or deleted elsewhere) is caught up here.
     const std::optional<WriteResult> result = run_task_write(_view, [task_id] { return ::mark_task_done(task_id); });
     if (result && *result != WriteResult::written)
-        _reload();
+        _show_change(task_id);
 }
 
-void CardActions::open_detail(QListWidgetItem *item)
+void CardActions::open_detail(int task_id)
 {
-    if (!item)
-        return;
-    const int task_id = item->data(card_role::task_id).toInt();
-    if (task_id == 0)
-        return;
-    // A window of its own that deletes itself on close. An older one stays open; the newest is held.
+    // It deletes itself on close; the newest is held.
     detail_window = new TaskDetail(task_id, _view);
     show_in_front(detail_window);
 }
 
-void CardActions::open_selected_detail(const QListWidget *list)
+void CardActions::open_edit(int task_id)
 {
-    const QList<QListWidgetItem *> selected = list->selectedItems();
+    auto *form = new EditTask(task_id, _view);
+    // Destroyed when it closes, saved or not.
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    show_in_front(form);
+}
+
+void CardActions::open_detail(const QModelIndex &row)
+{
+    if (const int task_id = row.data(card_role::task_id).toInt(); task_id != 0)
+        open_detail(task_id);
+}
+
+void CardActions::open_selected_detail(const QAbstractItemView *list)
+{
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
     if (!selected.isEmpty())
         open_detail(selected.first());
 }
 
-void add_card_shortcuts(QWidget *view, QListWidget *list, std::function<void()> open_selected,
+void add_card_shortcuts(QWidget *view, QAbstractItemView *list, std::function<void()> open_selected,
                         std::function<void()> open_new_task, std::function<void()> reload)
 {
     for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
@@ -107,49 +107,60 @@ void add_card_shortcuts(QWidget *view, QListWidget *list, std::function<void()> 
     QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), view), &QShortcut::activated, view, &QWidget::close);
 }
 
-TaskItemDelegate *set_up_card_list(QListWidget *list, const CardLook &look)
+TaskItemDelegate *set_up_card_list(QListView *list, TaskListModel *model, const CardLook &look)
 {
-    QFont font = list->font();
-    font.setPointSize(10);
-    list->setFont(font);
     // Rows follow the viewport's width and wrap their long lines.
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setResizeMode(QListView::Adjust);
     // Cards are tall: scrolling by whole rows would jump by a card at a time.
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setWordWrap(true);
-    list->setStyleSheet(QString::fromUtf8(card_list_style));
+    // Its look, the scroll bar's too, is the application style sheet's.
+    list->setModel(model);
     auto *delegate = new TaskItemDelegate(look, list);
     list->setItemDelegate(delegate);
+    // Queued: the view reads its pages from the event loop, where no box may open in between.
+    QObject::connect(
+        model, &TaskListModel::read_failed, list, [list](const QString &text) { show_read_failed(list->window(), text); },
+        Qt::QueuedConnection);
     return delegate;
 }
 
-void relayout_cards(QListWidget *list)
+void relayout_cards(QListView *list)
 {
     list->doItemsLayout();
     list->viewport()->update();
 }
 
+std::optional<int> selected_task(const QAbstractItemView *list)
+{
+    // The selected row, never merely the current one: after Tab into the list, or a Ctrl+click
+    // that deselects, the current row is one the user did not pick.
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return selected.first().data(card_role::task_id).toInt();
+}
+
+void show_keeping_place(QListView *list, TaskListModel *model, std::unique_ptr<TaskListReader> reader,
+                        std::function<TaskCard(const TaskRow &)> make_card)
+{
+    const int selected = selected_task(list).value_or(0);
+    const int current = model->task_at(list->currentIndex().row());
+    const int scrolled = list->verticalScrollBar()->value();
+    const int shown = model->loaded();
+
+    model->show_list(std::move(reader), std::move(make_card));
+    // As far down as the user had read, so the place they were at is there again.
+    model->load_at_least(shown);
+    if (const int row = model->row_of(current); row >= 0)
+        list->selectionModel()->setCurrentIndex(model->index(row), QItemSelectionModel::NoUpdate);
+    if (const int row = model->row_of(selected); row >= 0)
+        list->selectionModel()->select(model->index(row), QItemSelectionModel::ClearAndSelect);
+    list->doItemsLayout();
+    list->verticalScrollBar()->setValue(scrolled);
+}
+
 const QString card_separator = QStringLiteral("     |     ");
-
-QString text_of(const QSqlRecord &row, const char *column) { return row.value(QLatin1String(column)).toString(); }
-
-QListWidgetItem *card_item(const QSqlRecord &row, const Card &card)
-{
-    auto *item = new QListWidgetItem(card.text);
-    item->setData(card_role::task_id, row.value(QStringLiteral("id")).toInt());
-    item->setData(card_role::card_state, card.state);
-    item->setData(card_role::priority, row.value(QStringLiteral("priority")).toInt());
-    item->setData(Qt::AccessibleTextRole, card.text);
-    return item;
-}
-
-void add_placeholder(QListWidget *list, const QString &text)
-{
-    auto *placeholder = new QListWidgetItem(text);
-    placeholder->setFlags(Qt::NoItemFlags);
-    placeholder->setData(Qt::AccessibleTextRole, placeholder->text());
-    list->addItem(placeholder);
-}
 
 } // namespace view_parts

@@ -4,15 +4,21 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class FollowUpForm;
-class QListWidget;
-class QListWidgetItem;
-class QSqlRecord;
+class QAbstractItemView;
+class QListView;
+class QModelIndex;
 class TaskDetail;
 class TaskForm;
 class TaskItemDelegate;
+class TaskListModel;
+class TaskListReader;
+struct TaskCard;
 struct CardLook;
+struct TaskRow;
 
 // What the views share: the windows they open and, for the day view and the all-tasks view, the
 // card list they show and its rows.
@@ -49,11 +55,11 @@ inline void show_in_front(QWidget *window)
 
 // The windows a view opens from its cards and its new-task command, held through QPointer, and
 // the card's done write. After a committed write anywhere (the store's change notice) and after a
-// write that found its card stale, `reload` refreshes the view; the forms still held are let go
-// of with the view.
+// write that found its card stale, `show_change` is called with the task that changed
+// (ChangeNotice::several_tasks for many); the forms still held are let go of with the view.
 class CardActions {
 public:
-    CardActions(QWidget *view, std::function<void()> reload);
+    CardActions(QWidget *view, std::function<void(int task_id)> show_change);
     ~CardActions();
     CardActions(const CardActions &) = delete;
     CardActions &operator=(const CardActions &) = delete;
@@ -63,14 +69,18 @@ public:
     void open_followup(int task_id);
     void open_new_task(const QString &selected_date = QString());
     void mark_task_done(int task_id);
-    // The detail window of a card; nothing for no item or the placeholder row.
-    void open_detail(QListWidgetItem *item);
+    // The detail window of a task, and the edit form, each a window of its own that goes when it
+    // is closed; an older one stays open.
+    void open_detail(int task_id);
+    void open_edit(int task_id);
+    // The detail window of a card; nothing for no row or the placeholder row.
+    void open_detail(const QModelIndex &row);
     // The detail window of the list's selected card, if one is selected.
-    void open_selected_detail(const QListWidget *list);
+    void open_selected_detail(const QAbstractItemView *list);
 
 private:
     QWidget *_view;
-    std::function<void()> _reload;
+    std::function<void(int)> _show_change;
     QMetaObject::Connection _notice;
     QPointer<TaskDetail> detail_window;
     QPointer<FollowUpForm> followup_form;
@@ -79,32 +89,27 @@ private:
 
 // The shortcuts both views answer: Return and Enter on the list open the selected card's detail
 // window, Ctrl+N a new task, F5 reloads, Escape closes the view.
-void add_card_shortcuts(QWidget *view, QListWidget *list, std::function<void()> open_selected,
+void add_card_shortcuts(QWidget *view, QAbstractItemView *list, std::function<void()> open_selected,
                         std::function<void()> open_new_task, std::function<void()> reload);
 
-// Gives `list` the card list's font, scrolling, wrapping and style sheet and a delegate that
-// paints its rows as cards of `look`.
-TaskItemDelegate *set_up_card_list(QListWidget *list, const CardLook &look);
+// Gives `list` the card list's scrolling and wrapping, `model` and a delegate that paints its
+// rows as cards of `look`; a page that cannot be read is told in the list's window.
+TaskItemDelegate *set_up_card_list(QListView *list, TaskListModel *model, const CardLook &look);
 
 // Lays the cards out again after a layout pass changed their width or font.
-void relayout_cards(QListWidget *list);
+void relayout_cards(QListView *list);
+
+// The task of the list's selected row: no value when none is selected, 0 for the placeholder.
+std::optional<int> selected_task(const QAbstractItemView *list);
+
+// Shows `reader`'s list in `model` where `list` shows it, keeping the selected task selected and
+// the list scrolled where it was: as many rows are read as were shown. Throws DbError: a list
+// whose first page cannot be read leaves what was shown; one whose later pages cannot be read
+// shows what could be.
+void show_keeping_place(QListView *list, TaskListModel *model, std::unique_ptr<TaskListReader> reader,
+                        std::function<TaskCard(const TaskRow &)> make_card);
 
 // Splits the parts of one line of a card.
 extern const QString card_separator;
-
-// A column of a row as text.
-QString text_of(const QSqlRecord &row, const char *column);
-
-// A row's card: its lines and its state.
-struct Card {
-    QString text;
-    QString state;
-};
-
-// The list's item for the task of `row` shown as `card`, not yet added.
-QListWidgetItem *card_item(const QSqlRecord &row, const Card &card);
-
-// Adds the row that stands in an empty list: `text`, not selectable.
-void add_placeholder(QListWidget *list, const QString &text);
 
 } // namespace view_parts

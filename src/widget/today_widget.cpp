@@ -1,25 +1,16 @@
 #include "widget/today_widget.h"
 
 #include "calendar/reading_button.h"
-#include "forms/edit_task.h"
-#include "forms/followup_form.h"
-#include "forms/form_parts.h"
-#include "forms/messages.h"
-#include "forms/task_form.h"
 #include "platform/platform.h"
 #include "store/change_notice.h"
 #include "store/clock.h"
 #include "store/connection.h"
-#include "store/day_rules.h"
-#include "store/event_time.h"
+#include "store/day_lists.h"
 #include "store/paths.h"
-#include "store/task_writes.h"
-#include "store/vocabulary.h"
-#include "views/task_detail.h"
+#include "widget/agenda_list.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,15 +19,10 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QScrollArea>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <vector>
-#include <climits>
 #include <exception>
 
 namespace {
@@ -90,38 +76,11 @@ constexpr WidgetShape shape{
     .refresh_ms = 60000,
 };
 
-// A card's numbers.
-struct CardShape {
-    QMargins margins;
-    int spacing;
-    int top_row_spacing;
-    int mark_width;
-    int text_spacing;
-    int time_min_width;
-    QMargins actions_margins;
-    int actions_h_spacing;
-    int actions_v_spacing;
-    int list_spacing;
-};
-
-constexpr CardShape card_shape{
-    .margins = QMargins(14, 11, 14, 11),
-    .spacing = 8,
-    .top_row_spacing = 10,
-    .mark_width = 25,
-    .text_spacing = 2,
-    .time_min_width = 72,
-    .actions_margins = QMargins(0, 6, 0, 0),
-    .actions_h_spacing = 8,
-    .actions_v_spacing = 7,
-    .list_spacing = 8,
-};
-
 const char *const widget_style = R"(
 QFrame#widgetShell {
     background: rgba(15, 35, 53, 248); border: 1px solid rgba(111, 151, 181, 105); border-radius: 22px;
 }
-QWidget#taskContent, QScrollArea#taskScroll { background: transparent; border: none; }
+QListView#taskScroll { background: transparent; border: none; }
 QLabel#widgetTitle { color: #F6FBFF; font-size: 20px; font-weight: 900; }
 QLabel#widgetDate { color: #A0B6C8; font-size: 11px; font-weight: 600; }
 QLabel#counterBadge {
@@ -185,15 +144,11 @@ QPushButton#newTaskButton {
     padding: 0 14px; font-size: 11px; font-weight: 800;
 }
 QPushButton#newTaskButton:hover { background: #246FD1; }
-QScrollBar:vertical { background: transparent; width: 7px; margin: 3px; }
-QScrollBar::handle:vertical { background: rgba(143, 174, 197, 115); border-radius: 3px; min-height: 35px; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 QFrame#todayTaskCard {
     background: rgba(27, 53, 73, 232); border: 1px solid rgba(123, 157, 181, 42); border-radius: 14px;
 }
 QFrame#todayTaskCard:hover { background: rgba(32, 62, 84, 245); border: 1px solid rgba(78, 154, 222, 100); }
-QFrame#todayTaskCard:focus { border: 1px solid rgba(78, 154, 222, 170); }
+QFrame#todayTaskCard[current="true"] { border: 1px solid rgba(78, 154, 222, 170); }
 QLabel#cardTitle { color: #F3F8FC; font-size: 13px; font-weight: 800; }
 QLabel#cardMeta { color: #8FA8BA; font-size: 10px; }
 QLabel#cardTime { color: #58A9FF; font-size: 13px; font-weight: 800; }
@@ -223,17 +178,6 @@ QLabel#emptyTitle { color: #D8E5EF; font-size: 15px; font-weight: 800; }
 QLabel#emptySubtitle { color: #8099AC; font-size: 10px; }
 )";
 
-const char *const confirm_box_style = R"(
-QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; min-width: 340px; }
-QMessageBox QPushButton { min-width: 120px; min-height: 36px; border-radius: 8px; font-weight: 700; }
-QPushButton#questionYesButton { background: #2E8B57; color: #FFFFFF; border: none; }
-QPushButton#questionYesButton:hover { background: #237346; }
-QPushButton#questionNoButton { background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF; }
-QPushButton#questionNoButton:hover { background: #F2F7FC; }
-)";
-
-const QString untitled_text = QStringLiteral("بدون عنوان");
 const QString pin_tooltip = QStringLiteral("قرار دادن روی همه پنجره‌ها");
 const QString unpin_tooltip = QStringLiteral("برداشتن حالت همیشه روی پنجره‌ها");
 
@@ -272,10 +216,6 @@ QHBoxLayout *make_row(int spacing)
     return row;
 }
 
-QString text_of(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
-
-bool is_done(const QVariant &status) { return text_of(status) == task_status::done; }
-
 // A stored image scaled to fit `box`; null when the file is missing or does not load.
 QPixmap scaled_image(const QPixmap &image, const QSize &box)
 {
@@ -294,115 +234,8 @@ void repolish(QWidget *widget)
 
 // ---------------------------------------------------------------------------------------------
 
-Question done_question(const QString &title)
-{
-    return {.title = QStringLiteral("تأیید انجام کار"),
-            .text = QStringLiteral("آیا مطمئن هستید «%1» انجام شده است؟").arg(title),
-            .yes_text = QStringLiteral("بله، انجام شد"),
-            .style_sheet = QString::fromUtf8(confirm_box_style)};
-}
-
-bool confirm_done(QWidget *parent, const QString &title) { return ask_question(parent, done_question(title)); }
-
-// ---------------------------------------------------------------------------------------------
-
-TodayTaskCard::TodayTaskCard(int task_id, const QString &title, const QString &task_type, const QString &sender,
-                             const QString &time_text, const QString &status, bool overdue, QWidget *parent)
-    : QFrame(parent), _task_id(task_id), _task_title(title.trimmed().isEmpty() ? untitled_text : title)
-{
-    setObjectName(QStringLiteral("todayTaskCard"));
-    setCursor(Qt::PointingHandCursor);
-    // A card takes the focus when pressed or tabbed to, so Return can open its details.
-    setFocusPolicy(Qt::StrongFocus);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(card_shape.margins);
-    layout->setSpacing(card_shape.spacing);
-    const bool done = status == task_status::done;
-    build_top_row(layout, task_type, sender, time_text, done, overdue);
-    build_actions(layout, done);
-}
-
-void TodayTaskCard::build_top_row(QVBoxLayout *layout, const QString &task_type, const QString &sender,
-                                  const QString &time_text, bool done, bool overdue)
-{
-    // The widget is right to left: the mark stands at the right, the time at the left.
-    auto *top = make_row(card_shape.top_row_spacing);
-    QLabel *mark = done ? make_label(QStringLiteral("✓"), QStringLiteral("doneDot"))
-                        : make_label(QStringLiteral("○"), QStringLiteral("openDot"));
-    mark->setFixedWidth(card_shape.mark_width);
-    mark->setAlignment(Qt::AlignCenter);
-    top->addWidget(mark);
-
-    // A title in Latin letters would otherwise stand at the left; the texts keep to the right
-    // side whatever their script.
-    auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(card_shape.text_spacing);
-    QLabel *title = make_label(_task_title, QStringLiteral("cardTitle"));
-    title->setWordWrap(true);
-    title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    QStringList meta_parts;
-    for (const QString &part : {task_type, sender}) {
-        if (!part.isEmpty())
-            meta_parts << part;
-    }
-    QLabel *meta = make_label(meta_parts.join(QStringLiteral("  •  ")), QStringLiteral("cardMeta"));
-    meta->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    texts->addWidget(title);
-    texts->addWidget(meta);
-    top->addLayout(texts, 1);
-
-    QLabel *time = make_label(time_text, overdue ? QStringLiteral("cardTimeOverdue") : QStringLiteral("cardTime"));
-    time->setMinimumWidth(card_shape.time_min_width);
-    time->setAlignment(Qt::AlignCenter);
-    top->addWidget(time);
-    layout->addLayout(top);
-}
-
-void TodayTaskCard::build_actions(QVBoxLayout *layout, bool done)
-{
-    _actions = new QFrame;
-    _actions->setObjectName(QStringLiteral("cardActions"));
-    auto *grid = new QGridLayout(_actions);
-    grid->setContentsMargins(card_shape.actions_margins);
-    grid->setHorizontalSpacing(card_shape.actions_h_spacing);
-    grid->setVerticalSpacing(card_shape.actions_v_spacing);
-    // Column 0 is the right-hand column of the right-to-left card.
-    QPushButton *follow =
-        add_action(grid, 0, 0, QStringLiteral("✎  ثبت پیگیری"), QStringLiteral("followButton"), QStringLiteral("followup"));
-    QPushButton *done_button = add_action(grid, 0, 1, done ? QStringLiteral("✓  انجام شده") : QStringLiteral("✓  انجام شد"),
-                                          QStringLiteral("doneButton"), QStringLiteral("done"));
-    add_action(grid, 1, 0, QStringLiteral("◉  مشاهده کار"), QStringLiteral("detailButton"), QStringLiteral("detail"));
-    add_action(grid, 1, 1, QStringLiteral("✎  ویرایش"), QStringLiteral("editButton"), QStringLiteral("edit"));
-    follow->setEnabled(!done);
-    done_button->setEnabled(!done);
-    _actions->hide();
-    layout->addWidget(_actions);
-}
-
-QPushButton *TodayTaskCard::add_action(QGridLayout *grid, int row, int column, const QString &text,
-                                       const QString &name, const QString &action)
-{
-    QPushButton *button = make_button(text, name);
-    connect(button, &QPushButton::clicked, this, [this, action] { emit action_requested(_task_id, action, _task_title); });
-    grid->addWidget(button, row, column);
-    return button;
-}
-
-void TodayTaskCard::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        _expanded = !_expanded;
-        _actions->setVisible(_expanded);
-    }
-    // Left unaccepted, the press travels on to the window, where it starts a drag.
-    QFrame::mousePressEvent(event);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TodayDesktopWidget::TodayDesktopWidget(QWidget *parent) : QWidget(parent), current_date(app_clock::today())
+TodayDesktopWidget::TodayDesktopWidget(QWidget *parent)
+    : QWidget(parent), current_date(app_clock::today()), _actions(this, [this](int task_id) { show_change(task_id); })
 {
     set_up_window();
     auto *shell_layout = new QVBoxLayout(shell);
@@ -419,24 +252,12 @@ TodayDesktopWidget::TodayDesktopWidget(QWidget *parent) : QWidget(parent), curre
     refresh_timer->setInterval(shape.refresh_ms);
     connect(refresh_timer, &QTimer::timeout, this, &TodayDesktopWidget::load_tasks);
     refresh_timer->start();
-    // A write in any window shows here at once; the timer is for the date.
-    connect(&ChangeNotice::instance(), &ChangeNotice::tasks_changed, this, &TodayDesktopWidget::load_tasks);
-
-    load_tasks();
+    // A write in any window shows here at once (CardActions); the timer is for the date and for
+    // what other programs write. The agenda is read first when the widget is first shown.
+    update_date_label();
 }
 
-TodayDesktopWidget::~TodayDesktopWidget()
-{
-    // The windows opened here have no Qt parent; the widget is their owner.
-    const auto release = [](QObject *window) { delete window; };
-    for (const QPointer<FollowUpForm> &form : followup_windows)
-        release(form);
-    for (const QPointer<EditTask> &form : edit_windows)
-        release(form);
-    for (const QPointer<TaskDetail> &window : detail_windows)
-        release(window);
-    release(task_form);
-}
+TodayDesktopWidget::~TodayDesktopWidget() = default;
 
 void TodayDesktopWidget::set_up_window()
 {
@@ -515,20 +336,12 @@ void TodayDesktopWidget::build_navigation(QVBoxLayout *shell_layout)
 
 void TodayDesktopWidget::build_list(QVBoxLayout *shell_layout)
 {
-    scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("taskScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setFrameShape(QFrame::NoFrame);
-    task_content = new QWidget;
-    task_content->setObjectName(QStringLiteral("taskContent"));
-    tasks_layout = new QVBoxLayout(task_content);
-    tasks_layout->setContentsMargins(0, 0, 0, 0);
-    tasks_layout->setSpacing(card_shape.list_spacing);
-    scroll->setWidget(task_content);
-    scroll->viewport()->setAutoFillBackground(false);
-    shell_layout->addWidget(scroll, 1);
+    agenda_list = new AgendaList(shell);
+    // Queued: the action may open a modal box, in whose event loop the minute's refresh can
+    // change the list; the click is over by then.
+    connect(agenda_list, &AgendaList::action_requested, this, &TodayDesktopWidget::handle_action,
+            Qt::QueuedConnection);
+    shell_layout->addWidget(agenda_list, 1);
 }
 
 void TodayDesktopWidget::build_footer(QVBoxLayout *shell_layout)
@@ -660,7 +473,7 @@ void TodayDesktopWidget::go_today()
 void TodayDesktopWidget::toggle_collapsed()
 {
     _collapsed = !_collapsed;
-    scroll->setVisible(!_collapsed);
+    agenda_list->setVisible(!_collapsed);
     footer_widget->setVisible(!_collapsed);
     if (_collapsed) {
         collapse_btn->setText(QStringLiteral("+"));
@@ -732,8 +545,8 @@ void TodayDesktopWidget::keyPressEvent(QKeyEvent *event)
 {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        if (TodayTaskCard *card = focused_card()) {
-            open_detail(card->task_id());
+        if (const int task_id = agenda_list->focused_task()) {
+            open_detail(task_id);
             event->accept();
             return;
         }
@@ -749,87 +562,16 @@ void TodayDesktopWidget::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-TodayTaskCard *TodayDesktopWidget::focused_card() const
+void TodayDesktopWidget::showEvent(QShowEvent *event)
 {
-    for (QWidget *widget = focusWidget(); widget && widget != this; widget = widget->parentWidget()) {
-        if (auto *card = qobject_cast<TodayTaskCard *>(widget))
-            return card;
-    }
-    return nullptr;
+    // Shown without the corner placement (which reads it first): the agenda is read now, once.
+    if (!_today_at_last_load)
+        load_tasks();
+    QWidget::showEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The agenda
-
-QList<TodayDesktopWidget::AgendaRow> TodayDesktopWidget::get_today_tasks(const QString &day)
-{
-    using namespace day_rules;
-    // A NULL status counts as not done here, unlike in the day view.
-    QList<Condition> conditions = {due_on(day, NullStatus::not_done), done_on(day)};
-    if (day == app_clock::today_string())
-        conditions.insert(1, overdue(day, NullStatus::not_done));
-    QStringList sql;
-    QVariantList params;
-    for (const Condition &condition : conditions) {
-        sql << condition.sql;
-        params << condition.params;
-    }
-
-    QList<AgendaRow> rows;
-    Connection db;
-    QSqlQuery query = db.exec(QStringLiteral("SELECT id, title, task_type, sender, next_follow_date, status, "
-                                             "done_date, event_date, event_time FROM tasks WHERE ")
-                                  + sql.join(QStringLiteral(" OR ")),
-                              params);
-    const QSqlRecord record = query.record();
-    const int id = record.indexOf(QStringLiteral("id"));
-    const int title = record.indexOf(QStringLiteral("title"));
-    const int task_type = record.indexOf(QStringLiteral("task_type"));
-    const int sender = record.indexOf(QStringLiteral("sender"));
-    const int next_follow_date = record.indexOf(QStringLiteral("next_follow_date"));
-    const int status = record.indexOf(QStringLiteral("status"));
-    const int done_date = record.indexOf(QStringLiteral("done_date"));
-    const int event_date = record.indexOf(QStringLiteral("event_date"));
-    const int event_time = record.indexOf(QStringLiteral("event_time"));
-    while (next_row(query)) {
-        rows.append({.id = query.value(id).toInt(),
-                     .title = text_of(query.value(title)),
-                     .task_type = query.value(task_type),
-                     .sender = query.value(sender),
-                     .next_follow_date = query.value(next_follow_date),
-                     .status = query.value(status),
-                     .done_date = query.value(done_date),
-                     .event_date = query.value(event_date),
-                     .event_time = query.value(event_time)});
-    }
-
-    // Open tasks first; then meetings and webinars by the minute they start, read as the
-    // reminders read it (so 9:30 comes before 14:30), every other task and every event without
-    // a readable time after them; newest first among equals.
-    struct Key {
-        int done;
-        int minutes;
-        int newest;
-        auto operator<=>(const Key &) const = default;
-    };
-    const auto key_of = [](const AgendaRow &row) {
-        std::optional<int> minutes;
-        if (is_event_type(text_of(row.task_type)))
-            minutes = event_minutes(row.event_time);
-        return Key{is_done(row.status) ? 1 : 0, minutes.value_or(INT_MAX), -row.id};
-    };
-    // Each row's key is read once, not at every comparison of the sort.
-    std::vector<std::pair<Key, qsizetype>> order;
-    order.reserve(size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        order.emplace_back(key_of(rows[i]), i);
-    std::sort(order.begin(), order.end());
-    QList<AgendaRow> sorted;
-    sorted.reserve(rows.size());
-    for (const auto &[key, index] : order)
-        sorted.append(std::move(rows[index]));
-    return sorted;
-}
 
 bool TodayDesktopWidget::follow_the_clock()
 {
@@ -843,82 +585,49 @@ bool TodayDesktopWidget::follow_the_clock()
     return moved;
 }
 
-void TodayDesktopWidget::clear_tasks()
-{
-    while (QLayoutItem *item = tasks_layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
-void TodayDesktopWidget::show_message(const QString &title, const QString &subtitle)
-{
-    tasks_layout->addStretch();
-    QLabel *title_label = make_label(title, QStringLiteral("emptyTitle"));
-    title_label->setWordWrap(true);
-    title_label->setAlignment(Qt::AlignCenter);
-    tasks_layout->addWidget(title_label);
-    if (!subtitle.isEmpty()) {
-        QLabel *subtitle_label = make_label(subtitle, QStringLiteral("emptySubtitle"));
-        subtitle_label->setAlignment(Qt::AlignCenter);
-        tasks_layout->addWidget(subtitle_label);
-    }
-    tasks_layout->addStretch();
-}
-
 void TodayDesktopWidget::load_tasks()
 {
     follow_the_clock();
     update_date_label();
-    clear_tasks();
+    // A list that could not be read shows why in its place; the counter keeps its last value.
+    if (agenda_list->show_day(current_date.to_string(), app_clock::today_string()))
+        update_counter();
+}
 
-    const QString day = current_date.to_string();
-    const QString today = app_clock::today_string();
-    const bool on_today = day == today;
-    QList<AgendaRow> rows;
+void TodayDesktopWidget::show_change(int task_id)
+{
+    // Nothing is shown before the first load.
+    if (!_today_at_last_load)
+        return;
+    if (task_id == ChangeNotice::several_tasks || follow_the_clock()) {
+        load_tasks();
+        return;
+    }
+    const std::optional<TaskListModel::CardChange> change = agenda_list->refresh_task(task_id);
+    if (!change)
+        return;
+    // The counter follows the one card when where it stood is known.
+    if (change->known && _counts)
+        show_counts(day_counts_after(*_counts, change->before, change->after));
+    else
+        update_counter();
+}
+
+void TodayDesktopWidget::update_counter()
+{
     try {
-        rows = get_today_tasks(day);
-    } catch (const DbError &error) {
-        show_message(QStringLiteral("خطا در خواندن کارها:\n") + error.text());
-        return;
-    } catch (const std::exception &error) {
-        show_message(QStringLiteral("خطا در خواندن کارها:\n") + QString::fromLocal8Bit(error.what()));
-        return;
+        show_counts(day_counts(current_date.to_string(), app_clock::today_string()));
+    } catch (const std::exception &) {
+        // The counter keeps its last value, and is counted afresh next time.
+        _counts.reset();
     }
+}
 
-    const auto open_count = std::count_if(rows.cbegin(), rows.cend(), [](const AgendaRow &row) { return !is_done(row.status); });
-    counter->setText(QStringLiteral("%1 کار").arg(open_count));
-
-    if (rows.isEmpty()) {
-        show_message(QStringLiteral("برای امروز کاری ثبت نشده"), QStringLiteral("کارهای امروز اینجا نمایش داده می‌شوند."));
-        return;
-    }
-
-    for (const AgendaRow &row : rows) {
-        const QString type = text_of(row.task_type);
-        const QString status = text_of(row.status);
-        QString time_text = on_today ? QStringLiteral("امروز") : day;
-        bool overdue = false;
-        if (is_event_type(type)) {
-            const QString event_time = text_of(row.event_time);
-            if (!event_time.isEmpty())
-                time_text = event_time;
-        } else {
-            const QString follow = text_of(row.next_follow_date);
-            overdue = on_today && status != task_status::done && !follow.isEmpty() && follow < today;
-            if (overdue)
-                time_text = QStringLiteral("عقب‌افتاده");
-        }
-        auto *card = new TodayTaskCard(row.id, row.title, type, text_of(row.sender), time_text, status, overdue);
-        // Queued: the action may open a modal box, in whose event loop the minute's refresh can
-        // delete this card; the button's click is over by then.
-        connect(card, &TodayTaskCard::action_requested, this, &TodayDesktopWidget::handle_action, Qt::QueuedConnection);
-        tasks_layout->addWidget(card);
-    }
-    tasks_layout->addStretch();
+void TodayDesktopWidget::show_counts(const DayCounts &counts)
+{
+    // The tasks not done: those due on the day and the overdue ones.
+    _counts = counts;
+    counter->setText(QStringLiteral("%1 کار").arg(counts.overdue + counts.due));
 }
 
 void TodayDesktopWidget::handle_action(int task_id, const QString &action, const QString &title)
@@ -938,64 +647,20 @@ void TodayDesktopWidget::mark_done(int task_id, const QString &title)
     if (!confirm_done(this, title))
         return;
     // The card may be a minute old: the task may have been done or deleted elsewhere meanwhile.
-    // Only a task that is there and not yet done is written; a missing one is reported. A write
-    // reloads the agenda through the change notice; a stale card is caught up here.
-    const std::optional<WriteResult> result = run_task_write(this, [task_id] { return mark_task_done(task_id); });
-    if (result && *result != WriteResult::written)
-        load_tasks();
+    // Only a task that is there and not yet done is written; a missing one is reported.
+    _actions.mark_task_done(task_id);
 }
 
-void TodayDesktopWidget::open_followup(int task_id)
-{
-    followup_windows.removeAll(nullptr);
-    auto *form = new FollowUpForm(task_id);
-    // Released once closed; while it is shown the list holds it.
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    followup_windows.append(form);
-    form->show();
-    form->raise();
-    form->activateWindow();
-}
+void TodayDesktopWidget::open_followup(int task_id) { _actions.open_followup(task_id); }
 
-void TodayDesktopWidget::open_detail(int task_id)
-{
-    detail_windows.removeAll(nullptr);
-    // It deletes itself when closed, and the guarded list forgets it.
-    auto *detail = new TaskDetail(task_id, this);
-    detail_windows.append(detail);
-    detail->show();
-    detail->raise();
-    detail->activateWindow();
-}
+void TodayDesktopWidget::open_detail(int task_id) { _actions.open_detail(task_id); }
 
-void TodayDesktopWidget::open_edit(int task_id)
-{
-    edit_windows.removeAll(nullptr);
-    auto *form = new EditTask(task_id, this);
-    // Destroyed when it closes, saved or not; the guarded list forgets it.
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    edit_windows.append(form);
-    form->show();
-    form->raise();
-    form->activateWindow();
-}
+void TodayDesktopWidget::open_edit(int task_id) { _actions.open_edit(task_id); }
 
 void TodayDesktopWidget::open_new_task()
 {
     // A day that changed since the last load is taken first, so the form starts at the new today.
     if (follow_the_clock())
         load_tasks();
-    // Only the newest form is kept. An older one that was closed (closing only hides a form) is
-    // dropped now; one still on screen may hold the user's typing, so it stays until it is
-    // closed and then goes away by itself.
-    if (task_form) {
-        if (task_form->isVisible())
-            task_form->setAttribute(Qt::WA_DeleteOnClose);
-        else
-            task_form->deleteLater();
-    }
-    task_form = new TaskForm(current_date.to_string());
-    task_form->show();
-    task_form->raise();
-    task_form->activateWindow();
+    _actions.open_new_task(current_date.to_string());
 }

@@ -19,8 +19,8 @@
 
 // Every open window that shows tasks follows a committed write at once, whichever window or
 // store function made it: the main page's counters, the day view, the all-tasks view, the
-// desktop widget and the detail window of the task that changed. A detail window of another
-// task is left alone.
+// desktop widget and the detail window of the task that changed. A write to one task reads that
+// task again and no other; a detail window of another task is left alone.
 
 namespace {
 
@@ -61,14 +61,7 @@ QString list_text(QWidget *window, const char *list_name)
 }
 
 // What the desktop widget lists: the accessible text of each card.
-QString widget_text(TodayDesktopWidget &widget)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QStringList rows;
-    for (QWidget *card : widget.findChildren<QWidget *>(QStringLiteral("todayTaskCard")))
-        rows << card->findChild<QLabel *>(QStringLiteral("cardTitle"))->text();
-    return rows.join(QLatin1Char('\n'));
-}
+QString widget_text(TodayDesktopWidget &widget) { return list_text(&widget, "taskScroll"); }
 
 // The main page's count of all tasks, found as the style sheet finds it.
 QString total_shown(const MainPage &page)
@@ -118,6 +111,7 @@ void TestChangeNotice::every_window_follows_a_write()
     auto *day_view = new TaskList;
     auto *all_tasks = new AllTasks;
     TodayDesktopWidget widget;
+    widget.load_tasks();
     auto *detail_a = new TaskDetail(a);
     auto *detail_b = new TaskDetail(b);
     const QPointer<QWidget> guards[] = {day_view, all_tasks, detail_a, detail_b};
@@ -145,12 +139,18 @@ void TestChangeNotice::every_window_follows_a_write()
     else
         save_order({{b, 0}, {a, 0}});
 
+    // The day view, the all-tasks view and the widget show the task written as it now is, and
+    // read no other again; a reorder, which writes several, reads every card again.
     const bool a_listed = write != QLatin1String("delete");
-    // The day view, the all-tasks view and the widget read again: every title is fresh.
+    const bool a_read = write != QLatin1String("new");
+    const bool all_read = write == QLatin1String("reorder");
     for (const QString &shown : {list_text(day_view, "calendarTaskList"), list_text(all_tasks, "allTasksList"),
                                  widget_text(widget)}) {
-        QVERIFY2(shown.contains(QStringLiteral("beta-fresh")), qPrintable(shown));
-        QCOMPARE(shown.contains(QStringLiteral("alpha-fresh")), a_listed);
+        QCOMPARE(shown.contains(QStringLiteral("alpha-fresh")), a_listed && a_read);
+        QCOMPARE(shown.contains(QStringLiteral("alpha")), a_listed);
+        QCOMPARE(shown.contains(QStringLiteral("beta-fresh")), all_read);
+        QVERIFY2(shown.contains(QStringLiteral("beta")), qPrintable(shown));
+        QCOMPARE(shown.contains(QStringLiteral("gamma")), write == QLatin1String("new"));
     }
     // The detail window of the task that changed reads it again (a deleted task's window keeps
     // what it showed); the other's does not.

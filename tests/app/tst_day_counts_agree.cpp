@@ -7,6 +7,7 @@
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/day_counts.h"
+#include "store/day_lists.h"
 #include "store/jalali.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
@@ -67,12 +68,12 @@ struct Listed {
 Listed listed_on(const QString &day)
 {
     Listed listed;
-    for (const QSqlRecord &row : TaskList::query_rows(day, app_clock::today_string())) {
-        if (row.value("status").toString() == task_status::done)
+    for (const TaskRow &row : day_view_list(day, app_clock::today_string())->next(1 << 20)) {
+        if (row.status == task_status::done)
             continue;
-        const QString type = row.value("task_type").toString();
+        const QString &type = row.task_type;
         const bool event = is_event_type(type);
-        const bool due_that_day = (event ? row.value("event_date") : row.value("next_follow_date")).toString() == day;
+        const bool due_that_day = (event ? row.event_date : row.next_follow_date) == day;
         if (!due_that_day)
             ++listed.overdue;   // only today's list holds others
         else if (type == task_type::meeting)

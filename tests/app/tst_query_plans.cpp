@@ -4,14 +4,13 @@
 #include "dashboard/ui_main.h"
 #include "store/clock.h"
 #include "store/connection.h"
+#include "store/day_lists.h"
 #include "store/day_rules.h"
+#include "store/task_lists.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
 #include "tray/notifications.h"
-#include "views/all_tasks.h"
 #include "views/task_detail.h"
-#include "views/task_list.h"
-#include "widget/today_widget.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -38,10 +37,20 @@ struct PlanCase {
     std::function<void()> run;
 };
 
+// A list as a window reads it: its first page, the rest after it, and one task found in it again.
+void read_list(std::unique_ptr<TaskListReader> list)
+{
+    const QList<TaskRow> first = list->next(2);
+    list->rest();
+    if (!first.isEmpty())
+        list->find(first.first().id);
+}
+
 const QList<PlanCase> &plan_cases()
 {
     // The all-tasks search looks inside titles, people and descriptions, and its unfiltered list
-    // shows every row: no index serves either, so they are not here.
+    // shows every row, newest first, a page at a time: the table's own order serves it, and no
+    // index serves the search, so they are not here.
     static const QList<PlanCase> cases = {
         {"main page: the four counters", [] { MainPage page; }},
         {"tray: the day's meetings, webinars and follow-up hours",
@@ -51,12 +60,16 @@ const QList<PlanCase> &plan_cases()
              tray.check_digest();
          }},
         {"calendar: the busy days of the month shown", [] { JalaliCalendar calendar; }},
-        {"day view: today", [] { TaskList::query_rows(app_clock::today_string(), app_clock::today_string()); }},
-        {"day view: another day", [] { TaskList::query_rows(QStringLiteral("1405/01/01"), app_clock::today_string()); }},
-        {"all tasks: the status filter", [] { AllTasks::query_rows(QString(), task_status::waiting); }},
-        {"desktop widget: today's agenda", [] { TodayDesktopWidget::get_today_tasks(app_clock::today_string()); }},
+        {"day view: today", [] { read_list(day_view_list(app_clock::today_string(), app_clock::today_string())); }},
+        {"day view: another day",
+         [] { read_list(day_view_list(QStringLiteral("1405/01/01"), app_clock::today_string())); }},
+        {"day view: today's counters", [] { day_counts(app_clock::today_string(), app_clock::today_string()); }},
+        {"all tasks: the status filter", [] { read_list(all_tasks_list({.status = task_status::waiting})); }},
+        {"all tasks: the open filter", [] { read_list(all_tasks_list({.status = task_status::open})); }},
+        {"desktop widget: today's agenda",
+         [] { read_list(agenda_list(app_clock::today_string(), app_clock::today_string())); }},
         {"desktop widget: another day's agenda",
-         [] { TodayDesktopWidget::get_today_tasks(QStringLiteral("1405/01/01")); }},
+         [] { read_list(agenda_list(QStringLiteral("1405/01/01"), app_clock::today_string())); }},
         {"detail window: a task and its follow-ups", [] { TaskDetail detail(1); }},
         {"due on a day", [] { select_ids(day_rules::due_on(app_clock::today_string())); }},
         {"due on a day, a NULL status as not done",
@@ -65,14 +78,16 @@ const QList<PlanCase> &plan_cases()
         {"overdue, a NULL status as not done",
          [] { select_ids(day_rules::overdue(app_clock::today_string(), day_rules::NullStatus::not_done)); }},
         {"done on a day", [] { select_ids(day_rules::done_on(app_clock::today_string())); }},
-        // A list of a day is the rules ORed together.
-        {"due, overdue or done, ORed", [] {
+        // A day's own tasks are the rules ORed together; its overdue ones are read by status.
+        {"due or done, ORed", [] {
              const QString today = app_clock::today_string();
              const day_rules::Condition due = day_rules::due_on(today, day_rules::NullStatus::not_done);
-             const day_rules::Condition late = day_rules::overdue(today, day_rules::NullStatus::not_done);
              const day_rules::Condition done = day_rules::done_on(today);
-             select_ids({due.sql + QStringLiteral(" OR ") + late.sql + QStringLiteral(" OR ") + done.sql,
-                         due.params + late.params + done.params});
+             select_ids({due.sql + QStringLiteral(" OR ") + done.sql, due.params + done.params});
+         }},
+        {"overdue, each part by status", [] {
+             for (const day_rules::Condition &part : day_rules::overdue_parts(app_clock::today_string()))
+                 select_ids(part);
          }},
     };
     return cases;

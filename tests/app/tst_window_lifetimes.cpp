@@ -14,7 +14,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPointer>
 
 // A window opened from another outlives it, or goes with it, in whatever order the user closes
@@ -83,8 +83,8 @@ std::pair<QWidget *, QWidget *> open_from(const QString &opener, const QString &
         else if (form == QLatin1String("new task"))
             QMetaObject::invokeMethod(view, "open_new_task");
         else {
-            auto *list = view->findChild<QListWidget *>();
-            QMetaObject::invokeMethod(view, "open_detail", Q_ARG(QListWidgetItem *, list->item(0)));
+            auto *list = view->findChild<QListView *>();
+            QMetaObject::invokeMethod(view, "open_detail", Q_ARG(QModelIndex, list->model()->index(0, 0)));
         }
     } else {
         auto *detail = new TaskDetail(id);

@@ -3,6 +3,7 @@
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/database.h"
+#include "store/task_lists.h"
 #include "store/vocabulary.h"
 #include "support/modal.h"
 #include "support/test_env.h"
@@ -244,9 +245,9 @@ void TestTasksWorkbook::lists_exactly_the_views_tasks()
     QCOMPARE(tasks_workbook::write(file, choice).kind, Kind::written);
     QStringList listed;
     QVariantList ids;
-    for (const QSqlRecord &row : AllTasks::query_rows(search, filter)) {
-        listed << row.value("title").toString();
-        ids << row.value("id");
+    for (const TaskRow &row : all_tasks_list(choice)->next(1 << 20)) {
+        listed << row.title;
+        ids << row.id;
     }
     QCOMPARE(titles_of(read_sheet(file, 1).rows.mid(1)), listed);
 

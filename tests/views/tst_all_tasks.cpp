@@ -17,10 +17,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -60,17 +61,12 @@ QVariant scalar(const QString &sql, const QVariantList &params = {})
     return db.scalar(sql, params);
 }
 
-QListWidget *list_of(AllTasks &view) { return view.findChild<QListWidget *>(QStringLiteral("allTasksList")); }
+QListView *list_of(AllTasks &view) { return view.findChild<QListView *>(QStringLiteral("allTasksList")); }
 
 // A task row by its title, the placeholder by its text.
-QStringList titles_of(AllTasks &view)
-{
-    QStringList titles;
-    QListWidget *list = list_of(view);
-    for (int row = 0; row < list->count(); ++row)
-        titles << views_fixture::title_of(list->item(row));
-    return titles;
-}
+QStringList titles_of(AllTasks &view) { return views_fixture::titles_of(list_of(view)); }
+
+QModelIndex row_of(AllTasks &view, int row) { return list_of(view)->model()->index(row, 0); }
 
 QPushButton *button(AllTasks &view, const QString &text)
 {
@@ -114,6 +110,8 @@ private slots:
     void delete_answers_data();
     void delete_answers();
     void done_keeps_an_earlier_done_day();
+    void failed_reads_keep_the_cards_data();
+    void failed_reads_keep_the_cards();
     void failed_writes_warn_and_change_nothing_data();
     void failed_writes_warn_and_change_nothing();
     void keyboard_data();
@@ -180,15 +178,14 @@ void TestAllTasks::search_and_filter()
     QCOMPARE(field->text(), search);
     QCOMPARE(titles_of(view), titles);
 
-    QListWidget *list = list_of(view);
     if (titles == QStringList{placeholder}) {
-        QCOMPARE(list->item(0)->flags(), Qt::NoItemFlags);
+        QCOMPARE(row_of(view, 0).flags(), Qt::NoItemFlags);
         return;
     }
-    for (int row = 0; row < list->count(); ++row) {
+    for (const QModelIndex &row : views_fixture::rows_of(list_of(view))) {
         if (filter == task_status::done)
-            QCOMPARE(list->item(row)->data(card_role::card_state).toString(), card_state::done);
-        QCOMPARE(list->item(row)->data(Qt::AccessibleTextRole).toString(), list->item(row)->text());
+            QCOMPARE(row.data(card_role::card_state).toString(), card_state::done);
+        QCOMPARE(row.data(Qt::AccessibleTextRole).toString(), row.data().toString());
     }
 }
 
@@ -228,10 +225,10 @@ void TestAllTasks::card_texts()
 
     const int id = insert({row});
     AllTasks view;
-    const QListWidgetItem *item = list_of(view)->item(0);
-    QCOMPARE(item->text(), text);
-    QCOMPARE(item->data(card_role::card_state).toString(), state);
-    QCOMPARE(item->data(card_role::task_id).toInt(), id);
+    const QModelIndex item = row_of(view, 0);
+    QCOMPARE(item.data().toString(), text);
+    QCOMPARE(item.data(card_role::card_state).toString(), state);
+    QCOMPARE(item.data(card_role::task_id).toInt(), id);
 }
 
 void TestAllTasks::acts_only_on_the_selected_row_data()
@@ -253,16 +250,16 @@ void TestAllTasks::acts_only_on_the_selected_row()
     insert({{.title = QStringLiteral("a")}, {.title = QStringLiteral("b")}});
     AllTasks view;
     view.show();
-    QListWidget *list = list_of(view);
+    QListView *list = list_of(view);
     if (how == QLatin1String("tab")) {
         list->setFocus(Qt::TabFocusReason);
-        list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        views_fixture::set_current_row(list, 0, QItemSelectionModel::NoUpdate);
     } else if (how == QLatin1String("deselect")) {
-        list->setCurrentRow(0);
-        list->setCurrentRow(0, QItemSelectionModel::Deselect);
+        views_fixture::set_current_row(list, 0);
+        views_fixture::set_current_row(list, 0, QItemSelectionModel::Deselect);
     }
-    QVERIFY(how == QLatin1String("none") || list->currentRow() == 0);
-    QVERIFY(list->selectedItems().isEmpty());
+    QVERIFY(how == QLatin1String("none") || list->currentIndex().row() == 0);
+    QVERIFY(list->selectionModel()->selectedRows().isEmpty());
 
     ModalAnswerer boxes;
     boxes.press(QStringLiteral("باشه"));
@@ -309,7 +306,7 @@ void TestAllTasks::delete_answers()
     }
     AllTasks view;
     view.show();
-    list_of(view)->setCurrentRow(0);
+    views_fixture::set_current_row(list_of(view), 0);
 
     ModalAnswerer boxes;
     boxes.act([&](QWidget *modal) {
@@ -356,13 +353,52 @@ void TestAllTasks::done_keeps_an_earlier_done_day()
     boxes.reject();
     // The open task first, then the one already done.
     for (int row : {0, 1}) {
-        list_of(view)->setCurrentRow(row);
+        views_fixture::set_current_row(list_of(view), row);
         button(view, QStringLiteral("✓  انجام شد"))->click();
     }
     QVERIFY(boxes.seen().empty());
     QCOMPARE(scalar(QStringLiteral("SELECT done_date FROM tasks WHERE title = 'open'")).toString(), today);
     QCOMPARE(scalar(QStringLiteral("SELECT done_date FROM tasks WHERE title = 'finished'")).toString(), yesterday);
-    QVERIFY(list_of(view)->selectedItems().isEmpty());
+    // The cards follow the writes, and the task picked last stays picked.
+    QCOMPARE(views_fixture::title_of(list_of(view)->selectionModel()->selectedRows().value(0)), QStringLiteral("finished"));
+}
+
+void TestAllTasks::failed_reads_keep_the_cards_data()
+{
+    QTest::addColumn<bool>("next_page");
+    QTest::newRow("a keystroke reads the list again") << false;
+    QTest::newRow("the view scrolls to the next page") << true;
+}
+
+void TestAllTasks::failed_reads_keep_the_cards()
+{
+    QFETCH(bool, next_page);
+    QList<Row> rows;
+    for (int n = 0; n < 230; ++n)
+        rows.append({.title = QStringLiteral("t%1").arg(n)});
+    insert(rows);
+    AllTasks view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QStringList shown = titles_of(view);
+    {
+        Connection db;
+        db.exec(QStringLiteral("DROP TABLE tasks"));
+        db.commit();
+    }
+    ModalAnswerer boxes;
+    boxes.press(QStringLiteral("باشه"));
+    if (next_page) {
+        QScrollBar *bar = list_of(view)->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(!boxes.seen().empty());
+    } else {
+        QTest::keyClick(view.findChild<QLineEdit *>(QStringLiteral("taskSearch")), 't');
+    }
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("خواندن کارها از پایگاه داده انجام نشد.")));
+    QCOMPARE(titles_of(view), shown);
 }
 
 void TestAllTasks::failed_writes_warn_and_change_nothing_data()
@@ -391,7 +427,7 @@ void TestAllTasks::failed_writes_warn_and_change_nothing()
         db.commit();
     }
     AllTasks view;
-    list_of(view)->setCurrentRow(0);
+    views_fixture::set_current_row(list_of(view), 0);
     // Byte 18 of an SQLite file is its write version; above 2 the engine opens it read-only.
     {
         QFile file(DB_FILE());
@@ -446,7 +482,7 @@ void TestAllTasks::keyboard()
     insert({{.title = QStringLiteral("t")}});
     QPointer<AllTasks> view = new AllTasks;
     QVERIFY(views_fixture::show_active(view));
-    QListWidget *list = list_of(*view);
+    QListView *list = list_of(*view);
     views_fixture::focus_first_row(list, row_selected);
     insert({{.title = QStringLiteral("added meanwhile")}});
 

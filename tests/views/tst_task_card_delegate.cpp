@@ -106,6 +106,8 @@ private slots:
     void mouse_sequences();
     void heights_data();
     void heights();
+    void heights_follow_the_text_as_laid_out_data();
+    void heights_follow_the_text_as_laid_out();
     void wrapped_text_is_never_cut_off_data();
     void wrapped_text_is_never_cut_off();
     void long_description_keeps_the_buttons_in_view();
@@ -215,6 +217,65 @@ void TestTaskCardDelegate::heights()
     option.font = cards.list->font();
     // Short lines fit in one line each at any font, so the heights are the list's own numbers.
     QCOMPARE(cards.delegate->sizeHint(option, cards.list->model()->index(0, 0)).height(), height);
+}
+
+void TestTaskCardDelegate::heights_follow_the_text_as_laid_out_data()
+{
+    QTest::addColumn<bool>("day_view");
+    QTest::addColumn<int>("list_width");
+    QTest::addColumn<QString>("text");
+
+    QString long_title = QStringLiteral("📌  ");
+    for (int word = 0; word < 45; ++word)
+        long_title += QStringLiteral("عنوان بلند ");
+    const QString card = QStringLiteral("📌  پاسخ به نامه اداره کل\nنوع: نامه     |     شخص مرتبط: Microsoft\n"
+                                        "مهلت نهایی: 1405/10/02     |     پیگیری: 1405/09/29\nوضعیت: باز");
+    QString many_lines;
+    for (int line = 0; line < 14; ++line)
+        many_lines += QStringLiteral("👥  خط %1 ◷ ✓ ●\n").arg(line);
+    for (const bool day_view : {true, false}) {
+        for (const int width : {700, 1300}) {
+            const char *look = day_view ? "day" : "all tasks";
+            QTest::addRow("%s, %d, a card", look, width) << day_view << width << card;
+            QTest::addRow("%s, %d, a long title", look, width) << day_view << width << long_title + QStringLiteral("\nوضعیت: باز");
+            QTest::addRow("%s, %d, many lines", look, width) << day_view << width << many_lines + QStringLiteral("پایان");
+            QTest::addRow("%s, %d, the same line twice", look, width) << day_view << width << card + QLatin1Char('\n') + card;
+        }
+    }
+}
+
+void TestTaskCardDelegate::heights_follow_the_text_as_laid_out()
+{
+    // A card is as high as its rule for its lines, or as its text wrapped at the text's width
+    // needs, whichever is more: the text as the font metrics lay it out, measured line by line.
+    QFETCH(bool, day_view);
+    QFETCH(int, list_width);
+    QFETCH(QString, text);
+    const int face = QFontDatabase::addApplicationFont(test_env::source_dir() +
+                                                       QStringLiteral("/assets/fonts/Vazirmatn-Regular.ttf"));
+    QVERIFY(face >= 0);
+    const CardLook &look = day_view ? day_view_look : all_tasks_look;
+    CardList cards(look, RowKind::open, text, QSize(list_width, 900));
+    QFont font = QApplication::font();
+    font.setFamily(QFontDatabase::applicationFontFamilies(face).value(0));
+    cards.list->setFont(font);
+    cards.list->doItemsLayout();
+
+    QStyleOptionViewItem option;
+    option.initFrom(cards.list.get());
+    option.font = cards.list->font();
+    QFont card_font = option.font;
+    card_font.setPointSize(10);
+    const int text_width = cards.list->viewport()->width() - look.card_inset.left() - look.card_inset.right()
+                           - look.text_inset_with_buttons.left() - look.text_inset_with_buttons.right();
+    const int by_text = QFontMetrics(card_font)
+                            .boundingRect(QRect(0, 0, text_width, 1 << 20), Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, text)
+                            .height()
+                        + look.card_inset.top() + look.card_inset.bottom() + look.text_inset_with_buttons.top()
+                        + look.text_inset_with_buttons.bottom();
+    const CardLook::Height &rule = list_width < look.compact_below ? look.buttons_compact : look.buttons_wide;
+    const int by_lines = std::max(rule.minimum, rule.per_line * int(text.count(QLatin1Char('\n')) + 1) + rule.base);
+    QCOMPARE(cards.delegate->sizeHint(option, cards.list->model()->index(0, 0)).height(), std::max(by_lines, by_text));
 }
 
 void TestTaskCardDelegate::wrapped_text_is_never_cut_off_data()

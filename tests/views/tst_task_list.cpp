@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <memory>
 
@@ -96,23 +97,11 @@ const QList<Row> day_fixture = {
     {.title = QStringLiteral("null type"), .type = QVariant(), .follow = today},
 };
 
-QList<QListWidgetItem *> rows_of(TaskList &view)
-{
-    auto *list = view.findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
-    QList<QListWidgetItem *> items;
-    for (int row = 0; row < list->count(); ++row)
-        items << list->item(row);
-    return items;
-}
+CustomListWidget *list_of(TaskList &view) { return view.findChild<CustomListWidget *>(QStringLiteral("calendarTaskList")); }
 
-QStringList titles_of(TaskList &view)
-{
-    // A task row by its title, the placeholder by its text.
-    QStringList titles;
-    for (QListWidgetItem *item : rows_of(view))
-        titles << views_fixture::title_of(item);
-    return titles;
-}
+QList<QModelIndex> rows_of(TaskList &view) { return views_fixture::rows_of(list_of(view)); }
+
+QStringList titles_of(TaskList &view) { return views_fixture::titles_of(list_of(view)); }
 
 QString counters_of(TaskList &view)
 {
@@ -134,7 +123,10 @@ void make_unwritable(const QString &file)
 }
 
 // What a drop does; a real drag runs its own event loop, which a test cannot drive.
-void drop_on(QListWidget *list, const QPoint &at) { static_cast<CustomListWidget *>(list)->move_current_to(at); }
+void drop_on(CustomListWidget *list, const QPoint &at) { list->move_current_to(at); }
+
+// The rectangle of row `row` in the list's viewport.
+QRect row_rect(CustomListWidget *list, int row) { return list->visualRect(list->model()->index(row, 0)); }
 
 } // namespace
 
@@ -148,6 +140,7 @@ private slots:
     void cleanup();
     void day_query_data();
     void day_query();
+    void reload_keeps_the_selected_task_and_the_place();
     void reordering_data();
     void reordering();
     void reordered_list_keeps_its_order_when_reopened();
@@ -220,13 +213,13 @@ void TestTaskList::day_query()
         view->next_day();
 
     QCOMPARE(counters_of(*view), counters);
-    const QList<QListWidgetItem *> items = rows_of(*view);
+    const QList<QModelIndex> items = rows_of(*view);
     if (cards.isEmpty()) {
         QCOMPARE(items.size(), 1);
-        QCOMPARE(items.at(0)->text(), QStringLiteral("کاری برای این روز وجود ندارد"));
-        QCOMPARE(items.at(0)->flags(), Qt::NoItemFlags);
-        QVERIFY(!items.at(0)->data(card_role::task_id).isValid());
-        QVERIFY(!items.at(0)->data(card_role::card_state).isValid());
+        QCOMPARE(items.at(0).data().toString(), QStringLiteral("کاری برای این روز وجود ندارد"));
+        QCOMPARE(items.at(0).flags(), Qt::NoItemFlags);
+        QVERIFY(!items.at(0).data(card_role::task_id).isValid());
+        QVERIFY(!items.at(0).data(card_role::card_state).isValid());
         return;
     }
     QStringList expected_titles;
@@ -236,17 +229,47 @@ void TestTaskList::day_query()
 
     for (int row = 0; row < cards.size(); ++row) {
         const Card &card = cards.at(row);
-        const QListWidgetItem *item = items.at(row);
-        const QStringList lines = item->text().split(QLatin1Char('\n'));
-        QCOMPARE(item->data(card_role::card_state).toString(), card.state);
-        QCOMPARE(item->data(card_role::task_id).toInt(), column_of(card.title, QStringLiteral("id")).toInt());
+        const QModelIndex item = items.at(row);
+        const QString text = item.data().toString();
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        QCOMPARE(item.data(card_role::card_state).toString(), card.state);
+        QCOMPARE(item.data(card_role::task_id).toInt(), column_of(card.title, QStringLiteral("id")).toInt());
         QCOMPARE(lines.first(), card.marker + QStringLiteral("  ") + card.title);
         QCOMPARE(lines.last(), card.status_line);
         for (const QString &line : card.lines)
             QVERIFY2(lines.contains(line), qPrintable(card.title + QStringLiteral(": ") + line));
-        QCOMPARE(item->data(Qt::AccessibleTextRole).toString(), item->text());
-        QCOMPARE(bool(item->flags() & Qt::ItemIsDragEnabled), card.state != card_state::done);
+        QCOMPARE(item.data(Qt::AccessibleTextRole).toString(), text);
+        QCOMPARE(bool(item.flags() & Qt::ItemIsDragEnabled), card.state != card_state::done);
     }
+}
+
+void TestTaskList::reload_keeps_the_selected_task_and_the_place()
+{
+    // More than a page of cards, read down to the second page and scrolled into it.
+    QList<Row> rows;
+    for (int n = 0; n < 260; ++n)
+        rows.append({.title = QStringLiteral("t%1").arg(n), .type = task_type::call, .follow = today});
+    insert(rows);
+    auto *view = new TaskList;
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    CustomListWidget *list = list_of(*view);
+    QScrollBar *bar = list->verticalScrollBar();
+    // Each time the end is reached, the next page comes.
+    QTRY_VERIFY((bar->setValue(bar->maximum()), list->model()->rowCount() == 260));
+    views_fixture::set_current_row(list, 230);
+    list->scrollTo(list->model()->index(230, 0), QAbstractItemView::PositionAtCenter);
+    const int scrolled = bar->value();
+    QVERIFY(scrolled > 0);
+
+    // Read again, whole, as the refresh button (or a write to several tasks) reads it.
+    for (QPushButton *button : view->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("⟳  بروزرسانی"))
+            button->click();
+    QCOMPARE(list->model()->rowCount(), 260);
+    QCOMPARE(views_fixture::title_of(list->selectionModel()->selectedRows().value(0)), QStringLiteral("t230"));
+    QCOMPARE(list->currentIndex().row(), 230);
+    QCOMPARE(bar->value(), scrolled);
 }
 
 void TestTaskList::reordering_data()
@@ -287,9 +310,9 @@ void TestTaskList::reordering()
     auto *view = new TaskList;
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view));
-    auto *list = view->findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
-    list->setCurrentRow(int(titles_of(*view).indexOf(dragged)));
-    const QRect target = list->visualItemRect(list->item(onto_row));
+    CustomListWidget *list = list_of(*view);
+    views_fixture::set_current_row(list, int(titles_of(*view).indexOf(dragged)));
+    const QRect target = row_rect(list, onto_row);
     drop_on(list, QPoint(target.center().x(), upper_half ? target.top() + 3 : target.bottom() - 3));
 
     QCOMPARE(titles_of(*view), order);
@@ -306,9 +329,9 @@ void TestTaskList::reordered_list_keeps_its_order_when_reopened()
     auto *view = new TaskList;
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view));
-    auto *list = view->findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
-    list->setCurrentRow(1);
-    drop_on(list, list->visualItemRect(list->item(0)).topLeft() + QPoint(40, 3));
+    CustomListWidget *list = list_of(*view);
+    views_fixture::set_current_row(list, 1);
+    drop_on(list, row_rect(list, 0).topLeft() + QPoint(40, 3));
     view->close();
     flush_deletes();
     // A task added to the day later sorts below the reordered ones.
@@ -325,12 +348,12 @@ void TestTaskList::failed_reorder_stores_nothing()
     auto *view = new TaskList;
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view));
-    auto *list = view->findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
+    CustomListWidget *list = list_of(*view);
     make_unwritable(DB_FILE());
-    list->setCurrentRow(1);
+    views_fixture::set_current_row(list, 1);
     ModalAnswerer boxes;
     boxes.reject();
-    drop_on(list, list->visualItemRect(list->item(0)).topLeft() + QPoint(40, 3));
+    drop_on(list, row_rect(list, 0).topLeft() + QPoint(40, 3));
 
     QVERIFY(boxes.all_answered());
     QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("ذخیره در پایگاه داده انجام نشد.")));
@@ -345,18 +368,24 @@ void TestTaskList::done_data()
     QTest::addColumn<QList<Row>>("rows");
     QTest::addColumn<QString>("done_date");   // of the task "t" afterwards
     QTest::addColumn<QStringList>("shown");   // the list after the action
+    QTest::addColumn<QString>("counters");    // after it
 
+    const QList<Row> others{{.title = QStringLiteral("late"), .type = task_type::call, .follow = yesterday},
+                            {.title = QStringLiteral("due"), .type = task_type::letter, .follow = today}};
     QTest::newRow("open task is done today")
-        << QList<Row>{{.title = QStringLiteral("t"), .type = task_type::call, .follow = today}} << today
-        << QStringList{QStringLiteral("t")};
+        << (QList<Row>{{.title = QStringLiteral("t"), .type = task_type::call, .follow = today}} + others) << today
+        << QStringList{QStringLiteral("late"), QStringLiteral("due"), QStringLiteral("t")} << counter_text(1, 1, 1);
+    QTest::newRow("overdue task is done today")
+        << (others + QList<Row>{{.title = QStringLiteral("t"), .type = task_type::call, .follow = yesterday}}) << today
+        << QStringList{QStringLiteral("late"), QStringLiteral("due"), QStringLiteral("t")} << counter_text(1, 1, 1);
     QTest::newRow("null status is done today")
         << QList<Row>{{.title = QStringLiteral("t"), .type = task_type::call, .status = QVariant(), .follow = today}}
-        << today << QStringList{QStringLiteral("t")};
+        << today << QStringList{QStringLiteral("t")} << counter_text(0, 0, 1);
     // The card was painted before another window marked the task done yesterday.
     QTest::newRow("stale card keeps the day it was done")
         << QList<Row>{{.title = QStringLiteral("t"), .type = task_type::call, .status = task_status::done,
                        .follow = today, .done_date = yesterday}}
-        << yesterday << QStringList{QStringLiteral("کاری برای این روز وجود ندارد")};
+        << yesterday << QStringList{QStringLiteral("کاری برای این روز وجود ندارد")} << counter_text(0, 0, 0);
 }
 
 void TestTaskList::done()
@@ -364,12 +393,16 @@ void TestTaskList::done()
     QFETCH(QList<Row>, rows);
     QFETCH(QString, done_date);
     QFETCH(QStringList, shown);
+    QFETCH(QString, counters);
 
-    const int id = insert(rows);
+    insert(rows);
+    const int id = column_of(QStringLiteral("t"), QStringLiteral("id")).toInt();
     TaskList view;
     ModalAnswerer boxes;   // nothing may come
     boxes.reject();
     view.handle_card_action(QStringLiteral("done"), id);
+    // The counters follow the one card, as a count afresh gives them.
+    QCOMPARE(counters_of(view), counters);
     QCOMPARE(column_of(QStringLiteral("t"), QStringLiteral("done_date")).toString(), done_date);
     QCOMPARE(column_of(QStringLiteral("t"), QStringLiteral("status")).toString(), task_status::done);
     QCOMPARE(titles_of(view), shown);
@@ -383,9 +416,9 @@ void TestTaskList::double_click_on_done_marks_one_task()
     auto *view = new TaskList;
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view));
-    auto *list = view->findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
+    CustomListWidget *list = list_of(*view);
     QWidget *viewport = list->viewport();
-    const QRect card = list->visualItemRect(list->item(0)).adjusted(5, 7, -5, -5);
+    const QRect card = row_rect(list, 0).adjusted(5, 7, -5, -5);
     const QPoint done_button(card.left() + 200, card.bottom() - 27);
     const auto send = [&](QEvent::Type type) {
         QMouseEvent event(type, done_button, viewport->mapToGlobal(done_button), Qt::LeftButton,
@@ -483,10 +516,10 @@ void TestTaskList::detail_window_opens_and_reloads_the_view()
     auto *view = new TaskList;
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view));
-    auto *list = view->findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
+    CustomListWidget *list = list_of(*view);
     QWidget *viewport = list->viewport();
     // A double click on the card's text, not on its buttons.
-    const QPoint text = list->visualItemRect(list->item(1)).topRight() + QPoint(-60, 30);
+    const QPoint text = row_rect(list, 1).topRight() + QPoint(-60, 30);
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
                                     QEvent::MouseButtonRelease}) {
         QMouseEvent event(type, text, viewport->mapToGlobal(text), Qt::LeftButton,
@@ -503,7 +536,7 @@ void TestTaskList::detail_window_opens_and_reloads_the_view()
     details.first()->mark_done();
     QVERIFY(boxes.all_answered());
     QCOMPARE(titles_of(*view), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
-    QCOMPARE(rows_of(*view).at(1)->data(card_role::card_state).toString(), card_state::done);
+    QCOMPARE(rows_of(*view).at(1).data(card_role::card_state).toString(), card_state::done);
 
     // Once the view is gone, the detail window's changes reach nothing.
     view->close();
@@ -542,11 +575,10 @@ void TestTaskList::keyboard()
     const int id = insert({{.title = QStringLiteral("t"), .type = task_type::call, .follow = today}});
     QPointer<TaskList> view = new TaskList;
     QVERIFY(views_fixture::show_active(view));
-    auto *list = view->findChild<QListWidget *>(QStringLiteral("calendarTaskList"));
-    views_fixture::focus_first_row(list, row_selected);
+    views_fixture::focus_first_row(list_of(*view), row_selected);
     insert({{.title = QStringLiteral("added meanwhile"), .type = task_type::call, .follow = today}});
 
-    QTest::keyClick(list, key.key(), key.keyboardModifiers());
+    QTest::keyClick(list_of(*view), key.key(), key.keyboardModifiers());
     flush_deletes();
     if (outcome == QLatin1String("closed")) {
         QVERIFY(!view);

@@ -5,8 +5,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QList>
-#include <QListWidget>
+#include <QListView>
 #include <QPointer>
 #include <QTest>
 #include <QString>
@@ -53,23 +54,46 @@ inline bool show_active(QWidget *view)
     return QTest::qWaitForWindowActive(view);
 }
 
+// Makes row `row` of `list` current, and selected as a click selects it unless `selection` says
+// otherwise (NoUpdate: current only, as after Tab into the list).
+inline void set_current_row(QListView *list, int row,
+                            QItemSelectionModel::SelectionFlags selection = QItemSelectionModel::ClearAndSelect)
+{
+    list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), selection);
+}
+
 // Gives `list` the focus with its first row current: selected too, or current only, as after
 // Tab into the list.
-inline void focus_first_row(QListWidget *list, bool selected)
+inline void focus_first_row(QListView *list, bool selected)
 {
     list->setFocus();
-    if (selected)
-        list->setCurrentRow(0);
-    else
-        list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    set_current_row(list, 0, selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
 }
 
 // A card row by its title (its first line after the symbol), the placeholder row by its text.
-inline QString title_of(const QListWidgetItem *item)
+inline QString title_of(const QModelIndex &row)
 {
-    return item->data(card_role::task_id).isValid()
-               ? item->text().section(QLatin1Char('\n'), 0, 0).section(QStringLiteral("  "), 1)
-               : item->text();
+    const QString text = row.data(Qt::DisplayRole).toString();
+    return row.data(card_role::task_id).isValid() ? text.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral("  "), 1)
+                                                  : text;
+}
+
+// Every row of `list`, top to bottom.
+inline QList<QModelIndex> rows_of(const QListView *list)
+{
+    QList<QModelIndex> rows;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        rows << list->model()->index(row, 0);
+    return rows;
+}
+
+// The titles of the rows of `list`, the placeholder by its text.
+inline QStringList titles_of(const QListView *list)
+{
+    QStringList titles;
+    for (const QModelIndex &row : rows_of(list))
+        titles << title_of(row);
+    return titles;
 }
 
 } // namespace views_fixture

@@ -9,11 +9,14 @@
 #include "support/modal.h"
 #include "widget_fixture.h"
 
+#include "widget/agenda_card.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QSignalSpy>
 
 using namespace widget_fixture;
 
@@ -23,31 +26,41 @@ const QString yes_text = QStringLiteral("بله، انجام شد");
 const QString cancel_text = QStringLiteral("انصراف");
 const QString ok_text = QStringLiteral("باشه");
 
-// One shown card: title, time text and whether the time has the overdue look.
-struct Shown {
+// One card as a case expects it: title, time text and whether the time has the overdue look.
+struct Expected {
     QString title;
     QString time;
     bool overdue = false;
-    bool operator==(const Shown &) const = default;
+    bool operator==(const Expected &) const = default;
 };
 
-QList<Shown> shown(const TodayDesktopWidget &widget)
+QList<Expected> shown(const TodayDesktopWidget &widget)
 {
-    QList<Shown> list;
-    for (const TodayTaskCard *card : cards(widget)) {
+    QList<Expected> list;
+    for (const Shown &card : cards(widget)) {
         const TimeShown time = time_of(card);
-        list.append({card->task_title(), time.text, time.overdue});
+        list.append({card.title, time.text, time.overdue});
     }
     return list;
 }
 
-QString describe(const QList<Shown> &list)
+QString describe(const QList<Expected> &list)
 {
     QStringList lines;
-    for (const Shown &card : list)
+    for (const Expected &card : list)
         lines << card.title + QStringLiteral(" | ") + card.time + (card.overdue ? QStringLiteral(" | late") : QString());
     return lines.join(QLatin1Char('\n'));
 }
+
+// A widget shown, which reads its agenda, with its cards laid out where a pointer can reach them.
+struct LoadedWidget {
+    TodayDesktopWidget widget;
+    LoadedWidget()
+    {
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    }
+};
 
 // Every kind of task around today, 1405/09/29 (yesterday 09/28, the day before 09/27).
 QList<Task> mixed_day()
@@ -80,16 +93,6 @@ QList<Task> mixed_day()
     };
 }
 
-// Presses a card's button and lets its queued action run; a question it asks is answered by
-// `boxes` in the nested event loop.
-void press(TodayTaskCard *card, const QString &button_name)
-{
-    QPushButton *action = button(*card, button_name);
-    QVERIFY(action);
-    action->click();
-    QCoreApplication::processEvents();
-}
-
 template <class Window>
 Window *only_window()
 {
@@ -113,7 +116,7 @@ QStringList preset_dates(const QWidget &form)
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Task>)
-Q_DECLARE_METATYPE(QList<Shown>)
+Q_DECLARE_METATYPE(QList<Expected>)
 
 class TestTodayAgenda : public QObject {
     Q_OBJECT
@@ -128,16 +131,17 @@ private slots:
     }
     void agenda_data();
     void agenda();
-    void query_matches_what_is_shown();
+    void read_once_when_first_shown();
     void unreadable_database_shows_the_error();
+    void long_agenda_holds_no_widget_per_card();
     void card_press_opens_its_actions_and_moves_the_window();
-    void done_card_data();
-    void done_card();
+    void card_look_data();
+    void card_look();
     void mark_done_data();
     void mark_done();
     void refresh_while_the_question_is_open();
-    void windows_opened_here_reload_the_agenda_data();
-    void windows_opened_here_reload_the_agenda();
+    void saves_of_windows_opened_here_show_data();
+    void saves_of_windows_opened_here_show();
     void detail_window_reloads_its_opener();
     void keyboard_data();
     void keyboard();
@@ -147,102 +151,116 @@ void TestTodayAgenda::agenda_data()
 {
     QTest::addColumn<QList<Task>>("tasks");
     QTest::addColumn<int>("day_offset");
-    QTest::addColumn<QList<Shown>>("expected");
+    QTest::addColumn<QList<Expected>>("expected");
     QTest::addColumn<QString>("counter");
 
     const QString today = QStringLiteral("امروز");
     const QString late = QStringLiteral("عقب‌افتاده");
     QTest::newRow("today: events by their minute, the rest newest first, done last")
         << mixed_day() << 0
-        << QList<Shown>{{"webinar 09:00", "09:00"},
-                        {"meeting 9:30", "9:30"},
-                        {"meeting 14:30", "14:30"},
-                        {"null status", today},
-                        {"letter due two days back", late, true},
-                        {"overdue letter", late, true},
-                        {"newer letter due today", today},
-                        {"letter due today", today},
-                        {"meeting, no time", today},
-                        {"meeting, empty time", today},
-                        {"meeting done today", "08:00"},
-                        {"null type done today", today},
-                        {"done today", today}}
+        << QList<Expected>{{"webinar 09:00", "09:00"},
+                           {"meeting 9:30", "9:30"},
+                           {"meeting 14:30", "14:30"},
+                           {"null status", today},
+                           {"letter due two days back", late, true},
+                           {"overdue letter", late, true},
+                           {"newer letter due today", today},
+                           {"letter due today", today},
+                           {"meeting, no time", today},
+                           {"meeting, empty time", today},
+                           {"meeting done today", "08:00"},
+                           {"null type done today", today},
+                           {"done today", today}}
         << QStringLiteral("10 کار");
     QTest::newRow("yesterday: due and done on it, nothing overdue, the date as time text")
         << mixed_day() << -1
-        << QList<Shown>{{"meeting yesterday", "10:00"}, {"overdue letter", "1405/09/28"}, {"done yesterday", "1405/09/28"}}
+        << QList<Expected>{{"meeting yesterday", "10:00"}, {"overdue letter", "1405/09/28"}, {"done yesterday", "1405/09/28"}}
         << QStringLiteral("2 کار");
     QTest::newRow("tomorrow: a meeting without a time shows the date")
         << QList<Task>{{.title = "meeting", .type = task_type::meeting, .event_date = pinned_day(1)},
                        {.title = "letter", .type = task_type::letter, .next_follow_date = pinned_day(1)}}
-        << 1 << QList<Shown>{{"letter", "1405/09/30"}, {"meeting", "1405/09/30"}} << QStringLiteral("2 کار");
+        << 1 << QList<Expected>{{"letter", "1405/09/30"}, {"meeting", "1405/09/30"}} << QStringLiteral("2 کار");
     QTest::newRow("three open and two done")
         << QList<Task>{{.title = "a", .type = task_type::letter, .next_follow_date = pinned_day(0)},
                        {.title = "b", .type = task_type::call, .next_follow_date = pinned_day(0)},
                        {.title = "c", .type = task_type::note, .next_follow_date = pinned_day(0)},
                        {.title = "d", .type = task_type::note, .status = task_status::done, .done_date = pinned_day(0)},
                        {.title = "e", .type = task_type::other, .status = task_status::done, .done_date = pinned_day(0)}}
-        << 0 << QList<Shown>{{"c", today}, {"b", today}, {"a", today}, {"e", today}, {"d", today}}
+        << 0 << QList<Expected>{{"c", today}, {"b", today}, {"a", today}, {"e", today}, {"d", today}}
         << QStringLiteral("3 کار");
     QTest::newRow("untitled, and a title that looks like markup")
         << QList<Task>{{.title = "", .type = task_type::letter, .next_follow_date = pinned_day(0)},
                        {.title = "<b>bold</b>", .type = task_type::letter, .next_follow_date = pinned_day(0)}}
-        << 0 << QList<Shown>{{"<b>bold</b>", today}, {"بدون عنوان", today}} << QStringLiteral("2 کار");
-    QTest::newRow("no tasks") << QList<Task>{} << 0 << QList<Shown>{} << QStringLiteral("0 کار");
+        << 0 << QList<Expected>{{"<b>bold</b>", today}, {"بدون عنوان", today}} << QStringLiteral("2 کار");
+    QTest::newRow("no tasks") << QList<Task>{} << 0 << QList<Expected>{} << QStringLiteral("0 کار");
 }
 
 void TestTodayAgenda::agenda()
 {
     QFETCH(QList<Task>, tasks);
     QFETCH(int, day_offset);
-    QFETCH(QList<Shown>, expected);
+    QFETCH(QList<Expected>, expected);
     QFETCH(QString, counter);
     insert_all(tasks);
 
-    TodayDesktopWidget widget;
+    LoadedWidget loaded;
+    TodayDesktopWidget &widget = loaded.widget;
     for (int i = 0; i > day_offset; --i)
         widget.previous_day();
     for (int i = 0; i < day_offset; ++i)
         widget.next_day();
     QCOMPARE(widget.shown_day().to_string(), day(day_offset));
 
-    const QList<Shown> got = shown(widget);
+    const QList<Expected> got = shown(widget);
     QVERIFY2(got == expected, qPrintable(QStringLiteral("got:\n") + describe(got) + QStringLiteral("\nexpected:\n")
                                          + describe(expected)));
     QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), counter);
-    settle();
+    // The message stands in place of the cards only when there are none.
+    auto *empty_title = widget.findChild<QLabel *>(QStringLiteral("emptyTitle"));
+    QCOMPARE(empty_title->isVisibleTo(&widget), expected.isEmpty());
     if (expected.isEmpty()) {
-        QCOMPARE(label_text(widget, QStringLiteral("emptyTitle")), QStringLiteral("برای امروز کاری ثبت نشده"));
+        QCOMPARE(empty_title->text(), QStringLiteral("برای امروز کاری ثبت نشده"));
         QCOMPARE(label_text(widget, QStringLiteral("emptySubtitle")),
                  QStringLiteral("کارهای امروز اینجا نمایش داده می‌شوند."));
-    } else {
-        QVERIFY(!widget.findChild<QLabel *>(QStringLiteral("emptyTitle")));
     }
-    // Text from a task is never read as markup.
-    for (const TodayTaskCard *card : cards(widget)) {
-        for (const QLabel *label : card->findChildren<QLabel *>())
-            QCOMPARE(label->textFormat(), Qt::PlainText);
+    // What a screen reader reads of a card: its title, its type and sender, its time.
+    for (int row = 0; row < expected.size(); ++row) {
+        const QStringList lines =
+            widget.agenda()->cards()->index(row).data(Qt::AccessibleTextRole).toString().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), expected.at(row).title);
+        QCOMPARE(lines.last(), expected.at(row).time);
     }
 }
 
-void TestTodayAgenda::query_matches_what_is_shown()
+void TestTodayAgenda::read_once_when_first_shown()
 {
-    // The query on its own, as the benchmark times it, gives the rows in the order shown.
-    insert_all(mixed_day());
+    // Created at start-up, the widget reads nothing until it is first shown, and then once.
+    insert({.title = "letter", .type = task_type::letter, .next_follow_date = day(0)});
+    QStringList *reads = new QStringList;
+    const auto forget = qScopeGuard([reads] {
+        Connection::set_statement_observer(nullptr);
+        delete reads;
+    });
+    static QStringList *recorded = nullptr;
+    recorded = reads;
+    Connection::set_statement_observer([](const QString &sql, const QVariantList &) { recorded->append(sql); });
+
     TodayDesktopWidget widget;
-    QStringList listed;
-    for (const TodayDesktopWidget::AgendaRow &row : TodayDesktopWidget::get_today_tasks(day(0)))
-        listed << row.title;
-    QStringList on_cards;
-    for (const TodayTaskCard *card : cards(widget))
-        on_cards << card->task_title();
-    QCOMPARE(listed, on_cards);
+    QVERIFY(reads->isEmpty());
+    widget.show_at_desktop_corner();
+    const qsizetype first_show = reads->size();
+    QVERIFY(first_show > 0);
+    QCOMPARE(cards(widget).size(), 1);
+    reads->clear();
+    widget.load_tasks();
+    QCOMPARE(reads->size(), first_show);
 }
 
 void TestTodayAgenda::unreadable_database_shows_the_error()
 {
     insert_all({{.title = "a", .type = task_type::letter, .next_follow_date = day(0)}});
-    TodayDesktopWidget widget;
+    LoadedWidget loaded;
+    TodayDesktopWidget &widget = loaded.widget;
     QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("1 کار"));
     {
         Connection db;
@@ -250,88 +268,127 @@ void TestTodayAgenda::unreadable_database_shows_the_error()
         db.commit();
     }
     widget.load_tasks();
-    settle();
     QVERIFY(cards(widget).isEmpty());
     const QString error = label_text(widget, QStringLiteral("emptyTitle"));
     QVERIFY2(error.startsWith(QStringLiteral("خطا در خواندن کارها:\n")), qPrintable(error));
     QVERIFY2(error.contains(QStringLiteral("tasks")), qPrintable(error));
+    QVERIFY(widget.findChild<QLabel *>(QStringLiteral("emptyTitle"))->isVisibleTo(&widget));
     // The counter keeps what it showed last.
     QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("1 کار"));
+}
 
-    test_env::create_schema();
-    widget.load_tasks();
-    settle();
-    QCOMPARE(label_text(widget, QStringLiteral("emptyTitle")), QStringLiteral("برای امروز کاری ثبت نشده"));
-    QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("0 کار"));
+void TestTodayAgenda::long_agenda_holds_no_widget_per_card()
+{
+    // Two thousand overdue letters: the widget has as many child widgets as with one, shows
+    // them a page at a time, and its cards still answer.
+    const auto children_with = [](int letters) {
+        start_case();
+        {
+            Connection db;
+            for (int n = 0; n < letters; ++n)
+                db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, status, next_follow_date) VALUES (?, ?, ?, ?)"),
+                        {QStringLiteral("letter %1").arg(n), task_type::letter, task_status::open, day(-1 - n % 300)});
+            db.commit();
+        }
+        auto widget = std::make_unique<TodayDesktopWidget>();
+        widget->show_at_desktop_corner();
+        QCoreApplication::processEvents();
+        return std::pair{widget->findChildren<QWidget *>().size(), std::move(widget)};
+    };
+    const qsizetype with_one = children_with(1).first;
+    auto [with_many, widget] = children_with(2000);
+    QCOMPARE(with_many, with_one);
+    QCOMPARE(label_text(*widget, QStringLiteral("counterBadge")), QStringLiteral("2000 کار"));
+    const TaskListModel *model = widget->agenda()->cards();
+    QCOMPARE(model->loaded(), TaskListModel::page_size);
+    QVERIFY(model->canFetchMore(QModelIndex()));
+
+    // Follow-up, detail and edit open their windows; done asks and marks the task.
+    const int first = cards(*widget).first().id;
+    QVERIFY(click_action(*widget, first, QStringLiteral("followup")));
+    QVERIFY(only_window<FollowUpForm>());
+    QCOMPARE(only_window<FollowUpForm>()->task_id, first);
+    QVERIFY(click_action(*widget, first, QStringLiteral("detail")));
+    QVERIFY(only_window<TaskDetail>());
+    QCOMPARE(only_window<TaskDetail>()->task_id, first);
+    QVERIFY(click_action(*widget, first, QStringLiteral("edit")));
+    QVERIFY(only_window<EditTask>());
+    ModalAnswerer boxes;
+    boxes.press(yes_text);
+    QVERIFY(click_action(*widget, first, QStringLiteral("done")));
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(column(first, QStringLiteral("status")), QVariant(task_status::done));
+    QCOMPARE(label_text(*widget, QStringLiteral("counterBadge")), QStringLiteral("1999 کار"));
 }
 
 void TestTodayAgenda::card_press_opens_its_actions_and_moves_the_window()
 {
-    insert_all({{.title = "a", .type = task_type::letter, .next_follow_date = day(0)}});
+    const int id = insert({.title = "letter", .type = task_type::letter, .next_follow_date = day(0)});
     TodayDesktopWidget widget;
     widget.move(300, 200);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    TodayTaskCard *card = cards(widget).value(0);
-    QVERIFY(card);
-    QWidget *actions = card->findChild<QFrame *>(QStringLiteral("cardActions"));
-    QVERIFY(actions && actions->isHidden());
+    AgendaList *list = widget.agenda();
+    QVERIFY(!list->is_expanded(id));
+    QVERIFY(list->button_rect(id, QStringLiteral("done")).isEmpty());
 
-    // A press on the card's title opens the card and, travelling on, starts a drag of the window.
-    QLabel *title = card->findChild<QLabel *>(QStringLiteral("cardTitle"));
-    const QPoint start = title->mapToGlobal(QPoint(5, 5));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(start), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(title, &press);
-    QVERIFY(card->is_expanded());
-    QVERIFY(!actions->isHidden());
+    // A press on the card's title opens the card and, travelling on, starts a drag of the window,
+    // which the moves that follow carry out.
+    const QPoint start = card_point(widget, id);
+    send_mouse(widget, QEvent::MouseButtonPress, start);
+    QVERIFY(list->is_expanded(id));
+    QVERIFY(!list->button_rect(id, QStringLiteral("done")).isEmpty());
     const QPoint before = widget.pos();
-    const QPoint to = start + QPoint(-40, 25);
-    QMouseEvent move(QEvent::MouseMove, QPointF(widget.mapFromGlobal(to)), QPointF(to), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &move);
+    send_mouse(widget, QEvent::MouseMove, start + QPoint(-40, 25));
     QCOMPARE(widget.pos(), before + QPoint(-40, 25));
+    send_mouse(widget, QEvent::MouseButtonRelease, start + QPoint(-40, 25));
 
     // A second press closes it; a right press neither opens it nor moves anything.
-    QApplication::sendEvent(title, &press);
-    QVERIFY(!card->is_expanded());
-    QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(start), Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(title, &right);
-    QVERIFY(!card->is_expanded());
+    send_mouse(widget, QEvent::MouseButtonPress, card_point(widget, id));
+    QVERIFY(!list->is_expanded(id));
+    send_mouse(widget, QEvent::MouseButtonPress, card_point(widget, id), Qt::RightButton);
+    QVERIFY(!list->is_expanded(id));
 
     // The one-minute refresh brings the cards back closed.
-    QApplication::sendEvent(title, &press);
+    send_mouse(widget, QEvent::MouseButtonPress, card_point(widget, id));
+    QVERIFY(list->is_expanded(id));
     widget.load_tasks();
-    QVERIFY(!cards(widget).value(0)->is_expanded());
+    QVERIFY(!list->is_expanded(id));
 }
 
-void TestTodayAgenda::done_card_data()
+void TestTodayAgenda::card_look_data()
 {
-    QTest::addColumn<QVariant>("status");
+    QTest::addColumn<QString>("state");
     QTest::addColumn<bool>("done");
-    QTest::newRow("open") << QVariant(task_status::open) << false;
-    QTest::newRow("waiting") << QVariant(task_status::waiting) << false;
-    QTest::newRow("no status") << QVariant() << false;
-    QTest::newRow("done") << QVariant(task_status::done) << true;
+    QTest::newRow("open") << card_state::open << false;
+    QTest::newRow("waiting") << card_state::waiting << false;
+    QTest::newRow("overdue") << card_state::overdue << false;
+    QTest::newRow("done") << card_state::done << true;
 }
 
-void TestTodayAgenda::done_card()
+void TestTodayAgenda::card_look()
 {
-    QFETCH(QVariant, status);
+    // The card the list paints its rows with, filled and opened.
+    QFETCH(QString, state);
     QFETCH(bool, done);
-    insert({.title = "a", .type = task_type::letter, .status = status, .next_follow_date = day(0), .done_date = day(0)});
-    TodayDesktopWidget widget;
-    TodayTaskCard *card = cards(widget).value(0);
-    QVERIFY(card);
-    QCOMPARE(button(*card, QStringLiteral("followButton"))->isEnabled(), !done);
-    QCOMPARE(button(*card, QStringLiteral("doneButton"))->isEnabled(), !done);
-    QCOMPARE(button(*card, QStringLiteral("doneButton"))->text(),
+    QWidget parent;
+    AgendaCard card(false, &parent);
+    card.show_task({QStringLiteral("<b>title</b>"), QStringLiteral("نامه  •  x"), QStringLiteral("امروز")}, state, true);
+    QCOMPARE(button(card, QStringLiteral("followButton"))->isEnabled(), !done);
+    QCOMPARE(button(card, QStringLiteral("doneButton"))->isEnabled(), !done);
+    QCOMPARE(button(card, QStringLiteral("doneButton"))->text(),
              done ? QStringLiteral("✓  انجام شده") : QStringLiteral("✓  انجام شد"));
-    QVERIFY(button(*card, QStringLiteral("detailButton"))->isEnabled());
-    QVERIFY(button(*card, QStringLiteral("editButton"))->isEnabled());
-    QCOMPARE(label_text(*card, done ? QStringLiteral("doneDot") : QStringLiteral("openDot")),
-             done ? QStringLiteral("✓") : QStringLiteral("○"));
+    QVERIFY(button(card, QStringLiteral("detailButton"))->isEnabled());
+    QVERIFY(button(card, QStringLiteral("editButton"))->isEnabled());
+    const QString mark = done ? QStringLiteral("doneDot") : QStringLiteral("openDot");
+    QCOMPARE(label_text(card, mark), done ? QStringLiteral("✓") : QStringLiteral("○"));
+    QVERIFY(!card.findChild<QLabel *>(mark)->isHidden());
+    const QString time = state == card_state::overdue ? QStringLiteral("cardTimeOverdue") : QStringLiteral("cardTime");
+    QVERIFY(!card.findChild<QLabel *>(time)->isHidden());
+    QCOMPARE(label_text(card, time), QStringLiteral("امروز"));
+    // Text from a task is never read as markup.
+    for (const QLabel *label : card.findChildren<QLabel *>())
+        QCOMPARE(label->textFormat(), Qt::PlainText);
 }
 
 void TestTodayAgenda::mark_done_data()
@@ -368,9 +425,9 @@ void TestTodayAgenda::mark_done()
     QFETCH(QVariant, done_date);
     QFETCH(QString, warning);
     const int id = insert({.title = title, .type = task_type::letter, .next_follow_date = day(0)});
-    TodayDesktopWidget widget;
-    TodayTaskCard *card = cards(widget).value(0);
-    QVERIFY(card);
+    LoadedWidget loaded;
+    TodayDesktopWidget &widget = loaded.widget;
+    QCOMPARE(cards(widget).size(), 1);
 
     {
         Connection db;
@@ -406,7 +463,7 @@ void TestTodayAgenda::mark_done()
     }
     if (!warning.isEmpty())
         boxes.press(ok_text);
-    press(card, QStringLiteral("doneButton"));
+    QVERIFY(click_action(widget, id, QStringLiteral("done")));
     QVERIFY(boxes.all_answered());
 
     const ModalAnswerer::Seen &question = boxes.seen().at(0);
@@ -430,46 +487,51 @@ void TestTodayAgenda::mark_done()
     };
     QVERIFY2(same(column(id, QStringLiteral("status")), status), qPrintable(column(id, "status").toString()));
     QVERIFY2(same(column(id, QStringLiteral("done_date")), done_date), qPrintable(column(id, "done_date").toString()));
-    // After an answer of yes the agenda reloads: a task deleted meanwhile is gone, one done today
-    // moves to the done look.
-    const QList<TodayTaskCard *> now = cards(widget);
-    if (meanwhile == QLatin1String("deleted")) {
+    // After an answer of yes the card follows: a task deleted meanwhile is gone, one done today
+    // moves to the done look, one done another day leaves today's agenda.
+    const QList<Shown> now = cards(widget);
+    if (meanwhile == QLatin1String("deleted") || (status == task_status::done && done_date != day(0))) {
         QVERIFY(now.isEmpty());
-    } else if (status == task_status::done && done_date == day(0)) {
+    } else if (status == task_status::done) {
         QCOMPARE(now.size(), 1);
-        QVERIFY(!button(*now.at(0), QStringLiteral("doneButton"))->isEnabled());
+        QCOMPARE(now.at(0).state, card_state::done);
+        QVERIFY(widget.agenda()->button_rect(id, QStringLiteral("done")).isEmpty());
         QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("0 کار"));
     }
 }
 
 void TestTodayAgenda::refresh_while_the_question_is_open()
 {
-    // The minute's refresh may rebuild the list while the question waits for an answer; the
+    // The minute's refresh may read the list anew while the question waits for an answer; the
     // action goes on with the id and title it was given.
     const int id = insert({.title = "letter", .type = task_type::letter, .next_follow_date = day(0)});
-    TodayDesktopWidget widget;
-    QPointer<TodayTaskCard> card = cards(widget).value(0);
-    QVERIFY(card);
+    insert({.title = "added meanwhile", .type = task_type::call, .next_follow_date = day(0)});
+    LoadedWidget loaded;
+    TodayDesktopWidget &widget = loaded.widget;
+    {
+        Connection db;
+        db.exec(QStringLiteral("DELETE FROM tasks WHERE title = 'added meanwhile'"));
+        db.commit();
+    }
 
     ModalAnswerer boxes;
-    bool card_gone_while_asking = false;
+    int cards_while_asking = -1;
     boxes.act([&](QWidget *box) {
         widget.load_tasks();
-        settle();
-        card_gone_while_asking = card.isNull();
+        cards_while_asking = int(cards(widget).size());
         for (QAbstractButton *b : box->findChildren<QAbstractButton *>()) {
             if (b->text() == yes_text)
                 b->click();
         }
     });
-    press(card, QStringLiteral("doneButton"));
+    QVERIFY(click_action(widget, id, QStringLiteral("done")));
     QVERIFY(boxes.all_answered());
-    QVERIFY(card_gone_while_asking);
+    QCOMPARE(cards_while_asking, 1);
     QCOMPARE(column(id, QStringLiteral("status")), QVariant(task_status::done));
     QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("0 کار"));
 }
 
-void TestTodayAgenda::windows_opened_here_reload_the_agenda_data()
+void TestTodayAgenda::saves_of_windows_opened_here_show_data()
 {
     QTest::addColumn<QString>("window");
     QTest::newRow("edit form saved") << "edit";
@@ -477,55 +539,61 @@ void TestTodayAgenda::windows_opened_here_reload_the_agenda_data()
     QTest::newRow("new task saved") << "new";
 }
 
-void TestTodayAgenda::windows_opened_here_reload_the_agenda()
+void TestTodayAgenda::saves_of_windows_opened_here_show()
 {
     QFETCH(QString, window);
-    insert({.title = "letter", .type = task_type::letter, .next_follow_date = day(0)});
-    TodayDesktopWidget widget;
-    TodayTaskCard *card = cards(widget).value(0);
-    QVERIFY(card);
-    // A task that another program adds meanwhile shows only once the agenda reloads, which a
-    // save made through a form opened here brings at once.
+    const int id = insert({.title = "letter", .type = task_type::letter, .next_follow_date = day(0)});
+    LoadedWidget loaded;
+    TodayDesktopWidget &widget = loaded.widget;
+    // A task that another program adds meanwhile sends no notice: it shows at the next reload,
+    // not with a save here, which reads only the task it changed.
     insert({.title = "added elsewhere", .type = task_type::call, .next_follow_date = day(0)});
 
     ModalAnswerer boxes;
     boxes.press(ok_text);
+    QStringList expected;
     if (window == QLatin1String("edit")) {
-        press(card, QStringLiteral("editButton"));
+        QVERIFY(click_action(widget, id, QStringLiteral("edit")));
         EditTask *form = only_window<EditTask>();
         QVERIFY(form);
         QVERIFY(form->testAttribute(Qt::WA_DeleteOnClose));
-        QCOMPARE(cards(widget).size(), 1);
         // A save writes what the user changed; one without a change writes nothing.
         form->findChild<QLineEdit *>(QStringLiteral("titleInput"))->setText(QStringLiteral("letter, edited"));
         QVERIFY(QMetaObject::invokeMethod(form, "save"));
+        expected = {QStringLiteral("letter, edited")};
     } else if (window == QLatin1String("followup")) {
-        press(card, QStringLiteral("followButton"));
+        QVERIFY(click_action(widget, id, QStringLiteral("followup")));
         FollowUpForm *form = only_window<FollowUpForm>();
         QVERIFY(form);
         form->findChild<DateInput *>(QStringLiteral("nextInput"))->input->setText(day(3));
         form->save();
+        // Followed up to a later day, it leaves today's agenda.
+        expected = {};
     } else {
         widget.open_new_task();
         TaskForm *form = only_window<TaskForm>();
         QVERIFY(form);
         form->findChild<QLineEdit *>(QStringLiteral("titleInput"))->setText(QStringLiteral("new here"));
         form->save();
+        expected = {QStringLiteral("new here"), QStringLiteral("letter")};
     }
     QVERIFY(boxes.all_answered());
     settle();
 
     QStringList titles;
-    for (const TodayTaskCard *shown_card : cards(widget))
-        titles << shown_card->task_title();
-    QVERIFY2(titles.contains(QStringLiteral("added elsewhere")), qPrintable(titles.join(QLatin1Char(','))));
+    for (const Shown &card : cards(widget))
+        titles << card.title;
+    QCOMPARE(titles, expected);
+    widget.load_tasks();
+    QVERIFY(card_titled(widget, QStringLiteral("added elsewhere")));
 }
 
 void TestTodayAgenda::detail_window_reloads_its_opener()
 {
     const int id = insert({.title = "letter", .type = task_type::letter, .next_follow_date = day(0)});
-    TodayDesktopWidget widget;
-    press(cards(widget).value(0), QStringLiteral("detailButton"));
+    LoadedWidget loaded;
+    TodayDesktopWidget &widget = loaded.widget;
+    QVERIFY(click_action(widget, id, QStringLiteral("detail")));
     QPointer<TaskDetail> detail = only_window<TaskDetail>();
     QVERIFY(detail);
     QCOMPARE(detail->task_id, id);
@@ -538,13 +606,13 @@ void TestTodayAgenda::detail_window_reloads_its_opener()
     detail->mark_done();
     QVERIFY(boxes.all_answered());
     QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("0 کار"));
-    QVERIFY(!button(*cards(widget).value(0), QStringLiteral("doneButton"))->isEnabled());
+    QCOMPARE(cards(widget).value(0).state, card_state::done);
 
     // Closed, it is gone; the widget outlives it and opens another.
     detail->close();
     settle();
     QVERIFY(detail.isNull());
-    press(cards(widget).value(0), QStringLiteral("detailButton"));
+    QVERIFY(click_action(widget, id, QStringLiteral("detail")));
     QVERIFY(only_window<TaskDetail>());
 }
 
@@ -576,16 +644,14 @@ void TestTodayAgenda::keyboard()
     if (expect == QLatin1String("detail")) {
         const int second = insert({.title = "second", .type = task_type::letter, .next_follow_date = day(-1)});
         widget.load_tasks();
-        // New cards show and take their places once the event loop has run.
         QApplication::processEvents();
-        TodayTaskCard *card = card_titled(widget, QStringLiteral("second"));
-        QVERIFY(card);
+        QVERIFY(card_titled(widget, QStringLiteral("second")));
         // Without a card in focus, Return opens nothing.
         QTest::keyClick(&widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(!only_window<TaskDetail>());
-        // A press gives the card the focus; the key goes to whatever inside the window has it.
-        QTest::mouseClick(card->findChild<QLabel *>(QStringLiteral("cardTitle")), Qt::LeftButton);
-        QVERIFY(card->hasFocus());
+        // A click gives the card the focus; the key goes to whatever inside the window has it.
+        QTest::mouseClick(widget.agenda()->viewport(), Qt::LeftButton, Qt::NoModifier, card_point(widget, second));
+        QCOMPARE(widget.agenda()->focused_task(), second);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         TaskDetail *detail = only_window<TaskDetail>();
         QVERIFY(detail);

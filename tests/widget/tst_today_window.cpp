@@ -271,6 +271,7 @@ void TestTodayWindow::navigation()
 {
     insert({.title = "yesterday's letter", .type = task_type::letter, .next_follow_date = day(-1)});
     TodayDesktopWidget widget;
+    widget.load_tasks();
     QPushButton *previous = widget.findChildren<QPushButton *>(QStringLiteral("navArrowButton")).value(0);
     QCOMPARE(previous->text(), QStringLiteral("›"));
     QCOMPARE(previous->toolTip(), QStringLiteral("روز قبل"));
@@ -312,6 +313,7 @@ void TestTodayWindow::across_midnight()
     const QString expected_day = app_clock::today().add_days(shown_after).to_string();
 
     TodayDesktopWidget widget;
+    widget.load_tasks();
     for (int i = 0; i > moved_by; --i)
         widget.previous_day();
     for (int i = 0; i < moved_by; ++i)

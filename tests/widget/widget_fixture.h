@@ -1,16 +1,21 @@
 #pragma once
 
 // Helpers shared by the desktop widget's tests: the set-up of each case, tasks around the pinned
-// today, and reading back what the agenda shows.
+// today, reading back what the agenda shows and clicking its painted cards.
 
 #include "store/clock.h"
 #include "store/connection.h"
 #include "support/test_env.h"
+#include "views/task_card_delegate.h"
+#include "views/task_list_model.h"
+#include "widget/agenda_list.h"
 #include "widget/today_widget.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QList>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QString>
 #include <QVariant>
@@ -73,37 +78,87 @@ inline QVariant column(int id, const QString &name)
     return db.scalar(QStringLiteral("SELECT %1 FROM tasks WHERE id = ?").arg(name), {id});
 }
 
-// Lets the cards of earlier loads go, which a load only schedules for deletion.
+// Runs the deletes that closed windows asked for.
 inline void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// One card of the agenda as it is shown.
+struct Shown {
+    int id = 0;
+    QString title;
+    QString meta;
+    QString time;
+    QString state;
+};
+
 // The cards the agenda shows now, top to bottom.
-inline QList<TodayTaskCard *> cards(const TodayDesktopWidget &widget)
+inline QList<Shown> cards(const TodayDesktopWidget &widget)
 {
-    settle();
-    return widget.findChildren<TodayTaskCard *>();
+    const TaskListModel *model = widget.agenda()->cards();
+    QList<Shown> shown;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row);
+        const QStringList parts = index.data(card_role::parts).toStringList();
+        shown.append({index.data(card_role::task_id).toInt(), parts.value(0), parts.value(1), parts.value(2),
+                      index.data(card_role::card_state).toString()});
+    }
+    return shown;
 }
 
-inline TodayTaskCard *card_titled(const TodayDesktopWidget &widget, const QString &title)
+inline std::optional<Shown> card_titled(const TodayDesktopWidget &widget, const QString &title)
 {
-    for (TodayTaskCard *card : cards(widget)) {
-        if (card->task_title() == title)
+    for (const Shown &card : cards(widget)) {
+        if (card.title == title)
             return card;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-// The text of a card's time label and whether it has the overdue look.
+// The text of a card's time and whether it has the overdue look.
 struct TimeShown {
     QString text;
     bool overdue;
     bool operator==(const TimeShown &) const = default;
 };
-inline TimeShown time_of(const TodayTaskCard *card)
+inline TimeShown time_of(const Shown &card) { return {card.time, card.state == card_state::overdue}; }
+inline TimeShown time_of(const std::optional<Shown> &card) { return card ? time_of(*card) : TimeShown{}; }
+
+// A point of the card of `task_id` in the list's viewport, on its title, clear of its buttons.
+inline QPoint card_point(const TodayDesktopWidget &widget, int task_id)
 {
-    if (const auto *late = card->findChild<QLabel *>(QStringLiteral("cardTimeOverdue")))
-        return {late->text(), true};
-    const auto *time = card->findChild<QLabel *>(QStringLiteral("cardTime"));
-    return {time ? time->text() : QString(), false};
+    AgendaList *list = widget.agenda();
+    const QRect row = list->visualRect(list->cards()->index(list->cards()->row_of(task_id)));
+    return row.topRight() + QPoint(-60, 18);
+}
+
+// Sends a mouse event to the agenda's viewport at `at`.
+inline void send_mouse(const TodayDesktopWidget &widget, QEvent::Type type, const QPoint &at,
+                       Qt::MouseButton button = Qt::LeftButton)
+{
+    QWidget *viewport = widget.agenda()->viewport();
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+// Clicks the button of `action` on the card of `task_id`, opening the card first, and lets the
+// action run; a question it asks is answered by a ModalAnswerer in the nested event loop. False
+// when the card or its button is not there.
+inline bool click_action(const TodayDesktopWidget &widget, int task_id, const QString &action)
+{
+    AgendaList *list = widget.agenda();
+    if (list->cards()->row_of(task_id) < 0)
+        return false;
+    if (!list->is_expanded(task_id)) {
+        send_mouse(widget, QEvent::MouseButtonPress, card_point(widget, task_id));
+        send_mouse(widget, QEvent::MouseButtonRelease, card_point(widget, task_id));
+    }
+    const QRect button = list->button_rect(task_id, action);
+    if (button.isEmpty())
+        return false;
+    send_mouse(widget, QEvent::MouseButtonPress, button.center());
+    send_mouse(widget, QEvent::MouseButtonRelease, button.center());
+    QCoreApplication::processEvents();
+    return true;
 }
 
 inline QPushButton *button(const QObject &parent, const QString &name)

@@ -11,7 +11,7 @@
 #include "views/task_list.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -65,10 +65,10 @@ template <class View>
 View *selected_and_scrolled(View *view, const QString &list_name)
 {
     QTimer::singleShot(160, view, [view, list_name] {
-        auto *list = view->template findChild<QListWidget *>(list_name);
-        for (int row = 0; row < list->count(); ++row)
-            if (list->item(row)->text().contains(QStringLiteral("بودجه")))
-                list->setCurrentRow(row);
+        auto *list = view->template findChild<QListView *>(list_name);
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (list->model()->index(row, 0).data().toString().contains(QStringLiteral("بودجه")))
+                list->setCurrentIndex(list->model()->index(row, 0));
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     });
     return view;

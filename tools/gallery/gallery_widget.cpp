@@ -5,12 +5,12 @@
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/vocabulary.h"
+#include "views/task_list_model.h"
+#include "widget/agenda_list.h"
 #include "widget/today_widget.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -56,27 +56,19 @@ void agenda_database()
     db.commit();
 }
 
-void open_card(TodayDesktopWidget *widget, int index)
-{
-    const auto cards = widget->findChildren<TodayTaskCard *>();
-    if (index >= cards.size())
-        return;
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(cards.at(index), &press);
-}
-
 TodayDesktopWidget *widget_in(bool collapsed, bool pinned, bool open_cards = false)
 {
     auto *widget = new TodayDesktopWidget;
+    widget->load_tasks();
     if (collapsed)
         widget->toggle_collapsed();
     if (pinned)
         widget->toggle_pin();
     if (open_cards) {
         // The first open card and the done one at the end.
-        open_card(widget, 0);
-        open_card(widget, static_cast<int>(widget->findChildren<TodayTaskCard *>().size()) - 1);
+        AgendaList *agenda = widget->agenda();
+        agenda->toggle(agenda->cards()->task_at(0));
+        agenda->toggle(agenda->cards()->task_at(agenda->cards()->loaded() - 1));
     }
     return widget;
 }
@@ -105,8 +97,7 @@ const GalleryRegistration done_card({QStringLiteral("today_widget_done_card"),
                                      [] {
                                          TodayDesktopWidget *widget = widget_in(false, false, true);
                                          QTimer::singleShot(160, widget, [widget] {
-                                             QScrollBar *bar = widget->findChild<QScrollArea *>(
-                                                 QStringLiteral("taskScroll"))->verticalScrollBar();
+                                             QScrollBar *bar = widget->agenda()->verticalScrollBar();
                                              bar->setValue(bar->maximum());
                                          });
                                          return widget;

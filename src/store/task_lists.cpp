@@ -1,0 +1,361 @@
+#include "store/task_lists.h"
+
+#include "store/connection.h"
+#include "store/event_time.h"
+#include "store/task_filter.h"
+#include "store/vocabulary.h"
+
+#include <QHash>
+#include <QSqlRecord>
+#include <algorithm>
+#include <climits>
+#include <tuple>
+
+namespace {
+
+using day_rules::Condition;
+
+// The rows a list reads ahead of what it hands out, at the least, from a paged part.
+constexpr int least_page = 50;
+
+QString text_of(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+// A field as a card shows it; the query reads one character past the limit, so that a cut field
+// is told from one of exactly the limit's length.
+QString card_text(const QVariant &value)
+{
+    QString text = text_of(value);
+    if (text.size() <= card_field_limit)
+        return text;
+    text.truncate(card_field_limit);
+    if (text.back().isHighSurrogate())
+        text.chop(1);
+    return text + QStringLiteral("…");
+}
+
+// What a row's read selects for its cards: each text cut one character past the limit.
+QString row_columns(CardFields fields)
+{
+    QStringList names{QStringLiteral("title"), QStringLiteral("task_type"), QStringLiteral("sender"),
+                      QStringLiteral("next_follow_date"), QStringLiteral("status"), QStringLiteral("done_date")};
+    if (fields != CardFields::brief)
+        names << QStringLiteral("event_date") << QStringLiteral("event_time");
+    if (fields == CardFields::all)
+        names << QStringLiteral("description") << QStringLiteral("letter_number") << QStringLiteral("letter_date")
+              << QStringLiteral("deadline");
+    QStringList columns{QStringLiteral("id"), QStringLiteral("COALESCE(priority, 0) AS priority")};
+    for (const QString &name : names)
+        columns << QStringLiteral("SUBSTR(%1, 1, %2) AS %1").arg(name).arg(card_field_limit + 1);
+    return columns.join(QStringLiteral(", "));
+}
+
+// The done flag and the manual order of a row, as the keys are read and continued.
+const QString done_key = QStringLiteral("CASE WHEN status = ? THEN 1 ELSE 0 END");
+const QString priority_key = QStringLiteral("COALESCE(priority, 0)");
+
+// What one read of keys selects, in which order, and how a page continues after a key.
+struct KeyQuery {
+    QString columns;
+    QVariantList column_params;
+    QString order_by;
+};
+
+KeyQuery key_query(ListOrder order, bool paged)
+{
+    switch (order) {
+    case ListOrder::manual:
+        return {QStringLiteral("id, %1 AS done_key, %2 AS priority_key").arg(done_key, priority_key),
+                {task_status::done},
+                QStringLiteral("done_key, priority_key DESC, id")};
+    case ListOrder::by_time:
+        // A paged part holds no events, so its rows need no time; not naming the time column
+        // keeps the read on the index.
+        return {paged ? QStringLiteral("id, %1 AS done_key, NULL AS task_type, NULL AS event_time").arg(done_key)
+                      : QStringLiteral("id, %1 AS done_key, task_type, event_time").arg(done_key),
+                {task_status::done},
+                QStringLiteral("done_key, id DESC")};
+    case ListOrder::newest_first:
+        return {QStringLiteral("id"), {}, QStringLiteral("id DESC")};
+    }
+    return {};
+}
+
+// The rows after `key` in a paged part's order.
+Condition after(ListOrder order, const ListKey &key)
+{
+    switch (order) {
+    case ListOrder::manual:
+        return {QStringLiteral("(%1 > ? OR (%1 = ? AND (%2 < ? OR (%2 = ? AND id > ?))))").arg(done_key, priority_key),
+                {task_status::done, key.done, task_status::done, key.done, key.priority, key.priority, key.id}};
+    case ListOrder::by_time:
+        return {QStringLiteral("(%1 > ? OR (%1 = ? AND id < ?))").arg(done_key),
+                {task_status::done, key.done, task_status::done, key.done, key.id}};
+    case ListOrder::newest_first:
+        return {QStringLiteral("id < ?"), {key.id}};
+    }
+    return {};
+}
+
+} // namespace
+
+bool comes_before(ListOrder order, const ListKey &a, const ListKey &b)
+{
+    switch (order) {
+    case ListOrder::manual:
+        return std::tie(a.done, b.priority, a.id) < std::tie(b.done, a.priority, b.id);
+    case ListOrder::by_time:
+        return std::tie(a.done, a.minutes, b.id) < std::tie(b.done, b.minutes, a.id);
+    case ListOrder::newest_first:
+        return a.id > b.id;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct TaskListReader::PartState {
+    ListPart part;
+    QList<ListKey> ahead;              // read and not handed out, in order
+    bool exhausted = false;            // nothing after `ahead`
+    std::optional<ListKey> last_read;  // where a paged read continues
+    std::optional<ListKey> handed;     // the last key handed out from this part
+};
+
+namespace {
+
+// Reads the keys of `part` in order: those after `from` (all without it), at most `limit` (all
+// when 0), and only the one of `task_id` when it is given.
+QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, int part_index,
+                         const std::optional<ListKey> &from, int limit, std::optional<int> task_id = std::nullopt)
+{
+    const KeyQuery keys = key_query(order, part.paged);
+    QStringList selects;
+    QVariantList params;
+    for (const Condition &condition : part.conditions) {
+        QString where = condition.sql;
+        QVariantList where_params = condition.params;
+        if (from && part.paged) {
+            const Condition continuation = after(order, *from);
+            where += QStringLiteral(" AND ") + continuation.sql;
+            where_params << continuation.params;
+        }
+        if (task_id) {
+            where += QStringLiteral(" AND id = ?");
+            where_params << *task_id;
+        }
+        selects << QStringLiteral("SELECT %1 FROM tasks WHERE %2").arg(keys.columns, where);
+        params << keys.column_params << where_params;
+    }
+    QString sql = selects.join(QStringLiteral(" UNION ALL "));
+    if (part.paged)
+        sql += QStringLiteral(" ORDER BY ") + keys.order_by;
+    if (limit > 0) {
+        sql += QStringLiteral(" LIMIT ?");
+        params << limit;
+    }
+
+    QSqlQuery query = db.exec(sql, params);
+    const QSqlRecord record = query.record();
+    const int id = record.indexOf(QStringLiteral("id"));
+    const int done = record.indexOf(QStringLiteral("done_key"));
+    const int priority = record.indexOf(QStringLiteral("priority_key"));
+    const int type = record.indexOf(QStringLiteral("task_type"));
+    const int time = record.indexOf(QStringLiteral("event_time"));
+    QList<ListKey> read;
+    while (next_row(query)) {
+        ListKey key;
+        key.id = query.value(id).toInt();
+        key.part = part_index;
+        key.done = done < 0 ? 0 : query.value(done).toInt();
+        key.priority = priority < 0 ? 0 : query.value(priority).toInt();
+        key.minutes = INT_MAX;
+        if (type >= 0 && is_event_type(text_of(query.value(type))))
+            key.minutes = event_minutes(query.value(time)).value_or(INT_MAX);
+        read << key;
+    }
+    if (!part.paged) {
+        std::sort(read.begin(), read.end(), [order](const ListKey &a, const ListKey &b) { return comes_before(order, a, b); });
+        if (from)
+            read.erase(read.begin(), std::find_if(read.begin(), read.end(), [&](const ListKey &key) {
+                           return comes_before(order, *from, key);
+                       }));
+    }
+    return read;
+}
+
+// The rows of `keys`, in their order; a row deleted since its key was read is left out.
+QList<TaskRow> read_rows(Connection &db, const QList<ListKey> &keys, CardFields fields)
+{
+    if (keys.isEmpty())
+        return {};
+    QStringList marks;
+    QVariantList ids;
+    for (const ListKey &key : keys) {
+        marks << QStringLiteral("?");
+        ids << key.id;
+    }
+    QSqlQuery query = db.exec(
+        QStringLiteral("SELECT %1 FROM tasks WHERE id IN (%2)").arg(row_columns(fields), marks.join(QLatin1Char(','))),
+        ids);
+    const QSqlRecord record = query.record();
+    const auto column = [&record](const char *name) { return record.indexOf(QLatin1String(name)); };
+    const auto text_at = [&query](int column) { return column < 0 ? QString() : card_text(query.value(column)); };
+    const int id = column("id"), title = column("title"), type = column("task_type"), sender = column("sender"),
+              follow = column("next_follow_date"), status = column("status"), done_date = column("done_date"),
+              priority = column("priority"), description = column("description"),
+              letter_number = column("letter_number"), letter_date = column("letter_date"),
+              event_date = column("event_date"), event_time = column("event_time"), deadline = column("deadline");
+    QHash<int, TaskRow> by_id;
+    while (next_row(query)) {
+        TaskRow row;
+        row.id = query.value(id).toInt();
+        row.title = text_at(title);
+        row.task_type = text_at(type);
+        row.sender = text_at(sender);
+        row.next_follow_date = text_at(follow);
+        row.status = text_at(status);
+        row.done_date = text_at(done_date);
+        row.priority = query.value(priority).toInt();
+        row.description = text_at(description);
+        row.letter_number = text_at(letter_number);
+        row.letter_date = text_at(letter_date);
+        row.event_date = text_at(event_date);
+        row.event_time = text_at(event_time);
+        row.deadline = text_at(deadline);
+        by_id.insert(row.id, std::move(row));
+    }
+    QList<TaskRow> rows;
+    rows.reserve(keys.size());
+    for (const ListKey &key : keys) {
+        auto found = by_id.find(key.id);
+        if (found == by_id.end())
+            continue;
+        found->key = key;
+        rows << std::move(*found);
+    }
+    return rows;
+}
+
+} // namespace
+
+TaskListReader::TaskListReader(ListOrder order, QList<ListPart> parts, CardFields fields)
+    : _order(order), _fields(fields)
+{
+    for (ListPart &part : parts) {
+        auto state = std::make_unique<PartState>();
+        state->part = std::move(part);
+        _parts.push_back(std::move(state));
+    }
+}
+
+TaskListReader::~TaskListReader() = default;
+
+QList<TaskRow> TaskListReader::next(int count)
+{
+    if (count <= 0)
+        return {};
+    Connection db;
+    for (std::size_t index = 0; index < _parts.size(); ++index) {
+        PartState *state = _parts[index].get();
+        if (state->exhausted || state->ahead.size() >= count)
+            continue;
+        const int limit = state->part.paged ? std::max(count, least_page) : 0;
+        const std::optional<ListKey> from = state->last_read ? state->last_read : state->handed;
+        const QList<ListKey> read = read_keys(db, _order, state->part, int(index), from, limit);
+        state->ahead << read;
+        if (!read.isEmpty())
+            state->last_read = read.last();
+        state->exhausted = !state->part.paged || read.size() < limit;
+    }
+
+    // The parts merged in the list's order.
+    QList<ListKey> keys;
+    while (keys.size() < count) {
+        PartState *first = nullptr;
+        for (const std::unique_ptr<PartState> &state : _parts) {
+            if (!state->ahead.isEmpty()
+                && (!first || comes_before(_order, state->ahead.first(), first->ahead.first())))
+                first = state.get();
+        }
+        if (!first)
+            break;
+        first->handed = first->ahead.takeFirst();
+        keys << *first->handed;
+    }
+    return read_rows(db, keys, _fields);
+}
+
+bool TaskListReader::at_end() const
+{
+    return std::all_of(_parts.begin(), _parts.end(), [](const std::unique_ptr<PartState> &state) {
+        return state->exhausted && state->ahead.isEmpty();
+    });
+}
+
+std::optional<TaskRow> TaskListReader::find(int task_id) const
+{
+    Connection db;
+    for (std::size_t index = 0; index < _parts.size(); ++index) {
+        const QList<ListKey> keys = read_keys(db, _order, _parts[index]->part, int(index), std::nullopt, 0, task_id);
+        if (keys.isEmpty())
+            continue;
+        const QList<TaskRow> rows = read_rows(db, keys, _fields);
+        if (!rows.isEmpty())
+            return rows.first();
+    }
+    return std::nullopt;
+}
+
+void TaskListReader::read_afresh()
+{
+    for (const std::unique_ptr<PartState> &state : _parts) {
+        state->ahead.clear();
+        state->exhausted = false;
+        state->last_read.reset();
+    }
+}
+
+void TaskListReader::continue_after(const ListKey &key)
+{
+    read_afresh();
+    for (const std::unique_ptr<PartState> &state : _parts)
+        state->handed = key;
+}
+
+QList<ShownPriority> TaskListReader::rest()
+{
+    Connection db;
+    for (std::size_t index = 0; index < _parts.size(); ++index) {
+        PartState *state = _parts[index].get();
+        if (state->exhausted)
+            continue;
+        const std::optional<ListKey> from = state->last_read ? state->last_read : state->handed;
+        state->ahead << read_keys(db, _order, state->part, int(index), from, 0);
+        state->exhausted = true;
+        if (!state->ahead.isEmpty())
+            state->last_read = state->ahead.last();
+    }
+    QList<ListKey> keys;
+    for (const std::unique_ptr<PartState> &state : _parts)
+        keys << state->ahead;
+    std::sort(keys.begin(), keys.end(), [this](const ListKey &a, const ListKey &b) { return comes_before(_order, a, b); });
+    QList<ShownPriority> rows;
+    rows.reserve(keys.size());
+    for (const ListKey &key : keys)
+        rows.append({key.id, key.priority});
+    return rows;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::unique_ptr<TaskListReader> all_tasks_list(const task_filter::Choice &choice)
+{
+    Connection db;
+    return std::make_unique<TaskListReader>(ListOrder::newest_first,
+                                            QList<ListPart>{{.conditions = {task_filter::condition(db, choice)},
+                                                             .paged = true}},
+                                            CardFields::brief);
+}

@@ -1,0 +1,320 @@
+#include "views/task_list_model.h"
+
+#include "store/connection.h"
+#include "views/task_card_delegate.h"
+
+#include <algorithm>
+
+namespace {
+// The manual order a save gives: the first row 1000, the next 999, and so on.
+constexpr int first_priority = 1000;
+} // namespace
+
+TaskListModel::TaskListModel(QString placeholder, bool movable, QObject *parent)
+    : QAbstractListModel(parent), _placeholder(std::move(placeholder)), _movable(movable)
+{
+}
+
+TaskListModel::~TaskListModel() = default;
+
+void TaskListModel::show_list(std::unique_ptr<TaskListReader> list, CardMaker make_card)
+{
+    // Read before anything changes, so a list that cannot be read leaves the one shown.
+    QList<TaskRow> rows = list->next(page_size);
+    beginResetModel();
+    _list = std::move(list);
+    _make_card = std::move(make_card);
+    _rows.clear();
+    _heights.clear();
+    _early.clear();
+    _stalled = false;
+    _at_end = _list->at_end();
+    for (TaskRow &row : rows) {
+        TaskCard card = _make_card(row);
+        _rows.append({std::move(row), std::move(card)});
+    }
+    endResetModel();
+}
+
+void TaskListModel::load_at_least(int count)
+{
+    while (_list && !_at_end && loaded() < count)
+        read_page(std::max(page_size, count - loaded()));
+}
+
+void TaskListModel::clear()
+{
+    beginResetModel();
+    _list.reset();
+    _rows.clear();
+    _heights.clear();
+    _early.clear();
+    _at_end = false;
+    endResetModel();
+}
+
+bool TaskListModel::placeholder_shown() const { return _list && _rows.isEmpty() && _at_end && !_placeholder.isEmpty(); }
+
+void TaskListModel::read_page(int count)
+{
+    QList<TaskRow> rows = _list->next(count);
+    const bool end = _list->at_end();
+    append(std::move(rows), end);
+}
+
+void TaskListModel::append(QList<TaskRow> rows, bool end)
+{
+    QList<Entry> fresh;
+    for (TaskRow &row : rows) {
+        // A card that a write brought in early is not shown twice when its page comes.
+        if (!_early.isEmpty() && _early.remove(row.id))
+            continue;
+        TaskCard card = _make_card(row);
+        fresh.append({std::move(row), std::move(card)});
+    }
+    if (!fresh.isEmpty()) {
+        beginInsertRows(QModelIndex(), loaded(), loaded() + int(fresh.size()) - 1);
+        for (Entry &entry : fresh)
+            _rows.append(std::move(entry));
+        endInsertRows();
+    }
+    if (!end || _at_end)
+        return;
+    if (!_rows.isEmpty()) {
+        _at_end = true;
+        return;
+    }
+    // The list turned out empty: the placeholder row comes in.
+    beginResetModel();
+    _at_end = true;
+    endResetModel();
+}
+
+TaskListModel::CardChange TaskListModel::refresh_task(int task_id)
+{
+    if (!_list)
+        return {};
+    // What was read ahead may hold the card as it was.
+    _list->read_afresh();
+    const std::optional<TaskRow> found = _list->find(task_id);
+    const int old = row_of(task_id);
+    const ListOrder order = _list->order();
+    CardChange change;
+    change.known = old >= 0 || _at_end;
+    if (old >= 0)
+        change.before = _rows.at(old).row.key;
+    if (found)
+        change.after = found->key;
+
+    // Where the rows shown reach: every row up to the last one shown has been read, so a card
+    // that now stands before it is shown here; one after it comes with its page.
+    int target = -1;
+    if (found) {
+        const bool reached = _at_end
+            || (!_rows.isEmpty() && !comes_before(order, _rows.last().row.key, found->key));
+        if (reached) {
+            target = 0;
+            for (int row = 0; row < loaded(); ++row) {
+                if (row != old && comes_before(order, _rows.at(row).row.key, found->key))
+                    ++target;
+            }
+        }
+    }
+
+    if (old < 0 && target < 0)
+        return change;
+    if (target < 0) {
+        if (loaded() == 1 && _at_end) {
+            // The last card goes and the placeholder comes.
+            beginResetModel();
+            _rows.clear();
+            _heights.clear();
+            endResetModel();
+            return change;
+        }
+        beginRemoveRows(QModelIndex(), old, old);
+        _rows.removeAt(old);
+        if (old < _heights.size())
+            _heights.removeAt(old);
+        endRemoveRows();
+        return change;
+    }
+
+    Entry entry{*found, _make_card(*found)};
+    if (old < 0) {
+        if (placeholder_shown()) {
+            beginResetModel();
+            _rows.append(std::move(entry));
+            _early.insert(task_id);
+            endResetModel();
+            return change;
+        }
+        beginInsertRows(QModelIndex(), target, target);
+        _rows.insert(target, std::move(entry));
+        if (target <= _heights.size())
+            _heights.insert(target, -1);
+        _early.insert(task_id);
+        endInsertRows();
+        return change;
+    }
+    if (target != old) {
+        // The destination counts the rows as they stand before the move.
+        beginMoveRows(QModelIndex(), old, old, QModelIndex(), target < old ? target : target + 1);
+        _rows.move(old, target);
+        if (old < _heights.size() && target < _heights.size())
+            _heights.move(old, target);
+        endMoveRows();
+    }
+    _rows[target] = std::move(entry);
+    if (target < _heights.size())
+        _heights[target] = -1;
+    // Its page may bring it again, from the part of the list it now belongs to.
+    _early.insert(task_id);
+    emit dataChanged(index(target), index(target));
+    return change;
+}
+
+int TaskListModel::task_at(int row) const { return row >= 0 && row < loaded() ? _rows.at(row).row.id : 0; }
+
+int TaskListModel::row_of(int task_id) const
+{
+    for (int row = 0; row < loaded(); ++row) {
+        if (_rows.at(row).row.id == task_id)
+            return row;
+    }
+    return -1;
+}
+
+bool TaskListModel::move_card(int from, int to)
+{
+    if (from < 0 || from >= loaded() || _rows.at(from).card.state == card_state::done)
+        return false;
+    to = std::clamp(to, 0, loaded());
+
+    emit layoutAboutToBeChanged();
+    const QModelIndexList persistent = persistentIndexList();
+    QList<int> persistent_ids;
+    for (const QModelIndex &index : persistent)
+        persistent_ids << task_at(index.row());
+
+    _rows.move(from, to > from ? to - 1 : to);
+    _heights.clear();
+    std::stable_partition(_rows.begin(), _rows.end(),
+                          [](const Entry &entry) { return entry.card.state != card_state::done; });
+
+    QModelIndexList moved;
+    for (int id : persistent_ids) {
+        const int row = row_of(id);
+        moved << (row < 0 ? QModelIndex() : index(row));
+    }
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged();
+    return true;
+}
+
+QList<ShownPriority> TaskListModel::shown_order()
+{
+    QList<ShownPriority> order;
+    for (const Entry &entry : std::as_const(_rows))
+        order.append({entry.row.id, entry.row.priority});
+    if (_list && !_at_end)
+        order << _list->rest();
+    return order;
+}
+
+void TaskListModel::order_saved()
+{
+    // The rows shown are the first of the saved order; the list goes on after the last of them.
+    for (int row = 0; row < loaded(); ++row) {
+        TaskRow &task = _rows[row].row;
+        task.priority = first_priority - row;
+        task.key.priority = task.priority;
+    }
+    if (_list && !_rows.isEmpty())
+        _list->continue_after(_rows.last().row.key);
+}
+
+int TaskListModel::measured_height(int row, quint64 layout) const
+{
+    if (layout != _heights_for || row < 0 || row >= _heights.size())
+        return -1;
+    return _heights.at(row);
+}
+
+void TaskListModel::keep_height(int row, quint64 layout, int height) const
+{
+    if (row < 0 || row >= loaded())
+        return;
+    if (layout != _heights_for) {
+        _heights_for = layout;
+        _heights.fill(-1, loaded());
+    }
+    if (_heights.size() != loaded())
+        _heights.resize(loaded(), -1);
+    _heights[row] = height;
+}
+
+int TaskListModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    // Asked for every row each time the view lays the list out.
+    return !_rows.isEmpty() ? int(_rows.size()) : placeholder_shown() ? 1 : 0;
+}
+
+QVariant TaskListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (placeholder_shown())
+        return role == Qt::DisplayRole || role == Qt::AccessibleTextRole ? QVariant(_placeholder) : QVariant();
+    const Entry &entry = _rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return entry.card.text;
+    case card_role::task_id:
+        return entry.row.id;
+    case card_role::card_state:
+        return entry.card.state;
+    case card_role::priority:
+        return entry.row.priority;
+    case card_role::parts:
+        return entry.card.parts;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TaskListModel::flags(const QModelIndex &index) const
+{
+    // Between the rows a dragged card can be dropped; on a row it cannot.
+    if (!index.isValid())
+        return _movable ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
+    if (placeholder_shown())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (_movable && _rows.at(index.row()).card.state != card_state::done)
+        flags |= Qt::ItemIsDragEnabled;
+    return flags;
+}
+
+bool TaskListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && _list && !_stalled && !_at_end;
+}
+
+void TaskListModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // Called by the view from the event loop: a failure stays here and is told.
+    try {
+        read_page(page_size);
+    } catch (const DbError &error) {
+        _stalled = true;
+        emit read_failed(error.text());
+    }
+}
+
+Qt::DropActions TaskListModel::supportedDropActions() const { return _movable ? Qt::MoveAction : Qt::IgnoreAction; }

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "store/task_lists.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// A task's card as its list shows it.
+struct TaskCard {
+    QString text;          // its lines, painted and read out
+    QString state;         // one of card_state
+    QStringList parts = {};   // for a card painted in pieces (the desktop agenda): title, meta, time
+};
+
+// The rows of one list of tasks (task_lists.h) for a QListView, read a page at a time as the view
+// scrolls to them, with each row's card. A list without rows shows one placeholder row that
+// cannot be selected, when there is a placeholder text. The roles are those of card_role
+// (task_card_delegate.h) and Qt::AccessibleTextRole, the card's lines.
+class TaskListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using CardMaker = std::function<TaskCard(const TaskRow &)>;
+
+    // Rows read at a time.
+    static constexpr int page_size = 50;
+
+    // `movable`: cards not done can be dragged (the day view's manual order).
+    explicit TaskListModel(QString placeholder, bool movable = false, QObject *parent = nullptr);
+    ~TaskListModel() override;
+
+    // Shows `list` from its first page, its cards made by `make_card`. Throws DbError, and then
+    // keeps what it showed.
+    void show_list(std::unique_ptr<TaskListReader> list, CardMaker make_card);
+    // Reads on until `count` rows are shown or the list ends. Throws DbError.
+    void load_at_least(int count);
+    // Shows nothing, not even the placeholder.
+    void clear();
+
+    // What a write did to one task's place in the list: where it stood (no value: not in the list)
+    // and where it stands now; `known` is false when it was in no row shown and the list was not
+    // all read, so where it stood is not known.
+    struct CardChange {
+        bool known = false;
+        std::optional<ListKey> before;
+        std::optional<ListKey> after;
+    };
+    // After a write to `task_id`: its card changes, moves or goes, and comes in where the rows
+    // shown now reach its place. Throws DbError, and then keeps what it showed.
+    CardChange refresh_task(int task_id);
+
+    // The rows read so far, the placeholder not counted.
+    int loaded() const { return int(_rows.size()); }
+    // The task of a row, 0 for the placeholder or no row.
+    int task_at(int row) const;
+    // The row of a task, or -1 when it is not shown.
+    int row_of(int task_id) const;
+
+    // The manual order. Moves the card at `from` to stand before the card now at `to` (after the
+    // last one when `to` is the row count); then every done card goes after the others. A done
+    // card does not move: false, and nothing changes.
+    bool move_card(int from, int to);
+    // Every task of the list in the order shown, with the priority each was read with: the rows
+    // shown, then those not read yet. Throws DbError.
+    QList<ShownPriority> shown_order();
+    // After the order was saved: each row holds the priority it was given (1000, 999, …).
+    void order_saved();
+
+    // A row's card height as its delegate measured it for `layout` (what the height depends on
+    // besides the card: widths, font, openness), so that laying the list out again costs no
+    // measuring; -1 when it was measured for no such layout.
+    int measured_height(int row, quint64 layout) const;
+    void keep_height(int row, quint64 layout, int height) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+    Qt::DropActions supportedDropActions() const override;
+
+    // A row as the model holds it.
+    struct Entry {
+        TaskRow row;
+        TaskCard card;
+    };
+
+signals:
+    // A page the view scrolled to could not be read; the rows shown stay, and no more are read
+    // until the list is shown again.
+    void read_failed(const QString &engine_text);
+
+private:
+    bool placeholder_shown() const;
+    void read_page(int count);
+    void append(QList<TaskRow> rows, bool end);
+
+    QString _placeholder;
+    bool _movable;
+    std::unique_ptr<TaskListReader> _list;
+    CardMaker _make_card;
+    QList<Entry> _rows;
+    // Each row's measured height, beside the rows rather than in them, so that a layout of many
+    // rows reads one small array; -1 where not measured for `_heights_for`.
+    mutable QList<int> _heights;
+    mutable quint64 _heights_for = 0;
+    // The tasks a write brought in before their page came: the page leaves them out.
+    QSet<int> _early;
+    bool _at_end = false;    // every row of the list is shown
+    bool _stalled = false;   // a page could not be read
+};
+
+// A long list grows by moving its rows' bytes, not each of their texts.
+Q_DECLARE_TYPEINFO(TaskListModel::Entry, Q_RELOCATABLE_TYPE);

@@ -1,0 +1,294 @@
+#include "widget/agenda_card.h"
+
+#include "calendar/reading_button.h"
+#include "views/task_card_delegate.h"
+
+#include <QAbstractItemView>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// A card's numbers.
+struct CardShape {
+    QMargins margins;
+    int spacing;
+    int top_row_spacing;
+    int mark_width;
+    int text_spacing;
+    int time_min_width;
+    QMargins actions_margins;
+    int actions_h_spacing;
+    int actions_v_spacing;
+    int gap;                 // between one card and the next
+};
+
+constexpr CardShape card_shape{
+    .margins = QMargins(14, 11, 14, 11),
+    .spacing = 8,
+    .top_row_spacing = 10,
+    .mark_width = 25,
+    .text_spacing = 2,
+    .time_min_width = 72,
+    .actions_margins = QMargins(0, 6, 0, 0),
+    .actions_h_spacing = 8,
+    .actions_v_spacing = 7,
+    .gap = 8,
+};
+
+const QString done_text = QStringLiteral("✓  انجام شد");
+const QString already_done_text = QStringLiteral("✓  انجام شده");
+
+// The texts keep to the right side of the right-to-left card whatever their script.
+constexpr Qt::Alignment reading_side = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
+
+QLabel *make_label(const QString &text, const QString &object_name, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(object_name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+const QStringList AgendaCard::actions = {QStringLiteral("followup"), QStringLiteral("done"), QStringLiteral("detail"),
+                                         QStringLiteral("edit")};
+
+AgendaCard::AgendaCard(bool current, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("todayTaskCard"));
+    if (current)
+        setProperty("current", true);
+    // Never on screen, so never in the way of the pointer or the keyboard.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(card_shape.margins);
+    layout->setSpacing(card_shape.spacing);
+    build_top_row(layout);
+    build_actions(layout);
+    // The card itself stays hidden; its parts count in its layout as if it were shown.
+    for (QWidget *part : findChildren<QWidget *>()) {
+        part->setFocusPolicy(Qt::NoFocus);
+        if (part != _done_mark && part != _late_time && part != _actions)
+            part->setVisible(true);
+    }
+}
+
+void AgendaCard::build_top_row(QVBoxLayout *layout)
+{
+    // The widget is right to left: the mark stands at the right, the time at the left.
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(card_shape.top_row_spacing);
+    _open_mark = make_label(QStringLiteral("○"), QStringLiteral("openDot"), this);
+    _done_mark = make_label(QStringLiteral("✓"), QStringLiteral("doneDot"), this);
+    for (QLabel *mark : {_open_mark, _done_mark}) {
+        mark->setFixedWidth(card_shape.mark_width);
+        mark->setAlignment(Qt::AlignCenter);
+        top->addWidget(mark);
+    }
+
+    auto *texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(card_shape.text_spacing);
+    _title = make_label(QString(), QStringLiteral("cardTitle"), this);
+    _title->setWordWrap(true);
+    _title->setAlignment(reading_side);
+    _meta = make_label(QString(), QStringLiteral("cardMeta"), this);
+    _meta->setAlignment(reading_side);
+    texts->addWidget(_title);
+    texts->addWidget(_meta);
+    top->addLayout(texts, 1);
+
+    _time = make_label(QString(), QStringLiteral("cardTime"), this);
+    _late_time = make_label(QString(), QStringLiteral("cardTimeOverdue"), this);
+    for (QLabel *time : {_time, _late_time}) {
+        time->setMinimumWidth(card_shape.time_min_width);
+        time->setAlignment(Qt::AlignCenter);
+        top->addWidget(time);
+    }
+    layout->addLayout(top);
+}
+
+void AgendaCard::build_actions(QVBoxLayout *layout)
+{
+    _actions = new QFrame(this);
+    _actions->setObjectName(QStringLiteral("cardActions"));
+    auto *grid = new QGridLayout(_actions);
+    grid->setContentsMargins(card_shape.actions_margins);
+    grid->setHorizontalSpacing(card_shape.actions_h_spacing);
+    grid->setVerticalSpacing(card_shape.actions_v_spacing);
+    // Column 0 is the right-hand column of the right-to-left card.
+    const struct {
+        QString text;
+        const char *name;
+        int row, column;
+    } buttons[] = {{QStringLiteral("✎  ثبت پیگیری"), "followButton", 0, 0},
+                   {done_text, "doneButton", 0, 1},
+                   {QStringLiteral("◉  مشاهده کار"), "detailButton", 1, 0},
+                   {QStringLiteral("✎  ویرایش"), "editButton", 1, 1}};
+    for (int i = 0; i < int(std::size(buttons)); ++i) {
+        auto *button = new ReadingButton(buttons[i].text, _actions);
+        button->setObjectName(QLatin1String(buttons[i].name));
+        grid->addWidget(button, buttons[i].row, buttons[i].column);
+        _buttons.insert(actions.at(i), button);
+    }
+    layout->addWidget(_actions);
+}
+
+void AgendaCard::show_task(const QStringList &parts, const QString &state, bool expanded)
+{
+    const bool done = state == card_state::done;
+    const bool late = state == card_state::overdue;
+    _open_mark->setVisible(!done);
+    _done_mark->setVisible(done);
+    _title->setText(parts.value(0));
+    _meta->setText(parts.value(1));
+    _time->setVisible(!late);
+    _late_time->setVisible(late);
+    (late ? _late_time : _time)->setText(parts.value(2));
+    _actions->setVisible(expanded);
+    // A task done already can only be looked at or edited.
+    _buttons.value(QStringLiteral("followup"))->setEnabled(!done);
+    QPushButton *done_button = _buttons.value(QStringLiteral("done"));
+    done_button->setEnabled(!done);
+    done_button->setText(done ? already_done_text : done_text);
+}
+
+void AgendaCard::lay_out(const QSize &size)
+{
+    // Never shown, it gets no resize events: its layouts are run here, the action area's too,
+    // with its parts measured afresh for what it now shows.
+    ensurePolished();
+    resize(size);
+    for (QLayout *layout : {this->layout(), _actions->layout()}) {
+        layout->invalidate();
+        layout->activate();
+    }
+}
+
+QString AgendaCard::action_at(const QPoint &point) const
+{
+    for (auto it = _buttons.constBegin(); it != _buttons.constEnd(); ++it) {
+        if (it.value()->isEnabled() && button_rect(it.key()).contains(point))
+            return it.key();
+    }
+    return {};
+}
+
+QRect AgendaCard::button_rect(const QString &action) const
+{
+    const QPushButton *button = _buttons.value(action);
+    if (_actions->isHidden() || !button)
+        return {};
+    return {button->mapTo(this, QPoint(0, 0)), button->size()};
+}
+
+void AgendaCard::set_hovered(bool card, const QString &action)
+{
+    setAttribute(Qt::WA_UnderMouse, card);
+    for (auto it = _buttons.constBegin(); it != _buttons.constEnd(); ++it)
+        it.value()->setAttribute(Qt::WA_UnderMouse, card && it.key() == action);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+AgendaCardDelegate::AgendaCardDelegate(QAbstractItemView *list, const QSet<int> *expanded)
+    : QStyledItemDelegate(list), _list(list), _expanded(expanded),
+      // Inside the widget, so that the widget's style sheet draws them.
+      _stamp(new AgendaCard(false, list->viewport())), _current_stamp(new AgendaCard(true, list->viewport()))
+{
+}
+
+AgendaCard *AgendaCardDelegate::stamp_for(const QModelIndex &index, bool current, const QSize &size) const
+{
+    AgendaCard *stamp = current ? _current_stamp : _stamp;
+    stamp->show_task(index.data(card_role::parts).toStringList(), index.data(card_role::card_state).toString(),
+                     _expanded->contains(index.data(card_role::task_id).toInt()));
+    stamp->lay_out(size);
+    return stamp;
+}
+
+int AgendaCardDelegate::gap_below(const QModelIndex &index)
+{
+    // The cards stand apart; nothing follows the last one.
+    const QAbstractItemModel *model = index.model();
+    const bool last = index.row() == model->rowCount() - 1 && !model->canFetchMore(QModelIndex());
+    return last ? 0 : card_shape.gap;
+}
+
+QRect AgendaCardDelegate::card_rect(const QModelIndex &index, const QRect &row_rect) const
+{
+    return row_rect.adjusted(0, 0, 0, -gap_below(index));
+}
+
+QSize AgendaCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const int width = _list->viewport()->width();
+    if (width != _heights_width) {
+        _heights.clear();
+        _heights_width = width;
+    }
+    const bool expanded = _expanded->contains(index.data(card_role::task_id).toInt());
+    const QString key = index.data(Qt::DisplayRole).toString() + QLatin1Char('\n')
+                        + index.data(card_role::card_state).toString() + (expanded ? QLatin1Char('+') : QLatin1Char('-'));
+    int height = _heights.value(key, -1);
+    if (height < 0) {
+        AgendaCard *stamp = stamp_for(index, false, QSize(width, _stamp->height()));
+        height = stamp->heightForWidth(width);
+        if (height < 0)
+            height = stamp->sizeHint().height();
+        _heights.insert(key, height);
+    }
+    return {width, height + gap_below(index)};
+}
+
+void AgendaCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QRect card = card_rect(index, option.rect);
+    const int task = index.data(card_role::task_id).toInt();
+    AgendaCard *stamp = stamp_for(index, option.state.testFlag(QStyle::State_HasFocus), card.size());
+    stamp->set_hovered(task != 0 && task == _hovered_task, _hovered_action);
+    // Drawn straight into what the list paints on, which is the window's: its offset is counted
+    // in the window's own coordinates.
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const QPoint offset = (painter->deviceTransform().map(QPointF(card.topLeft())) / ratio).toPoint();
+    painter->save();
+    stamp->render(painter, offset, QRegion(), QWidget::DrawChildren);
+    painter->restore();
+}
+
+QString AgendaCardDelegate::action_at(const QModelIndex &index, const QRect &row_rect, const QPoint &point) const
+{
+    if (!index.isValid())
+        return {};
+    const QRect card = card_rect(index, row_rect);
+    if (!card.contains(point))
+        return {};
+    return stamp_for(index, false, card.size())->action_at(point - card.topLeft());
+}
+
+QRect AgendaCardDelegate::button_rect(const QModelIndex &index, const QRect &row_rect, const QString &action) const
+{
+    if (!index.isValid())
+        return {};
+    const QRect card = card_rect(index, row_rect);
+    const QRect button = stamp_for(index, false, card.size())->button_rect(action);
+    return button.isEmpty() ? QRect() : button.translated(card.topLeft());
+}
+
+void AgendaCardDelegate::set_hover(int task_id, const QString &action)
+{
+    if (task_id == _hovered_task && action == _hovered_action)
+        return;
+    _hovered_task = task_id;
+    _hovered_action = action;
+    _list->viewport()->update();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QFrame>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QStyledItemDelegate>
+
+class QAbstractItemView;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// One card of the desktop agenda as the widget's style sheet draws it: the status mark, the
+// title over the type and sender, the time text, and the four actions of an open card. The list
+// never shows one: its delegate fills one with a row's task to measure and paint that row.
+class AgendaCard : public QFrame {
+    Q_OBJECT
+public:
+    // `current` makes the card of the list's current row, drawn with the current card's border.
+    AgendaCard(bool current, QWidget *parent);
+
+    // Fills the card: `parts` are the title, the meta line and the time text (task_list_model.h).
+    void show_task(const QStringList &parts, const QString &state, bool expanded);
+    // Lays the card out at `size`.
+    void lay_out(const QSize &size);
+    // The action word of the enabled button under `point` (the card's own coordinates), or empty.
+    QString action_at(const QPoint &point) const;
+    // Where the button of `action` stands in the card, or an empty rectangle while it is closed.
+    QRect button_rect(const QString &action) const;
+    // Draws the card hovered and, when given, one of its buttons hovered.
+    void set_hovered(bool card, const QString &action);
+
+    // The action words, in the order of the grid.
+    static const QStringList actions;
+
+private:
+    void build_top_row(QVBoxLayout *layout);
+    void build_actions(QVBoxLayout *layout);
+
+    QLabel *_open_mark = nullptr;
+    QLabel *_done_mark = nullptr;
+    QLabel *_title = nullptr;
+    QLabel *_meta = nullptr;
+    QLabel *_time = nullptr;
+    QLabel *_late_time = nullptr;
+    QFrame *_actions = nullptr;
+    QHash<QString, QPushButton *> _buttons;
+};
+
+// Paints each row of the agenda list as an AgendaCard, with the gap below it that parts the
+// cards, and tells which of a card's buttons lies under a point. Only the rows laid out are
+// measured, each once per width and state; only the rows on screen are painted.
+class AgendaCardDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    // `expanded` holds the tasks whose cards show their actions; the list owns it.
+    AgendaCardDelegate(QAbstractItemView *list, const QSet<int> *expanded);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The action word of the enabled button of the card drawn in `row_rect` under `point`, or empty.
+    QString action_at(const QModelIndex &index, const QRect &row_rect, const QPoint &point) const;
+    // Where the button of `action` is painted on the card drawn in `row_rect`; empty while the
+    // card is closed.
+    QRect button_rect(const QModelIndex &index, const QRect &row_rect, const QString &action) const;
+    // The card and button under the pointer, painted hovered; 0 for none.
+    void set_hover(int task_id, const QString &action);
+
+private:
+    // A stamp filled with the task of `index` and laid out at `size`.
+    AgendaCard *stamp_for(const QModelIndex &index, bool current, const QSize &size) const;
+    static int gap_below(const QModelIndex &index);
+    QRect card_rect(const QModelIndex &index, const QRect &row_rect) const;
+
+    QAbstractItemView *_list;
+    const QSet<int> *_expanded;
+    AgendaCard *_stamp;
+    AgendaCard *_current_stamp;
+    int _hovered_task = 0;
+    QString _hovered_action;
+    // The heights measured at the viewport's width below, by card text, state and openness.
+    mutable QHash<QString, int> _heights;
+    mutable int _heights_width = -1;
+};

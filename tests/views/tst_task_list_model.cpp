@@ -1,0 +1,221 @@
+// The model of the task lists: pages read as the view scrolls to them and none twice; after a
+// write to one task the rows shown and those still to come make the same list as a fresh read;
+// the manual order saved through the model covers the rows not read yet.
+#include "store/clock.h"
+#include "store/connection.h"
+#include "store/day_lists.h"
+#include "store/task_writes.h"
+#include "store/vocabulary.h"
+#include "support/test_env.h"
+#include "views/task_card_delegate.h"
+#include "views/task_list_model.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QScrollBar>
+#include <QSet>
+
+namespace {
+
+const QString today = QStringLiteral("1405/09/29");
+const QString yesterday = QStringLiteral("1405/09/28");
+
+// `overdue` open calls overdue since yesterday, priorities 0 to 9, a few due today and done today.
+void insert_day(int overdue)
+{
+    Connection db(Connection::Mode::write);
+    for (int n = 0; n < overdue; ++n)
+        db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, status, next_follow_date, priority) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {QStringLiteral("late %1").arg(n), task_type::call, task_status::open, yesterday, n % 10});
+    for (int n = 0; n < 3; ++n) {
+        db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, status, next_follow_date) VALUES (?, ?, ?, ?)"),
+                {QStringLiteral("due %1").arg(n), task_type::letter, task_status::waiting, today});
+        db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, status, done_date) VALUES (?, ?, ?, ?)"),
+                {QStringLiteral("done %1").arg(n), task_type::note, task_status::done, today});
+    }
+    db.commit();
+}
+
+void write(const QString &sql, const QVariantList &params = {})
+{
+    Connection db(Connection::Mode::write);
+    db.exec(sql, params);
+    db.commit();
+}
+
+TaskCard card_of(const TaskRow &row)
+{
+    return {row.title, row.status == task_status::done ? card_state::done : card_state::open};
+}
+
+QList<int> ids_shown(const TaskListModel &model)
+{
+    QList<int> ids;
+    for (int row = 0; row < model.loaded(); ++row)
+        ids << model.task_at(row);
+    return ids;
+}
+
+QList<int> fresh_read()
+{
+    QList<int> ids;
+    for (const TaskRow &row : day_view_list(today, today)->next(100000))
+        ids << row.id;
+    return ids;
+}
+
+int id_of(const QString &title)
+{
+    Connection db;
+    return db.scalar(QStringLiteral("SELECT id FROM tasks WHERE title = ?"), {title}).toInt();
+}
+
+} // namespace
+
+class TestTaskListModel : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        app_clock::set_now(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+        test_env::fresh_data_folder();
+        test_env::create_schema();
+    }
+    void cleanup() { app_clock::reset(); }
+
+    void pages_come_as_the_view_scrolls();
+    void one_write_moves_one_card_data();
+    void one_write_moves_one_card();
+    void saved_order_covers_the_rows_not_read();
+};
+
+void TestTaskListModel::pages_come_as_the_view_scrolls()
+{
+    insert_day(450);
+    TaskListModel model(QStringLiteral("none"), true);
+    model.show_list(day_view_list(today, today), card_of);
+    QListView view;
+    view.setModel(&model);
+    view.resize(600, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    QCOMPARE(model.loaded(), TaskListModel::page_size);
+
+    // Each time the view is scrolled to the end of what it has, the next page comes.
+    QList<int> counts;
+    while (model.canFetchMore(QModelIndex())) {
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        QTRY_VERIFY(model.loaded() > (counts.isEmpty() ? TaskListModel::page_size : counts.last()));
+        counts << model.loaded();
+    }
+    QList<int> expected;
+    for (int loaded = 2 * TaskListModel::page_size; loaded < 456; loaded += TaskListModel::page_size)
+        expected << loaded;
+    QCOMPARE(counts, expected << 456);
+    const QList<int> shown = ids_shown(model);
+    QCOMPARE(QSet<int>(shown.begin(), shown.end()).size(), shown.size());
+    QCOMPARE(shown, fresh_read());
+}
+
+void TestTaskListModel::one_write_moves_one_card_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("card_change");   // rows shown afterwards, less before
+
+    QTest::newRow("a shown card done: it goes to the done cards, not yet read")
+        << "update" << "late 9" << "UPDATE tasks SET status = 'انجام شد', done_date = '1405/09/29' WHERE id = ?" << -1;
+    QTest::newRow("a card not shown yet done") << "update" << "late 400"
+                                               << "UPDATE tasks SET status = 'انجام شد', done_date = '1405/09/29' WHERE id = ?" << 0;
+    QTest::newRow("a card not shown yet moved to the top")
+        << "update" << "late 401" << "UPDATE tasks SET priority = 50 WHERE id = ?" << 1;
+    QTest::newRow("the first card moved past what is shown")
+        << "update" << "late 9" << "UPDATE tasks SET priority = -5 WHERE id = ?" << -1;
+    QTest::newRow("a shown card moved within what is shown")
+        << "update" << "late 19" << "UPDATE tasks SET priority = 8 WHERE id = ?" << 0;
+    QTest::newRow("a shown card followed up to another day")
+        << "update" << "late 29" << "UPDATE tasks SET next_follow_date = '1405/10/05' WHERE id = ?" << -1;
+    QTest::newRow("a shown card deleted") << "update" << "late 39" << "DELETE FROM tasks WHERE id = ?" << -1;
+    QTest::newRow("a new task at the top") << "insert" << "new, high" << "50" << 1;
+    QTest::newRow("a new task after what is shown") << "insert" << "new, low" << "-3" << 0;
+}
+
+void TestTaskListModel::one_write_moves_one_card()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, title);
+    QFETCH(QString, sql);
+    QFETCH(int, card_change);
+    insert_day(450);
+    TaskListModel model(QStringLiteral("none"), true);
+    model.show_list(day_view_list(today, today), card_of);
+    const int before = model.loaded();
+
+    int id = 0;
+    if (change == QLatin1String("insert")) {
+        write(QStringLiteral("INSERT INTO tasks (title, task_type, status, next_follow_date, priority) "
+                             "VALUES (?, ?, ?, ?, ?)"),
+              {title, task_type::call, task_status::open, yesterday, sql.toInt()});
+        id = id_of(title);
+    } else {
+        id = id_of(title);
+        write(sql, {id});
+    }
+    model.refresh_task(id);
+    QCOMPARE(model.loaded() - before, card_change);
+
+    // Read on to the end: the same list as read afresh, every task once.
+    model.load_at_least(100000);
+    QCOMPARE(ids_shown(model), fresh_read());
+}
+
+void TestTaskListModel::saved_order_covers_the_rows_not_read()
+{
+    insert_day(250);
+    TaskListModel model(QStringLiteral("none"), true);
+    model.show_list(day_view_list(today, today), card_of);
+    QCOMPARE(model.loaded(), TaskListModel::page_size);
+    const QList<int> before = fresh_read();
+
+    // The third card dropped at the top; every row of the list, read or not, gets its number.
+    QVERIFY(model.move_card(2, 0));
+    save_order(model.shown_order());
+    model.order_saved();
+    QList<int> expected = before;
+    expected.move(2, 0);
+    QCOMPARE(fresh_read(), expected);
+    {
+        Connection db;
+        QSqlQuery query = db.exec(QStringLiteral("SELECT id, priority FROM tasks"));
+        QHash<int, int> priorities;
+        while (next_row(query))
+            priorities.insert(query.value(0).toInt(), query.value(1).toInt());
+        for (int row = 0; row < expected.size(); ++row)
+            QCOMPARE(priorities.value(expected.at(row)), 1000 - row);
+    }
+    // Two swapped, with every row holding its number: only the two that change are written.
+    static int updates = 0;
+    updates = 0;
+    Connection::set_statement_observer([](const QString &sql, const QVariantList &) {
+        updates += sql.startsWith(QLatin1String("UPDATE")) ? 1 : 0;
+    });
+    QVERIFY(model.move_card(0, 2));
+    save_order(model.shown_order());
+    Connection::set_statement_observer(nullptr);
+    model.order_saved();
+    QCOMPARE(updates, 2);
+    expected.move(0, 1);
+    QCOMPARE(fresh_read(), expected);
+
+    // Read on from the new numbers: the rest comes in order, none twice.
+    model.load_at_least(100000);
+    QCOMPARE(ids_shown(model), expected);
+    // A done card does not move.
+    QVERIFY(!model.move_card(model.loaded() - 1, 0));
+}
+
+KAVIMOR_TEST_MAIN(TestTaskListModel)
+#include "tst_task_list_model.moc"

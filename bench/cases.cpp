@@ -230,9 +230,9 @@ QList<Case> query_cases()
         search_case(QStringLiteral("all tasks: a search keystroke, a common letter"),
                     [](const Program &p) { return p.common_letter; }, frame_target),
         search_case(QStringLiteral("all tasks: a search for a rare word"), [](const Program &p) { return p.rare_word; },
-                    {}),
+                    frame_target),
         search_case(QStringLiteral("all tasks: a search that finds nothing"),
-                    [](const Program &p) { return p.missing_word; }, {}),
+                    [](const Program &p) { return p.missing_word; }, frame_target),
         {QStringLiteral("all tasks: the status filter"),
          {.prepare = [](Program &p) { return show(p, new AllTasks) != nullptr; },
           .work = [](Program &p) {

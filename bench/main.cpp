@@ -21,6 +21,7 @@
 #include "store/database.h"
 #include "store/jalali.h"
 #include "store/paths.h"
+#include "store/task_search.h"
 #include "store/vocabulary.h"
 #include "tray/notifications.h"
 
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -300,6 +302,11 @@ int main(int argc, char *argv[])
     for (const Case &c : cases)
         rows.push_back({c.name, target_text(c), c.target, {}, {}});
 
+    Row index_build{QStringLiteral("search index: filled from nothing at start"), QStringLiteral("< 5000 ms at 100k"),
+                    {.ms_at_100k = 5000}, {}, {}};
+    Row index_growth{QStringLiteral("search index: the file's growth, against the folded text"),
+                     QStringLiteral("≤ 3× at every size"), {.ratio = 3}, {}, {}};
+
     // An empty file first: what a window costs with nothing in it.
     QList<int> sizes{0};
     sizes << options.sizes;
@@ -315,6 +322,19 @@ int main(int argc, char *argv[])
             lay_out_old_backups(30);
         });
         std::fprintf(stderr, "bench: %d tasks laid out in %.0f ms\n", size, laid_out_ms);
+        // The fixture's rows reach the file behind the program's back, as an older version's
+        // would: the start folds them all and fills the search index from nothing.
+        if (size > 0) {
+            const qint64 before = QFileInfo(DB_FILE()).size();
+            const double build_ms = time_ms([] { task_search::refresh_at_start(); });
+            const double growth = double(QFileInfo(DB_FILE()).size() - before);
+            Connection db;
+            QSqlQuery folded = db.exec(QStringLiteral("SELECT TOTAL(LENGTH(CAST(COALESCE(title, '') AS BLOB)) + LENGTH(CAST(COALESCE(sender, '') AS BLOB)) + "
+                                                     "LENGTH(CAST(COALESCE(description, '') AS BLOB))) FROM task_search_text"));
+            const double folded_bytes = next_row(folded) ? folded.value(0).toDouble() : 0;
+            index_build.cells[size] = {true, build_ms, 0, -1};
+            index_growth.cells[size] = {true, 0, growth / std::max(folded_bytes, 1.0), growth / (1024.0 * 1024.0)};
+        }
 
         Program program;
         auto page = std::make_unique<MainPage>();
@@ -381,6 +401,8 @@ int main(int argc, char *argv[])
     }
     for (Row &row : rows)
         row.verdict = verdict(row.target, row.cells);
+    index_build.verdict = verdict(index_build.target, index_build.cells);
+    index_growth.verdict = verdict(index_growth.target, index_growth.cells);
 
     // Start-up at 0 tasks, and at the largest size when more than the smallest one was asked for.
     QList<int> startup_sizes;
@@ -450,6 +472,11 @@ int main(int argc, char *argv[])
             add_line(row.name.section(QLatin1Char(':'), 0, 0) + QStringLiteral(": its peak memory above the start"),
                      QStringLiteral("100k ≤ 0 + 40 MiB"), mib, row.cells, memory_verdict(row.cells));
     }
+    add_line(index_build.name, index_build.target_text, [](const Cell &cell) { return ms_text(cell.ms); },
+             index_build.cells, index_build.verdict);
+    add_line(index_growth.name, index_growth.target_text,
+             [](const Cell &cell) { return QStringLiteral("%1 MiB (%2×)").arg(cell.rise_mib, 0, 'f', 1).arg(cell.ratio, 0, 'f', 2); },
+             index_growth.cells, index_growth.verdict);
     add_line(first_frame.name, first_frame.target_text, timed, first_frame.cells, first_frame.verdict);
     add_line(memory.name, memory.target_text, mib, memory.cells, memory.verdict);
 

@@ -196,6 +196,21 @@ const QString type_row = QStringLiteral("نوع کار");
 const QString status_row = QStringLiteral("وضعیت");
 const QString event_date_row = QStringLiteral("تاریخ برگزاری");
 const QString event_time_row = QStringLiteral("ساعت برگزاری");
+// The forms save a title of at most a few hundred characters; a longer one (written by another
+// program) is shown cut, with "…": a wrapped label lays its whole text out again on every resize,
+// which for a megabyte takes seconds. The edit form still holds the whole title.
+constexpr int shown_title_limit = 1000;
+
+QString shown_title(QString title)
+{
+    if (title.size() <= shown_title_limit)
+        return title;
+    title.truncate(shown_title_limit);
+    if (title.back().isHighSurrogate())
+        title.chop(1);
+    return title + QStringLiteral("…");
+}
+
 const QString follow_time_row = QStringLiteral("ساعت پیگیری");
 const InfoRowEntry rows[] = {
     {type_row, QStringLiteral("◇"), "task_type"},
@@ -526,7 +541,7 @@ void TaskDetail::load_task()
         return;
     }
 
-    task_title->setText(or_dash(text_of(task.value("title"))));
+    task_title->setText(or_dash(shown_title(text_of(task.value("title")))));
     for (const InfoRowEntry &entry : rows) {
         if (entry.title != status_row)
             info_fields.value(entry.title)->set_value(task.value(QString::fromLatin1(entry.column)));

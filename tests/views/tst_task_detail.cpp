@@ -173,6 +173,8 @@ private slots:
     void value_ink_at_the_reading_side_data();
     void value_ink_at_the_reading_side();
     void long_runs_show_whole();
+    void title_beyond_any_form_is_cut_data();
+    void title_beyond_any_form_is_cut();
 
     void mark_done_confirmed();
     void question_declined_changes_nothing_data();
@@ -459,6 +461,28 @@ void TestTaskDetail::long_runs_show_whole()
     set_task(id, QStringLiteral("description"), QStringLiteral("شرح کوتاه کار"));
     detail->load_task();
     QCOMPARE(description_box->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+void TestTaskDetail::title_beyond_any_form_is_cut_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    const QString words = QStringLiteral("گزارش ماهانه ").repeated(80);   // 1040 characters
+    QTest::newRow("the longest a form saves, whole") << words.left(500) << words.left(500);
+    QTest::newRow("a thousand, whole") << words.left(1000) << words.left(1000);
+    QTest::newRow("longer, cut") << words << words.left(1000) + QStringLiteral("…");
+    // A cut never leaves half of a character outside the Basic Multilingual Plane.
+    const QString emoji = QString(999, QLatin1Char('a')) + QStringLiteral("😀😀");
+    QTest::newRow("cut before a surrogate pair") << emoji << QString(999, QLatin1Char('a')) + QStringLiteral("…");
+}
+
+void TestTaskDetail::title_beyond_any_form_is_cut()
+{
+    // Written by another program: a wrapped label would lay a megabyte out on every resize.
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    Detail detail(insert_task({{QStringLiteral("title"), title}}));
+    QCOMPARE(detail.find<QLabel>(QStringLiteral("taskTitle"))->text(), shown);
 }
 
 void TestTaskDetail::mark_done_confirmed()

@@ -1,9 +1,12 @@
 #include "support/test_env.h"
 
 #include "store/paths.h"
+#include "store/connection.h"
 #include "store/database.h"
 
 #include <QDir>
+#include <QSqlQuery>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace {
@@ -47,5 +50,20 @@ QString source_dir()
 void use_resources(const QString &folder) { paths_detail::set_resource_folder(folder); }
 
 void create_schema() { create_database(); }
+
+int insert_row(const QString &table, const QVariantMap &columns)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    Connection db(Connection::Mode::write);
+    const int id = db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(table, columns.keys().join(u','), marks.join(u',')),
+                           columns.values())
+                       .lastInsertId()
+                       .toInt();
+    db.commit();
+    return id;
+}
 
 } // namespace test_env

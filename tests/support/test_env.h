@@ -3,6 +3,7 @@
 #include "support/modal.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <QTest>
 
 // Each test executable runs in its own temporary APPDATA, working directory and resource folder,
@@ -30,6 +31,10 @@ void use_resources(const QString &folder);
 
 // Creates the schema in the current data folder.
 void create_schema();
+
+// Writes one row of `table` with these columns, as another program would (no notice, no search
+// refresh); returns its id.
+int insert_row(const QString &table, const QVariantMap &columns);
 
 } // namespace test_env
 

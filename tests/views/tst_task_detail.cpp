@@ -59,15 +59,7 @@ int insert_task(const QVariantMap &columns = {})
                        {QStringLiteral("status"), task_status::open}};
     for (auto it = columns.begin(); it != columns.end(); ++it)
         values.insert(it.key(), it.value());
-    QStringList marks;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        marks << QStringLiteral("?");
-    Connection db;
-    db.exec(QStringLiteral("INSERT INTO tasks (%1) VALUES (%2)").arg(values.keys().join(u','), marks.join(u',')),
-            values.values());
-    const int id = db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt();
-    db.commit();
-    return id;
+    return test_env::insert_row(QStringLiteral("tasks"), values);
 }
 
 void insert_followup(int task_id, const QVariant &date, const QVariant &person, const QVariant &result,

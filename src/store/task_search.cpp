@@ -175,17 +175,60 @@ void refresh_noted_rows(Connection &db, int limit)
     }
 }
 
+namespace {
+
+// Folds every noted task in one write transaction and then has the index read all the folded
+// text again: for most of the file noted (a new index, or an older program's long work), one
+// rebuild costs a fraction of keeping the index in step row by row. One transaction, so that the
+// index never sees folded text it was not built from; false from progress drops it all, to be
+// done at a later start.
+bool refresh_all_at_once(int total, const std::function<bool(int done, int total)> &progress)
+{
+    Connection db(Connection::Mode::write);
+    db.exec(QStringLiteral("DELETE FROM task_search_text WHERE id IN (SELECT id FROM task_search_dirty)"));
+    QSqlQuery add_text =
+        db.prepare(QStringLiteral("INSERT INTO task_search_text (id, title, sender, description) VALUES (?, ?, ?, ?)"));
+    QSqlQuery noted = db.exec(QStringLiteral("SELECT tasks.id, tasks.title, tasks.sender, tasks.description "
+                                             "FROM task_search_dirty JOIN tasks ON tasks.id = task_search_dirty.id"));
+    int done = 0;
+    while (next_row(noted)) {
+        db.run(add_text, {noted.value(0), fold_for_search(noted.value(1).toString()),
+                          fold_for_search(noted.value(2).toString()), fold_for_search(noted.value(3).toString())});
+        // The index's own rebuild below is the last part of the work.
+        if (++done % 4000 == 0 && progress && !progress(done / 2, total))
+            return false;
+    }
+    if (engine_has_fts5())
+        db.exec(QStringLiteral("INSERT INTO task_search_index (task_search_index) VALUES ('rebuild')"));
+    db.exec(QStringLiteral("DELETE FROM task_search_dirty"));
+    db.commit();
+    return !progress || progress(total, total);
+}
+
+} // namespace
+
 void refresh_at_start(const std::function<bool(int done, int total)> &progress)
 {
     constexpr int batch = 4000;
     int total = 0;
+    int tasks = 0;
     try {
         Connection db;
         total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM task_search_dirty")).toInt();
+        tasks = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks")).toInt();
     } catch (const DbError &error) {
         if (error.kind() == DbError::Kind::damaged)
             throw;
         return;   // no search tables (a file that could not take them): searched as it is
+    }
+    if (total > batch && total * 4 >= tasks) {
+        try {
+            refresh_all_at_once(total, progress);
+        } catch (const DbError &error) {
+            if (error.kind() == DbError::Kind::damaged)
+                throw;
+        }
+        return;   // read-only, held by another program or stopped: the rest is folded later
     }
     int done = 0;
     while (done < total) {

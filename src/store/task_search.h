@@ -36,6 +36,7 @@ void refresh_noted_rows(Connection &db, int limit = -1);
 
 // At start: folds every noted task in transactions of a few thousand rows, telling `progress`
 // (rows done, rows in all) between them; false from progress stops early, the rest is done later.
+// When most of the file is noted, all is folded in one transaction and the index rebuilt at once.
 // A file that cannot be written is searched as it is. Throws DbError only for a damaged file.
 void refresh_at_start(const std::function<bool(int done, int total)> &progress = {});
 

@@ -81,6 +81,7 @@ private slots:
     void index_follows_every_write();
     void failed_write_leaves_the_index_as_it_was();
     void rows_changed_behind_its_back_are_found_then_folded();
+    void old_file_gets_the_index_from_nothing_data();
     void old_file_gets_the_index_from_nothing();
 };
 
@@ -240,13 +241,27 @@ void TestTaskSearch::rows_changed_behind_its_back_are_found_then_folded()
     QVERIFY(added > 0);
 }
 
+void TestTaskSearch::old_file_gets_the_index_from_nothing_data()
+{
+    QTest::addColumn<int>("tasks");
+    QTest::addColumn<bool>("stopped");
+    // A few rows are folded a batch at a time; most of a large file at once, the index rebuilt.
+    QTest::newRow("a few tasks") << 10 << false;
+    QTest::newRow("a file larger than a batch") << 4500 << false;
+    QTest::newRow("a large file, the start stopped") << 4500 << true;
+}
+
 void TestTaskSearch::old_file_gets_the_index_from_nothing()
 {
-    for (int i = 0; i < 10; ++i)
-        insert_raw(QStringLiteral("کار شماره %1").arg(i), QString(), i == 7 ? QStringLiteral("مدير") : QString());
+    QFETCH(int, tasks);
+    QFETCH(bool, stopped);
+    const QString wanted = QStringLiteral("کار شماره 7");
     {
-        // A file of an older version: no search tables at all.
         Connection db(Connection::Mode::write);
+        for (int i = 0; i < tasks; ++i)
+            db.exec(QStringLiteral("INSERT INTO tasks (title, description) VALUES (?, ?)"),
+                    {QStringLiteral("کار شماره %1").arg(i), i == 7 ? QStringLiteral("مدير") : QString()});
+        // A file of an older version: no search tables at all.
         for (const char *name : {"task_search_note_insert", "task_search_note_update", "task_search_note_delete"})
             db.exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(name)));
         if (task_search::index_available())
@@ -255,24 +270,37 @@ void TestTaskSearch::old_file_gets_the_index_from_nothing()
         db.exec(QStringLiteral("DROP TABLE task_search_dirty"));
         db.commit();
     }
-    QCOMPARE(search(QStringLiteral("مدير")).titles, QStringList{QStringLiteral("کار شماره 7")});
+    QCOMPARE(search(QStringLiteral("مدير")).titles, QStringList{wanted});
     create_database();
-    QCOMPARE(noted(), 10);
+    QCOMPARE(noted(), tasks);
     QList<std::pair<int, int>> steps;
-    task_search::refresh_at_start([&steps](int done, int total) {
+    task_search::refresh_at_start([&steps, stopped](int done, int total) {
         steps.append({done, total});
-        return true;
+        return !stopped;
     });
-    QCOMPARE(steps.last(), (std::pair<int, int>{10, 10}));
+    QVERIFY(!steps.isEmpty());
+    QVERIFY(steps.first().first <= steps.last().first);
+    if (stopped) {
+        // Nothing half done: every task is still noted and found as typed, the index agrees.
+        QCOMPARE(noted(), tasks);
+        QCOMPARE(search(QStringLiteral("مدير")).titles, QStringList{wanted});
+        QVERIFY(index_agrees());
+        task_search::refresh_at_start();
+    } else {
+        QCOMPARE(steps.last(), (std::pair<int, int>{tasks, tasks}));
+    }
     QCOMPARE(noted(), 0);
-    QCOMPARE(search(QStringLiteral("مدیر")).titles, QStringList{QStringLiteral("کار شماره 7")});
+    QCOMPARE(search(QStringLiteral("مدیر")).titles, QStringList{wanted});
+    // The last row too, through the index.
+    const QString last = QStringLiteral("کار شماره %1").arg(tasks - 1);
+    QCOMPARE(search(last).titles, QStringList{last});
     QVERIFY(index_agrees());
 
     // Found damaged later, it is dropped and built again from the tasks.
     task_search::rebuild_from_nothing();
-    QCOMPARE(noted(), 10);
+    QCOMPARE(noted(), tasks);
     task_search::refresh_at_start();
-    QCOMPARE(search(QStringLiteral("مدیر")).titles, QStringList{QStringLiteral("کار شماره 7")});
+    QCOMPARE(search(QStringLiteral("مدیر")).titles, QStringList{wanted});
     QVERIFY(index_agrees());
 }
 

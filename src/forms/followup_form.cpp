@@ -60,11 +60,11 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none;
 using Shape = form_parts::CardPage::Shape;
 const Shape wide_shape{.content_margins = {24, 22, 24, 18}, .content_spacing = 16, .card_margins = {24, 22, 24, 22},
                        .card_spacing = 14, .icon_size = 52, .title_font_px = 28, .text_box_height = 190,
-                       .bottom_margins = {22, 12, 22, 14}, .save_height = 50};
+                       .bottom_margins = {22, 12, 22, 14}, .button_height = 50};
 const Shape compact_shape{.content_margins = {14, 14, 14, 12}, .content_spacing = 10,
                           .card_margins = {16, 14, 16, 14}, .card_spacing = 10, .icon_size = 44,
                           .title_font_px = 23, .text_box_height = 140, .bottom_margins = {14, 8, 14, 10},
-                          .save_height = 42};
+                          .button_height = 42};
 
 } // namespace
 

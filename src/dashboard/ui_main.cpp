@@ -465,7 +465,7 @@ void MainPage::open_task_form()
         else
             task_form->deleteLater();
     }
-    task_form = new TaskForm;
+    task_form = new TaskForm(QString(), this);
     task_form->show();
 }
 
@@ -513,9 +513,28 @@ void MainPage::open_report()
 
 void MainPage::show_view_in_place(QWidget *view)
 {
+    form_parts::centre_on(view, this);
+    _view_place = {};
+    view->installEventFilter(this);
     hide();
-    connect(view, &QObject::destroyed, this, &MainPage::show_main_page);
+    // The page comes back where the view stood when it was closed.
+    connect(view, &QObject::destroyed, this, [this] {
+        if (!_view_place.isNull())
+            form_parts::centre_on(this, _view_place);
+        show_main_page();
+    });
     view->show();
+}
+
+bool MainPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // A closed view hides before it is deleted; its place is read while it still has one.
+    if (event->type() == QEvent::Hide && watched->isWidgetType() && watched != this) {
+        auto *view = static_cast<QWidget *>(watched);
+        if (view->isWindow())
+            _view_place = view->frameGeometry();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainPage::showEvent(QShowEvent *event)

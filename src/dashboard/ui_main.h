@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -78,9 +79,11 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
 
-    // Puts `view` on screen in the page's place: the page hides, and comes back with fresh
-    // counters when the view is destroyed (the views delete themselves on close).
+    // Puts `view` on screen in the page's place, centred where the page stood: the page hides,
+    // and comes back with fresh counters when the view is destroyed (the views delete themselves
+    // on close), centred where the view stood.
     void show_view_in_place(QWidget *view);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void set_up_window();
@@ -92,6 +95,8 @@ private:
 
     // The column inside the page's shell that the build steps fill top to bottom.
     QVBoxLayout *shell_layout = nullptr;
+    // Where the view shown in the page's place stood when it was last hidden.
+    QRect _view_place;
     // The notice strip, made at the first notice.
     QFrame *notice_strip = nullptr;
     QLabel *notice_text = nullptr;

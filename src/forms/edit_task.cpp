@@ -130,6 +130,7 @@ EditTask::EditTask(int task_id, QWidget *opener)
     add_bottom_bar(QStringLiteral("💾  ذخیره تغییرات"));
     connect_signals();
     _layout.start();
+    form_parts::centre_on(this, opener);
     load_task();
 }
 

@@ -27,7 +27,8 @@ class QTextEdit;
 class EditTask : public QWidget, public form_parts::CardPage {
     Q_OBJECT
 public:
-    // opener, when given, is the window the form is opened from; it is not the Qt parent.
+    // opener, when given, is the window the form is opened from and opens centred on (without
+    // one, on the active window); it is not the Qt parent.
     explicit EditTask(int task_id, QWidget *opener = nullptr);
 
     // Initial size on a screen, compact threshold and minimum size.

@@ -82,7 +82,7 @@ const struct {
 
 } // namespace
 
-FollowUpForm::FollowUpForm(int task_id)
+FollowUpForm::FollowUpForm(int task_id, const QWidget *opener)
     : task_id(task_id),
       _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, result_input); })
 {
@@ -93,6 +93,7 @@ FollowUpForm::FollowUpForm(int task_id)
     add_bottom_bar(QStringLiteral("💾  ذخیره پیگیری"));
     connect_signals();
     _layout.start();
+    form_parts::centre_on(this, opener);
 }
 
 void FollowUpForm::build_fields()

@@ -22,7 +22,9 @@ class QTextEdit;
 class FollowUpForm : public QWidget, public form_parts::CardPage {
     Q_OBJECT
 public:
-    explicit FollowUpForm(int task_id);
+    // The form opens centred on opener, which is not its Qt parent (without one, on the active
+    // window).
+    explicit FollowUpForm(int task_id, const QWidget *opener = nullptr);
 
     // Initial size on a screen, compact threshold and minimum size.
     static const form_parts::WindowSizing sizing;

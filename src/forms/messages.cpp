@@ -44,7 +44,7 @@ bool ask_question(QWidget *parent, const Question &question)
 
 std::unique_ptr<QMessageBox> make_question_box(QWidget *parent, const Question &question)
 {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, question.title, question.text,
+    auto box = std::make_unique<PlacedMessageBox>(QMessageBox::Question, question.title, question.text,
                                              QMessageBox::Yes | QMessageBox::No, parent);
     QMessageBox &shown = *box;
     shown.setTextFormat(Qt::PlainText);

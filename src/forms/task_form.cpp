@@ -113,7 +113,7 @@ QLineEdit *line_edit(const QString &object_name, const QString &placeholder)
 
 std::unique_ptr<QMessageBox> make_success_box(QWidget *parent, const QString &title, const QString &text)
 {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    auto box = std::make_unique<PlacedMessageBox>(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
     box->setLayoutDirection(Qt::RightToLeft);
     QAbstractButton *ok = box->button(QMessageBox::Ok);
@@ -129,7 +129,7 @@ void show_success_message(QWidget *parent, const QString &title, const QString &
     make_success_box(parent, title, text)->exec();
 }
 
-TaskForm::TaskForm(const QString &selected_date)
+TaskForm::TaskForm(const QString &selected_date, const QWidget *opener)
     : _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, desc_input); })
 {
     setStyleSheet(QString::fromUtf8(task_form_style));
@@ -150,6 +150,7 @@ TaskForm::TaskForm(const QString &selected_date)
     add_bottom_bar(QStringLiteral("💾  ذخیره کار"), file_button);
     connect_signals();
     _layout.start();
+    form_parts::centre_on(this, opener);
 }
 
 // The card of fields, one label row and its input after the other; the label is the input's

@@ -33,8 +33,9 @@ class TaskForm : public QWidget, public form_parts::CardPage {
     Q_OBJECT
 public:
     // A non-empty selected_date (a Jalali date string) presets the event date, the deadline and
-    // the next follow-up date; the creation date is always today.
-    explicit TaskForm(const QString &selected_date = QString());
+    // the next follow-up date; the creation date is always today. The form opens centred on
+    // opener, which is not its Qt parent (without one, on the active window).
+    explicit TaskForm(const QString &selected_date = QString(), const QWidget *opener = nullptr);
 
     // Initial size on a screen, compact threshold and minimum size.
     static const form_parts::WindowSizing sizing;

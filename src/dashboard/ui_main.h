@@ -11,11 +11,13 @@ class QLabel;
 class QPushButton;
 class ReportWindow;
 class TaskForm;
+class QKeyEvent;
 class QMouseEvent;
 class QShowEvent;
 class QVBoxLayout;
 
-// A large clickable navigation card: an arrow, a title with its description, and an image.
+// A large clickable navigation card: an arrow, a title with its description, and an image. It
+// takes the focus from Tab and from a click, and Return, Enter or Space open it as a click does.
 class ActionCard : public QFrame {
     Q_OBJECT
 public:
@@ -29,6 +31,7 @@ protected:
     // The button decides, not where the pointer is at release: a press that drifts off the
     // card still counts as a click.
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // One counter of the overview panel.
@@ -78,6 +81,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Return or Enter on a focused button presses it, as Space does.
+    void keyPressEvent(QKeyEvent *event) override;
 
     // Puts `view` on screen in the page's place, centred where the page stood: the page hides,
     // and comes back with fresh counters when the view is destroyed (the views delete themselves
@@ -87,6 +92,7 @@ protected:
 
 private:
     void set_up_window();
+    void build_notice();
     void build_brand();
     void build_cards();
     void build_overview();
@@ -97,7 +103,7 @@ private:
     QVBoxLayout *shell_layout = nullptr;
     // Where the view shown in the page's place stood when it was last hidden.
     QRect _view_place;
-    // The notice strip, made at the first notice.
+    // The notice strip, hidden until a notice comes.
     QFrame *notice_strip = nullptr;
     QLabel *notice_text = nullptr;
 

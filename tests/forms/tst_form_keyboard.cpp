@@ -2,6 +2,7 @@
 #include "calendar/date_input.h"
 #include "calendar/jalali_calendar.h"
 #include "dashboard/ui_main.h"
+#include "report/report_window.h"
 #include "form_fixture.h"
 #include "forms/edit_task.h"
 #include "forms/followup_form.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -57,6 +59,34 @@ bool show_active(QWidget &window)
     return QTest::qWaitForWindowActive(&window);
 }
 
+// The main page's card whose title reads `title`, or the footer's report entry for
+// "footerReport".
+QWidget *page_stop(MainPage &page, const QString &name)
+{
+    if (auto *entry = page.findChild<QPushButton *>(name))
+        return entry;
+    for (QFrame *card : page.findChildren<QFrame *>(QStringLiteral("actionCard"))) {
+        if (card->findChild<QLabel *>(QStringLiteral("actionTitle"))->text() == name)
+            return card;
+    }
+    return nullptr;
+}
+
+// The window the main page opened last, by what it is: "new task", "day view", "all tasks",
+// "report"; empty when it opened none.
+QString opened_by(const MainPage &page)
+{
+    if (page.task_form)
+        return QStringLiteral("new task");
+    if (page.task_list)
+        return QStringLiteral("day view");
+    if (page.all_tasks_window)
+        return QStringLiteral("all tasks");
+    if (page.report_window)
+        return QStringLiteral("report");
+    return QString();
+}
+
 } // namespace
 
 class TestFormKeyboard : public QObject {
@@ -66,6 +96,11 @@ private slots:
     void cleanup() { app_clock::reset(); }
 
     void ctrl_n_opens_the_new_task_form();
+    void main_page_tab_order_data();
+    void main_page_tab_order();
+    void main_page_keys_open_the_cards_data();
+    void main_page_keys_open_the_cards();
+    void f5_recounts_the_main_page();
     void escape_keeps_a_form_with_typed_text_data();
     void escape_keeps_a_form_with_typed_text();
     void escape_closes_the_calendar();
@@ -81,6 +116,101 @@ void TestFormKeyboard::ctrl_n_opens_the_new_task_form()
     QTest::keyClick(&page, Qt::Key_N, Qt::ControlModifier);
     QVERIFY(page.task_form);
     QVERIFY(page.task_form->isVisible());
+}
+
+void TestFormKeyboard::main_page_tab_order_data()
+{
+    QTest::addColumn<bool>("notice");
+    QTest::addColumn<QStringList>("stops");
+    const QStringList cards{QStringLiteral("ثبت کار جدید"), QStringLiteral("تقویم کارها"), QStringLiteral("همه کارها"),
+                            QStringLiteral("footerReport")};
+    QTest::newRow("cards, then the report entry") << false << cards;
+    QTest::newRow("a notice's button first") << true << QStringList{QStringLiteral("pageNoticeButton")} + cards;
+}
+
+void TestFormKeyboard::main_page_tab_order()
+{
+    QFETCH(bool, notice);
+    QFETCH(QStringList, stops);
+    MainPage page;
+    if (notice)
+        page.show_notice(QStringLiteral("در آخرین خروج از برنامه نسخه پشتیبان گرفته نشد."));
+    QVERIFY(show_active(page));
+    QList<QWidget *> expected;
+    for (const QString &name : stops)
+        expected << page_stop(page, name);
+    QCOMPARE(tab_stops(page), expected);
+
+    // As a Persian reader reads: the cards from the right, then what stands below them.
+    const auto place = [&page](const QString &name) {
+        QWidget *stop = page_stop(page, name);
+        return QRect(stop->mapTo(&page, QPoint(0, 0)), stop->size());
+    };
+    QVERIFY(place(QStringLiteral("ثبت کار جدید")).left() > place(QStringLiteral("تقویم کارها")).right());
+    QVERIFY(place(QStringLiteral("تقویم کارها")).left() > place(QStringLiteral("همه کارها")).right());
+    QVERIFY(place(QStringLiteral("footerReport")).top() > place(QStringLiteral("همه کارها")).bottom());
+
+    // The window's first stop holds the focus when it opens, and Tab walks the order.
+    QCOMPARE(QApplication::focusWidget(), expected.first());
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), expected.at(i));
+    }
+}
+
+void TestFormKeyboard::main_page_keys_open_the_cards_data()
+{
+    QTest::addColumn<QString>("stop");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("opens");
+    const std::pair<QString, QString> stops[] = {{QStringLiteral("ثبت کار جدید"), QStringLiteral("new task")},
+                                                 {QStringLiteral("تقویم کارها"), QStringLiteral("day view")},
+                                                 {QStringLiteral("همه کارها"), QStringLiteral("all tasks")},
+                                                 {QStringLiteral("footerReport"), QStringLiteral("report")}};
+    const std::pair<const char *, int> keys[] = {
+        {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
+    for (const auto &[stop, opens] : stops) {
+        for (const auto &[key_name, key] : keys)
+            QTest::addRow("%s, %s", qPrintable(opens), key_name) << stop << key << opens;
+        QTest::addRow("%s, a letter", qPrintable(opens)) << stop << int(Qt::Key_A) << QString();
+    }
+}
+
+void TestFormKeyboard::main_page_keys_open_the_cards()
+{
+    QFETCH(QString, stop);
+    QFETCH(int, key);
+    QFETCH(QString, opens);
+    MainPage page;
+    QVERIFY(show_active(page));
+    QWidget *target = page_stop(page, stop);
+    target->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(opened_by(page), opens);
+    // The views delete themselves when closed; the page's destructor takes the rest.
+    for (QWidget *view : {page.task_list.data(), page.all_tasks_window.data()}) {
+        if (view)
+            view->close();
+    }
+}
+
+void TestFormKeyboard::f5_recounts_the_main_page()
+{
+    MainPage page;
+    QVERIFY(show_active(page));
+    const auto total = [&page] {
+        for (QFrame *stat : page.findChildren<QFrame *>(QStringLiteral("statCard"))) {
+            if (stat->findChild<QLabel *>(QStringLiteral("statTitle"))->text() == QStringLiteral("کل کارها"))
+                return stat->findChild<QLabel *>(QStringLiteral("statValue"))->text();
+        }
+        return QString();
+    };
+    QCOMPARE(total(), QStringLiteral("0"));
+    // Written behind the program's back, as another copy of the file would be: no notice comes.
+    form_fixture::insert_full_task(task_type::call, QVariant(), QVariant());
+    QCOMPARE(total(), QStringLiteral("0"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QCOMPARE(total(), QStringLiteral("1"));
 }
 
 void TestFormKeyboard::escape_keeps_a_form_with_typed_text_data()

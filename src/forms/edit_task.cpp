@@ -64,6 +64,10 @@ QPushButton#editSaveButton {
     font-size: 15px; font-weight: 800;
 }
 QPushButton#editSaveButton:hover { background: #1E5D92; }
+/* Where the focus is: the fields' blue on light buttons, a light ring on the dark one. */
+QPushButton#editCalendarButton:focus { background: #EAF4FF; border: 2px solid #2F80ED; border-right: none; }
+QPushButton#editFileButton:focus { border: 2px solid #2F80ED; }
+QPushButton#editSaveButton:focus { border: 2px solid #8CC4FF; }
 QScrollArea { border: none; background: transparent; }
 QScrollBar:vertical { width: 9px; background: #F4F7FA; }
 QScrollBar::handle:vertical { background: #A6BCD1; border-radius: 4px; min-height: 28px; }
@@ -131,6 +135,9 @@ EditTask::EditTask(int task_id, QWidget *opener)
     connect_signals();
     _layout.start();
     form_parts::centre_on(this, opener);
+    // A newly chosen attachment is a change as much as a typed field.
+    _guard = new form_parts::FormGuard(this, [this] { save(); },
+                                       [this] { return _file_chosen ? selected_file.value_or(QString()) : QString(); });
     load_task();
 }
 
@@ -266,6 +273,7 @@ void EditTask::load_task()
 
 void EditTask::remember_loaded()
 {
+    _guard->mark_unchanged();
     _loaded = {.title = title_input->text(),
                .type = type_input->currentText(),
                .sender = sender_input->text(),
@@ -363,7 +371,7 @@ void EditTask::save()
 
     show_success_message(this, QStringLiteral("موفق"), QStringLiteral("تغییرات ذخیره شد"));
     emit saved();
-    close();
+    _guard->close_after_save();
 }
 
 void EditTask::apply_responsive_layout() { _layout.run(); }

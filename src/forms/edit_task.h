@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/form_guard.h"
 #include "forms/form_parts.h"
 
 #include <QPointer>
@@ -91,4 +92,5 @@ private:
 
     QPointer<QWidget> _opener;
     form_parts::ResponsiveLayout _layout;
+    form_parts::FormGuard *_guard = nullptr;
 };

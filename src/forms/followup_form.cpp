@@ -50,6 +50,9 @@ QPushButton#followSaveButton {
     font-size: 15px; font-weight: 800;
 }
 QPushButton#followSaveButton:hover { background: #1D5CA3; }
+/* Where the focus is: the fields' blue on the light button, a light ring on the dark one. */
+QPushButton#followCalendarButton:focus { background: #EAF4FF; border: 2px solid #2F80ED; border-right: none; }
+QPushButton#followSaveButton:focus { border: 2px solid #8CC4FF; }
 QScrollArea { border: none; background: transparent; }
 QScrollBar:vertical { width: 9px; background: #F4F7FA; }
 QScrollBar::handle:vertical { background: #A6BCD1; border-radius: 4px; min-height: 28px; }
@@ -94,6 +97,7 @@ FollowUpForm::FollowUpForm(int task_id, const QWidget *opener)
     connect_signals();
     _layout.start();
     form_parts::centre_on(this, opener);
+    _guard = new form_parts::FormGuard(this, [this] { save(); });
 }
 
 void FollowUpForm::build_fields()
@@ -184,7 +188,7 @@ void FollowUpForm::save()
 
     show_success_message(this, QStringLiteral("موفق"), QStringLiteral("پیگیری ثبت شد"));
     emit saved();
-    close();
+    _guard->close_after_save();
 }
 
 void FollowUpForm::apply_responsive_layout() { _layout.run(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/form_guard.h"
 #include "forms/form_parts.h"
 
 #include <QString>
@@ -56,4 +57,5 @@ private:
     QLineEdit *next_time_input = nullptr;
 
     form_parts::ResponsiveLayout _layout;
+    form_parts::FormGuard *_guard = nullptr;
 };

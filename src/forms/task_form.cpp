@@ -30,6 +30,7 @@ QMessageBox QPushButton {
     background: #102A43; color: #FFFFFF; border: none; font-weight: 700;
 }
 QMessageBox QPushButton:hover { background: #1E5D92; }
+QMessageBox QPushButton:focus { border: 2px solid #8CC4FF; }
 )";
 
 const char *const task_form_style = R"(
@@ -66,6 +67,10 @@ QPushButton#formFileButton {
     font-size: 15px; font-weight: 700;
 }
 QPushButton#formFileButton:hover { background: #F2F7FC; }
+/* Where the focus is: the fields' blue on light buttons, a light ring on the dark one. */
+QPushButton#dateCalendarButton:focus { background: #EAF4FF; border: 2px solid #2F80ED; border-right: none; }
+QPushButton#formFileButton:focus { border: 2px solid #2F80ED; }
+QPushButton#formSaveButton:focus { border: 2px solid #8CC4FF; }
 QLabel#fileNameLabel { color: #6F8193; font-size: 11px; }
 QLabel#limitNote { color: #B54708; font-size: 11px; }
 QFrame#formBottomBar { background: #FFFFFF; border-top: 1px solid #E3EBF4; }
@@ -151,6 +156,8 @@ TaskForm::TaskForm(const QString &selected_date, const QWidget *opener)
     connect_signals();
     _layout.start();
     form_parts::centre_on(this, opener);
+    _guard = new form_parts::FormGuard(this, [this] { save(); },
+                                       [this] { return selected_file.value_or(QString()); });
 }
 
 // The card of fields, one label row and its input after the other; the label is the input's
@@ -353,7 +360,7 @@ void TaskForm::save()
 
     show_success_message(this, QStringLiteral("موفق"), QStringLiteral("کار با موفقیت ذخیره شد"));
     emit task_saved();
-    close();
+    _guard->close_after_save();
 }
 
 void TaskForm::apply_responsive_layout() { _layout.run(); }

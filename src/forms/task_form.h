@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/form_guard.h"
 #include "forms/form_parts.h"
 
 #include <QString>
@@ -92,4 +93,5 @@ private:
     QPushButton *file_button = nullptr;
 
     form_parts::ResponsiveLayout _layout;
+    form_parts::FormGuard *_guard = nullptr;
 };

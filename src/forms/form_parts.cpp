@@ -6,6 +6,7 @@
 #include "store/dates.h"
 #include "store/vocabulary.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include <QSizePolicy>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -56,6 +58,32 @@ void FormComboBox::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(pen);
     painter.drawPath(chevron);
+}
+
+namespace {
+
+// The list drops down under the box as a plain list (not as a menu over it), its rows as high as
+// the forms' fields need, in the fields' size of the program's font.
+const char *const combo_box_style = "QComboBox { combobox-popup: 0; }";
+const char *const drop_down_list_style = R"(
+QAbstractItemView {
+    background: #FFFFFF; border: 1px solid #C6D5E5; outline: none; font-size: 13px;
+}
+QAbstractItemView::item { min-height: 34px; padding: 0px 12px; border: none; color: #102A43; }
+QAbstractItemView::item:selected { background: #EAF3FF; color: #102A43; }
+)";
+
+} // namespace
+
+FormComboBox::FormComboBox(QWidget *parent) : QComboBox(parent)
+{
+    // The menu-like list of the platform's style lays its rows out left to right whatever the
+    // list's direction; the plain list follows it.
+    setStyleSheet(QString::fromLatin1(combo_box_style));
+    // The style sheet's padding holds for every row (not only the highlighted one) with a styled
+    // delegate and rows that have a border rule of their own; so the texts line up with the box's.
+    setItemDelegate(new QStyledItemDelegate(this));
+    view()->setStyleSheet(QString::fromLatin1(drop_down_list_style));
 }
 
 qsizetype code_point_end(QStringView text, qsizetype limit)

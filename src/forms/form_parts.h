@@ -88,10 +88,11 @@ qsizetype code_point_end(QStringView text, qsizetype limit);
 
 // The type choice of the forms. A style-sheeted combo box draws its text at the left even in a
 // right-to-left window and loses its arrow once the drop-down is styled; this one draws the
-// current text on the reading side and a small chevron in the drop-down area.
+// current text on the reading side and a small chevron in the drop-down area. Its list drops down
+// under it as a plain list, right to left in the fields' size of the program's font.
 class FormComboBox : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    explicit FormComboBox(QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -162,6 +162,15 @@ void EditTask::build_fields()
                                    QStringLiteral("انتخاب تاریخ ایجاد ..."));
     add_field(QStringLiteral("تاریخ ایجاد"), create_date_input);
 
+    // Labelled and placed as in the new-task form; hidden unless the type is a letter.
+    letter_date_input = date_input(QStringLiteral("letterDateInput"), QString(), QStringLiteral("1405/06/01"));
+    letter_date_row = add_field(QStringLiteral("تاریخ نامه"), letter_date_input);
+    letter_number_input = line_edit(QStringLiteral("letterNumberInput"));
+    letter_number_input->setPlaceholderText(QStringLiteral("مثلاً: 1405/12345"));
+    form_parts::align_at_reading_start(letter_number_input);
+    letter_number_row = add_field(QStringLiteral("شماره / شناسه نامه"), letter_number_input);
+    form_parts::add_length_limit(form_layout, letter_number_input, form_parts::text_limits::letter_number);
+
     // Labelled and placed as in the new-task form; hidden unless the type is an event.
     event_date_input = date_input(QStringLiteral("eventDateInput"), QString(), QStringLiteral("1405/06/01"));
     event_date_row = add_field(QStringLiteral("تاریخ جلسه / وبینار"), event_date_input);
@@ -229,7 +238,7 @@ void EditTask::load_task()
         Connection db;
         QSqlQuery query = db.exec(QStringLiteral("SELECT title, task_type, sender, create_date, deadline, "
                                                  "next_follow_date, description, file_path, event_date, event_time, "
-                                                 "follow_time FROM tasks WHERE id = ?"),
+                                                 "follow_time, letter_number, letter_date FROM tasks WHERE id = ?"),
                                   {task_id});
         if (next_row(query))
             row = query.record();
@@ -252,6 +261,8 @@ void EditTask::load_task()
     type_input->setCurrentIndex(type_index >= 0 ? type_index : type_input->findText(task_type::letter));
     load_text(sender_input, text_of(row.value("sender")));
     create_date_input->input->setText(text_of(row.value("create_date")));
+    letter_date_input->input->setText(text_of(row.value("letter_date")));
+    load_text(letter_number_input, text_of(row.value("letter_number")));
     deadline_input->input->setText(text_of(row.value("deadline")));
     follow_input->input->setText(text_of(row.value("next_follow_date")));
     event_date_input->input->setText(text_of(row.value("event_date")));
@@ -278,6 +289,8 @@ void EditTask::remember_loaded()
                .type = type_input->currentText(),
                .sender = sender_input->text(),
                .create_date = create_date_input->input->text(),
+               .letter_date = letter_date_input->input->text(),
+               .letter_number = letter_number_input->text(),
                .event_date = event_date_input->input->text(),
                .event_time = event_time_input->text(),
                .deadline = deadline_input->input->text(),
@@ -298,6 +311,12 @@ void EditTask::select_file()
 
 void EditTask::update_event_fields(const QString &type)
 {
+    const bool letter = type == task_type::letter;
+    for (const form_parts::LabelRow &row : {letter_date_row, letter_number_row})
+        TaskForm::set_layout_visible(row.row, letter);
+    letter_date_input->setVisible(letter);
+    letter_number_input->setVisible(letter);
+
     const bool event = is_event_type(type);
     for (const form_parts::LabelRow &row : {event_date_row, event_time_row})
         TaskForm::set_layout_visible(row.row, event);
@@ -335,6 +354,13 @@ void EditTask::save()
     };
     if (!take_date(create_date_input, _loaded.create_date, edit.create_date))
         return;
+    // A letter's own fields are hidden for any other type, and what they hold stays as stored.
+    if (type == task_type::letter) {
+        if (!take_date(letter_date_input, _loaded.letter_date, edit.letter_date))
+            return;
+        if (letter_number_input->text() != _loaded.letter_number)
+            edit.letter_number = letter_number_input->text().trimmed();
+    }
     // The event fields of any other type are hidden, and what they hold stays as stored. A meeting
     // or webinar needs its date, whether the user typed it now or it was stored.
     if (is_event_type(type)) {

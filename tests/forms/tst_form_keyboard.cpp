@@ -528,7 +528,9 @@ void TestFormKeyboard::tab_order_data()
                                 QStringLiteral("editSaveButton")};
     const WindowMaker edit = [] { return new EditTask(1); };
     QTest::newRow("edit, letter") << edit << task_type::letter
-                                  << edit_head + edit_dates + QStringList{QStringLiteral("followTimeInput")} + edit_tail;
+                                  << edit_head
+                                         + QStringList{QStringLiteral("letterDateInput"), QStringLiteral("letterNumberInput")}
+                                         + edit_dates + QStringList{QStringLiteral("followTimeInput")} + edit_tail;
     QTest::newRow("edit, webinar") << edit << task_type::webinar
                                    << edit_head + QStringList{QStringLiteral("eventDateInput"),
                                                               QStringLiteral("eventTimeInput")}

@@ -87,7 +87,8 @@ const GalleryRegistration task_title_cut({QStringLiteral("task_form_title_cut"),
                                           },
                                           task_form_wide, task_form_compact});
 
-// The sample database's first task is a letter with a deadline and a follow-up date.
+// The sample database's first task is a letter with its date and number, a deadline and a
+// follow-up date.
 const GalleryRegistration edit_task({QStringLiteral("edit_task"), [] { return new EditTask(1); },
                                      QSize(900, 820), QSize(700, 650)});
 const GalleryRegistration edit_task_end({QStringLiteral("edit_task_end"),

@@ -131,7 +131,7 @@ const GalleryRegistration task_date_typed({QStringLiteral("task_form_date_typed"
                                            },
                                            task_form_wide, task_form_compact});
 
-// Where the focus is, on each kind of the forms' buttons.
+// Where the focus is, on each kind of the forms' buttons (in the edit form, the letter date's calendar).
 const GalleryRegistration task_save_focused(
     {QStringLiteral("task_form_save_focused"),
      [] { return gallery_fixture::focused_on(task_form_for(task_type::letter), QStringLiteral("formSaveButton")); },
@@ -142,7 +142,7 @@ const GalleryRegistration task_file_focused(
      task_form_wide, task_form_compact});
 const GalleryRegistration edit_calendar_focused(
     {QStringLiteral("edit_task_calendar_focused"),
-     [] { return gallery_fixture::focused_on(new EditTask(1), QStringLiteral("editCalendarButton"), 2); },
+     [] { return gallery_fixture::focused_on(new EditTask(1), QStringLiteral("editCalendarButton"), 1); },
      QSize(900, 820), QSize(700, 650)});
 const GalleryRegistration followup_save_focused(
     {QStringLiteral("followup_form_save_focused"),

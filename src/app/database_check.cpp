@@ -117,7 +117,7 @@ QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore
             text += QStringLiteral("\n\nبا «شروع با پایگاه داده تازه»، هر کار و پیگیری که هنوز خوانده شود به پایگاه "
                                    "داده‌ای تازه برده می‌شود و فایل آسیب‌دیده با نامی دیگر کنار آن می‌ماند.");
     }
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("خطا در پایگاه داده"), text,
+    auto *box = new PlacedMessageBox(QMessageBox::Warning, QStringLiteral("خطا در پایگاه داده"), text,
                                 QMessageBox::NoButton, parent);
     box->setTextFormat(Qt::PlainText);
     box->setLayoutDirection(Qt::RightToLeft);
@@ -141,7 +141,7 @@ QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore
 
 QMessageBox *make_database_notice(const QString &text, QWidget *parent)
 {
-    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("پایگاه داده"), text, QMessageBox::Ok,
+    auto *box = new PlacedMessageBox(QMessageBox::Information, QStringLiteral("پایگاه داده"), text, QMessageBox::Ok,
                                 parent);
     box->setTextFormat(Qt::PlainText);
     box->setLayoutDirection(Qt::RightToLeft);

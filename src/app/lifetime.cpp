@@ -1,5 +1,6 @@
 #include "app/lifetime.h"
 
+#include "forms/form_guard.h"
 #include "forms/messages.h"
 #include "store/backup.h"
 
@@ -221,7 +222,16 @@ void AppLifetime::hide_today_widget()
         _today_widget->hide();
 }
 
-void AppLifetime::exit_application()
+bool AppLifetime::exit_application()
+{
+    // A form that holds the user's typing asks first; a No keeps the program running as it was.
+    if (!form_parts::may_drop_changes_of_open_forms())
+        return false;
+    leave();
+    return true;
+}
+
+void AppLifetime::leave()
 {
     _is_real_exit = true;
     _tell_failed_backup = true;
@@ -234,7 +244,9 @@ void AppLifetime::exit_application()
 
 void AppLifetime::end_session()
 {
-    exit_application();
+    // Nobody may hold this exit up, and no form asks.
+    form_parts::release_open_forms();
+    leave();
     // Nobody is there to read a warning now.
     _tell_failed_backup = false;
     // The quit closes the visible windows; should one of them refuse (a message box waiting for
@@ -254,9 +266,11 @@ bool AppLifetime::close_to_tray(QCloseEvent *event)
     if (_is_real_exit)
         return false;
     if (!_tray_available || !_tray_available()) {
-        // No tray menu to leave from: this close is the real exit.
-        exit_application();
-        return false;
+        // No tray menu to leave from: this close is the real exit, unless a form keeps it.
+        if (exit_application())
+            return false;
+        event->ignore();
+        return true;
     }
     event->ignore();
     _main_window->hide();

@@ -65,9 +65,11 @@ public slots:
     void show_main_window();
     void show_today_widget();
     void hide_today_widget();
-    // Sets is_real_exit, hides the desktop widget and the tray icon, and asks the application
-    // to quit; the quit closes the visible windows and the backup runs on about-to-quit.
-    void exit_application();
+    // The user's exit. Every entry form on screen that holds changes asks first whether to drop
+    // them; at a No nothing happens and this returns false. Otherwise it sets is_real_exit,
+    // hides the desktop widget and the tray icon, and asks the application to quit; the quit
+    // closes the visible windows and the backup runs on about-to-quit.
+    bool exit_application();
     // The session ends or the process is asked to terminate: the real exit, which no window
     // may hold up.
     void end_session();
@@ -82,6 +84,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The exit itself, once nothing holds it.
+    void leave();
     bool close_to_tray(QCloseEvent *event);
     void read_termination_signal();
     void back_up_at_quit();

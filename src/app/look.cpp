@@ -8,7 +8,33 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QStringDecoder>
+
+namespace {
+
+// The platform's style, with menus that read in their own direction. The style lays a menu's rows
+// out by the menu's direction but writes their texts with a painter that follows the
+// application's (left to right), so a right-to-left menu showed its texts at the left.
+class ReadingDirectionStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element != CE_MenuItem && element != CE_MenuBarItem) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setLayoutDirection(option->direction);
+        QProxyStyle::drawControl(element, option, painter, widget);
+        painter->restore();
+    }
+};
+
+} // namespace
 
 QString register_application_fonts()
 {
@@ -27,6 +53,12 @@ QString register_application_fonts()
 }
 
 void apply_application_font(QApplication &app) { app.setFont(QFont(register_application_fonts(), 10)); }
+
+void apply_application_style(QApplication &app)
+{
+    // The application takes ownership of the style.
+    app.setStyle(new ReadingDirectionStyle);
+}
 
 QString apply_application_icon(QApplication &app)
 {
@@ -53,6 +85,7 @@ void apply_application_style_sheet(QApplication &app)
 QString apply_application_look(QApplication &app)
 {
     apply_application_font(app);
+    apply_application_style(app);
     const QString icon_path = apply_application_icon(app);
     apply_application_style_sheet(app);
     return icon_path;

@@ -70,11 +70,12 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
         return 0;
     done("single instance");
 
-    // Font, icon and style sheet come before the data steps only so that the database warning,
-    // should it appear, already speaks in the application's font; the icon path goes to the
-    // tray manager.
+    // Font, style, icon and style sheet come before the data steps only so that the database
+    // warning, should it appear, already speaks in the application's font; the icon path goes to
+    // the tray manager.
     apply_application_font(app);
     done("font");
+    apply_application_style(app);
     const QString icon_path = apply_application_icon(app);
     done("icon");
     apply_application_style_sheet(app);

@@ -1,6 +1,7 @@
 #include "calendar/jalali_calendar.h"
 
 #include "calendar/reading_button.h"
+#include "calendar/window_sizing.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/day_counts.h"
@@ -245,6 +246,9 @@ JalaliCalendar::JalaliCalendar(QWidget *parent) : QDialog(parent)
     setStyleSheet(QString::fromUtf8(calendar_style));
     draw_calendar();
     apply_initial_size();
+    // Centred on the form of its date field; Qt's own placement of a dialog would not size it down
+    // on a screen lower than six weeks of days.
+    form_parts::centre_on(this, parent);
 }
 
 void JalaliCalendar::build_top_bar()

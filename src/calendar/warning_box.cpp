@@ -1,12 +1,21 @@
 #include "calendar/warning_box.h"
 
+#include "calendar/window_sizing.h"
+
 #include <QIcon>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
+
+void PlacedMessageBox::showEvent(QShowEvent *event)
+{
+    QMessageBox::showEvent(event);
+    if (!event->spontaneous())
+        form_parts::centre_on(this, parentWidget());
+}
 
 std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text)
 {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("خطا"), text, QMessageBox::Ok, parent);
+    auto box = std::make_unique<PlacedMessageBox>(QMessageBox::Warning, QStringLiteral("خطا"), text, QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
     box->setLayoutDirection(Qt::RightToLeft);
     QAbstractButton *ok = box->button(QMessageBox::Ok);

@@ -1,10 +1,23 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 #include <memory>
 
-class QMessageBox;
+class QShowEvent;
 class QWidget;
+
+// The message box of every window. Once its text has given it its size, it opens by the windows'
+// one rule (window_sizing.h): centred on its parent's window and wholly inside the screen's
+// available area, where Qt's own placement lets the window manager's border stand past the
+// screen's right and bottom edges.
+class PlacedMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
 
 // The plain warning of every window: a box titled "خطا" with the text as plain text and one
 // button "باشه"; modal. It lives in the lowest room with windows so that every room that has

@@ -1,6 +1,8 @@
 #include "calendar/window_sizing.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -26,25 +28,79 @@ QRect available_area(const QWidget *widget)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+QRect placed_frame(const QSize &frame_size, const QRect &on, const QRect &available)
+{
+    if (available.isEmpty()) {
+        QRect placed(QPoint(0, 0), frame_size);
+        if (!on.isNull())
+            placed.moveCenter(on.center());
+        return placed;
+    }
+    QRect placed(QPoint(0, 0), frame_size.boundedTo(available.size()));
+    placed.moveCenter(on.isNull() ? available.center() : on.center());
+    // The frame fits the area now, so at most one edge of each pair stands outside it.
+    if (placed.right() > available.right())
+        placed.moveRight(available.right());
+    if (placed.bottom() > available.bottom())
+        placed.moveBottom(available.bottom());
+    if (placed.left() < available.left())
+        placed.moveLeft(available.left());
+    if (placed.top() < available.top())
+        placed.moveTop(available.top());
+    return placed;
+}
+
+namespace {
+
+// How far the frame reaches beyond the window's own area on each side.
+QMargins frame_margins(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+// `window` placed on `on` inside `area`, its frame taken to reach `margins` beyond it.
+void place(QWidget *window, const QRect &on, const QRect &area, const QMargins &margins)
+{
+    const QRect frame = placed_frame(window->size().grownBy(margins), on, area);
+    const QSize inner = frame.size().shrunkBy(margins);
+    if (inner != window->size()) {
+        window->setMinimumSize(window->minimumSize().boundedTo(inner));
+        window->resize(inner);
+    }
+    // A window's position is that of its frame, except for a window already created whose frame
+    // the window manager has not drawn yet: that one is placed by its own area.
+    const bool by_frame = !frame_margins(window).isNull() || !window->testAttribute(Qt::WA_WState_Created);
+    window->move(by_frame ? frame.topLeft() : frame.topLeft() + QPoint(margins.left(), margins.top()));
+}
+
+QMargins known_margins(const QWidget *window, const QWidget *stand_in)
+{
+    const QMargins own = frame_margins(window);
+    if (!own.isNull() || !stand_in)
+        return own;
+    return frame_margins(stand_in);
+}
+
+} // namespace
+
 void centre_on(QWidget *window, const QWidget *opener)
 {
-    const bool opener_shown = opener && opener->isVisible();
-    const QRect area = available_area(opener_shown ? opener : window);
-    if (area.isNull())
-        return;
-    QRect placed(QPoint(0, 0), window->frameGeometry().size().expandedTo(window->size()));
-    placed.moveCenter(opener_shown ? opener->frameGeometry().center() : area.center());
-    // Inside the area: the right and bottom edges first, then the left and top, which win for a
-    // window larger than the area.
-    if (placed.right() > area.right())
-        placed.moveRight(area.right());
-    if (placed.bottom() > area.bottom())
-        placed.moveBottom(area.bottom());
-    if (placed.left() < area.left())
-        placed.moveLeft(area.left());
-    if (placed.top() < area.top())
-        placed.moveTop(area.top());
-    window->move(placed.topLeft());
+    const QWidget *on = opener && opener->isVisible() ? opener->window() : nullptr;
+    if (!on) {
+        const QWidget *active = QApplication::activeWindow();
+        on = active && active != window && active->isVisible() ? active : nullptr;
+    }
+    place(window, on ? on->frameGeometry() : QRect(), available_area(on ? on : window), known_margins(window, on));
+}
+
+void centre_on(QWidget *window, const QRect &place_on)
+{
+    const QScreen *screen = QGuiApplication::screenAt(place_on.center());
+    const QRect area = screen ? screen->availableGeometry() : available_area(window);
+    place(window, place_on, area, frame_margins(window));
 }
 
 ResponsiveLayout::ResponsiveLayout(QWidget *window, const WindowSizing &sizing, Apply apply)

@@ -60,9 +60,22 @@ QSize initial_window_size(const QRect &available, const SizeRule &rule);
 // The available area of the screen the widget is on, or a null rect without a screen.
 QRect available_area(const QWidget *widget);
 
-// Moves `window` so that it stands centred on `opener` (on the opener's screen when it has one and
-// is shown, else on the window's own screen) and wholly inside that screen's available area.
+// Where a window opens, the one rule for every window opened from another: its frame (the window
+// with the window manager's title bar and borders) of `frame_size` is centred on `on` (the frame of
+// the window it opens from, or the place of the window it stands in for; a null rect centres it on
+// the area), then moved wholly inside `available`, a screen's area without its panels. A frame
+// larger than the area is cut to the area's size first.
+QRect placed_frame(const QSize &frame_size, const QRect &on, const QRect &available);
+
+// Places `window` by placed_frame before it is shown: centred on the window of `opener` (a widget
+// inside it will do) while that is shown, else on the active window, else in the middle of the
+// window's screen, and inside the available area of that screen. A window larger than the area is
+// sized down to fit it, its minimum size with it. Until a window has been shown its frame is not
+// known; the opener's, drawn by the same window manager, stands in for it.
 void centre_on(QWidget *window, const QWidget *opener);
+// The same centred on a place of the desktop (where a window that gave up its place stood), in
+// the available area of the screen under the place's centre.
+void centre_on(QWidget *window, const QRect &place);
 
 // A window is compact when it is narrower than `width` or lower than `height`; a 0 never
 // makes it compact on that side.

@@ -17,6 +17,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QKeySequence>
 #include <QPixmap>
@@ -113,6 +114,8 @@ ActionCard::ActionCard(const QString &icon_name, const QString &title, const QSt
 {
     setObjectName(QStringLiteral("actionCard"));
     setCursor(Qt::PointingHandCursor);
+    // The style sheet marks the card that holds the focus.
+    setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(action_card_shape.height);
     setMaximumHeight(action_card_shape.height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -163,6 +166,18 @@ void ActionCard::mouseReleaseEvent(QMouseEvent *event)
     QFrame::mouseReleaseEvent(event);
 }
 
+void ActionCard::keyPressEvent(QKeyEvent *event)
+{
+    // Enter is the keypad's Return; a modifier makes the key another command.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool opens = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (opens && modifiers == Qt::NoModifier && !event->isAutoRepeat()) {
+        emit clicked();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 StatCard::StatCard(const QString &icon_text, const QString &title, int value, const QString &subtitle,
@@ -208,6 +223,7 @@ void StatCard::set_value(std::optional<int> value)
 MainPage::MainPage()
 {
     set_up_window();
+    build_notice();
     build_brand();
     build_cards();
     build_overview();
@@ -350,38 +366,41 @@ void MainPage::build_footer()
         block->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+// The notice strip at the top, where the eye lands first, hidden until there is a notice. Built
+// in its place among the others, it is the first stop of Tab when it is shown.
+void MainPage::build_notice()
+{
+    notice_strip = new QFrame;
+    notice_strip->setObjectName(QStringLiteral("pageNotice"));
+    notice_strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *layout = new QHBoxLayout(notice_strip);
+    layout->setContentsMargins(page_shape.notice_margins);
+    layout->setSpacing(page_shape.notice_spacing);
+    auto *icon = make_label(QStringLiteral("⚠"), QStringLiteral("pageNoticeIcon"));
+    icon->setAlignment(Qt::AlignCenter);
+    notice_text = make_label(QString(), QStringLiteral("pageNoticeText"));
+    notice_text->setWordWrap(true);
+    notice_text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    notice_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *dismiss = new QPushButton(QStringLiteral("باشه"));
+    dismiss->setObjectName(QStringLiteral("pageNoticeButton"));
+    dismiss->setCursor(Qt::PointingHandCursor);
+    // The notice takes the logo's place while it is there: at the page's smallest size there is no
+    // room for both above the counters.
+    connect(dismiss, &QPushButton::clicked, this, [this] {
+        notice_strip->hide();
+        if (auto *logo = findChild<QLabel *>(QStringLiteral("brandLogo")))
+            logo->show();
+    });
+    layout->addWidget(icon);
+    layout->addWidget(notice_text, 1);
+    layout->addWidget(dismiss);
+    notice_strip->hide();
+    shell_layout->addWidget(notice_strip);
+}
+
 void MainPage::show_notice(const QString &text)
 {
-    if (!notice_strip) {
-        // At the top, where the eye lands first; the stretch above it keeps the page's blocks
-        // together.
-        notice_strip = new QFrame;
-        notice_strip->setObjectName(QStringLiteral("pageNotice"));
-        notice_strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        auto *layout = new QHBoxLayout(notice_strip);
-        layout->setContentsMargins(page_shape.notice_margins);
-        layout->setSpacing(page_shape.notice_spacing);
-        auto *icon = make_label(QStringLiteral("⚠"), QStringLiteral("pageNoticeIcon"));
-        icon->setAlignment(Qt::AlignCenter);
-        notice_text = make_label(QString(), QStringLiteral("pageNoticeText"));
-        notice_text->setWordWrap(true);
-        notice_text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-        notice_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        auto *dismiss = new QPushButton(QStringLiteral("باشه"));
-        dismiss->setObjectName(QStringLiteral("pageNoticeButton"));
-        dismiss->setCursor(Qt::PointingHandCursor);
-        // The notice takes the logo's place while it is there: at the page's smallest size there
-        // is no room for both above the counters.
-        connect(dismiss, &QPushButton::clicked, this, [this] {
-            notice_strip->hide();
-            if (auto *logo = findChild<QLabel *>(QStringLiteral("brandLogo")))
-                logo->show();
-        });
-        layout->addWidget(icon);
-        layout->addWidget(notice_text, 1);
-        layout->addWidget(dismiss);
-        shell_layout->insertWidget(1, notice_strip);
-    }
     notice_text->setText(text);
     notice_strip->show();
     if (auto *logo = findChild<QLabel *>(QStringLiteral("brandLogo")))
@@ -393,6 +412,8 @@ void MainPage::connect_signals()
     // The keyboard's way to the first card: Ctrl+N, as "new" in any desktop program.
     auto *new_task = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
     connect(new_task, &QShortcut::activated, this, &MainPage::open_task_form);
+    // F5 recounts, as it reloads the views.
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &MainPage::refresh_dashboard);
     connect(new_task_card, &ActionCard::clicked, this, &MainPage::open_task_form);
     connect(calendar_card, &ActionCard::clicked, this, &MainPage::open_task_list);
     connect(all_tasks_card, &ActionCard::clicked, this, &MainPage::open_all_tasks);
@@ -465,7 +486,7 @@ void MainPage::open_task_form()
         else
             task_form->deleteLater();
     }
-    task_form = new TaskForm;
+    task_form = new TaskForm(QString(), this);
     task_form->show();
 }
 
@@ -513,9 +534,40 @@ void MainPage::open_report()
 
 void MainPage::show_view_in_place(QWidget *view)
 {
+    form_parts::centre_on(view, this);
+    _view_place = {};
+    view->installEventFilter(this);
     hide();
-    connect(view, &QObject::destroyed, this, &MainPage::show_main_page);
+    // The page comes back where the view stood when it was closed.
+    connect(view, &QObject::destroyed, this, [this] {
+        if (!_view_place.isNull())
+            form_parts::centre_on(this, _view_place);
+        show_main_page();
+    });
     view->show();
+}
+
+bool MainPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // A closed view hides before it is deleted; its place is read while it still has one.
+    if (event->type() == QEvent::Hide && watched->isWidgetType() && watched != this) {
+        auto *view = static_cast<QWidget *>(watched);
+        if (view->isWindow())
+            _view_place = view->frameGeometry();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainPage::keyPressEvent(QKeyEvent *event)
+{
+    // A button outside a dialog leaves Return to its window.
+    auto *button = qobject_cast<QAbstractButton *>(focusWidget());
+    if (button && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MainPage::showEvent(QShowEvent *event)

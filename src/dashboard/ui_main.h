@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -10,11 +11,13 @@ class QLabel;
 class QPushButton;
 class ReportWindow;
 class TaskForm;
+class QKeyEvent;
 class QMouseEvent;
 class QShowEvent;
 class QVBoxLayout;
 
-// A large clickable navigation card: an arrow, a title with its description, and an image.
+// A large clickable navigation card: an arrow, a title with its description, and an image. It
+// takes the focus from Tab and from a click, and Return, Enter or Space open it as a click does.
 class ActionCard : public QFrame {
     Q_OBJECT
 public:
@@ -28,6 +31,7 @@ protected:
     // The button decides, not where the pointer is at release: a press that drifts off the
     // card still counts as a click.
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // One counter of the overview panel.
@@ -77,13 +81,18 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Return or Enter on a focused button presses it, as Space does.
+    void keyPressEvent(QKeyEvent *event) override;
 
-    // Puts `view` on screen in the page's place: the page hides, and comes back with fresh
-    // counters when the view is destroyed (the views delete themselves on close).
+    // Puts `view` on screen in the page's place, centred where the page stood: the page hides,
+    // and comes back with fresh counters when the view is destroyed (the views delete themselves
+    // on close), centred where the view stood.
     void show_view_in_place(QWidget *view);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void set_up_window();
+    void build_notice();
     void build_brand();
     void build_cards();
     void build_overview();
@@ -92,7 +101,9 @@ private:
 
     // The column inside the page's shell that the build steps fill top to bottom.
     QVBoxLayout *shell_layout = nullptr;
-    // The notice strip, made at the first notice.
+    // Where the view shown in the page's place stood when it was last hidden.
+    QRect _view_place;
+    // The notice strip, hidden until a notice comes.
     QFrame *notice_strip = nullptr;
     QLabel *notice_text = nullptr;
 

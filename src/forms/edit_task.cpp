@@ -64,6 +64,10 @@ QPushButton#editSaveButton {
     font-size: 15px; font-weight: 800;
 }
 QPushButton#editSaveButton:hover { background: #1E5D92; }
+/* Where the focus is: the fields' blue on light buttons, a light ring on the dark one. */
+QPushButton#editCalendarButton:focus { background: #EAF4FF; border: 2px solid #2F80ED; border-right: none; }
+QPushButton#editFileButton:focus { border: 2px solid #2F80ED; }
+QPushButton#editSaveButton:focus { border: 2px solid #8CC4FF; }
 QScrollArea { border: none; background: transparent; }
 QScrollBar:vertical { width: 9px; background: #F4F7FA; }
 QScrollBar::handle:vertical { background: #A6BCD1; border-radius: 4px; min-height: 28px; }
@@ -74,11 +78,11 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none;
 using Shape = form_parts::CardPage::Shape;
 const Shape wide_shape{.content_margins = {24, 22, 24, 18}, .content_spacing = 16, .card_margins = {24, 22, 24, 22},
                        .card_spacing = 14, .icon_size = 56, .title_font_px = 28, .text_box_height = 150,
-                       .bottom_margins = {22, 12, 22, 14}, .save_height = 50};
+                       .bottom_margins = {22, 12, 22, 14}, .button_height = 50};
 const Shape compact_shape{.content_margins = {14, 14, 14, 12}, .content_spacing = 10,
                           .card_margins = {16, 14, 16, 14}, .card_spacing = 10, .icon_size = 44,
                           .title_font_px = 23, .text_box_height = 110, .bottom_margins = {14, 8, 14, 10},
-                          .save_height = 42};
+                          .button_height = 42};
 
 } // namespace
 
@@ -130,6 +134,10 @@ EditTask::EditTask(int task_id, QWidget *opener)
     add_bottom_bar(QStringLiteral("💾  ذخیره تغییرات"));
     connect_signals();
     _layout.start();
+    form_parts::centre_on(this, opener);
+    // A newly chosen attachment is a change as much as a typed field.
+    _guard = new form_parts::FormGuard(this, [this] { save(); },
+                                       [this] { return _file_chosen ? selected_file.value_or(QString()) : QString(); });
     load_task();
 }
 
@@ -153,6 +161,15 @@ void EditTask::build_fields()
     create_date_input = date_input(QStringLiteral("createDateInput"), app_clock::today_string(),
                                    QStringLiteral("انتخاب تاریخ ایجاد ..."));
     add_field(QStringLiteral("تاریخ ایجاد"), create_date_input);
+
+    // Labelled and placed as in the new-task form; hidden unless the type is a letter.
+    letter_date_input = date_input(QStringLiteral("letterDateInput"), QString(), QStringLiteral("1405/06/01"));
+    letter_date_row = add_field(QStringLiteral("تاریخ نامه"), letter_date_input);
+    letter_number_input = line_edit(QStringLiteral("letterNumberInput"));
+    letter_number_input->setPlaceholderText(QStringLiteral("مثلاً: 1405/12345"));
+    form_parts::align_at_reading_start(letter_number_input);
+    letter_number_row = add_field(QStringLiteral("شماره / شناسه نامه"), letter_number_input);
+    form_parts::add_length_limit(form_layout, letter_number_input, form_parts::text_limits::letter_number);
 
     // Labelled and placed as in the new-task form; hidden unless the type is an event.
     event_date_input = date_input(QStringLiteral("eventDateInput"), QString(), QStringLiteral("1405/06/01"));
@@ -221,7 +238,7 @@ void EditTask::load_task()
         Connection db;
         QSqlQuery query = db.exec(QStringLiteral("SELECT title, task_type, sender, create_date, deadline, "
                                                  "next_follow_date, description, file_path, event_date, event_time, "
-                                                 "follow_time FROM tasks WHERE id = ?"),
+                                                 "follow_time, letter_number, letter_date FROM tasks WHERE id = ?"),
                                   {task_id});
         if (next_row(query))
             row = query.record();
@@ -244,6 +261,8 @@ void EditTask::load_task()
     type_input->setCurrentIndex(type_index >= 0 ? type_index : type_input->findText(task_type::letter));
     load_text(sender_input, text_of(row.value("sender")));
     create_date_input->input->setText(text_of(row.value("create_date")));
+    letter_date_input->input->setText(text_of(row.value("letter_date")));
+    load_text(letter_number_input, text_of(row.value("letter_number")));
     deadline_input->input->setText(text_of(row.value("deadline")));
     follow_input->input->setText(text_of(row.value("next_follow_date")));
     event_date_input->input->setText(text_of(row.value("event_date")));
@@ -265,10 +284,13 @@ void EditTask::load_task()
 
 void EditTask::remember_loaded()
 {
+    _guard->mark_unchanged();
     _loaded = {.title = title_input->text(),
                .type = type_input->currentText(),
                .sender = sender_input->text(),
                .create_date = create_date_input->input->text(),
+               .letter_date = letter_date_input->input->text(),
+               .letter_number = letter_number_input->text(),
                .event_date = event_date_input->input->text(),
                .event_time = event_time_input->text(),
                .deadline = deadline_input->input->text(),
@@ -289,6 +311,12 @@ void EditTask::select_file()
 
 void EditTask::update_event_fields(const QString &type)
 {
+    const bool letter = type == task_type::letter;
+    for (const form_parts::LabelRow &row : {letter_date_row, letter_number_row})
+        TaskForm::set_layout_visible(row.row, letter);
+    letter_date_input->setVisible(letter);
+    letter_number_input->setVisible(letter);
+
     const bool event = is_event_type(type);
     for (const form_parts::LabelRow &row : {event_date_row, event_time_row})
         TaskForm::set_layout_visible(row.row, event);
@@ -326,6 +354,13 @@ void EditTask::save()
     };
     if (!take_date(create_date_input, _loaded.create_date, edit.create_date))
         return;
+    // A letter's own fields are hidden for any other type, and what they hold stays as stored.
+    if (type == task_type::letter) {
+        if (!take_date(letter_date_input, _loaded.letter_date, edit.letter_date))
+            return;
+        if (letter_number_input->text() != _loaded.letter_number)
+            edit.letter_number = letter_number_input->text().trimmed();
+    }
     // The event fields of any other type are hidden, and what they hold stays as stored. A meeting
     // or webinar needs its date, whether the user typed it now or it was stored.
     if (is_event_type(type)) {
@@ -362,7 +397,7 @@ void EditTask::save()
 
     show_success_message(this, QStringLiteral("موفق"), QStringLiteral("تغییرات ذخیره شد"));
     emit saved();
-    close();
+    _guard->close_after_save();
 }
 
 void EditTask::apply_responsive_layout() { _layout.run(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/form_guard.h"
 #include "forms/form_parts.h"
 
 #include <QPointer>
@@ -15,19 +16,22 @@ class QPushButton;
 class QTextEdit;
 
 // The window in which an existing task is changed. It loads eight columns (title, type, sender,
-// the three dates, description, attachment), and for a meeting or webinar also its event date and
-// time, which it shows only for those types; for any other type it shows the follow-up hour. It
+// the three dates, description, attachment), for a letter also its date and number, and for a
+// meeting or webinar its event date and time, each shown only for its types; for any type but an
+// event it shows the follow-up hour. It
 // writes back only the fields the user changed; every other column keeps its stored value. A
 // top-level window, not modal; closing hides it unless the opener asked otherwise.
 //
 // Its widgets are its own; tests and the gallery reach them through their object names
-// (titleInput, typeInput, senderInput, createDateInput, eventDateInput, eventTimeInput,
+// (titleInput, typeInput, senderInput, createDateInput, letterDateInput, letterNumberInput,
+// eventDateInput, eventTimeInput,
 // deadlineInput, followInput, followTimeInput, descInput, attachmentName, editFileButton,
 // editSaveButton).
 class EditTask : public QWidget, public form_parts::CardPage {
     Q_OBJECT
 public:
-    // opener, when given, is the window the form is opened from; it is not the Qt parent.
+    // opener, when given, is the window the form is opened from and opens centred on (without
+    // one, on the active window); it is not the Qt parent.
     explicit EditTask(int task_id, QWidget *opener = nullptr);
 
     // Initial size on a screen, compact threshold and minimum size.
@@ -49,8 +53,8 @@ public slots:
     void save();
     void select_file();
     void apply_responsive_layout();
-    // Shows the event date and time for a meeting or webinar, labelled for it, and hides them
-    // for every other type.
+    // Shows a letter's date and number for a letter only, and the event date and time for a
+    // meeting or webinar, labelled for it; hides them for every other type.
     void update_event_fields(const QString &type);
 
 private:
@@ -64,6 +68,10 @@ private:
     QComboBox *type_input = nullptr;
     QLineEdit *sender_input = nullptr;
     DateInput *create_date_input = nullptr;
+    DateInput *letter_date_input = nullptr;
+    QLineEdit *letter_number_input = nullptr;
+    form_parts::LabelRow letter_date_row{};
+    form_parts::LabelRow letter_number_row{};
     DateInput *event_date_input = nullptr;
     QLineEdit *event_time_input = nullptr;
     form_parts::LabelRow event_date_row{};
@@ -83,11 +91,13 @@ private:
     // edit or a text box may show a stored text otherwise than it is stored (line breaks, no-break
     // spaces, bytes that are no UTF-8), and trimming would change it too.
     struct LoadedTexts {
-        QString title, type, sender, create_date, event_date, event_time, deadline, follow, description;
+        QString title, type, sender, create_date, letter_date, letter_number, event_date, event_time, deadline, follow,
+            description;
     };
     LoadedTexts _loaded;
     bool _file_chosen = false;
 
     QPointer<QWidget> _opener;
     form_parts::ResponsiveLayout _layout;
+    form_parts::FormGuard *_guard = nullptr;
 };

@@ -50,6 +50,9 @@ QPushButton#followSaveButton {
     font-size: 15px; font-weight: 800;
 }
 QPushButton#followSaveButton:hover { background: #1D5CA3; }
+/* Where the focus is: the fields' blue on the light button, a light ring on the dark one. */
+QPushButton#followCalendarButton:focus { background: #EAF4FF; border: 2px solid #2F80ED; border-right: none; }
+QPushButton#followSaveButton:focus { border: 2px solid #8CC4FF; }
 QScrollArea { border: none; background: transparent; }
 QScrollBar:vertical { width: 9px; background: #F4F7FA; }
 QScrollBar::handle:vertical { background: #A6BCD1; border-radius: 4px; min-height: 28px; }
@@ -60,11 +63,11 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none;
 using Shape = form_parts::CardPage::Shape;
 const Shape wide_shape{.content_margins = {24, 22, 24, 18}, .content_spacing = 16, .card_margins = {24, 22, 24, 22},
                        .card_spacing = 14, .icon_size = 52, .title_font_px = 28, .text_box_height = 190,
-                       .bottom_margins = {22, 12, 22, 14}, .save_height = 50};
+                       .bottom_margins = {22, 12, 22, 14}, .button_height = 50};
 const Shape compact_shape{.content_margins = {14, 14, 14, 12}, .content_spacing = 10,
                           .card_margins = {16, 14, 16, 14}, .card_spacing = 10, .icon_size = 44,
                           .title_font_px = 23, .text_box_height = 140, .bottom_margins = {14, 8, 14, 10},
-                          .save_height = 42};
+                          .button_height = 42};
 
 } // namespace
 
@@ -82,7 +85,7 @@ const struct {
 
 } // namespace
 
-FollowUpForm::FollowUpForm(int task_id)
+FollowUpForm::FollowUpForm(int task_id, const QWidget *opener)
     : task_id(task_id),
       _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, result_input); })
 {
@@ -93,6 +96,8 @@ FollowUpForm::FollowUpForm(int task_id)
     add_bottom_bar(QStringLiteral("💾  ذخیره پیگیری"));
     connect_signals();
     _layout.start();
+    form_parts::centre_on(this, opener);
+    _guard = new form_parts::FormGuard(this, [this] { save(); });
 }
 
 void FollowUpForm::build_fields()
@@ -183,7 +188,7 @@ void FollowUpForm::save()
 
     show_success_message(this, QStringLiteral("موفق"), QStringLiteral("پیگیری ثبت شد"));
     emit saved();
-    close();
+    _guard->close_after_save();
 }
 
 void FollowUpForm::apply_responsive_layout() { _layout.run(); }

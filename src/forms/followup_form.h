@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/form_guard.h"
 #include "forms/form_parts.h"
 
 #include <QString>
@@ -22,7 +23,9 @@ class QTextEdit;
 class FollowUpForm : public QWidget, public form_parts::CardPage {
     Q_OBJECT
 public:
-    explicit FollowUpForm(int task_id);
+    // The form opens centred on opener, which is not its Qt parent (without one, on the active
+    // window).
+    explicit FollowUpForm(int task_id, const QWidget *opener = nullptr);
 
     // Initial size on a screen, compact threshold and minimum size.
     static const form_parts::WindowSizing sizing;
@@ -54,4 +57,5 @@ private:
     QLineEdit *next_time_input = nullptr;
 
     form_parts::ResponsiveLayout _layout;
+    form_parts::FormGuard *_guard = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "store/dates.h"
 #include "store/vocabulary.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include <QSizePolicy>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -56,6 +58,32 @@ void FormComboBox::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(pen);
     painter.drawPath(chevron);
+}
+
+namespace {
+
+// The list drops down under the box as a plain list (not as a menu over it), its rows as high as
+// the forms' fields need, in the fields' size of the program's font.
+const char *const combo_box_style = "QComboBox { combobox-popup: 0; }";
+const char *const drop_down_list_style = R"(
+QAbstractItemView {
+    background: #FFFFFF; border: 1px solid #C6D5E5; outline: none; font-size: 13px;
+}
+QAbstractItemView::item { min-height: 34px; padding: 0px 12px; border: none; color: #102A43; }
+QAbstractItemView::item:selected { background: #EAF3FF; color: #102A43; }
+)";
+
+} // namespace
+
+FormComboBox::FormComboBox(QWidget *parent) : QComboBox(parent)
+{
+    // The menu-like list of the platform's style lays its rows out left to right whatever the
+    // list's direction; the plain list follows it.
+    setStyleSheet(QString::fromLatin1(combo_box_style));
+    // The style sheet's padding holds for every row (not only the highlighted one) with a styled
+    // delegate and rows that have a border rule of their own; so the texts line up with the box's.
+    setItemDelegate(new QStyledItemDelegate(this));
+    view()->setStyleSheet(QString::fromLatin1(drop_down_list_style));
 }
 
 qsizetype code_point_end(QStringView text, qsizetype limit)
@@ -218,10 +246,20 @@ LabelRow make_label_row(const QString &text, const QString &bullet_name, const Q
     return {row, label};
 }
 
-void CardPage::build_page(QWidget *window, const QString &prefix, const QString &icon, const QString &title,
-                          const QString &subtitle)
+CardPage::Names CardPage::names_with_prefix(const QString &prefix)
 {
-    _prefix = prefix;
+    return {.header = prefix + QStringLiteral("Header"),
+            .title = prefix + QStringLiteral("Title"),
+            .card = prefix + QStringLiteral("FormCard"),
+            .bullet = prefix + QStringLiteral("Bullet"),
+            .field_label = prefix + QStringLiteral("FieldLabel"),
+            .bottom_bar = prefix + QStringLiteral("BottomBar"),
+            .save_button = prefix + QStringLiteral("SaveButton")};
+}
+
+void CardPage::start_page(QWidget *window, const Names &names, const QString &title)
+{
+    _names = names;
     window->setWindowTitle(title);
     window->setLayoutDirection(Qt::RightToLeft);
 
@@ -231,17 +269,36 @@ void CardPage::build_page(QWidget *window, const QString &prefix, const QString 
 
     page_scroll = new QScrollArea;
     page_scroll->setWidgetResizable(true);
+    page_scroll->setFrameShape(QFrame::NoFrame);
     page_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     page_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Not a stop of its own in the tab order: the fields inside it are.
     page_scroll->setFocusPolicy(Qt::NoFocus);
-    auto *content = new QWidget;
-    content_layout = new QVBoxLayout(content);
+    _content = new QWidget;
+    content_layout = new QVBoxLayout(_content);
+}
+
+// The form card and the stretch below it, after the header; then the scroll area under the header.
+void CardPage::add_scroll_area()
+{
+    auto *form_card = new QFrame;
+    form_card->setObjectName(_names.card);
+    form_layout = new QVBoxLayout(form_card);
+    content_layout->addWidget(form_card);
+    content_layout->addStretch();
+    page_scroll->setWidget(_content);
+    main_layout->addWidget(page_scroll, 1);
+}
+
+void CardPage::build_page(QWidget *window, const QString &prefix, const QString &icon, const QString &title,
+                          const QString &subtitle)
+{
+    start_page(window, names_with_prefix(prefix), title);
 
     // Header card, scrolling with the form; in the right-to-left window the icon stands at the right.
-    auto *header_card = new QFrame;
-    header_card->setObjectName(prefix + QStringLiteral("Header"));
-    auto *header_layout = new QHBoxLayout(header_card);
+    header_frame = new QFrame;
+    header_frame->setObjectName(_names.header);
+    auto *header_layout = new QHBoxLayout(header_frame);
     header_layout->setContentsMargins(18, 16, 18, 16);
     header_layout->setSpacing(14);
     header_icon = new QLabel(icon);
@@ -250,7 +307,7 @@ void CardPage::build_page(QWidget *window, const QString &prefix, const QString 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     page_title = new QLabel(title);
-    page_title->setObjectName(prefix + QStringLiteral("Title"));
+    page_title->setObjectName(_names.title);
     auto *subtitle_label = new QLabel(subtitle);
     subtitle_label->setObjectName(prefix + QStringLiteral("Subtitle"));
     titles->addWidget(page_title);
@@ -258,39 +315,60 @@ void CardPage::build_page(QWidget *window, const QString &prefix, const QString 
     header_layout->addWidget(header_icon);
     header_layout->addLayout(titles);
     header_layout->addStretch();
-    content_layout->addWidget(header_card);
+    content_layout->addWidget(header_frame);
 
-    auto *form_card = new QFrame;
-    form_card->setObjectName(prefix + QStringLiteral("FormCard"));
-    form_layout = new QVBoxLayout(form_card);
-    content_layout->addWidget(form_card);
-    content_layout->addStretch();
-    page_scroll->setWidget(content);
-    main_layout->addWidget(page_scroll, 1);
+    add_scroll_area();
+}
+
+void CardPage::build_band_page(QWidget *window, const Names &names, const QString &title)
+{
+    start_page(window, names, title);
+
+    // The band stays in view above the scrolling fields.
+    header_frame = new QFrame;
+    header_frame->setObjectName(_names.header);
+    auto *header_layout = new QVBoxLayout(header_frame);
+    header_layout->setContentsMargins(24, 18, 24, 12);
+    page_title = new QLabel(title);
+    page_title->setObjectName(_names.title);
+    page_title->setAlignment(Qt::AlignCenter);
+    header_layout->addStretch();
+    header_layout->addWidget(page_title);
+    header_layout->addStretch();
+    main_layout->addWidget(header_frame);
+
+    add_scroll_area();
 }
 
 LabelRow CardPage::add_field(const QString &text, QWidget *input)
 {
-    const LabelRow row = make_label_row(text, _prefix + QStringLiteral("Bullet"), _prefix + QStringLiteral("FieldLabel"));
+    const LabelRow row = make_label_row(text, _names.bullet, _names.field_label);
     row.label->setBuddy(input);
     form_layout->addLayout(row.row);
     form_layout->addWidget(input);
     return row;
 }
 
-void CardPage::add_bottom_bar(const QString &save_text)
+void CardPage::add_bottom_bar(const QString &save_text, QPushButton *beside)
 {
     auto *bottom_bar = new QFrame;
-    bottom_bar->setObjectName(_prefix + QStringLiteral("BottomBar"));
+    bottom_bar->setObjectName(_names.bottom_bar);
     bottom_layout = new QHBoxLayout(bottom_bar);
-    bottom_layout->setSpacing(12);
     save_button = new ReadingButton(save_text);
-    save_button->setObjectName(_prefix + QStringLiteral("SaveButton"));
-    save_button->setMinimumWidth(260);
-    save_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    bottom_layout->addStretch();
-    bottom_layout->addWidget(save_button);
-    bottom_layout->addStretch();
+    save_button->setObjectName(_names.save_button);
+    if (beside) {
+        // In the right-to-left window the first stands at the right.
+        bottom_layout->setSpacing(14);
+        bottom_layout->addWidget(beside, 1);
+        bottom_layout->addWidget(save_button, 1);
+    } else {
+        bottom_layout->setSpacing(12);
+        save_button->setMinimumWidth(260);
+        save_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        bottom_layout->addStretch();
+        bottom_layout->addWidget(save_button);
+        bottom_layout->addStretch();
+    }
     main_layout->addWidget(bottom_bar);
 }
 
@@ -300,15 +378,23 @@ void CardPage::apply_page_shape(const Shape &values, QTextEdit *text_box)
     content_layout->setSpacing(values.content_spacing);
     form_layout->setContentsMargins(values.card_margins);
     form_layout->setSpacing(values.card_spacing);
-    header_icon->setFixedSize(values.icon_size, values.icon_size);
-    // Half the side keeps the icon round at the compact size too, where the window's radius would
-    // exceed half of it and the corners would be drawn square.
-    header_icon->setStyleSheet(QStringLiteral("border-radius: %1px;").arg(values.icon_size / 2));
+    if (header_icon) {
+        header_icon->setFixedSize(values.icon_size, values.icon_size);
+        // Half the side keeps the icon round at the compact size too, where the window's radius
+        // would exceed half of it and the corners would be drawn square.
+        header_icon->setStyleSheet(QStringLiteral("border-radius: %1px;").arg(values.icon_size / 2));
+    } else {
+        header_frame->setMinimumHeight(values.header_height);
+        header_frame->setMaximumHeight(values.header_height);
+    }
     page_title->setStyleSheet(
         QStringLiteral("color: #102A43; font-weight: 800; font-size: %1px;").arg(values.title_font_px));
     text_box->setMinimumHeight(values.text_box_height);
     bottom_layout->setContentsMargins(values.bottom_margins);
-    save_button->setMinimumHeight(values.save_height);
+    for (int i = 0; i < bottom_layout->count(); ++i) {
+        if (QWidget *button = bottom_layout->itemAt(i)->widget())
+            button->setMinimumHeight(values.button_height);
+    }
 }
 
 void warn_about_field(QWidget *form, QScrollArea *scroll, QWidget *field, const QString &text)

@@ -88,10 +88,11 @@ qsizetype code_point_end(QStringView text, qsizetype limit);
 
 // The type choice of the forms. A style-sheeted combo box draws its text at the left even in a
 // right-to-left window and loses its arrow once the drop-down is styled; this one draws the
-// current text on the reading side and a small chevron in the drop-down area.
+// current text on the reading side and a small chevron in the drop-down area. Its list drops down
+// under it as a plain list, right to left in the fields' size of the program's font.
 class FormComboBox : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    explicit FormComboBox(QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -109,42 +110,64 @@ struct LabelRow {
 };
 LabelRow make_label_row(const QString &text, const QString &bullet_name, const QString &label_name);
 
-// The page of the edit and follow-up forms: a scroll area whose content holds a header card (a
-// round icon, the title and a subtitle) and the form card with the fields, a stretch below them,
-// and under the scroll area a bar with the centred save button. A form inherits it beside QWidget,
-// so the parts are the form's own members. Object names are the form's prefix followed by
-// Header, HeaderIcon, Title, Subtitle, FormCard, Bullet, FieldLabel, BottomBar and SaveButton.
+// The page of the three entry forms: under a header, a scroll area whose content holds the form
+// card with the fields and a stretch below it, and under the scroll area a bar with the save
+// button. A form inherits it beside QWidget, so the parts are the form's own members.
+//
+// The header is either a card that scrolls with the form (a round icon, the title and a
+// subtitle: the edit and follow-up forms) or a band above the scroll area with the title alone,
+// centred (the new-task form). The bar holds the save button centred, or another button and the
+// save button side by side, equally wide.
 //
 // The page is built without the numbers that change with the layout; the form's first layout
 // pass (apply_page_shape, from its ResponsiveLayout) sets them.
 class CardPage {
 public:
-    // The numbers of the page that change between the wide and the compact layout.
+    // The numbers of the page that change between the wide and the compact layout. A number of a
+    // header the page does not have stays 0.
     struct Shape {
         QMargins content_margins;
         int content_spacing;
         QMargins card_margins;
         int card_spacing;
-        int icon_size;
+        int icon_size = 0;     // the header card's icon
+        int header_height = 0; // the header band
         int title_font_px;
         int text_box_height;   // the form's large text box
         QMargins bottom_margins;
-        int save_height;
+        int button_height;     // every button of the bottom bar
     };
+    // The object names of the page's parts, which the form's style sheet addresses. A page named
+    // by a prefix calls them the prefix followed by Header, Title, FormCard, Bullet, FieldLabel,
+    // BottomBar and SaveButton (and its header card's icon and subtitle HeaderIcon and Subtitle).
+    struct Names {
+        QString header;
+        QString title;
+        QString card;
+        QString bullet;
+        QString field_label;
+        QString bottom_bar;
+        QString save_button;
+    };
+    static Names names_with_prefix(const QString &prefix);
 
 protected:
-    // Builds everything above the bottom bar in `window`, right to left and titled like the page.
+    // Builds everything above the bottom bar in `window` with a header card, right to left and
+    // titled like the page.
     void build_page(QWidget *window, const QString &prefix, const QString &icon, const QString &title,
                     const QString &subtitle);
+    // The same with a header band that holds the title alone.
+    void build_band_page(QWidget *window, const Names &names, const QString &title);
     // Adds a field to the form card: its label row, then the input, whose buddy the label is.
     LabelRow add_field(const QString &text, QWidget *input);
-    // Adds the bottom bar once the fields are in place, so that the save button comes last in the
-    // focus order.
-    void add_bottom_bar(const QString &save_text);
+    // Adds the bottom bar once the fields are in place, so that its buttons come last in the
+    // focus order: the save button alone, centred, or after `beside`, the two equally wide.
+    void add_bottom_bar(const QString &save_text, QPushButton *beside = nullptr);
     // Applies one of the page's two shapes; `text_box` is the form's large text box.
     void apply_page_shape(const Shape &shape, QTextEdit *text_box);
 
-    QLabel *header_icon = nullptr;
+    QFrame *header_frame = nullptr;
+    QLabel *header_icon = nullptr;   // none on a page with a header band
     QLabel *page_title = nullptr;
     QVBoxLayout *form_layout = nullptr;
     QVBoxLayout *content_layout = nullptr;
@@ -154,7 +177,11 @@ protected:
     QVBoxLayout *main_layout = nullptr;
 
 private:
-    QString _prefix;
+    void start_page(QWidget *window, const Names &names, const QString &title);
+    void add_scroll_area();
+
+    Names _names;
+    QWidget *_content = nullptr;
 };
 
 // Shows a field's warning (titled "خطا"), then scrolls the form to the field and focuses it, so

@@ -37,6 +37,18 @@ void show_write_failed(QWidget *parent, const DbError &error)
     show_write_failed(parent, cause.isEmpty() ? error.text() : cause + QLatin1Char('\n') + error.text());
 }
 
+namespace {
+
+// Added to a question's own look, so that every styled question shows where the focus is: the No
+// button's outline in the fields' blue, the filled Yes button ringed in navy. (A question without a
+// look of its own is drawn by the platform's style, which marks the focus itself.)
+const char *const question_focus_marks = R"(
+QMessageBox QPushButton#questionNoButton:focus { border: 2px solid #2F80ED; }
+QMessageBox QPushButton#questionYesButton:focus { border: 2px solid #102A43; }
+)";
+
+} // namespace
+
 bool ask_question(QWidget *parent, const Question &question)
 {
     return make_question_box(parent, question)->exec() == QMessageBox::Yes;
@@ -44,7 +56,7 @@ bool ask_question(QWidget *parent, const Question &question)
 
 std::unique_ptr<QMessageBox> make_question_box(QWidget *parent, const Question &question)
 {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, question.title, question.text,
+    auto box = std::make_unique<PlacedMessageBox>(QMessageBox::Question, question.title, question.text,
                                              QMessageBox::Yes | QMessageBox::No, parent);
     QMessageBox &shown = *box;
     shown.setTextFormat(Qt::PlainText);
@@ -58,6 +70,6 @@ std::unique_ptr<QMessageBox> make_question_box(QWidget *parent, const Question &
     shown.setDefaultButton(QMessageBox::No);
     shown.setEscapeButton(QMessageBox::No);
     if (!question.style_sheet.isEmpty())
-        shown.setStyleSheet(question.style_sheet);
+        shown.setStyleSheet(question.style_sheet + QString::fromUtf8(question_focus_marks));
     return box;
 }

@@ -10,14 +10,12 @@
 #include "store/vocabulary.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -32,6 +30,7 @@ QMessageBox QPushButton {
     background: #102A43; color: #FFFFFF; border: none; font-weight: 700;
 }
 QMessageBox QPushButton:hover { background: #1E5D92; }
+QMessageBox QPushButton:focus { border: 2px solid #8CC4FF; }
 )";
 
 const char *const task_form_style = R"(
@@ -68,8 +67,13 @@ QPushButton#formFileButton {
     font-size: 15px; font-weight: 700;
 }
 QPushButton#formFileButton:hover { background: #F2F7FC; }
+/* Where the focus is: the fields' blue on light buttons, a light ring on the dark one. */
+QPushButton#dateCalendarButton:focus { background: #EAF4FF; border: 2px solid #2F80ED; border-right: none; }
+QPushButton#formFileButton:focus { border: 2px solid #2F80ED; }
+QPushButton#formSaveButton:focus { border: 2px solid #8CC4FF; }
 QLabel#fileNameLabel { color: #6F8193; font-size: 11px; }
 QLabel#limitNote { color: #B54708; font-size: 11px; }
+QFrame#formBottomBar { background: #FFFFFF; border-top: 1px solid #E3EBF4; }
 QScrollArea { border: none; background: transparent; }
 QScrollBar:vertical { width: 9px; background: #F3F7FB; }
 QScrollBar::handle:vertical { background: #9FB8D0; border-radius: 4px; min-height: 30px; }
@@ -77,28 +81,14 @@ QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
 QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
-const char *const bottom_bar_style = R"(
-QFrame { background: #FFFFFF; border-top: 1px solid #E3EBF4; }
-)";
-
-// The numbers that change between the wide and the compact layout.
-struct Shape {
-    int header_height;
-    int title_font_px;
-    QMargins content_margins;
-    QMargins card_margins;
-    int card_spacing;
-    QMargins bottom_margins;
-    int button_height;
-    int description_height;
-};
-
-const Shape wide_shape{.header_height = 116, .title_font_px = 30, .content_margins = {28, 20, 28, 20},
-                       .card_margins = {26, 22, 26, 22}, .card_spacing = 14, .bottom_margins = {28, 12, 28, 16},
-                       .button_height = 50, .description_height = 110};
-const Shape compact_shape{.header_height = 84, .title_font_px = 24, .content_margins = {16, 12, 16, 12},
-                          .card_margins = {18, 16, 18, 16}, .card_spacing = 10, .bottom_margins = {16, 10, 16, 12},
-                          .button_height = 42, .description_height = 90};
+using Shape = form_parts::CardPage::Shape;
+const Shape wide_shape{.content_margins = {28, 20, 28, 20}, .content_spacing = 12, .card_margins = {26, 22, 26, 22},
+                       .card_spacing = 14, .header_height = 116, .title_font_px = 30, .text_box_height = 110,
+                       .bottom_margins = {28, 12, 28, 16}, .button_height = 50};
+const Shape compact_shape{.content_margins = {16, 12, 16, 12}, .content_spacing = 12,
+                          .card_margins = {18, 16, 18, 16}, .card_spacing = 10, .header_height = 84,
+                          .title_font_px = 24, .text_box_height = 90, .bottom_margins = {16, 10, 16, 12},
+                          .button_height = 42};
 
 } // namespace
 
@@ -111,16 +101,9 @@ namespace {
 
 // The numbers that stay the same in both layouts.
 const struct {
-    QMargins header_margins;
-    int content_spacing;
     int field_height;
     int description_max_height;
-    int bottom_spacing;
-} steady{.header_margins = {24, 18, 24, 12},
-         .content_spacing = 12,
-         .field_height = 46,
-         .description_max_height = 150,
-         .bottom_spacing = 14};
+} steady{.field_height = 46, .description_max_height = 150};
 
 QLineEdit *line_edit(const QString &object_name, const QString &placeholder)
 {
@@ -135,7 +118,7 @@ QLineEdit *line_edit(const QString &object_name, const QString &placeholder)
 
 std::unique_ptr<QMessageBox> make_success_box(QWidget *parent, const QString &title, const QString &text)
 {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    auto box = std::make_unique<PlacedMessageBox>(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
     box->setLayoutDirection(Qt::RightToLeft);
     QAbstractButton *ok = box->button(QMessageBox::Ok);
@@ -151,77 +134,38 @@ void show_success_message(QWidget *parent, const QString &title, const QString &
     make_success_box(parent, title, text)->exec();
 }
 
-TaskForm::TaskForm(const QString &selected_date)
-    : _layout(this, sizing, [this](bool compact) { apply_shape(compact); })
+TaskForm::TaskForm(const QString &selected_date, const QWidget *opener)
+    : _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, desc_input); })
 {
-    set_up_window();
-    build_header();
+    setStyleSheet(QString::fromUtf8(task_form_style));
+    build_band_page(this,
+                    {.header = QStringLiteral("formHeader"),
+                     .title = QStringLiteral("formTitle"),
+                     .card = QStringLiteral("formCard"),
+                     .bullet = QStringLiteral("fieldBullet"),
+                     .field_label = QStringLiteral("fieldLabel"),
+                     .bottom_bar = QStringLiteral("formBottomBar"),
+                     .save_button = QStringLiteral("formSaveButton")},
+                    QStringLiteral("ثبت کار جدید"));
     build_fields(selected_date);
-    build_bottom_bar();
+    build_file_name();
+    // In the right-to-left window the file button stands at the right.
+    file_button = new ReadingButton(QStringLiteral("📎  انتخاب فایل"));
+    file_button->setObjectName(QStringLiteral("formFileButton"));
+    add_bottom_bar(QStringLiteral("💾  ذخیره کار"), file_button);
     connect_signals();
     _layout.start();
+    form_parts::centre_on(this, opener);
+    _guard = new form_parts::FormGuard(this, [this] { save(); },
+                                       [this] { return selected_file.value_or(QString()); });
 }
 
-void TaskForm::set_up_window()
-{
-    setWindowTitle(QStringLiteral("ثبت کار جدید"));
-    setLayoutDirection(Qt::RightToLeft);
-    setStyleSheet(QString::fromUtf8(task_form_style));
-
-    main_layout = new QVBoxLayout(this);
-    main_layout->setContentsMargins(0, 0, 0, 0);
-    main_layout->setSpacing(0);
-}
-
-// The header band, outside the scroll area.
-void TaskForm::build_header()
-{
-    header_frame = new QFrame;
-    header_frame->setObjectName(QStringLiteral("formHeader"));
-    auto *header_layout = new QVBoxLayout(header_frame);
-    header_layout->setContentsMargins(steady.header_margins);
-    header = new QLabel(QStringLiteral("ثبت کار جدید"));
-    header->setObjectName(QStringLiteral("formTitle"));
-    header->setAlignment(Qt::AlignCenter);
-    header_layout->addStretch();
-    header_layout->addWidget(header);
-    header_layout->addStretch();
-    main_layout->addWidget(header_frame);
-}
-
-// The scrolling card of fields, one label row and its input after the other.
+// The card of fields, one label row and its input after the other; the label is the input's
+// buddy, which is also how a test finds a date field.
 void TaskForm::build_fields(const QString &selected_date)
 {
-    scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Not a stop of its own in the tab order: the fields inside it are.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    auto *content = new QWidget;
-    content_layout = new QVBoxLayout(content);
-    content_layout->setSpacing(steady.content_spacing);
-    auto *form_card = new QFrame;
-    form_card->setObjectName(QStringLiteral("formCard"));
-    form_layout = new QVBoxLayout(form_card);
-    content_layout->addWidget(form_card);
-    content_layout->addStretch();
-    scroll->setWidget(content);
-    main_layout->addWidget(scroll, 1);
-
-    // The label is the input's buddy, which is also how a test finds a date field.
-    auto add_row = [this](const QString &text, QWidget *input) {
-        const form_parts::LabelRow row =
-            form_parts::make_label_row(text, QStringLiteral("fieldBullet"), QStringLiteral("fieldLabel"));
-        row.label->setBuddy(input);
-        form_layout->addLayout(row.row);
-        form_layout->addWidget(input);
-        return row;
-    };
-
     title_input = line_edit(QStringLiteral("titleInput"), QStringLiteral("مثلاً: پیگیری پاسخ نامه اداره ..."));
-    add_row(QStringLiteral("عنوان کار"), title_input);
+    add_field(QStringLiteral("عنوان کار"), title_input);
     form_parts::add_length_limit(form_layout, title_input, form_parts::text_limits::title);
 
     type_input = new form_parts::FormComboBox;
@@ -230,44 +174,44 @@ void TaskForm::build_fields(const QString &selected_date)
     type_input->setEditable(false);
     type_input->addItems(task_type::all);
     type_input->setCurrentIndex(0);
-    add_row(QStringLiteral("نوع کار"), type_input);
+    add_field(QStringLiteral("نوع کار"), type_input);
 
     sender_input = line_edit(QStringLiteral("senderInput"), QStringLiteral("نام شخص، اداره، شرکت و ..."));
-    add_row(QStringLiteral("فرستنده / شخص مرتبط"), sender_input);
+    add_field(QStringLiteral("فرستنده / شخص مرتبط"), sender_input);
     form_parts::add_length_limit(form_layout, sender_input, form_parts::text_limits::person);
 
     create_date_input = new DateInput(DateInput::Variant::new_task, app_clock::today_string());
-    add_row(QStringLiteral("تاریخ ایجاد"), create_date_input);
+    add_field(QStringLiteral("تاریخ ایجاد"), create_date_input);
 
     letter_date_input = new DateInput(DateInput::Variant::new_task);
-    letter_date_label_row = add_row(QStringLiteral("تاریخ نامه"), letter_date_input).row;
+    letter_date_label_row = add_field(QStringLiteral("تاریخ نامه"), letter_date_input).row;
 
     letter_number_input = line_edit(QStringLiteral("letterNumberInput"), QStringLiteral("مثلاً: 1405/12345"));
     form_parts::align_at_reading_start(letter_number_input);
-    letter_number_label_row = add_row(QStringLiteral("شماره / شناسه نامه"), letter_number_input).row;
+    letter_number_label_row = add_field(QStringLiteral("شماره / شناسه نامه"), letter_number_input).row;
     form_parts::add_length_limit(form_layout, letter_number_input, form_parts::text_limits::letter_number);
 
     event_date_input = new DateInput(DateInput::Variant::new_task, selected_date);
-    const form_parts::LabelRow event_date_row = add_row(QStringLiteral("تاریخ جلسه / وبینار"), event_date_input);
+    const form_parts::LabelRow event_date_row = add_field(QStringLiteral("تاریخ جلسه / وبینار"), event_date_input);
     event_date_label_row = event_date_row.row;
     event_date_label = event_date_row.label;
 
     event_time_input = line_edit(QStringLiteral("eventTimeInput"), QStringLiteral("مثلاً: 14:30"));
     form_parts::align_at_reading_start(event_time_input);
-    const form_parts::LabelRow event_time_row = add_row(QStringLiteral("ساعت جلسه / وبینار"), event_time_input);
+    const form_parts::LabelRow event_time_row = add_field(QStringLiteral("ساعت جلسه / وبینار"), event_time_input);
     event_time_label_row = event_time_row.row;
     event_time_label = event_time_row.label;
 
     deadline_input = new DateInput(DateInput::Variant::new_task, selected_date);
-    deadline_label_row = add_row(QStringLiteral("مهلت نهایی"), deadline_input).row;
+    deadline_label_row = add_field(QStringLiteral("مهلت نهایی"), deadline_input).row;
 
     follow_input = new DateInput(DateInput::Variant::new_task, selected_date);
-    follow_label_row = add_row(QStringLiteral("تاریخ پیگیری بعدی"), follow_input).row;
+    follow_label_row = add_field(QStringLiteral("تاریخ پیگیری بعدی"), follow_input).row;
 
     // The hour of that follow-up, optional: with one the tray reminds of it as of a meeting.
     follow_time_input = line_edit(QStringLiteral("followTimeInput"), form_parts::follow_time_placeholder);
     form_parts::align_at_reading_start(follow_time_input);
-    follow_time_label_row = add_row(form_parts::follow_time_label, follow_time_input).row;
+    follow_time_label_row = add_field(form_parts::follow_time_label, follow_time_input).row;
 
     desc_input = new QTextEdit;
     desc_input->setObjectName(QStringLiteral("descInput"));
@@ -276,31 +220,18 @@ void TaskForm::build_fields(const QString &selected_date)
     desc_input->setTabChangesFocus(true);
     desc_input->setMaximumHeight(steady.description_max_height);
     desc_input->setPlaceholderText(QStringLiteral("هر توضیحی که لازم است ..."));
-    add_row(QStringLiteral("توضیحات"), desc_input);
+    add_field(QStringLiteral("توضیحات"), desc_input);
     form_parts::add_length_limit(form_layout, desc_input, form_parts::text_limits::description);
+}
 
+void TaskForm::build_file_name()
+{
     file_name_label = new QLabel(QStringLiteral("فایلی انتخاب نشده است"));
     file_name_label->setObjectName(QStringLiteral("fileNameLabel"));
     file_name_label->setTextFormat(Qt::PlainText);
     // At the right, over the file button, where a right-to-left reader looks for it.
     file_name_label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     form_layout->addWidget(file_name_label);
-}
-
-// The bottom bar: in the right-to-left window the file button stands at the right.
-void TaskForm::build_bottom_bar()
-{
-    auto *bottom_frame = new QFrame;
-    bottom_frame->setStyleSheet(QString::fromUtf8(bottom_bar_style));
-    bottom_buttons = new QHBoxLayout(bottom_frame);
-    bottom_buttons->setSpacing(steady.bottom_spacing);
-    file_button = new ReadingButton(QStringLiteral("📎  انتخاب فایل"));
-    file_button->setObjectName(QStringLiteral("formFileButton"));
-    save_button = new ReadingButton(QStringLiteral("💾  ذخیره کار"));
-    save_button->setObjectName(QStringLiteral("formSaveButton"));
-    bottom_buttons->addWidget(file_button, 1);
-    bottom_buttons->addWidget(save_button, 1);
-    main_layout->addWidget(bottom_frame);
 }
 
 void TaskForm::connect_signals()
@@ -374,14 +305,14 @@ void TaskForm::save()
 {
     const QString title = title_input->text().trimmed();
     if (title.isEmpty()) {
-        form_parts::warn_about_field(this, scroll, title_input, QStringLiteral("لطفاً عنوان کار را وارد کنید"));
+        form_parts::warn_about_field(this, page_scroll, title_input, QStringLiteral("لطفاً عنوان کار را وارد کنید"));
         return;
     }
 
     // The fields are checked top to bottom, so the first one in need of mending is the one the
     // user is taken to. A date or time stored is always in its one stored writing.
     const auto take_date = [this](DateInput *field, QString &into) {
-        const std::optional<QString> date = form_parts::date_to_store(this, scroll, field);
+        const std::optional<QString> date = form_parts::date_to_store(this, page_scroll, field);
         if (date)
             into = *date;
         return date.has_value();
@@ -400,11 +331,11 @@ void TaskForm::save()
             return;
     }
     if (is_event_type(type)) {
-        const std::optional<QString> date = form_parts::event_date_to_store(this, scroll, event_date_input, type);
+        const std::optional<QString> date = form_parts::event_date_to_store(this, page_scroll, event_date_input, type);
         if (!date)
             return;
         event_date = *date;
-        const std::optional<QString> time = form_parts::time_to_store(this, scroll, event_time_input);
+        const std::optional<QString> time = form_parts::time_to_store(this, page_scroll, event_time_input);
         if (!time)
             return;
         event_time = *time;
@@ -413,7 +344,7 @@ void TaskForm::save()
             return;
         if (!deadline.isEmpty() && next_follow_date.isEmpty())
             next_follow_date = deadline;
-        const std::optional<QString> time = form_parts::time_to_store(this, scroll, follow_time_input);
+        const std::optional<QString> time = form_parts::time_to_store(this, page_scroll, follow_time_input);
         if (!time)
             return;
         follow_time = *time;
@@ -429,23 +360,7 @@ void TaskForm::save()
 
     show_success_message(this, QStringLiteral("موفق"), QStringLiteral("کار با موفقیت ذخیره شد"));
     emit task_saved();
-    close();
+    _guard->close_after_save();
 }
 
 void TaskForm::apply_responsive_layout() { _layout.run(); }
-
-void TaskForm::apply_shape(bool compact)
-{
-    const Shape &shape = compact ? compact_shape : wide_shape;
-    header_frame->setMinimumHeight(shape.header_height);
-    header_frame->setMaximumHeight(shape.header_height);
-    header->setStyleSheet(
-        QStringLiteral("color: #102A43; font-weight: 800; font-size: %1px;").arg(shape.title_font_px));
-    content_layout->setContentsMargins(shape.content_margins);
-    form_layout->setContentsMargins(shape.card_margins);
-    form_layout->setSpacing(shape.card_spacing);
-    bottom_buttons->setContentsMargins(shape.bottom_margins);
-    file_button->setMinimumHeight(shape.button_height);
-    save_button->setMinimumHeight(shape.button_height);
-    desc_input->setMinimumHeight(shape.description_height);
-}

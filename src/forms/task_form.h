@@ -1,6 +1,7 @@
 #pragma once
 
-#include "calendar/window_sizing.h"
+#include "forms/form_guard.h"
+#include "forms/form_parts.h"
 
 #include <QString>
 #include <QWidget>
@@ -9,16 +10,13 @@
 
 class DateInput;
 class QComboBox;
-class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
-class QScrollArea;
 class QTextEdit;
-class QVBoxLayout;
 
 // The information box that confirms every save of the entry forms; OK reads "باشه". Modal.
 void show_success_message(QWidget *parent, const QString &title, const QString &text);
@@ -32,12 +30,13 @@ std::unique_ptr<QMessageBox> make_success_box(QWidget *parent, const QString &ti
 // (titleInput, typeInput, senderInput, letterNumberInput, eventTimeInput, followTimeInput,
 // descInput, fileNameLabel, formFileButton, formSaveButton), and the date fields through the label whose
 // buddy they are.
-class TaskForm : public QWidget {
+class TaskForm : public QWidget, public form_parts::CardPage {
     Q_OBJECT
 public:
     // A non-empty selected_date (a Jalali date string) presets the event date, the deadline and
-    // the next follow-up date; the creation date is always today.
-    explicit TaskForm(const QString &selected_date = QString());
+    // the next follow-up date; the creation date is always today. The form opens centred on
+    // opener, which is not its Qt parent (without one, on the active window).
+    explicit TaskForm(const QString &selected_date = QString(), const QWidget *opener = nullptr);
 
     // Initial size on a screen, compact threshold and minimum size.
     static const form_parts::WindowSizing sizing;
@@ -62,13 +61,9 @@ public slots:
     void apply_responsive_layout();
 
 private:
-    void set_up_window();
-    void build_header();
     void build_fields(const QString &selected_date);
-    void build_bottom_bar();
+    void build_file_name();
     void connect_signals();
-    // Applies the compact or the wide numbers.
-    void apply_shape(bool compact);
 
     QLineEdit *title_input = nullptr;
     QComboBox *type_input = nullptr;
@@ -96,15 +91,7 @@ private:
 
     QLabel *file_name_label = nullptr;
     QPushButton *file_button = nullptr;
-    QPushButton *save_button = nullptr;
-
-    QFrame *header_frame = nullptr;
-    QLabel *header = nullptr;
-    QScrollArea *scroll = nullptr;
-    QVBoxLayout *content_layout = nullptr;
-    QVBoxLayout *form_layout = nullptr;
-    QHBoxLayout *bottom_buttons = nullptr;
-    QVBoxLayout *main_layout = nullptr;
 
     form_parts::ResponsiveLayout _layout;
+    form_parts::FormGuard *_guard = nullptr;
 };

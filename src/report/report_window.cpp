@@ -97,6 +97,14 @@ QPushButton#reportRefreshButton {
     font-weight: 800; padding: 0px 22px;
 }
 QPushButton#reportRefreshButton:hover { background: #EEF6FF; }
+/* Where the focus is: a light button's outline in its own colour, thicker; a light ring on a
+   filled one. */
+QPushButton#rangeChoice:focus, QPushButton#reportCalendarButton:focus { border: 2px solid #2F80ED; }
+QPushButton#reportCalendarButton:focus { border-right: none; }
+QPushButton#rangeChoice:checked:focus { border: 2px solid #A9D0FF; }
+QPushButton#rangeApply:focus { border: 2px solid #1E5F9C; }
+QPushButton#savePdfButton:focus { border: 2px solid #A9D0FF; }
+QPushButton#reportRefreshButton:focus { border: 2px solid #1F6BC5; }
 QScrollArea { border: none; background: transparent; }
 QScrollBar:vertical { width: 9px; background: #F4F7FA; }
 QScrollBar::handle:vertical { background: #A7BCD1; border-radius: 4px; min-height: 28px; }

@@ -48,8 +48,8 @@ private:
 class TaskDetail : public QWidget {
     Q_OBJECT
 public:
-    // opener, when given, is the window the detail window is opened from; it is not the Qt
-    // parent and is held guarded.
+    // opener, when given, is the window the detail window is opened from and opens centred on
+    // (without one, on the active window); it is not the Qt parent and is held guarded.
     explicit TaskDetail(int task_id, QWidget *opener = nullptr);
 
     // The size rule, the compact thresholds and the minimum size.

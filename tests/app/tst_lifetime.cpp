@@ -4,6 +4,7 @@
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "dashboard/ui_main.h"
+#include "forms/task_form.h"
 #include "report/report_window.h"
 #include "store/paths.h"
 #include "store/connection.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QFile>
 #include <QFileInfo>
@@ -102,6 +104,8 @@ private slots:
     void close_hides_to_the_background();
     void real_exit_data();
     void real_exit();
+    void exit_with_an_open_form_data();
+    void exit_with_an_open_form();
     void show_main_window_restores_a_minimised_window_data();
     void show_main_window_restores_a_minimised_window();
     void widget_first_shows_after_a_second();
@@ -207,6 +211,63 @@ void TestLifetime::real_exit()
     QVERIFY(!run.today_widget.isVisible());
     QCOMPARE(tray_hidden.count(), 1);
     QCOMPARE(notices.count(), 0);
+}
+
+void TestLifetime::exit_with_an_open_form_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("typed");      // into the new-task form before the exit
+    QTest::addColumn<QString>("answer");  // to the form's question; empty when none may come
+    QTest::addColumn<bool>("left");
+    QTest::newRow("tray exit, nothing typed") << "exit" << false << QString() << true;
+    QTest::newRow("tray exit, typed, changes dropped") << "exit" << true << QStringLiteral("بله، بسته شود") << true;
+    QTest::newRow("tray exit, typed, kept") << "exit" << true << QStringLiteral("انصراف") << false;
+    QTest::newRow("closing without a tray, typed, kept") << "close" << true << QStringLiteral("انصراف") << false;
+    QTest::newRow("end of session, typed") << "session" << true << QString() << true;
+}
+
+void TestLifetime::exit_with_an_open_form()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, typed);
+    QFETCH(QString, answer);
+    QFETCH(bool, left);
+    Run run(way != QLatin1String("close"));
+    QSignalSpy tray_hidden(&run.lifetime, &AppLifetime::hide_tray_icon_requested);
+    TaskForm form;
+    form.show();
+    auto *title = form.findChild<QLineEdit *>(QStringLiteral("titleInput"));
+    if (typed)
+        title->setText(QStringLiteral("پاسخ نامه"));
+    ModalAnswerer boxes;
+    if (!answer.isEmpty())
+        boxes.press(answer);
+
+    AppLifetime *lifetime = &run.lifetime;
+    const int code = run.exec([&] {
+        if (way == QLatin1String("session")) {
+            lifetime->end_session();
+            return;
+        }
+        const bool ended = way == QLatin1String("exit") ? lifetime->exit_application() : run.main_window.close();
+        // A kept form keeps the program running; the test's loop ends here.
+        if (!ended || (way == QLatin1String("close") && !lifetime->is_real_exit()))
+            QCoreApplication::exit(7);
+    });
+
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), size_t(answer.isEmpty() ? 0 : 1));
+    QCOMPARE(code, left ? 0 : 7);
+    QCOMPARE(run.lifetime.is_real_exit(), left);
+    QCOMPARE(tray_hidden.count(), left ? 1 : 0);
+    QCOMPARE(form.isVisible(), !left);
+    QCOMPARE(run.main_window.isVisible(), !left);
+    QCOMPARE(run.today_widget.isVisible(), !left);
+    // (The test's own end of the loop makes the backup of a kept run too.)
+    if (left)
+        QCOMPARE(backups().size(), 1);
+    else
+        QCOMPARE(title->text(), QStringLiteral("پاسخ نامه"));
 }
 
 void TestLifetime::show_main_window_restores_a_minimised_window_data()

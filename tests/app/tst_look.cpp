@@ -1,6 +1,7 @@
 #include "app/look.h"
 #include "store/paths.h"
 #include "support/test_env.h"
+#include "tray/notifications.h"
 
 #include <QApplication>
 #include <QDir>
@@ -8,6 +9,13 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <QTemporaryDir>
 
 namespace {
@@ -45,6 +53,8 @@ private slots:
     void working_directory_is_never_the_resource_folder();
     void look_from_the_resources_present_data();
     void look_from_the_resources_present();
+    void menus_read_from_the_right_data();
+    void menus_read_from_the_right();
 
 private:
     QString _start_folder;
@@ -226,6 +236,67 @@ void TestLook::look_from_the_resources_present()
     // Where the system has the face installed itself, registering ours adds no family to see.
     if (!_system_has_vazirmatn)
         QCOMPARE(QFontDatabase::families().contains(QStringLiteral("Vazirmatn")), font_registered);
+}
+
+void TestLook::menus_read_from_the_right_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("the tray's menu") << QStringLiteral("tray");
+    QTest::newRow("a field's own menu") << QStringLiteral("field");
+}
+
+void TestLook::menus_read_from_the_right()
+{
+    QFETCH(QString, menu);
+    // Without a platform tray Qt complains about its own missing native hooks.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.core.qobject.connect.warning=false"));
+    apply_application_style(*qApp);
+    std::unique_ptr<TrayNotificationManager> tray;
+    QLineEdit field;
+    field.setLayoutDirection(Qt::RightToLeft);
+    field.setText(QStringLiteral("پاسخ نامه"));
+    field.selectAll();
+    std::unique_ptr<QMenu> own_menu;
+    QMenu *shown = nullptr;
+    if (menu == QLatin1String("tray")) {
+        tray = std::make_unique<TrayNotificationManager>(qApp);
+        shown = tray->tray_menu;
+    } else {
+        own_menu.reset(field.createStandardContextMenu());
+        shown = own_menu.get();
+    }
+    shown->popup(QPoint(0, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    const QImage picture = shown->grab().toImage();
+    shown->hide();
+
+    // The entries' texts end at one column (they are aligned at the right, not at the left), and a
+    // short one ends in the menu's last third. (An entry with a shortcut has it at the other
+    // side; those are left out.)
+    QList<int> ends;
+    for (QAction *action : shown->actions()) {
+        if (action->isSeparator() || action->text().isEmpty() || action->text().contains(QLatin1Char('\t')))
+            continue;
+        const QRect row = shown->actionGeometry(action);
+        int left = picture.width();
+        int right = -1;
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qGray(picture.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        const QString where = action->text() + QStringLiteral(": %1..%2 of %3").arg(left).arg(right).arg(picture.width());
+        QVERIFY2(right >= 0, qPrintable(where));
+        if (right - left < picture.width() / 2)
+            QVERIFY2(right > picture.width() * 2 / 3, qPrintable(where));
+        if (!ends.isEmpty())
+            QVERIFY2(std::abs(right - ends.first()) <= 2, qPrintable(where));
+        ends << right;
+    }
+    QVERIFY(!ends.isEmpty());
 }
 
 KAVIMOR_TEST_MAIN(TestLook)

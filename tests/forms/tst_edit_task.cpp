@@ -69,6 +69,8 @@ private slots:
     void typed_dates();
     void follow_up_hour_data();
     void follow_up_hour();
+    void letter_fields_data();
+    void letter_fields();
 };
 
 void TestEditTask::init() { form_fixture::start_case(); }
@@ -239,6 +241,8 @@ void TestEditTask::one_changed_field_writes_its_column_only_data()
     QTest::newRow("creation date") << "createDateInput" << "۱۴۰۵/۷/۷" << "create_date" << "1405/07/07";
     QTest::newRow("deadline") << "deadlineInput" << "1405-10-01" << "deadline" << "1405/10/01";
     QTest::newRow("follow-up date") << "followInput" << "1405/9/30" << "next_follow_date" << "1405/09/30";
+    QTest::newRow("letter date") << "letterDateInput" << "۱۴۰۵/۱/۹" << "letter_date" << "1405/01/09";
+    QTest::newRow("letter number") << "letterNumberInput" << " ۱۲/ب " << "letter_number" << "۱۲/ب";
     QTest::newRow("description") << "descInput" << "\nشرح تازه\n" << "description" << "شرح تازه";
     QTest::newRow("attachment") << "editFileButton" << "/docs/new.pdf" << "file_path" << "/docs/new.pdf";
 }
@@ -708,6 +712,84 @@ void TestEditTask::follow_up_hour()
     }
     QVERIFY(save_and_confirm(form));
     QCOMPARE(form_fixture::task(id).value("follow_time"), expected);
+}
+
+void TestEditTask::letter_fields_data()
+{
+    // A task of `type` (stored with the letter number "ش-12" and date "1405/01/09") shown in the
+    // form; for a letter, `date` and `number` are typed into its fields. `stored` is the letter's
+    // date and number afterwards, or empty when the save is refused with `warning`.
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("warning");
+    const QString none;
+    QTest::newRow("a corrected date and number") << task_type::letter << QStringLiteral(" ۱۴۰۵/۲/۳ ")
+                                                 << QStringLiteral(" 1405/12345 ")
+                                                 << QStringList{QStringLiteral("1405/02/03"), QStringLiteral("1405/12345")}
+                                                 << none;
+    QTest::newRow("both cleared") << task_type::letter << QString() << QString() << QStringList{QString(), QString()}
+                                  << none;
+    QTest::newRow("an impossible date") << task_type::letter << QStringLiteral("1405/07/31") << QStringLiteral("ش-13")
+                                        << QStringList{}
+                                        << QStringLiteral("معتبر نیست. آن را به شکل 1405/09/29 بنویسید یا از تقویم انتخاب کنید.");
+    QTest::newRow("a Gregorian date") << task_type::letter << QStringLiteral("2026/04/01") << QStringLiteral("ش-13")
+                                      << QStringList{}
+                                      << QStringLiteral("«تاریخ نامه» میلادی به نظر می‌رسد؛ لطفاً تاریخ شمسی وارد کنید.");
+    QTest::newRow("a year far off") << task_type::letter << QStringLiteral("1205/01/01") << QStringLiteral("ش-13")
+                                    << QStringList{} << QStringLiteral("در «تاریخ نامه» باید بین");
+    // Any other type shows no letter field, and the stored ones stay.
+    for (const QString &type : {task_type::call, task_type::meeting, task_type::note})
+        QTest::newRow(qPrintable(type)) << type << QString() << QString()
+                                        << QStringList{QStringLiteral("1405/01/09"), QStringLiteral("ش-12")} << none;
+}
+
+void TestEditTask::letter_fields()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, date);
+    QFETCH(QString, number);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, warning);
+    const int id = form_fixture::insert_full_task(type, QString(), QVariant());
+    const QVariantMap before = form_fixture::task(id);
+    EditTask form(id);
+    QVERIFY(form_fixture::show_at(form, form.minimumSize()));
+    auto *date_input = form_fixture::part<DateInput>(form, QStringLiteral("letterDateInput"));
+    auto *number_input = form_fixture::part<QLineEdit>(form, QStringLiteral("letterNumberInput"));
+    const bool letter = type == task_type::letter;
+    for (QWidget *field : std::initializer_list<QWidget *>{date_input, number_input}) {
+        QCOMPARE(field->isVisibleTo(&form), letter);
+        QCOMPARE(form_fixture::label_of(form, field)->isVisibleTo(&form), letter);
+    }
+    QCOMPARE(form_fixture::label_of(form, date_input)->text(), QStringLiteral("تاریخ نامه"));
+    QCOMPARE(form_fixture::label_of(form, number_input)->text(), QStringLiteral("شماره / شناسه نامه"));
+    QCOMPARE(date_input->input->placeholderText(), QStringLiteral("1405/06/01"));
+    QCOMPARE(number_input->placeholderText(), QStringLiteral("مثلاً: 1405/12345"));
+    if (letter) {
+        // What is stored is what the fields show.
+        QCOMPARE(date_input->text(), QStringLiteral("1405/01/09"));
+        QCOMPARE(number_input->text(), QStringLiteral("ش-12"));
+        date_input->input->setText(date);
+        number_input->setText(number);
+    }
+
+    if (warning.isEmpty()) {
+        QVERIFY(save_and_confirm(form));
+        const QVariantMap row = form_fixture::task(id);
+        QCOMPARE((QStringList{row.value("letter_date").toString(), row.value("letter_number").toString()}), stored);
+        QVERIFY(!row.value("letter_date").isNull() && !row.value("letter_number").isNull());
+        QCOMPARE(form_fixture::off_form_column(row), QString());
+        return;
+    }
+    const form_fixture::DismissedSave boxes(form);
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QVERIFY2(boxes.seen().at(0).text.contains(warning), qPrintable(boxes.seen().at(0).text));
+    QCOMPARE(form_fixture::task(id), before);
+    QVERIFY(form_fixture::has_focus(form, date_input));
+    QVERIFY(form.isVisible());
 }
 
 KAVIMOR_TEST_MAIN(TestEditTask)

@@ -1,12 +1,14 @@
 #include "calendar/date_input.h"
 #include "calendar/jalali_calendar.h"
 #include "form_fixture.h"
+#include "forms/edit_task.h"
 #include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/vocabulary.h"
 #include "support/modal.h"
 #include "support/test_env.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -16,6 +18,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextEdit>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 using form_fixture::today;
@@ -45,7 +50,29 @@ private slots:
     void deadline_copy_data();
     void deadline_copy();
     void attachment();
+    void type_list_drops_down_right_to_left_data();
+    void type_list_drops_down_right_to_left();
 };
+
+namespace {
+
+// The columns of `picture` within `rows` that hold ink (pixels clearly darker than the ground).
+std::pair<int, int> inked_columns(const QImage &picture, int top, int bottom)
+{
+    int left = picture.width();
+    int right = -1;
+    for (int y = std::max(top, 0); y < std::min(bottom, picture.height()); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return {left, right};
+}
+
+} // namespace
 
 void TestTaskForm::init() { form_fixture::start_case(); }
 
@@ -599,6 +626,50 @@ void TestTaskForm::attachment()
     const form_fixture::ConfirmedSave boxes(form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(form_fixture::task(form_fixture::last_task_id()).value("file_path").toString(), path);
+}
+
+void TestTaskForm::type_list_drops_down_right_to_left_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::newRow("new-task form") << false;
+    QTest::newRow("edit form") << true;
+}
+
+void TestTaskForm::type_list_drops_down_right_to_left()
+{
+    QFETCH(bool, edit);
+    form_fixture::insert_full_task(task_type::call, QString(), QVariant());
+    const std::unique_ptr<QWidget> form(edit ? static_cast<QWidget *>(new EditTask(1)) : new TaskForm);
+    QVERIFY(form_fixture::show_at(*form, QSize(700, 640)));
+    auto *list = form->findChild<QComboBox *>(QStringLiteral("typeInput"));
+    list->showPopup();
+    QAbstractItemView *view = list->view();
+    QTRY_VERIFY(view->isVisible());
+    // Under the box, as wide as it.
+    const QRect box(list->mapToGlobal(QPoint(0, 0)), list->size());
+    const QRect popup(view->window()->mapToGlobal(QPoint(0, 0)), view->window()->size());
+    QVERIFY(popup.top() >= box.bottom());
+    QCOMPARE(popup.left(), box.left());
+    QCOMPARE(popup.width(), box.width());
+    // Each row's text at the right, where the box's own text ends (the highlighted row as much as
+    // the others), in the box's size of the program's font.
+    const QImage box_picture = list->grab().toImage();
+    const int box_text_end = box.left() + inked_columns(box_picture, 0, box_picture.height()).second;
+    const QImage picture = view->grab().toImage();
+    const int view_left = view->mapToGlobal(QPoint(0, 0)).x();
+    for (int row = 0; row < list->count(); ++row) {
+        const QRect item = view->visualRect(list->model()->index(row, 0));
+        const auto [left, right] = inked_columns(picture, item.top(), item.bottom());
+        QVERIFY2(right >= 0, qPrintable(list->itemText(row)));
+        QVERIFY2(left > picture.width() / 2, qPrintable(list->itemText(row)));
+        QVERIFY2(std::abs(view_left + right - box_text_end) <= 4,
+                 qPrintable(list->itemText(row) + QStringLiteral(": ") + QString::number(view_left + right)
+                            + QStringLiteral(" against ") + QString::number(box_text_end)));
+        QVERIFY(item.height() >= 30);
+    }
+    QCOMPARE(view->font().family(), QApplication::font().family());
+    QCOMPARE(view->font().pixelSize(), 13);
+    list->hidePopup();
 }
 
 KAVIMOR_TEST_MAIN(TestTaskForm)

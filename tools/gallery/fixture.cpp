@@ -7,6 +7,12 @@
 #include "store/vocabulary.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 namespace gallery_fixture {
 
@@ -46,6 +52,76 @@ void sample_database()
             {last_week, QStringLiteral("مهندس رضایی"), QStringLiteral("قرار شد برآورد هزینه ارسال شود."), yesterday});
     db.exec(QStringLiteral("UPDATE tasks SET status = ? WHERE id = 2"), {task_status::waiting});
     db.commit();
+}
+
+QWidget *focused_on(QWidget *window, const QString &name, int index)
+{
+    QTimer::singleShot(120, window, [window, name, index] {
+        const QList<QWidget *> named = window->findChildren<QWidget *>(name);
+        if (index < named.size())
+            named.at(index)->setFocus(Qt::TabFocusReason);
+    });
+    return window;
+}
+
+namespace {
+
+class PopupPicture : public QLabel {
+public:
+    PopupPicture(QWidget *under, std::function<QWidget *()> open) : _under(under), _open(std::move(open))
+    {
+        setAlignment(Qt::AlignTop | Qt::AlignRight);
+        setStyleSheet(QStringLiteral("background: #DDE3EA;"));
+    }
+    ~PopupPicture() override { delete _under; }
+
+protected:
+    // The window under the popup is shown and laid out first, the popup opened over it next, and
+    // the two are pictured together once the popup has laid out its items too: all before the
+    // gallery takes its picture of this window.
+    void showEvent(QShowEvent *event) override
+    {
+        QLabel::showEvent(event);
+        QTimer::singleShot(10, this, [this] {
+            // Wholly on the screen, so that the popup stands where it opens on a screen.
+            if (_under) {
+                _under->resize(size());
+                _under->move(0, 0);
+                _under->show();
+            }
+        });
+        QTimer::singleShot(60, this, [this] { _popup = _open(); });
+        QTimer::singleShot(110, this, [this] { draw(); });
+    }
+
+private:
+    void draw()
+    {
+        if (!_popup)
+            return;
+        const QPixmap popup_picture = _popup->grab();
+        QPixmap picture = popup_picture;
+        if (_under) {
+            picture = _under->grab();
+            QPainter painter(&picture);
+            painter.drawPixmap(_popup->mapToGlobal(QPoint(0, 0)) - _under->mapToGlobal(QPoint(0, 0)), popup_picture);
+        }
+        _popup->hide();
+        if (_under)
+            _under->hide();
+        setPixmap(picture);
+    }
+
+    QPointer<QWidget> _popup;
+    QWidget *_under;
+    std::function<QWidget *()> _open;
+};
+
+} // namespace
+
+QWidget *picture_with_popup(QWidget *under, std::function<QWidget *()> open)
+{
+    return new PopupPicture(under, std::move(open));
 }
 
 } // namespace gallery_fixture

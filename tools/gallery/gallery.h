@@ -34,4 +34,12 @@ namespace gallery_fixture {
 void empty_database();
 // The schema plus a handful of tasks of every type and state around today's date.
 void sample_database();
+// Gives the window's `index`th widget named `name` the focus once the gallery has shown the
+// window, so that the picture shows where the focus is; returns the window.
+QWidget *focused_on(QWidget *window, const QString &name, int index = 0);
+// A window that pictures `popup` (a menu or a drop-down list, a window of its own which no picture
+// of another window holds) where it stands over `under`, or alone without one. `open` runs
+// once `under` is shown at the picture's size at the screen's corner, and opens the popup; the
+// picture owns `under`. Sizes that fit the screen keep the popup where it opens over its window.
+QWidget *picture_with_popup(QWidget *under, std::function<QWidget *()> open);
 } // namespace gallery_fixture

@@ -1,16 +1,19 @@
 // The three entry forms: the new-task form in the shape of each type, the edit form on the
 // sample letter and meeting, the follow-up form partly filled in, each with its real date fields,
-// and the success, warning and question boxes the forms show.
+// their buttons with the focus, the type list dropped down, and the success, warning and question
+// boxes the forms show.
 #include "gallery.h"
 
 #include "calendar/date_input.h"
 #include "forms/edit_task.h"
 #include "forms/followup_form.h"
+#include "forms/form_guard.h"
 #include "forms/messages.h"
 #include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/vocabulary.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -84,7 +87,8 @@ const GalleryRegistration task_title_cut({QStringLiteral("task_form_title_cut"),
                                           },
                                           task_form_wide, task_form_compact});
 
-// The sample database's first task is a letter with a deadline and a follow-up date.
+// The sample database's first task is a letter with its date and number, a deadline and a
+// follow-up date.
 const GalleryRegistration edit_task({QStringLiteral("edit_task"), [] { return new EditTask(1); },
                                      QSize(900, 820), QSize(700, 650)});
 const GalleryRegistration edit_task_end({QStringLiteral("edit_task_end"),
@@ -127,6 +131,37 @@ const GalleryRegistration task_date_typed({QStringLiteral("task_form_date_typed"
                                            },
                                            task_form_wide, task_form_compact});
 
+// Where the focus is, on each kind of the forms' buttons (in the edit form, the letter date's calendar).
+const GalleryRegistration task_save_focused(
+    {QStringLiteral("task_form_save_focused"),
+     [] { return gallery_fixture::focused_on(task_form_for(task_type::letter), QStringLiteral("formSaveButton")); },
+     task_form_wide, task_form_compact});
+const GalleryRegistration task_file_focused(
+    {QStringLiteral("task_form_file_focused"),
+     [] { return gallery_fixture::focused_on(task_form_for(task_type::letter), QStringLiteral("formFileButton")); },
+     task_form_wide, task_form_compact});
+const GalleryRegistration edit_calendar_focused(
+    {QStringLiteral("edit_task_calendar_focused"),
+     [] { return gallery_fixture::focused_on(new EditTask(1), QStringLiteral("editCalendarButton"), 1); },
+     QSize(900, 820), QSize(700, 650)});
+const GalleryRegistration followup_save_focused(
+    {QStringLiteral("followup_form_save_focused"),
+     [] { return gallery_fixture::focused_on(followup_filled_in(), QStringLiteral("followSaveButton")); },
+     QSize(840, 780), QSize(640, 620)});
+
+// The type list dropped down over the form, its items at the right in the form's font; the sizes
+// fit the gallery's screen, which a popup does not leave.
+const GalleryRegistration type_list_open({QStringLiteral("task_form_type_list_open"),
+                                          [] {
+                                              TaskForm *form = task_form_for(task_type::call);
+                                              auto *list = part<QComboBox>(form, "typeInput");
+                                              return gallery_fixture::picture_with_popup(form, [list] {
+                                                  list->showPopup();
+                                                  return list->view()->window();
+                                              });
+                                          },
+                                          QSize(780, 760), QSize(700, 640)});
+
 // The boxes at their own size; a long text shows how they wrap.
 const QSize box_size(460, 170);
 const GalleryRegistration success_box({QStringLiteral("success_box"),
@@ -153,5 +188,12 @@ const GalleryRegistration question_box({QStringLiteral("question_box"),
                                                 .release();
                                         },
                                         box_size, box_size});
+// What closing a form with changes asks; No, the default, holds the focus.
+const GalleryRegistration drop_changes_box({QStringLiteral("drop_changes_question"),
+                                            [] {
+                                                return make_question_box(nullptr, form_parts::drop_changes_question())
+                                                    .release();
+                                            },
+                                            box_size, box_size});
 
 } // namespace

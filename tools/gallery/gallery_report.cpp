@@ -7,6 +7,15 @@
 namespace {
 const GalleryRegistration report_sample({QStringLiteral("report_window"), [] { return new ReportWindow; },
                                          QSize(1240, 860), QSize(860, 640), &gallery_fixture::sample_database});
+// Where the focus is: a range choice and the filled PDF button.
+const GalleryRegistration report_focus_range(
+    {QStringLiteral("report_window_focus_range"),
+     [] { return gallery_fixture::focused_on(new ReportWindow, QStringLiteral("rangeChoice"), 1); }, QSize(1240, 860),
+     QSize(860, 640), &gallery_fixture::sample_database});
+const GalleryRegistration report_focus_pdf(
+    {QStringLiteral("report_window_focus_pdf"),
+     [] { return gallery_fixture::focused_on(new ReportWindow, QStringLiteral("savePdfButton")); }, QSize(1240, 860),
+     QSize(860, 640), &gallery_fixture::sample_database});
 const GalleryRegistration report_empty({QStringLiteral("report_window_empty"), [] { return new ReportWindow; },
                                         QSize(1240, 860), QSize(860, 640), &gallery_fixture::empty_database});
 } // namespace

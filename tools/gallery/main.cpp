@@ -36,7 +36,8 @@ bool render(const GalleryEntry &entry, const QSize &size, const QString &file)
     window->resize(size);
     QTest::qWait(80);
     const bool ok = window->grab().save(file);
-    window->close();
+    // Hidden, not closed: closing a form the picture filled in would ask whether to drop its text.
+    window->hide();
     delete window;
     QTest::qWait(20);
     return ok;

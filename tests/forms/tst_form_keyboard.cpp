@@ -293,24 +293,25 @@ void TestFormKeyboard::save_keys_data()
          QStringLiteral("nextInput"), QString(), QStringLiteral("followSaveButton"), QString()},
     };
     for (const Fields &form : forms) {
-        const auto row = [&form](const char *what) { return qPrintable(form.kind + QStringLiteral(", ") + QLatin1String(what)); };
-        QTest::newRow(row("Ctrl+S in a line")) << form.kind << form.line << ctrl_s << QStringLiteral("saves");
-        QTest::newRow(row("Ctrl+S in the text box")) << form.kind << form.text_box << ctrl_s << QStringLiteral("saves");
-        QTest::newRow(row("Ctrl+Return in a line")) << form.kind << form.line << ctrl_return << QStringLiteral("saves");
-        QTest::newRow(row("Ctrl+Enter in a date")) << form.kind << form.date << ctrl_enter << QStringLiteral("saves");
-        QTest::newRow(row("Ctrl+Return in the text box"))
+        // The row's name, kept alive until newRow has copied it.
+        const auto row = [&form](const char *what) { return (form.kind + QStringLiteral(", ") + QLatin1String(what)).toUtf8(); };
+        QTest::newRow(row("Ctrl+S in a line").constData()) << form.kind << form.line << ctrl_s << QStringLiteral("saves");
+        QTest::newRow(row("Ctrl+S in the text box").constData()) << form.kind << form.text_box << ctrl_s << QStringLiteral("saves");
+        QTest::newRow(row("Ctrl+Return in a line").constData()) << form.kind << form.line << ctrl_return << QStringLiteral("saves");
+        QTest::newRow(row("Ctrl+Enter in a date").constData()) << form.kind << form.date << ctrl_enter << QStringLiteral("saves");
+        QTest::newRow(row("Ctrl+Return in the text box").constData())
             << form.kind << form.text_box << ctrl_return << QStringLiteral("stays");
-        QTest::newRow(row("Return in a line")) << form.kind << form.line << return_key << QStringLiteral("saves");
-        QTest::newRow(row("Enter in a date")) << form.kind << form.date << enter << QStringLiteral("saves");
-        QTest::newRow(row("Return in the text box"))
+        QTest::newRow(row("Return in a line").constData()) << form.kind << form.line << return_key << QStringLiteral("saves");
+        QTest::newRow(row("Enter in a date").constData()) << form.kind << form.date << enter << QStringLiteral("saves");
+        QTest::newRow(row("Return in the text box").constData())
             << form.kind << form.text_box << return_key << QStringLiteral("stays");
-        QTest::newRow(row("Return on the save button"))
+        QTest::newRow(row("Return on the save button").constData())
             << form.kind << form.save_button << return_key << QStringLiteral("saves");
         if (!form.type_list.isEmpty())
-            QTest::newRow(row("Return in the type list"))
+            QTest::newRow(row("Return in the type list").constData())
                 << form.kind << form.type_list << return_key << QStringLiteral("saves");
         if (!form.file_button.isEmpty())
-            QTest::newRow(row("Return on the file button"))
+            QTest::newRow(row("Return on the file button").constData())
                 << form.kind << form.file_button << return_key << QStringLiteral("file dialog");
     }
 }
@@ -362,16 +363,16 @@ void TestFormKeyboard::closing_data()
     const QString yes = QStringLiteral("yes");
     const QString no = QStringLiteral("no");
     for (const QString &kind : {QStringLiteral("new task"), QStringLiteral("edit"), QStringLiteral("follow-up")}) {
-        const auto row = [&kind](const char *what) { return qPrintable(kind + QStringLiteral(", ") + QLatin1String(what)); };
-        QTest::newRow(row("untouched, Escape")) << kind << QString() << "Escape" << QString() << true;
-        QTest::newRow(row("untouched, closed")) << kind << QString() << "close" << QString() << true;
-        QTest::newRow(row("typed, Escape, Yes")) << kind << "typed" << "Escape" << yes << true;
-        QTest::newRow(row("typed, Escape, No")) << kind << "typed" << "Escape" << no << false;
-        QTest::newRow(row("typed, closed, Yes")) << kind << "typed" << "close" << yes << true;
-        QTest::newRow(row("typed, closed, No")) << kind << "typed" << "close" << no << false;
-        QTest::newRow(row("typed, Escape in the question")) << kind << "typed" << "Escape" << "escape" << false;
-        QTest::newRow(row("typed and taken back")) << kind << "undone" << "Escape" << QString() << true;
-        QTest::newRow(row("a date typed")) << kind << "date" << "Escape" << yes << true;
+        const auto row = [&kind](const char *what) { return (kind + QStringLiteral(", ") + QLatin1String(what)).toUtf8(); };
+        QTest::newRow(row("untouched, Escape").constData()) << kind << QString() << "Escape" << QString() << true;
+        QTest::newRow(row("untouched, closed").constData()) << kind << QString() << "close" << QString() << true;
+        QTest::newRow(row("typed, Escape, Yes").constData()) << kind << "typed" << "Escape" << yes << true;
+        QTest::newRow(row("typed, Escape, No").constData()) << kind << "typed" << "Escape" << no << false;
+        QTest::newRow(row("typed, closed, Yes").constData()) << kind << "typed" << "close" << yes << true;
+        QTest::newRow(row("typed, closed, No").constData()) << kind << "typed" << "close" << no << false;
+        QTest::newRow(row("typed, Escape in the question").constData()) << kind << "typed" << "Escape" << "escape" << false;
+        QTest::newRow(row("typed and taken back").constData()) << kind << "undone" << "Escape" << QString() << true;
+        QTest::newRow(row("a date typed").constData()) << kind << "date" << "Escape" << yes << true;
     }
     QTest::newRow("new task, another type") << "new task" << "type" << "Escape" << no << false;
     QTest::newRow("new task, a file chosen") << "new task" << "file" << "close" << no << false;

@@ -15,7 +15,7 @@ ReadingButton::ReadingButton(const QString &text, QWidget *parent) : QPushButton
 void ReadingButton::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
-    painter.setLayoutDirection(layoutDirection());
+    painter.setLayoutDirection(text_direction());
     QStyleOptionButton option;
     initStyleOption(&option);
     const QString text = option.text;
@@ -54,7 +54,7 @@ void ReadingButton::draw_symbol_and_words(QPainter &painter, const QString &text
 
     // The reading line runs from the right in a right-to-left button: there the first part
     // stands at the right.
-    const bool first_at_right = layoutDirection() == Qt::RightToLeft;
+    const bool first_at_right = text_direction() == Qt::RightToLeft;
 
     const bool symbol_at_right = symbol_first == first_at_right;
     const QRect symbol_rect(symbol_at_right ? left + words_width + gap_width : left, 0, symbol_width, height());
@@ -62,7 +62,7 @@ void ReadingButton::draw_symbol_and_words(QPainter &painter, const QString &text
 
     // Laid out in the button's direction, so a mirrored symbol ("‹") turns to face its side.
     QTextOption centred(Qt::AlignCenter);
-    centred.setTextDirection(layoutDirection());
+    centred.setTextDirection(text_direction());
     centred.setWrapMode(QTextOption::NoWrap);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.setFont(symbol_font);

@@ -198,7 +198,7 @@ QLabel *make_label(const QString &text, const QString &object_name)
     return label;
 }
 
-QPushButton *make_button(const QString &text, const QString &object_name, const QString &tooltip = QString())
+ReadingButton *make_button(const QString &text, const QString &object_name, const QString &tooltip = QString())
 {
     auto *button = new ReadingButton(text);
     button->setObjectName(object_name);
@@ -321,9 +321,14 @@ void TodayDesktopWidget::build_header(QVBoxLayout *shell_layout)
 void TodayDesktopWidget::build_navigation(QVBoxLayout *shell_layout)
 {
     auto *navigation = make_row(shape.navigation_spacing);
-    prev_day_btn = make_button(QStringLiteral("›"), QStringLiteral("navArrowButton"), QStringLiteral("روز قبل"));
+    // Each arrow points away from today, out of the row: the previous day's to the right.
+    ReadingButton *previous = make_button(QStringLiteral("›"), QStringLiteral("navArrowButton"), QStringLiteral("روز قبل"));
     today_btn = make_button(QStringLiteral("امروز"), QStringLiteral("todayButton"));
-    next_day_btn = make_button(QStringLiteral("‹"), QStringLiteral("navArrowButton"), QStringLiteral("روز بعد"));
+    ReadingButton *next = make_button(QStringLiteral("‹"), QStringLiteral("navArrowButton"), QStringLiteral("روز بعد"));
+    for (ReadingButton *button : {previous, next})
+        button->set_laid_as_written(true);
+    prev_day_btn = previous;
+    next_day_btn = next;
     navigation->addWidget(prev_day_btn);
     navigation->addWidget(today_btn, 1);
     navigation->addWidget(next_day_btn);

@@ -95,9 +95,12 @@ QPushButton#bottomAction { background: #102A43; color: #FFFFFF; border: none; bo
 QPushButton#bottomAction:hover { background: #1E5D92; }
 )";
 
+// The minimum width is the text label's alone: given to every label of the box it widened the
+// icon's label too, leaving an empty band beside the icon.
 const char *const delete_question_style = R"(
 QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; min-width: 300px; }
+QMessageBox QLabel { color: #102A43; font-size: 14px; }
+QLabel#qt_msgbox_label { min-width: 300px; }
 QMessageBox QPushButton { min-width: 110px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
     font-weight: 700; }
 QPushButton#questionYesButton { background: #C62828; color: #FFFFFF; border: none; border-radius: 8px;
@@ -109,7 +112,8 @@ QPushButton#questionNoButton:hover { background: #F2F7FC; }
 )";
 const char *const deleted_box_style = R"(
 QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; min-width: 260px; }
+QMessageBox QLabel { color: #102A43; font-size: 14px; }
+QLabel#qt_msgbox_label { min-width: 280px; }
 QMessageBox QPushButton { min-width: 100px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
     background: #102A43; color: #FFFFFF; border: none; font-weight: 700; }
 QMessageBox QPushButton:hover { background: #1E5D92; }

@@ -16,6 +16,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -272,8 +273,27 @@ void AllTasks::add_shortcuts()
         search_input->setFocus(Qt::ShortcutFocusReason);
         search_input->selectAll();
     });
+    // Escape in a search field with text clears the search; only an empty field lets Escape
+    // close the view.
+    search_input->installEventFilter(this);
     // In the search field Delete edits the text; elsewhere it is the delete button.
     connect(new QShortcut(QKeySequence(Qt::Key_Delete), this), &QShortcut::activated, this, &AllTasks::delete_task);
+}
+
+bool AllTasks::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == search_input && !search_input->text().isEmpty()
+        && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            // Taken before the view's Escape shortcut sees it; the list follows the emptied text.
+            if (event->type() == QEvent::KeyPress)
+                search_input->clear();
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AllTasks::apply_responsive_layout() { _layout.run(); }
@@ -369,9 +389,19 @@ void AllTasks::delete_task()
     const std::optional<int> task_id = selected_task();
     if (!task_id || *task_id == 0)
         return;
+    // The question names the task, so the user sees which one goes.
+    QString title;
+    try {
+        title = view_parts::stored_title(*task_id);
+    } catch (const DbError &error) {
+        show_read_failed(this, error.text());
+        return;
+    }
+    const QString named = view_parts::title_in_question(title);
     // No is the default and Escape answers it: only Yes deletes.
     if (!ask_question(this, {.title = QStringLiteral("تأیید حذف"),
-                             .text = QStringLiteral("آیا مطمئن هستید این کار حذف شود؟"),
+                             .text = named.isEmpty() ? QStringLiteral("آیا مطمئن هستید این کار حذف شود؟")
+                                                     : QStringLiteral("آیا مطمئن هستید «%1» حذف شود؟").arg(named),
                              .yes_text = QStringLiteral("بله، حذف شود"),
                              .style_sheet = QString::fromUtf8(delete_question_style)}))
         return;

@@ -54,6 +54,9 @@ signals:
     // "خروجی اکسل" was pressed: the opener writes the listed tasks (current_filter()) to a file.
     void export_requested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void set_up_window();
     void build_title();

@@ -5,16 +5,20 @@
 #include "forms/messages.h"
 #include "forms/task_form.h"
 #include "store/change_notice.h"
+#include "store/connection.h"
 #include "store/task_writes.h"
 #include "views/task_card_delegate.h"
 #include "views/task_detail.h"
 #include "views/task_list_model.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QListView>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSqlQuery>
 
 namespace view_parts {
 
@@ -162,5 +166,23 @@ void show_keeping_place(QListView *list, TaskListModel *model, std::unique_ptr<T
 }
 
 const QString card_separator = QStringLiteral("     |     ");
+
+QString title_in_question(const QString &title)
+{
+    // With the question's own words beside it, a title of this width keeps the box under 600 px.
+    constexpr int title_width = 300;
+    QFont font = QApplication::font();
+    font.setPixelSize(14);
+    // Every run of line breaks and spaces becomes one space: a title of several lines is one.
+    const QString one_line = title.simplified();
+    return QFontMetrics(font).elidedText(one_line, Qt::ElideRight, title_width);
+}
+
+QString stored_title(int task_id)
+{
+    Connection db;
+    QSqlQuery query = db.exec(QStringLiteral("SELECT title FROM tasks WHERE id = ?"), {task_id});
+    return next_row(query) ? query.value("title").toString() : QString();
+}
 
 } // namespace view_parts

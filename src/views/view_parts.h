@@ -112,4 +112,12 @@ void show_keeping_place(QListView *list, TaskListModel *model, std::unique_ptr<T
 // Splits the parts of one line of a card.
 extern const QString card_separator;
 
+// A task's title as a question box names it: on one line, and cut with "…" where it would reach
+// past about half of a sane box's width at the boxes' 14 px text, so the box stays that width.
+// Shown as plain text like the rest of the question.
+QString title_in_question(const QString &title);
+
+// The stored title of a task; empty when it is not there. Throws DbError.
+QString stored_title(int task_id);
+
 } // namespace view_parts

@@ -80,7 +80,7 @@ QLabel *message_label(const QString &object_name, QWidget *parent)
 Question done_question(const QString &title)
 {
     return {.title = QStringLiteral("تأیید انجام کار"),
-            .text = QStringLiteral("آیا مطمئن هستید «%1» انجام شده است؟").arg(title),
+            .text = QStringLiteral("آیا مطمئن هستید «%1» انجام شده است؟").arg(view_parts::title_in_question(title)),
             .yes_text = QStringLiteral("بله، انجام شد"),
             .style_sheet = QString::fromUtf8(confirm_box_style)};
 }

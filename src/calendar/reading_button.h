@@ -7,6 +7,7 @@
 // out in the painter's direction, which is the application's (left to right), so in a
 // right-to-left window a symbol written first ("💾  ذخیره کار", "‹  ماه قبل") would stand at the
 // end of the reading line instead of its start. Used by the date field's dialog and the forms.
+// An icon with words stands where a written symbol would, before the words.
 class ReadingButton : public QPushButton {
 public:
     explicit ReadingButton(const QString &text, QWidget *parent = nullptr);
@@ -25,6 +26,7 @@ protected:
 
 private:
     void draw_symbol_and_words(QPainter &painter, const QString &text);
+    void draw_icon_and_words(QPainter &painter, const QString &words);
     Qt::LayoutDirection text_direction() const { return _as_written ? Qt::LeftToRight : layoutDirection(); }
 
     qreal _symbol_scale = 1.0;

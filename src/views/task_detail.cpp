@@ -491,6 +491,9 @@ void TaskDetail::build_bottom_bar()
     done_button = make_button(done_text, QStringLiteral("doneButton"));
     restore_button = make_button(QStringLiteral("↶  بازگرداندن کار"), QStringLiteral("restoreButton"));
     follow_button = make_button(QStringLiteral("＋  ثبت پیگیری جدید"), QStringLiteral("followButton"));
+    // No installed font has the full-width plus: it is drawn, in the button's text colours.
+    view_parts::put_symbol(follow_button, QStringLiteral("plus"), QStringLiteral("ثبت پیگیری جدید"), Qt::white,
+                           QColor(0x9A, 0xAB, 0xBC), QSize(14, 14));
     restore_button->hide();
     layout()->addWidget(bottom_bar);
 }

@@ -50,9 +50,12 @@ struct WidgetShape {
     int watermark_bottom_gap;
     int corner_margin;
     int refresh_ms;
+    QSize pin_icon;
+    QColor pin_ink;      // the header buttons' text colours, unpinned and pinned
+    QColor pinned_ink;
 };
 
-constexpr WidgetShape shape{
+const WidgetShape shape{
     .expanded = QSize(560, 660),
     .collapsed_min_height = 128,
     .window_margin = 12,
@@ -74,6 +77,9 @@ constexpr WidgetShape shape{
     .watermark_bottom_gap = 82,
     .corner_margin = 22,
     .refresh_ms = 60000,
+    .pin_icon = QSize(18, 18),
+    .pin_ink = QColor(0xE6, 0xF2, 0xFA),
+    .pinned_ink = QColor(0x8B, 0xC5, 0xFF),
 };
 
 const char *const widget_style = R"(
@@ -305,7 +311,10 @@ void TodayDesktopWidget::build_header(QVBoxLayout *shell_layout)
     // The close button comes last, so it stands outermost at the left-hand edge.
     auto *buttons = make_row(shape.header_button_spacing);
     collapse_btn = make_button(QStringLiteral("−"), QStringLiteral("headerButton"), QStringLiteral("جمع کردن ویجت"));
-    pin_btn = make_button(QStringLiteral("⌖"), QStringLiteral("headerButton"), pin_tooltip);
+    // No installed font has a pin: it is drawn, in the colour of the button's state.
+    pin_btn = make_button(QString(), QStringLiteral("headerButton"), pin_tooltip);
+    pin_btn->setIconSize(shape.pin_icon);
+    show_pin_state();
     close_btn = make_button(QStringLiteral("×"), QStringLiteral("headerButtonDanger"), QStringLiteral("مخفی کردن ویجت"));
     buttons->addWidget(collapse_btn);
     buttons->addWidget(pin_btn);
@@ -360,6 +369,9 @@ void TodayDesktopWidget::build_footer(QVBoxLayout *shell_layout)
     open_app_btn =
         make_button(QStringLiteral("⌂  برنامه اصلی"), QStringLiteral("openAppButton"), QStringLiteral("باز کردن برنامه اصلی"));
     new_task_btn = make_button(QStringLiteral("＋  کار جدید"), QStringLiteral("newTaskButton"));
+    // No installed font has the full-width plus: it is drawn, in the button's white.
+    view_parts::put_symbol(new_task_btn, QStringLiteral("plus"), QStringLiteral("کار جدید"), Qt::white, Qt::white,
+                           QSize(12, 12));
     footer->addWidget(refresh_btn);
     footer->addWidget(open_app_btn);
     footer->addWidget(new_task_btn, 1);
@@ -502,10 +514,19 @@ void TodayDesktopWidget::toggle_pin()
         show();
     move(position);
     apply_window_level();
-    pin_btn->setObjectName(_pinned ? QStringLiteral("headerButtonActive") : QStringLiteral("headerButton"));
-    pin_btn->setToolTip(_pinned ? unpin_tooltip : pin_tooltip);
+    show_pin_state();
     if (_pinned)
         raise();
+}
+
+void TodayDesktopWidget::show_pin_state()
+{
+    pin_btn->setObjectName(_pinned ? QStringLiteral("headerButtonActive") : QStringLiteral("headerButton"));
+    const QString &tip = _pinned ? unpin_tooltip : pin_tooltip;
+    pin_btn->setToolTip(tip);
+    pin_btn->setAccessibleName(tip);
+    const QColor ink = _pinned ? shape.pinned_ink : shape.pin_ink;
+    pin_btn->setIcon(view_parts::symbol_icon(QStringLiteral("pin"), ink, ink, shape.pin_icon));
     repolish(pin_btn);
 }
 

@@ -83,6 +83,8 @@ private:
     void build_footer(QVBoxLayout *shell_layout);
     void build_watermark();
     void place_watermark();
+    // The pin button's look, icon, tooltip and name for the pinned state or not.
+    void show_pin_state();
     // The height of the collapsed window: what its header and navigation rows need.
     int collapsed_height();
 

@@ -448,14 +448,32 @@ int TodayDesktopWidget::collapsed_height()
     return std::max(shape.collapsed_min_height, needed);
 }
 
+QPoint TodayDesktopWidget::kept_position(const QRect &area, const QRect &frame)
+{
+    // The right and bottom edges first, then the left and top, which win for a larger window.
+    QRect placed = frame;
+    placed.moveRight(std::min(placed.right(), area.right()));
+    placed.moveBottom(std::min(placed.bottom(), area.bottom()));
+    placed.moveLeft(std::max(placed.left(), area.left()));
+    placed.moveTop(std::max(placed.top(), area.top()));
+    return placed.topLeft();
+}
+
 void TodayDesktopWidget::show_at_desktop_corner()
 {
     load_tasks();
     showNormal();
     show();
     QCoreApplication::processEvents();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(corner_position(screen->availableGeometry(), size()));
+    // The first showing goes to the corner; later ones come back where the user left the widget,
+    // on the screen under it (the primary one if that screen is gone).
+    const QRect frame(_kept_place.value_or(pos()), frameGeometry().size());
+    const QScreen *screen = _kept_place ? QGuiApplication::screenAt(frame.center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        move(_kept_place ? kept_position(screen->availableGeometry(), frame)
+                         : corner_position(screen->availableGeometry(), size()));
     apply_window_level();
     if (_pinned)
         raise();
@@ -586,6 +604,13 @@ void TodayDesktopWidget::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TodayDesktopWidget::hideEvent(QHideEvent *event)
+{
+    // Kept for the run, so the widget comes back where the user dragged it.
+    _kept_place = pos();
+    QWidget::hideEvent(event);
 }
 
 void TodayDesktopWidget::showEvent(QShowEvent *event)

@@ -203,9 +203,13 @@ QIcon symbol_icon(const QString &name, const QColor &colour, const QColor &disab
 void put_symbol(QPushButton *button, const QString &name, const QString &words, const QColor &colour,
                 const QColor &disabled, const QSize &size)
 {
+    const QIcon icon = symbol_icon(name, colour, disabled, size);
+    // Without its picture the button keeps the written symbol.
+    if (icon.isNull())
+        return;
     button->setAccessibleName(button->text());
     button->setText(words);
-    button->setIcon(symbol_icon(name, colour, disabled, size));
+    button->setIcon(icon);
     button->setIconSize(size);
 }
 

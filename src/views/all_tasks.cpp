@@ -173,6 +173,18 @@ void show_deleted(QWidget *parent)
 
 } // namespace
 
+Question delete_question(const QString &title)
+{
+    const QString named = view_parts::title_in_question(title);
+    // The task on a line of its own under the question, which stays as it was: each line is
+    // narrower than the text's minimum width, so the box never cuts one.
+    const QString question = QStringLiteral("آیا مطمئن هستید این کار حذف شود؟");
+    return {.title = QStringLiteral("تأیید حذف"),
+            .text = named.isEmpty() ? question : question + QStringLiteral("\n«%1»").arg(named),
+            .yes_text = QStringLiteral("بله، حذف شود"),
+            .style_sheet = QString::fromUtf8(delete_question_style)};
+}
+
 AllTasks::AllTasks()
     : _layout(this, sizing, [this](bool compact) { apply_shape(compact); }),
       _actions(this, [this](int task_id) { show_change(task_id); })
@@ -397,13 +409,8 @@ void AllTasks::delete_task()
         show_read_failed(this, error.text());
         return;
     }
-    const QString named = view_parts::title_in_question(title);
     // No is the default and Escape answers it: only Yes deletes.
-    if (!ask_question(this, {.title = QStringLiteral("تأیید حذف"),
-                             .text = named.isEmpty() ? QStringLiteral("آیا مطمئن هستید این کار حذف شود؟")
-                                                     : QStringLiteral("آیا مطمئن هستید «%1» حذف شود؟").arg(named),
-                             .yes_text = QStringLiteral("بله، حذف شود"),
-                             .style_sheet = QString::fromUtf8(delete_question_style)}))
+    if (!ask_question(this, delete_question(title)))
         return;
     // The follow-ups and the task go together or not at all. The change notice reloads the list.
     const std::optional<WriteResult> result = run_task_write(this, [&] { return ::delete_task(*task_id); });

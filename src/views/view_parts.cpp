@@ -215,8 +215,10 @@ void put_symbol(QPushButton *button, const QString &name, const QString &words, 
 
 QString title_in_question(const QString &title)
 {
-    // With the question's own words beside it, a title of this width keeps the box under 600 px.
-    constexpr int title_width = 300;
+    // Narrower than the boxes' text minimum (300 px and more) with its quotation marks, so a
+    // title on a line of its own is never cut by the box, and beside a short question it keeps
+    // the box far under the screen's width.
+    constexpr int title_width = 220;
     QFont font = QApplication::font();
     font.setPixelSize(14);
     // Every run of line breaks and spaces becomes one space: a title of several lines is one.

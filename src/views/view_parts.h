@@ -126,9 +126,9 @@ QIcon symbol_icon(const QString &name, const QColor &colour, const QColor &disab
 void put_symbol(QPushButton *button, const QString &name, const QString &words, const QColor &colour,
                 const QColor &disabled, const QSize &size);
 
-// A task's title as a question box names it: on one line, and cut with "…" where it would reach
-// past about half of a sane box's width at the boxes' 14 px text, so the box stays that width.
-// Shown as plain text like the rest of the question.
+// A task's title as a question box names it: on one line, and cut with "…" at 220 px of the
+// boxes' 14 px text, so the box stays a sane width. Shown as plain text like the rest of the
+// question.
 QString title_in_question(const QString &title);
 
 // The stored title of a task; empty when it is not there. Throws DbError.

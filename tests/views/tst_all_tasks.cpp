@@ -330,7 +330,7 @@ void TestAllTasks::delete_answers()
     button(view, QStringLiteral("🗑  حذف کار"))->click();
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("تأیید حذف"));
-    QCOMPARE(boxes.seen().at(0).text, QStringLiteral("آیا مطمئن هستید «doomed» حذف شود؟"));
+    QCOMPARE(boxes.seen().at(0).text, QStringLiteral("آیا مطمئن هستید این کار حذف شود؟\n«doomed»"));
     QCOMPARE(boxes.seen().size(), size_t(deleted ? 2 : 1));
     if (deleted) {
         QCOMPARE(boxes.seen().at(1).title, QStringLiteral("حذف شد"));
@@ -385,16 +385,19 @@ void TestAllTasks::delete_question_names_the_task()
     QVERIFY(boxes.all_answered());
 
     QCOMPARE(format, Qt::PlainText);
-    QVERIFY2(!text.contains(QLatin1Char('\n')), qPrintable(text));
     QVERIFY2(box_width < 640, qPrintable(QString::number(box_width)));
+    const QString question = QStringLiteral("آیا مطمئن هستید این کار حذف شود؟");
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), question);
     if (title.isEmpty()) {
-        QCOMPARE(text, QStringLiteral("آیا مطمئن هستید این کار حذف شود؟"));
+        QCOMPARE(lines.size(), 1);
     } else if (named == QStringLiteral("…")) {
-        QVERIFY2(text.startsWith(QStringLiteral("آیا مطمئن هستید «گزارش گزارش")), qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral("…» حذف شود؟")), qPrintable(text));
-        QVERIFY(text.size() < title.size());
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(1).startsWith(QStringLiteral("«گزارش گزارش")), qPrintable(text));
+        QVERIFY2(lines.at(1).endsWith(QStringLiteral("…»")), qPrintable(text));
+        QVERIFY(lines.at(1).size() < title.size());
     } else {
-        QCOMPARE(text, QStringLiteral("آیا مطمئن هستید «%1» حذف شود؟").arg(named));
+        QCOMPARE(lines, (QStringList{question, QStringLiteral("«%1»").arg(named)}));
     }
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM tasks")).toInt(), 1);
 }

@@ -3,6 +3,7 @@
 #include "calendar/reading_button.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
+#include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/change_notice.h"
 #include "store/connection.h"
@@ -162,13 +163,11 @@ TaskCard list_card(const TaskRow &row, const QString &today)
 
 void show_deleted(QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("حذف شد"), QStringLiteral("کار با موفقیت حذف شد"),
-                    QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setLayoutDirection(Qt::RightToLeft);
-    box.setStyleSheet(QString::fromUtf8(deleted_box_style));
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
-    box.exec();
+    // The forms' success box, which opens as every box does, in the view's own look.
+    const std::unique_ptr<QMessageBox> box =
+        make_success_box(parent, QStringLiteral("حذف شد"), QStringLiteral("کار با موفقیت حذف شد"));
+    box->setStyleSheet(QString::fromUtf8(deleted_box_style));
+    box->exec();
 }
 
 } // namespace

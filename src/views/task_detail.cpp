@@ -341,6 +341,7 @@ TaskDetail::TaskDetail(int task_id, QWidget *opener)
     build_bottom_bar();
     connect_signals();
     _layout.start();
+    form_parts::centre_on(this, opener);
     load_task();
 }
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -544,7 +545,10 @@ void TodayDesktopWidget::show_pin_state()
     pin_btn->setToolTip(tip);
     pin_btn->setAccessibleName(tip);
     const QColor ink = _pinned ? shape.pinned_ink : shape.pin_ink;
-    pin_btn->setIcon(view_parts::symbol_icon(QStringLiteral("pin"), ink, ink, shape.pin_icon));
+    const QIcon pin = view_parts::symbol_icon(QStringLiteral("pin"), ink, ink, shape.pin_icon);
+    pin_btn->setIcon(pin);
+    // Without its picture the button keeps the written symbol.
+    pin_btn->setText(pin.isNull() ? QStringLiteral("⌖") : QString());
     repolish(pin_btn);
 }
 

@@ -1,6 +1,7 @@
 #include "calendar/reading_button.h"
 
 #include <QFontMetrics>
+#include <QIcon>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextOption>
@@ -15,14 +16,24 @@ ReadingButton::ReadingButton(const QString &text, QWidget *parent) : QPushButton
 void ReadingButton::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
-    painter.setLayoutDirection(layoutDirection());
     QStyleOptionButton option;
     initStyleOption(&option);
     const QString text = option.text;
+    if (!option.icon.isNull() && !text.isEmpty()) {
+        // An icon stands for the symbol: before the words, as far from them as a written one.
+        option.text.clear();
+        option.icon = QIcon();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        draw_icon_and_words(painter, text);
+        return;
+    }
     if (!text.contains(gap)) {
+        // Drawn as a plain button: a lone symbol as written, an icon at the start of the
+        // reading line (the option's direction) with the words beside it.
         painter.drawControl(QStyle::CE_PushButton, option);
         return;
     }
+    painter.setLayoutDirection(text_direction());
     // The frame and background from the style, the two parts of the text by hand: the style's
     // drawText ignores the painter's direction.
     option.text.clear();
@@ -54,7 +65,7 @@ void ReadingButton::draw_symbol_and_words(QPainter &painter, const QString &text
 
     // The reading line runs from the right in a right-to-left button: there the first part
     // stands at the right.
-    const bool first_at_right = layoutDirection() == Qt::RightToLeft;
+    const bool first_at_right = text_direction() == Qt::RightToLeft;
 
     const bool symbol_at_right = symbol_first == first_at_right;
     const QRect symbol_rect(symbol_at_right ? left + words_width + gap_width : left, 0, symbol_width, height());
@@ -62,11 +73,31 @@ void ReadingButton::draw_symbol_and_words(QPainter &painter, const QString &text
 
     // Laid out in the button's direction, so a mirrored symbol ("‹") turns to face its side.
     QTextOption centred(Qt::AlignCenter);
-    centred.setTextDirection(layoutDirection());
+    centred.setTextDirection(text_direction());
     centred.setWrapMode(QTextOption::NoWrap);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.setFont(symbol_font);
     painter.drawText(QRectF(symbol_rect), symbol, centred);
+    painter.setFont(font());
+    painter.drawText(QRectF(words_rect), words, centred);
+}
+
+void ReadingButton::draw_icon_and_words(QPainter &painter, const QString &words)
+{
+    const QFontMetrics metrics(font());
+    const int icon_width = iconSize().width();
+    const int gap_width = metrics.horizontalAdvance(gap);
+    const int words_width = metrics.horizontalAdvance(words);
+    const int left = (width() - icon_width - gap_width - words_width) / 2;
+    const bool icon_at_right = text_direction() == Qt::RightToLeft;
+    const QRect icon_rect(icon_at_right ? left + words_width + gap_width : left, (height() - iconSize().height()) / 2,
+                          icon_width, iconSize().height());
+    const QRect words_rect(icon_at_right ? left : left + icon_width + gap_width, 0, words_width, height());
+    icon().paint(&painter, icon_rect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    QTextOption centred(Qt::AlignCenter);
+    centred.setTextDirection(text_direction());
+    centred.setWrapMode(QTextOption::NoWrap);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.setFont(font());
     painter.drawText(QRectF(words_rect), words, centred);
 }

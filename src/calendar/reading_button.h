@@ -7,6 +7,7 @@
 // out in the painter's direction, which is the application's (left to right), so in a
 // right-to-left window a symbol written first ("💾  ذخیره کار", "‹  ماه قبل") would stand at the
 // end of the reading line instead of its start. Used by the date field's dialog and the forms.
+// An icon with words stands where a written symbol would, before the words.
 class ReadingButton : public QPushButton {
 public:
     explicit ReadingButton(const QString &text, QWidget *parent = nullptr);
@@ -15,11 +16,19 @@ public:
     // many times larger than the words (the month arrows, too small to see at the text's size).
     void set_symbol_scale(qreal scale) { _symbol_scale = scale; }
 
+    // Lays the text out left to right as it is written, as a plain button does, whatever the
+    // window's direction: an arrow keeps its own way and its place ("روز قبل  ›" ends in an arrow
+    // at the right pointing right), where the reading direction would turn it round.
+    void set_laid_as_written(bool as_written) { _as_written = as_written; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void draw_symbol_and_words(QPainter &painter, const QString &text);
+    void draw_icon_and_words(QPainter &painter, const QString &words);
+    Qt::LayoutDirection text_direction() const { return _as_written ? Qt::LeftToRight : layoutDirection(); }
 
     qreal _symbol_scale = 1.0;
+    bool _as_written = false;
 };

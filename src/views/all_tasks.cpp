@@ -3,6 +3,7 @@
 #include "calendar/reading_button.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
+#include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/change_notice.h"
 #include "store/connection.h"
@@ -16,6 +17,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,9 +97,12 @@ QPushButton#bottomAction { background: #102A43; color: #FFFFFF; border: none; bo
 QPushButton#bottomAction:hover { background: #1E5D92; }
 )";
 
+// The minimum width is the text label's alone: given to every label of the box it widened the
+// icon's label too, leaving an empty band beside the icon.
 const char *const delete_question_style = R"(
 QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; min-width: 300px; }
+QMessageBox QLabel { color: #102A43; font-size: 14px; }
+QLabel#qt_msgbox_label { min-width: 300px; }
 QMessageBox QPushButton { min-width: 110px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
     font-weight: 700; }
 QPushButton#questionYesButton { background: #C62828; color: #FFFFFF; border: none; border-radius: 8px;
@@ -109,7 +114,8 @@ QPushButton#questionNoButton:hover { background: #F2F7FC; }
 )";
 const char *const deleted_box_style = R"(
 QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; min-width: 260px; }
+QMessageBox QLabel { color: #102A43; font-size: 14px; }
+QLabel#qt_msgbox_label { min-width: 280px; }
 QMessageBox QPushButton { min-width: 100px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
     background: #102A43; color: #FFFFFF; border: none; font-weight: 700; }
 QMessageBox QPushButton:hover { background: #1E5D92; }
@@ -157,16 +163,26 @@ TaskCard list_card(const TaskRow &row, const QString &today)
 
 void show_deleted(QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("حذف شد"), QStringLiteral("کار با موفقیت حذف شد"),
-                    QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setLayoutDirection(Qt::RightToLeft);
-    box.setStyleSheet(QString::fromUtf8(deleted_box_style));
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
-    box.exec();
+    // The forms' success box, which opens as every box does, in the view's own look.
+    const std::unique_ptr<QMessageBox> box =
+        make_success_box(parent, QStringLiteral("حذف شد"), QStringLiteral("کار با موفقیت حذف شد"));
+    box->setStyleSheet(QString::fromUtf8(deleted_box_style));
+    box->exec();
 }
 
 } // namespace
+
+Question delete_question(const QString &title)
+{
+    const QString named = view_parts::title_in_question(title);
+    // The task on a line of its own under the question, which stays as it was: each line is
+    // narrower than the text's minimum width, so the box never cuts one.
+    const QString question = QStringLiteral("آیا مطمئن هستید این کار حذف شود؟");
+    return {.title = QStringLiteral("تأیید حذف"),
+            .text = named.isEmpty() ? question : question + QStringLiteral("\n«%1»").arg(named),
+            .yes_text = QStringLiteral("بله، حذف شود"),
+            .style_sheet = QString::fromUtf8(delete_question_style)};
+}
 
 AllTasks::AllTasks()
     : _layout(this, sizing, [this](bool compact) { apply_shape(compact); }),
@@ -268,8 +284,27 @@ void AllTasks::add_shortcuts()
         search_input->setFocus(Qt::ShortcutFocusReason);
         search_input->selectAll();
     });
+    // Escape in a search field with text clears the search; only an empty field lets Escape
+    // close the view.
+    search_input->installEventFilter(this);
     // In the search field Delete edits the text; elsewhere it is the delete button.
     connect(new QShortcut(QKeySequence(Qt::Key_Delete), this), &QShortcut::activated, this, &AllTasks::delete_task);
+}
+
+bool AllTasks::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == search_input && !search_input->text().isEmpty()
+        && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            // Taken before the view's Escape shortcut sees it; the list follows the emptied text.
+            if (event->type() == QEvent::KeyPress)
+                search_input->clear();
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AllTasks::apply_responsive_layout() { _layout.run(); }
@@ -365,11 +400,16 @@ void AllTasks::delete_task()
     const std::optional<int> task_id = selected_task();
     if (!task_id || *task_id == 0)
         return;
+    // The question names the task, so the user sees which one goes.
+    QString title;
+    try {
+        title = view_parts::stored_title(*task_id);
+    } catch (const DbError &error) {
+        show_read_failed(this, error.text());
+        return;
+    }
     // No is the default and Escape answers it: only Yes deletes.
-    if (!ask_question(this, {.title = QStringLiteral("تأیید حذف"),
-                             .text = QStringLiteral("آیا مطمئن هستید این کار حذف شود؟"),
-                             .yes_text = QStringLiteral("بله، حذف شود"),
-                             .style_sheet = QString::fromUtf8(delete_question_style)}))
+    if (!ask_question(this, delete_question(title)))
         return;
     // The follow-ups and the task go together or not at all. The change notice reloads the list.
     const std::optional<WriteResult> result = run_task_write(this, [&] { return ::delete_task(*task_id); });

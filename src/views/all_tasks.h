@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/window_sizing.h"
+#include "forms/messages.h"
 #include "store/task_filter.h"
 #include "views/view_parts.h"
 
@@ -19,6 +20,9 @@ class QPushButton;
 class QVBoxLayout;
 class TaskItemDelegate;
 class TaskListModel;
+
+// The question before a task is deleted, naming it (view_parts::title_in_question), with its look.
+Question delete_question(const QString &title);
 
 // Every task, newest first, narrowed by a search text and a status; marks tasks done and
 // deletes them with their follow-ups. A top-level window that deletes itself on close.
@@ -53,6 +57,9 @@ public slots:
 signals:
     // "خروجی اکسل" was pressed: the opener writes the listed tasks (current_filter()) to a file.
     void export_requested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void set_up_window();

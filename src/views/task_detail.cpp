@@ -99,9 +99,12 @@ QScrollArea { border: none; background: transparent; }
 )";
 
 // The confirmation boxes: the Yes button in the action's colour, the No button plain.
+// The minimum width is the text label's alone: given to every label of the box it widened the
+// icon's label too, leaving an empty band beside the icon.
 const char *const done_question_style = R"(
 QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; min-width: 320px; }
+QMessageBox QLabel { color: #102A43; font-size: 14px; }
+QLabel#qt_msgbox_label { min-width: 320px; }
 QMessageBox QPushButton {
     min-width: 120px; min-height: 36px; padding: 6px 14px; border-radius: 8px; font-weight: 700;
     background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF;
@@ -113,7 +116,8 @@ QMessageBox QPushButton#questionYesButton:hover { background: #237346; }
 
 const char *const restore_question_style = R"(
 QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; min-width: 320px; }
+QMessageBox QLabel { color: #102A43; font-size: 14px; }
+QLabel#qt_msgbox_label { min-width: 320px; }
 QMessageBox QPushButton {
     min-width: 110px; min-height: 34px; padding: 5px 14px; border-radius: 8px; font-weight: 700;
     background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF;
@@ -488,6 +492,9 @@ void TaskDetail::build_bottom_bar()
     done_button = make_button(done_text, QStringLiteral("doneButton"));
     restore_button = make_button(QStringLiteral("↶  بازگرداندن کار"), QStringLiteral("restoreButton"));
     follow_button = make_button(QStringLiteral("＋  ثبت پیگیری جدید"), QStringLiteral("followButton"));
+    // No installed font has the full-width plus: it is drawn, in the button's text colours.
+    view_parts::put_symbol(follow_button, QStringLiteral("plus"), QStringLiteral("ثبت پیگیری جدید"), Qt::white,
+                           QColor(0x9A, 0xAB, 0xBC), QSize(14, 14));
     restore_button->hide();
     layout()->addWidget(bottom_bar);
 }

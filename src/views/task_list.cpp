@@ -384,12 +384,17 @@ void TaskList::build_control_bar()
     auto *navigation = new QHBoxLayout;
     navigation->setContentsMargins(0, 0, 0, 0);
     navigation->setSpacing(shape.navigation_spacing);
-    prev_button = new ReadingButton(QStringLiteral("روز قبل  ›"));
+    // Each arrow points away from today, out of the bar: the previous day's to the right.
+    auto *previous = new ReadingButton(QStringLiteral("روز قبل  ›"));
+    previous->set_laid_as_written(true);
+    prev_button = previous;
     prev_button->setObjectName(QStringLiteral("calendarNavButton"));
     today_button = new ReadingButton(QStringLiteral("📅  امروز"));
     today_button->setObjectName(QStringLiteral("calendarTodayButton"));
     today_button->setToolTip(QStringLiteral("بازگشت به تاریخ امروز"));
-    next_button = new ReadingButton(QStringLiteral("‹  روز بعد"));
+    auto *next = new ReadingButton(QStringLiteral("‹  روز بعد"));
+    next->set_laid_as_written(true);
+    next_button = next;
     next_button->setObjectName(QStringLiteral("calendarNavButton"));
     navigation->addWidget(prev_button);
     navigation->addWidget(today_button);
@@ -440,6 +445,9 @@ void TaskList::build_bottom_row()
     refresh_button->setObjectName(QStringLiteral("calendarSecondaryBottom"));
     new_task_button = new ReadingButton(QStringLiteral("＋  ثبت کار جدید"));
     new_task_button->setObjectName(QStringLiteral("calendarPrimaryBottom"));
+    // No installed font has the full-width plus: it is drawn, in the button's white.
+    view_parts::put_symbol(new_task_button, QStringLiteral("plus"), QStringLiteral("ثبت کار جدید"), Qt::white,
+                           Qt::white, QSize(14, 14));
     bottom_layout->addStretch();
     bottom_layout->addWidget(refresh_button);
     bottom_layout->addWidget(new_task_button);

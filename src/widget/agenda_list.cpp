@@ -15,9 +15,12 @@
 
 namespace {
 
+// The minimum width is the text label's alone: given to every label of the box it widened the
+// icon's label too, leaving an empty band beside the icon.
 const char *const confirm_box_style = R"(
 QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; min-width: 340px; }
+QMessageBox QLabel { color: #102A43; font-size: 14px; }
+QLabel#qt_msgbox_label { min-width: 340px; }
 QMessageBox QPushButton { min-width: 120px; min-height: 36px; border-radius: 8px; font-weight: 700; }
 QPushButton#questionYesButton { background: #2E8B57; color: #FFFFFF; border: none; }
 QPushButton#questionYesButton:hover { background: #237346; }
@@ -77,7 +80,7 @@ QLabel *message_label(const QString &object_name, QWidget *parent)
 Question done_question(const QString &title)
 {
     return {.title = QStringLiteral("تأیید انجام کار"),
-            .text = QStringLiteral("آیا مطمئن هستید «%1» انجام شده است؟").arg(title),
+            .text = QStringLiteral("آیا مطمئن هستید «%1» انجام شده است؟").arg(view_parts::title_in_question(title)),
             .yes_text = QStringLiteral("بله، انجام شد"),
             .style_sheet = QString::fromUtf8(confirm_box_style)};
 }

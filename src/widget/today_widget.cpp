@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -50,9 +51,12 @@ struct WidgetShape {
     int watermark_bottom_gap;
     int corner_margin;
     int refresh_ms;
+    QSize pin_icon;
+    QColor pin_ink;      // the header buttons' text colours, unpinned and pinned
+    QColor pinned_ink;
 };
 
-constexpr WidgetShape shape{
+const WidgetShape shape{
     .expanded = QSize(560, 660),
     .collapsed_min_height = 128,
     .window_margin = 12,
@@ -74,6 +78,9 @@ constexpr WidgetShape shape{
     .watermark_bottom_gap = 82,
     .corner_margin = 22,
     .refresh_ms = 60000,
+    .pin_icon = QSize(18, 18),
+    .pin_ink = QColor(0xE6, 0xF2, 0xFA),
+    .pinned_ink = QColor(0x8B, 0xC5, 0xFF),
 };
 
 const char *const widget_style = R"(
@@ -198,7 +205,7 @@ QLabel *make_label(const QString &text, const QString &object_name)
     return label;
 }
 
-QPushButton *make_button(const QString &text, const QString &object_name, const QString &tooltip = QString())
+ReadingButton *make_button(const QString &text, const QString &object_name, const QString &tooltip = QString())
 {
     auto *button = new ReadingButton(text);
     button->setObjectName(object_name);
@@ -305,7 +312,10 @@ void TodayDesktopWidget::build_header(QVBoxLayout *shell_layout)
     // The close button comes last, so it stands outermost at the left-hand edge.
     auto *buttons = make_row(shape.header_button_spacing);
     collapse_btn = make_button(QStringLiteral("−"), QStringLiteral("headerButton"), QStringLiteral("جمع کردن ویجت"));
-    pin_btn = make_button(QStringLiteral("⌖"), QStringLiteral("headerButton"), pin_tooltip);
+    // No installed font has a pin: it is drawn, in the colour of the button's state.
+    pin_btn = make_button(QString(), QStringLiteral("headerButton"), pin_tooltip);
+    pin_btn->setIconSize(shape.pin_icon);
+    show_pin_state();
     close_btn = make_button(QStringLiteral("×"), QStringLiteral("headerButtonDanger"), QStringLiteral("مخفی کردن ویجت"));
     buttons->addWidget(collapse_btn);
     buttons->addWidget(pin_btn);
@@ -321,9 +331,14 @@ void TodayDesktopWidget::build_header(QVBoxLayout *shell_layout)
 void TodayDesktopWidget::build_navigation(QVBoxLayout *shell_layout)
 {
     auto *navigation = make_row(shape.navigation_spacing);
-    prev_day_btn = make_button(QStringLiteral("›"), QStringLiteral("navArrowButton"), QStringLiteral("روز قبل"));
+    // Each arrow points away from today, out of the row: the previous day's to the right.
+    ReadingButton *previous = make_button(QStringLiteral("›"), QStringLiteral("navArrowButton"), QStringLiteral("روز قبل"));
     today_btn = make_button(QStringLiteral("امروز"), QStringLiteral("todayButton"));
-    next_day_btn = make_button(QStringLiteral("‹"), QStringLiteral("navArrowButton"), QStringLiteral("روز بعد"));
+    ReadingButton *next = make_button(QStringLiteral("‹"), QStringLiteral("navArrowButton"), QStringLiteral("روز بعد"));
+    for (ReadingButton *button : {previous, next})
+        button->set_laid_as_written(true);
+    prev_day_btn = previous;
+    next_day_btn = next;
     navigation->addWidget(prev_day_btn);
     navigation->addWidget(today_btn, 1);
     navigation->addWidget(next_day_btn);
@@ -355,6 +370,9 @@ void TodayDesktopWidget::build_footer(QVBoxLayout *shell_layout)
     open_app_btn =
         make_button(QStringLiteral("⌂  برنامه اصلی"), QStringLiteral("openAppButton"), QStringLiteral("باز کردن برنامه اصلی"));
     new_task_btn = make_button(QStringLiteral("＋  کار جدید"), QStringLiteral("newTaskButton"));
+    // No installed font has the full-width plus: it is drawn, in the button's white.
+    view_parts::put_symbol(new_task_btn, QStringLiteral("plus"), QStringLiteral("کار جدید"), Qt::white, Qt::white,
+                           QSize(12, 12));
     footer->addWidget(refresh_btn);
     footer->addWidget(open_app_btn);
     footer->addWidget(new_task_btn, 1);
@@ -431,14 +449,32 @@ int TodayDesktopWidget::collapsed_height()
     return std::max(shape.collapsed_min_height, needed);
 }
 
+QPoint TodayDesktopWidget::kept_position(const QRect &area, const QRect &frame)
+{
+    // The right and bottom edges first, then the left and top, which win for a larger window.
+    QRect placed = frame;
+    placed.moveRight(std::min(placed.right(), area.right()));
+    placed.moveBottom(std::min(placed.bottom(), area.bottom()));
+    placed.moveLeft(std::max(placed.left(), area.left()));
+    placed.moveTop(std::max(placed.top(), area.top()));
+    return placed.topLeft();
+}
+
 void TodayDesktopWidget::show_at_desktop_corner()
 {
     load_tasks();
     showNormal();
     show();
     QCoreApplication::processEvents();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(corner_position(screen->availableGeometry(), size()));
+    // The first showing goes to the corner; later ones come back where the user left the widget,
+    // on the screen under it (the primary one if that screen is gone).
+    const QRect frame(_kept_place.value_or(pos()), frameGeometry().size());
+    const QScreen *screen = _kept_place ? QGuiApplication::screenAt(frame.center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        move(_kept_place ? kept_position(screen->availableGeometry(), frame)
+                         : corner_position(screen->availableGeometry(), size()));
     apply_window_level();
     if (_pinned)
         raise();
@@ -497,10 +533,22 @@ void TodayDesktopWidget::toggle_pin()
         show();
     move(position);
     apply_window_level();
-    pin_btn->setObjectName(_pinned ? QStringLiteral("headerButtonActive") : QStringLiteral("headerButton"));
-    pin_btn->setToolTip(_pinned ? unpin_tooltip : pin_tooltip);
+    show_pin_state();
     if (_pinned)
         raise();
+}
+
+void TodayDesktopWidget::show_pin_state()
+{
+    pin_btn->setObjectName(_pinned ? QStringLiteral("headerButtonActive") : QStringLiteral("headerButton"));
+    const QString &tip = _pinned ? unpin_tooltip : pin_tooltip;
+    pin_btn->setToolTip(tip);
+    pin_btn->setAccessibleName(tip);
+    const QColor ink = _pinned ? shape.pinned_ink : shape.pin_ink;
+    const QIcon pin = view_parts::symbol_icon(QStringLiteral("pin"), ink, ink, shape.pin_icon);
+    pin_btn->setIcon(pin);
+    // Without its picture the button keeps the written symbol.
+    pin_btn->setText(pin.isNull() ? QStringLiteral("⌖") : QString());
     repolish(pin_btn);
 }
 
@@ -560,6 +608,13 @@ void TodayDesktopWidget::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TodayDesktopWidget::hideEvent(QHideEvent *event)
+{
+    // Kept for the run, so the widget comes back where the user dragged it.
+    _kept_place = pos();
+    QWidget::hideEvent(event);
 }
 
 void TodayDesktopWidget::showEvent(QShowEvent *event)

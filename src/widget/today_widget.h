@@ -19,6 +19,7 @@ class QLabel;
 class QMouseEvent;
 class QPushButton;
 class QResizeEvent;
+class QHideEvent;
 class QShowEvent;
 class QTimer;
 class QVBoxLayout;
@@ -34,6 +35,8 @@ public:
     // Where the window of `size` stands in the work area `area`: 22 px from its bottom-right
     // corner, and never outside it.
     static QPoint corner_position(const QRect &area, const QSize &size);
+    // Where a window whose frame was `frame` stands again: there, moved wholly inside `area`.
+    static QPoint kept_position(const QRect &area, const QRect &frame);
 
     // The native window-level call, replaceable so that tests can see whether it is made.
     using WindowLevelCall = std::function<void(void *native_window, bool topmost)>;
@@ -74,6 +77,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void set_up_window();
@@ -83,6 +87,8 @@ private:
     void build_footer(QVBoxLayout *shell_layout);
     void build_watermark();
     void place_watermark();
+    // The pin button's look, icon, tooltip and name for the pinned state or not.
+    void show_pin_state();
     // The height of the collapsed window: what its header and navigation rows need.
     int collapsed_height();
 
@@ -100,6 +106,8 @@ private:
     bool _pinned = false;
     bool _collapsed = false;
     QPoint drag_position;
+    // Where the widget stood when it was last hidden; no value before the first hiding.
+    std::optional<QPoint> _kept_place;
 
     QFrame *shell = nullptr;
     QLabel *counter = nullptr;

@@ -109,6 +109,8 @@ private slots:
     void acts_only_on_the_selected_row();
     void delete_answers_data();
     void delete_answers();
+    void delete_question_names_the_task_data();
+    void delete_question_names_the_task();
     void done_keeps_an_earlier_done_day();
     void failed_reads_keep_the_cards_data();
     void failed_reads_keep_the_cards();
@@ -328,7 +330,7 @@ void TestAllTasks::delete_answers()
     button(view, QStringLiteral("🗑  حذف کار"))->click();
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("تأیید حذف"));
-    QCOMPARE(boxes.seen().at(0).text, QStringLiteral("آیا مطمئن هستید این کار حذف شود؟"));
+    QCOMPARE(boxes.seen().at(0).text, QStringLiteral("آیا مطمئن هستید این کار حذف شود؟\n«doomed»"));
     QCOMPARE(boxes.seen().size(), size_t(deleted ? 2 : 1));
     if (deleted) {
         QCOMPARE(boxes.seen().at(1).title, QStringLiteral("حذف شد"));
@@ -342,6 +344,62 @@ void TestAllTasks::delete_answers()
     const QStringList left = deleted ? QStringList{QStringLiteral("kept")}
                                      : QStringList{QStringLiteral("doomed"), QStringLiteral("kept")};
     QCOMPARE(titles_of(view), left);
+}
+
+void TestAllTasks::delete_question_names_the_task_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("a short title") << QStringLiteral("تماس با پیمانکار") << QStringLiteral("تماس با پیمانکار");
+    QTest::newRow("markup stays text") << QStringLiteral("<b>x</b>") << QStringLiteral("<b>x</b>");
+    QTest::newRow("lines become one") << QStringLiteral("first\nsecond") << QStringLiteral("first second");
+    // Ends cut: its start and the ellipsis are named, as much of it as keeps the box narrow.
+    QTest::newRow("a long title is cut") << QStringLiteral("گزارش ").repeated(60) << QStringLiteral("…");
+    QTest::newRow("no title") << QString() << QString();
+}
+
+void TestAllTasks::delete_question_names_the_task()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, named);
+
+    insert({{.title = title}});
+    AllTasks view;
+    view.show();
+    views_fixture::set_current_row(list_of(view), 0);
+
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    int box_width = 0;
+    ModalAnswerer boxes;
+    boxes.act([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        text = box->text();
+        format = box->textFormat();
+        box_width = box->width();
+        box->button(QMessageBox::No)->click();
+    });
+    button(view, QStringLiteral("🗑  حذف کار"))->click();
+    QVERIFY(boxes.all_answered());
+
+    QCOMPARE(format, Qt::PlainText);
+    QVERIFY2(box_width < 640, qPrintable(QString::number(box_width)));
+    const QString question = QStringLiteral("آیا مطمئن هستید این کار حذف شود؟");
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), question);
+    if (title.isEmpty()) {
+        QCOMPARE(lines.size(), 1);
+    } else if (named == QStringLiteral("…")) {
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(1).startsWith(QStringLiteral("«گزارش گزارش")), qPrintable(text));
+        QVERIFY2(lines.at(1).endsWith(QStringLiteral("…»")), qPrintable(text));
+        QVERIFY(lines.at(1).size() < title.size());
+    } else {
+        QCOMPARE(lines, (QStringList{question, QStringLiteral("«%1»").arg(named)}));
+    }
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM tasks")).toInt(), 1);
 }
 
 void TestAllTasks::done_keeps_an_earlier_done_day()
@@ -471,6 +529,10 @@ void TestAllTasks::keyboard_data()
     QTest::newRow("Escape closes") << QKeyCombination(Qt::Key_Escape) << false << QStringLiteral("closed");
     QTest::newRow("Delete in the search field edits the text") << QKeyCombination(Qt::Key_Delete) << true
                                                                << QStringLiteral("edited");
+    QTest::newRow("Escape in the search field clears its text") << QKeyCombination(Qt::Key_Escape) << true
+                                                                << QStringLiteral("search cleared");
+    QTest::newRow("Escape in the empty search field closes") << QKeyCombination(Qt::Key_Escape) << false
+                                                             << QStringLiteral("closed from the search");
 }
 
 void TestAllTasks::keyboard()
@@ -493,6 +555,12 @@ void TestAllTasks::keyboard()
         search->setFocus();
         search->setCursorPosition(0);
         target = search;
+    } else if (outcome == QLatin1String("search cleared") || outcome == QLatin1String("closed from the search")) {
+        // A search that matches nothing: the list shows the placeholder until it is cleared.
+        if (outcome == QLatin1String("search cleared"))
+            search->setText(QStringLiteral("no such task"));
+        search->setFocus();
+        target = search;
     }
 
     ModalAnswerer boxes;
@@ -500,7 +568,7 @@ void TestAllTasks::keyboard()
     boxes.reject();
     QTest::keyClick(target, key.key(), key.keyboardModifiers());
     flush_deletes();
-    if (outcome == QLatin1String("closed")) {
+    if (outcome.startsWith(QLatin1String("closed"))) {
         QVERIFY(!view);
         return;
     }
@@ -515,6 +583,11 @@ void TestAllTasks::keyboard()
         QVERIFY(search->hasFocus());
     } else if (outcome == QLatin1String("edited")) {
         QCOMPARE(search->text(), QStringLiteral("t"));
+        QVERIFY(boxes.seen().empty());
+    } else if (outcome == QLatin1String("search cleared")) {
+        QVERIFY(search->text().isEmpty());
+        QVERIFY(search->hasFocus());
+        QCOMPARE(titles_of(*view), (QStringList{QStringLiteral("added meanwhile"), QStringLiteral("t")}));
         QVERIFY(boxes.seen().empty());
     } else if (outcome == QLatin1String("new task form")) {
         QList<TaskForm *> forms;

@@ -14,6 +14,8 @@
 #include "views/views_fixture.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -193,6 +195,8 @@ private slots:
 
     void initial_size_data();
     void initial_size();
+    void opens_centred_on_its_opener_data();
+    void opens_centred_on_its_opener();
     void layout_follows_the_size_data();
     void layout_follows_the_size();
     void escape_closes();
@@ -1039,6 +1043,39 @@ void TestTaskDetail::reminded_again_later()
     QCOMPARE(boxes.seen().at(0).text, QStringLiteral("ساعت 09:10 دوباره یادآوری می‌شود."));
     QCOMPARE(snooze::due_of(id), QDateTime(QDate(2026, 12, 20), QTime(9, 10)));
     snooze::clear();
+}
+
+void TestTaskDetail::opens_centred_on_its_opener_data()
+{
+    // Where the opener's centre stands, as fractions of the screen's available area.
+    QTest::addColumn<QPointF>("opener_at");
+
+    QTest::newRow("opener in the middle") << QPointF(0.5, 0.5);
+    QTest::newRow("opener at the top-left corner") << QPointF(0.1, 0.1);
+    QTest::newRow("opener at the bottom-right corner") << QPointF(0.9, 0.9);
+}
+
+void TestTaskDetail::opens_centred_on_its_opener()
+{
+    QFETCH(QPointF, opener_at);
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget opener;
+    opener.resize(300, 200);
+    QRect opener_frame(QPoint(), opener.size());
+    opener_frame.moveCenter(area.topLeft() + QPoint(int(area.width() * opener_at.x()), int(area.height() * opener_at.y())));
+    opener.move(opener_frame.topLeft());
+    opener.show();
+
+    TaskDetail detail(insert_task(), &opener);
+    const QRect frame = detail.frameGeometry();
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    // Centred on the opener along each side where the area leaves room for that.
+    const QPoint centre = opener.frameGeometry().center();
+    if (centre.x() - frame.width() / 2 >= area.left() && centre.x() + frame.width() / 2 <= area.right())
+        QVERIFY(std::abs(frame.center().x() - centre.x()) <= 1);
+    if (centre.y() - frame.height() / 2 >= area.top() && centre.y() + frame.height() / 2 <= area.bottom())
+        QVERIFY(std::abs(frame.center().y() - centre.y()) <= 1);
 }
 
 KAVIMOR_TEST_MAIN(TestTaskDetail)

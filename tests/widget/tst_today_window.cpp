@@ -73,7 +73,10 @@ private slots:
     void window_kind();
     void corner_position_data();
     void corner_position();
-    void shown_at_the_corner_of_the_screen();
+    void kept_position_data();
+    void kept_position();
+    void shown_at_the_corner_then_where_left_data();
+    void shown_at_the_corner_then_where_left();
     void collapsing_keeps_the_rows_apart();
     void pinning_and_unpinning();
     void date_label_data();
@@ -129,25 +132,72 @@ void TestTodayWindow::corner_position()
     QCOMPARE(TodayDesktopWidget::corner_position(area, size), expected);
 }
 
-void TestTodayWindow::shown_at_the_corner_of_the_screen()
+void TestTodayWindow::kept_position_data()
 {
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QPoint>("expected");
+
+    QTest::newRow("inside stays") << QRect(0, 0, 1920, 1040) << QRect(300, 200, 560, 660) << QPoint(300, 200);
+    QTest::newRow("past the right and bottom") << QRect(0, 0, 1920, 1040) << QRect(1700, 900, 560, 660)
+                                               << QPoint(1920 - 560, 1040 - 660);
+    QTest::newRow("past the left and top") << QRect(0, 48, 1366, 720) << QRect(-200, 10, 560, 660) << QPoint(0, 48);
+    QTest::newRow("second screen to the left") << QRect(-1280, 0, 1280, 984) << QRect(-100, 100, 560, 660)
+                                              << QPoint(-560, 100);
+    QTest::newRow("taller than the area: the top stays inside") << QRect(0, 0, 1024, 600) << QRect(50, 100, 560, 660)
+                                                                << QPoint(50, 0);
+}
+
+void TestTodayWindow::kept_position()
+{
+    QFETCH(QRect, area);
+    QFETCH(QRect, frame);
+    QFETCH(QPoint, expected);
+    QCOMPARE(TodayDesktopWidget::kept_position(area, frame), expected);
+}
+
+void TestTodayWindow::shown_at_the_corner_then_where_left_data()
+{
+    QTest::addColumn<bool>("collapsed");
+    QTest::addColumn<bool>("hidden_by_button");
+
+    QTest::newRow("expanded, hidden from the tray") << false << false;
+    QTest::newRow("expanded, hidden by its button") << false << true;
+    QTest::newRow("collapsed") << true << false;
+}
+
+void TestTodayWindow::shown_at_the_corner_then_where_left()
+{
+    QFETCH(bool, collapsed);
+    QFETCH(bool, hidden_by_button);
+
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     TodayDesktopWidget widget;
     widget.move(5, 5);
     widget.show_at_desktop_corner();
     QVERIFY(widget.isVisible());
     QCOMPARE(widget.pos(), TodayDesktopWidget::corner_position(area, QSize(560, 660)));
+    if (collapsed)
+        widget.toggle_collapsed();
 
-    // Collapsed and shown again from the tray: the same corner for the smaller window. A drag
-    // in between is undone.
-    widget.toggle_collapsed();
-    widget.move(40, 40);
+    // Dragged, hidden and shown again: where the user left it, for the rest of the run.
+    const QPoint dragged = area.topLeft() + QPoint(13, 0);
+    widget.move(dragged);
+    if (hidden_by_button)
+        button(widget, QStringLiteral("headerButtonDanger"))->click();
+    else
+        widget.hide();
+    widget.show_at_desktop_corner();
+    QVERIFY(widget.isVisible());
+    QCOMPARE(widget.pos(), dragged);
+    QCOMPARE(widget.is_collapsed(), collapsed);
+
+    // Dragged half off the screen: it comes back wholly inside where it fits.
+    widget.move(area.right() - 100, area.top() - 300);
     widget.hide();
     widget.show_at_desktop_corner();
-    QCOMPARE(widget.pos(), TodayDesktopWidget::corner_position(area, widget.size()));
-    QVERIFY(widget.is_collapsed());
-    if (area.height() >= widget.height() + 22)
-        QCOMPARE(gaps_from_corner(area, widget.pos()), QPoint(582, widget.height() + 22));
+    QCOMPARE(widget.frameGeometry().right(), area.right());
+    QCOMPARE(widget.frameGeometry().top(), area.top());
 }
 
 void TestTodayWindow::collapsing_keeps_the_rows_apart()

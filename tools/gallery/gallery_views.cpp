@@ -11,6 +11,7 @@
 #include "views/task_list.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListView>
 #include <QScrollBar>
 #include <QTimer>
@@ -98,5 +99,16 @@ const GalleryRegistration all_tasks_search({QStringLiteral("all_tasks_search"),
                                             QSize(1320, 860), QSize(1000, 700), &every_card});
 const GalleryRegistration all_tasks_empty({QStringLiteral("all_tasks_empty"), [] { return new AllTasks; },
                                            QSize(1320, 860), QSize(1000, 700), &gallery_fixture::empty_database});
+
+// The question before a task is deleted, naming it; a long title is cut to one line.
+const GalleryRegistration delete_question_box(
+    {QStringLiteral("all_tasks_delete_question"),
+     [] {
+         return make_question_box(nullptr, delete_question(QStringLiteral(
+                                               "پاسخ به نامه اداره کل امور مالی درباره بودجه سال آینده و برآورد "
+                                               "هزینه‌های پروژه")))
+             .release();
+     },
+     QSize(560, 190), QSize(560, 190)});
 
 } // namespace

@@ -86,6 +86,11 @@ QPushButton#editButton {
     font-size: 14px; font-weight: 800;
 }
 QPushButton#editButton:hover { background: #EEF6FF; }
+QPushButton#attachmentButton:focus, QPushButton#snoozeButton:focus { border: 2px solid #1E66C7; }
+QPushButton#followButton:focus { border: 2px solid #A9D0FF; }
+QPushButton#doneButton:focus { border: 2px solid #278441; }
+QPushButton#restoreButton:focus { border: 2px solid #8A6200; }
+QPushButton#editButton:focus { border: 2px solid #1F6BC5; }
 QPushButton#attachmentButton:disabled, QPushButton#followButton:disabled {
     background: #F3F6F9; color: #9AABBC; border: 1px solid #DCE4EC;
 }
@@ -599,7 +604,7 @@ void TaskDetail::show_status(const QString &status)
 
 void TaskDetail::open_followup()
 {
-    auto *form = new FollowUpForm(task_id);
+    auto *form = new FollowUpForm(task_id, this);
     // The form lives on its own: it is freed when closed, and a save after this window closed
     // reaches no one here.
     form->setAttribute(Qt::WA_DeleteOnClose);

@@ -57,14 +57,14 @@ void CardActions::handle(const QString &action, int task_id)
 
 void CardActions::open_followup(int task_id)
 {
-    auto *form = new FollowUpForm(task_id);
+    auto *form = new FollowUpForm(task_id, _view);
     replace_form(followup_form, form);
     show_in_front(form);
 }
 
 void CardActions::open_new_task(const QString &selected_date)
 {
-    auto *form = new TaskForm(selected_date);
+    auto *form = new TaskForm(selected_date, _view);
     replace_form(task_form, form);
     show_in_front(form);
 }

@@ -11,6 +11,7 @@
 #include "store/vocabulary.h"
 #include "support/modal.h"
 #include "support/test_env.h"
+#include "views/task_detail.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -459,6 +460,9 @@ void TestFormKeyboard::buttons_show_the_focus_data()
     QTest::newRow("report, a range") << "report" << "rangeChoice" << 1;
     QTest::newRow("report, the chosen range") << "report" << "rangeChoice" << 0;
     QTest::newRow("report, PDF") << "report" << "savePdfButton" << 0;
+    QTest::newRow("detail, follow-up") << "detail" << "followButton" << 0;
+    QTest::newRow("detail, done") << "detail" << "doneButton" << 0;
+    QTest::newRow("detail, edit") << "detail" << "editButton" << 0;
 }
 
 void TestFormKeyboard::buttons_show_the_focus()
@@ -468,6 +472,7 @@ void TestFormKeyboard::buttons_show_the_focus()
     QFETCH(int, index);
     form_fixture::insert_full_task(task_type::letter, QString(), QVariant());
     const std::unique_ptr<QWidget> window(kind == QLatin1String("report") ? static_cast<QWidget *>(new ReportWindow)
+                                          : kind == QLatin1String("detail") ? static_cast<QWidget *>(new TaskDetail(1))
                                           : kind == QLatin1String("follow-up")
                                               ? static_cast<QWidget *>(new FollowUpForm(1))
                                               : ready_form(kind));

@@ -1068,6 +1068,9 @@ void TestTaskDetail::opens_centred_on_its_opener()
     opener.show();
 
     TaskDetail detail(insert_task(), &opener);
+    // Placed before it is shown; the frame the window manager adds is then where it was meant.
+    detail.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&detail));
     const QRect frame = detail.frameGeometry();
     QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
     // Centred on the opener along each side where the area leaves room for that.

@@ -19,20 +19,6 @@ namespace form_parts {
 
 namespace {
 
-// The caution of dropping typed text: the amber of the forms' other cautions.
-const char *const drop_question_style = R"(
-QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; }
-QMessageBox QLabel#qt_msgbox_label { min-width: 300px; }
-QMessageBox QPushButton {
-    min-width: 110px; min-height: 34px; padding: 5px 14px; border-radius: 8px; font-weight: 700;
-    background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF;
-}
-QMessageBox QPushButton:hover { background: #F2F7FC; }
-QMessageBox QPushButton#questionYesButton { background: #C98A00; color: #FFFFFF; border: none; }
-QMessageBox QPushButton#questionYesButton:hover { background: #B67B00; }
-)";
-
 bool is_multi_line(const QWidget *widget)
 {
     return qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget);
@@ -46,7 +32,7 @@ Question drop_changes_question()
             .text = QStringLiteral("تغییرات ذخیره‌نشده از دست می‌رود. فرم بسته شود؟"),
             .yes_text = QStringLiteral("بله، بسته شود"),
             .no_text = QStringLiteral("انصراف"),
-            .style_sheet = QString::fromUtf8(drop_question_style)};
+            .style_sheet = caution_question_style()};
 }
 
 FormGuard::FormGuard(QWidget *form, std::function<void()> save, std::function<QString()> more_state)

@@ -47,7 +47,23 @@ QMessageBox QPushButton#questionNoButton:focus { border: 2px solid #2F80ED; }
 QMessageBox QPushButton#questionYesButton:focus { border: 2px solid #102A43; }
 )";
 
+// A question whose Yes gives something up, in the amber of the forms' cautions.
+const char *const caution_style = R"(
+QMessageBox { background: #FFFFFF; }
+QMessageBox QLabel { color: #102A43; font-size: 14px; }
+QMessageBox QLabel#qt_msgbox_label { min-width: 320px; }
+QMessageBox QPushButton {
+    min-width: 110px; min-height: 34px; padding: 5px 14px; border-radius: 8px; font-weight: 700;
+    background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF;
+}
+QMessageBox QPushButton:hover { background: #F2F7FC; }
+QMessageBox QPushButton#questionYesButton { background: #C98A00; color: #FFFFFF; border: none; }
+QMessageBox QPushButton#questionYesButton:hover { background: #B67B00; }
+)";
+
 } // namespace
+
+QString caution_question_style() { return QString::fromUtf8(caution_style); }
 
 bool ask_question(QWidget *parent, const Question &question)
 {

@@ -73,6 +73,10 @@ struct Question {
 // questionNoButton.
 bool ask_question(QWidget *parent, const Question &question);
 
+// The look of a question whose Yes gives something up (typed text, a task's done state): its
+// Yes in the forms' amber of caution, on white.
+QString caution_question_style();
+
 // The question box as it is run, before it runs: what ask_question executes, and what the
 // gallery pictures. (The warning box is calendar/warning_box.h.)
 std::unique_ptr<QMessageBox> make_question_box(QWidget *parent, const Question &question);

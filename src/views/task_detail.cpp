@@ -119,19 +119,6 @@ QMessageBox QPushButton#questionYesButton { background: #2E8B57; color: #FFFFFF;
 QMessageBox QPushButton#questionYesButton:hover { background: #237346; }
 )";
 
-const char *const restore_question_style = R"(
-QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; }
-QLabel#qt_msgbox_label { min-width: 320px; }
-QMessageBox QPushButton {
-    min-width: 110px; min-height: 34px; padding: 5px 14px; border-radius: 8px; font-weight: 700;
-    background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF;
-}
-QMessageBox QPushButton:hover { background: #F2F7FC; }
-QMessageBox QPushButton#questionYesButton { background: #C98A00; color: #FFFFFF; border: none; }
-QMessageBox QPushButton#questionYesButton:hover { background: #B67B00; }
-)";
-
 // One of the window's two layouts.
 struct Layout {
     QMargins content_margins;
@@ -645,7 +632,7 @@ void TaskDetail::restore_task()
     if (!ask_question(this, {.title = QStringLiteral("بازگرداندن کار"),
                              .text = QStringLiteral("آیا می‌خواهید این کار دوباره به وضعیت باز برگردد؟"),
                              .yes_text = QStringLiteral("بله، بازگردان"),
-                             .style_sheet = QString::fromUtf8(restore_question_style)}))
+                             .style_sheet = caution_question_style()}))
         return;
 
     // Only a done task is reopened; one reopened meanwhile is left as it is.
@@ -680,8 +667,8 @@ void TaskDetail::open_attachment()
         && !ask_question(this, {.title = QStringLiteral("باز کردن فایل"),
                                 .text = QStringLiteral("این فایل می‌تواند برنامه‌ای را اجرا کند. آیا می‌خواهید آن را باز کنید؟"),
                                 .yes_text = QStringLiteral("بله، باز شود"),
-                                // The amber of reopening: a caution, not a confirmation.
-                                .style_sheet = QString::fromUtf8(restore_question_style)}))
+                                // A caution, not a confirmation.
+                                .style_sheet = caution_question_style()}))
         return;
     if (!file_opener()(native_path))
         show_error_message(this, QStringLiteral("امکان باز کردن فایل وجود ندارد"));

@@ -18,7 +18,6 @@ class TaskListModel;
 namespace card_role {
 inline constexpr int task_id = Qt::UserRole;          // the task's id; absent on the placeholder row
 inline constexpr int card_state = Qt::UserRole + 1;   // "done", "overdue", "waiting" or "open"
-inline constexpr int priority = Qt::UserRole + 2;     // the stored manual order it was read with
 inline constexpr int parts = Qt::UserRole + 3;        // a card painted in pieces: title, meta, time
 } // namespace card_role
 

@@ -614,17 +614,8 @@ void TaskDetail::mark_done()
         return;
 
     // Only a task that is not done yet is stamped: one already done keeps the day it was done.
-    const std::optional<WriteResult> result = run_task_write(this, [this] { return mark_task_done(task_id); });
-    if (!result || *result == WriteResult::missing)
-        return;
-    if (*result == WriteResult::unchanged) {
-        // Done elsewhere meanwhile: this window and its opener only catch up.
-        load_task();
-        emit task_changed();
-        return;
-    }
-    show_success_message(this, QStringLiteral("انجام شد"), QStringLiteral("کار با موفقیت انجام شد."));
-    emit task_changed();
+    show_status_write(run_task_write(this, [this] { return mark_task_done(task_id); }), QStringLiteral("انجام شد"),
+                      QStringLiteral("کار با موفقیت انجام شد."));
 }
 
 void TaskDetail::restore_task()
@@ -636,15 +627,21 @@ void TaskDetail::restore_task()
         return;
 
     // Only a done task is reopened; one reopened meanwhile is left as it is.
-    const std::optional<WriteResult> result = run_task_write(this, [this] { return ::restore_task(task_id); });
+    show_status_write(run_task_write(this, [this] { return ::restore_task(task_id); }),
+                      QStringLiteral("وضعیت اصلاح شد"), QStringLiteral("کار با موفقیت به وضعیت باز برگشت."));
+}
+
+void TaskDetail::show_status_write(std::optional<WriteResult> result, const QString &title, const QString &text)
+{
     if (!result || *result == WriteResult::missing)
         return;
     if (*result == WriteResult::unchanged) {
+        // Changed so elsewhere meanwhile: this window and its opener only catch up.
         load_task();
         emit task_changed();
         return;
     }
-    show_success_message(this, QStringLiteral("وضعیت اصلاح شد"), QStringLiteral("کار با موفقیت به وضعیت باز برگشت."));
+    show_success_message(this, title, text);
     emit task_changed();
 }
 

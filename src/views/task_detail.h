@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+enum class WriteResult;   // store/task_writes.h
 class EditTask;
 class FollowUpForm;
 class QHBoxLayout;
@@ -86,6 +87,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // After the done or the restore write: the success box, or only catching up when the task
+    // was already so; nothing more after a failure or a task that is gone.
+    void show_status_write(std::optional<WriteResult> result, const QString &title, const QString &text);
     void set_up_window();
     void build_header();
     void build_details();

@@ -107,8 +107,8 @@ private:
     form_parts::ResponsiveLayout _layout;
     view_parts::CardActions _actions;
     bool _load_failed = false;
-    bool _saving_order = false;
-    std::optional<DayCounts> _counts;   // as the counter label shows them   // this view's own save of the order, which it already shows
+    bool _saving_order = false;   // this view's own save of the order, which it already shows
+    std::optional<DayCounts> _counts;   // as the counter label shows them
 
     CalendarHeader *header_banner = nullptr;
     QLabel *page_title = nullptr;

@@ -277,8 +277,6 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         return entry.row.id;
     case card_role::card_state:
         return entry.card.state;
-    case card_role::priority:
-        return entry.row.priority;
     case card_role::parts:
         return entry.card.parts;
     default:

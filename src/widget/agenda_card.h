@@ -9,7 +9,6 @@
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
-class QGridLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;

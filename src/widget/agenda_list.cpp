@@ -105,11 +105,7 @@ AgendaList::AgendaList(QWidget *parent) : QListView(parent)
     setModel(_model);
     _delegate = new AgendaCardDelegate(this, &_expanded);
     setItemDelegate(_delegate);
-    connect(_model, &TaskListModel::read_failed, this, [this](const QString &text) {
-        _model->clear();
-        _shown_day.clear();
-        show_message(QStringLiteral("خطا در خواندن کارها:\n") + text);
-    });
+    connect(_model, &TaskListModel::read_failed, this, &AgendaList::show_read_failure);
     build_message();
 }
 
@@ -139,6 +135,22 @@ void AgendaList::show_message(const QString &title, const QString &subtitle)
     _message->setVisible(!title.isEmpty());
 }
 
+void AgendaList::show_read_failure(const QString &engine_text)
+{
+    _model->clear();
+    _shown_day.clear();
+    show_message(QStringLiteral("خطا در خواندن کارها:\n") + engine_text);
+}
+
+void AgendaList::show_cards_or_empty_day()
+{
+    // The same two texts serve for any shown day.
+    if (_model->loaded() == 0)
+        show_message(QStringLiteral("برای امروز کاری ثبت نشده"), QStringLiteral("کارهای امروز اینجا نمایش داده می‌شوند."));
+    else
+        show_message(QString());
+}
+
 bool AgendaList::show_day(const QString &day, const QString &today)
 {
     // Every load shows every card closed.
@@ -150,22 +162,14 @@ bool AgendaList::show_day(const QString &day, const QString &today)
         else
             _model->show_list(agenda_list(day, today), make_card);
     } catch (const DbError &error) {
-        _model->clear();
-        _shown_day.clear();
-        show_message(QStringLiteral("خطا در خواندن کارها:\n") + error.text());
+        show_read_failure(error.text());
         return false;
     } catch (const std::exception &error) {
-        _model->clear();
-        _shown_day.clear();
-        show_message(QStringLiteral("خطا در خواندن کارها:\n") + QString::fromLocal8Bit(error.what()));
+        show_read_failure(QString::fromLocal8Bit(error.what()));
         return false;
     }
     _shown_day = day;
-    // The same two texts serve for any shown day.
-    if (_model->loaded() == 0)
-        show_message(QStringLiteral("برای امروز کاری ثبت نشده"), QStringLiteral("کارهای امروز اینجا نمایش داده می‌شوند."));
-    else
-        show_message(QString());
+    show_cards_or_empty_day();
     return true;
 }
 
@@ -178,15 +182,10 @@ std::optional<TaskListModel::CardChange> AgendaList::refresh_task(int task_id)
     try {
         change = _model->refresh_task(task_id);
     } catch (const DbError &error) {
-        _model->clear();
-        _shown_day.clear();
-        show_message(QStringLiteral("خطا در خواندن کارها:\n") + error.text());
+        show_read_failure(error.text());
         return std::nullopt;
     }
-    if (_model->loaded() == 0)
-        show_message(QStringLiteral("برای امروز کاری ثبت نشده"), QStringLiteral("کارهای امروز اینجا نمایش داده می‌شوند."));
-    else
-        show_message(QString());
+    show_cards_or_empty_day();
     return change;
 }
 

@@ -58,6 +58,10 @@ protected:
 private:
     void build_message();
     void show_message(const QString &title, const QString &subtitle = QString());
+    // A list that cannot be read: no cards, and why in their place.
+    void show_read_failure(const QString &engine_text);
+    // The cards, or the empty day's message when there are none.
+    void show_cards_or_empty_day();
     // The enabled button under `point` of its card, or empty; `task` gets the card's task.
     QString action_at(const QPoint &point, int *task = nullptr) const;
 

@@ -4,7 +4,6 @@
 #include "platform/platform.h"
 #include "store/change_notice.h"
 #include "store/clock.h"
-#include "store/connection.h"
 #include "store/day_lists.h"
 #include "store/paths.h"
 #include "widget/agenda_list.h"

@@ -26,3 +26,8 @@ std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text
 }
 
 void show_error_message(QWidget *parent, const QString &text) { make_error_box(parent, text)->exec(); }
+
+void show_read_failed(QWidget *parent, const QString &engine_text)
+{
+    show_error_message(parent, QStringLiteral("خواندن کارها از پایگاه داده انجام نشد.\n") + engine_text);
+}

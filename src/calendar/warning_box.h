@@ -27,3 +27,7 @@ void show_error_message(QWidget *parent, const QString &text);
 // The warning box as it is run, before it runs: what show_error_message executes, and what the
 // gallery pictures.
 std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text);
+
+// The warning for tasks that could not be read (a list, a count, an export): "خطا", then
+// "خواندن کارها از پایگاه داده انجام نشد." and the engine's text.
+void show_read_failed(QWidget *parent, const QString &engine_text);

@@ -123,7 +123,7 @@ DateInput *date_input(const QString &object_name, const QString &text, const QSt
 } // namespace
 
 EditTask::EditTask(int task_id, QWidget *opener)
-    : task_id(task_id), _opener(opener),
+    : task_id(task_id),
       _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, desc_input); })
 {
     setStyleSheet(QString::fromUtf8(edit_task_style));

@@ -3,7 +3,6 @@
 #include "forms/form_guard.h"
 #include "forms/form_parts.h"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -97,7 +96,6 @@ private:
     LoadedTexts _loaded;
     bool _file_chosen = false;
 
-    QPointer<QWidget> _opener;
     form_parts::ResponsiveLayout _layout;
     form_parts::FormGuard *_guard = nullptr;
 };

@@ -3,11 +3,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-void show_read_failed(QWidget *parent, const QString &engine_text)
-{
-    show_error_message(parent, QStringLiteral("خواندن کارها از پایگاه داده انجام نشد.\n") + engine_text);
-}
-
 void show_task_missing(QWidget *parent) { show_error_message(parent, QStringLiteral("این کار دیگر وجود ندارد.")); }
 
 void show_write_failed(QWidget *parent, const QString &engine_text)

@@ -39,10 +39,6 @@ bool run_write(QWidget *parent, Operation &&operation)
     return false;
 }
 
-// The warning for a list or a count that could not be read: "خطا", then "خواندن کارها از پایگاه
-// داده انجام نشد." and the engine's text.
-void show_read_failed(QWidget *parent, const QString &engine_text);
-
 // The warning for a write to a task that another window deleted meanwhile.
 void show_task_missing(QWidget *parent);
 

@@ -35,9 +35,11 @@ QStringList week_labels(const QList<report_queries::Week> &weeks)
     return labels;
 }
 
-QStringList done_headings()
+const QStringList &done_headings()
 {
-    return {QStringLiteral("عنوان"), QStringLiteral("نوع کار"), QStringLiteral("فرستنده"), QStringLiteral("تاریخ انجام")};
+    static const QStringList headings{QStringLiteral("عنوان"), QStringLiteral("نوع کار"), QStringLiteral("فرستنده"),
+                                      QStringLiteral("تاریخ انجام")};
+    return headings;
 }
 
 QString shown_text(const QString &stored, qsizetype limit)

@@ -29,7 +29,8 @@ inline const QString chart_title = QStringLiteral("کارهای انجام‌ش�
 QStringList week_labels(const QList<report_queries::Week> &weeks);
 
 inline const QString done_list_title = QStringLiteral("کارهای انجام‌شده در بازه");
-QStringList done_headings();
+// Built once: the list's model asks for them with every cell it is asked for.
+const QStringList &done_headings();
 // A stored text as a list shows it: bounded, so one huge title costs no more than a short one.
 QString shown_text(const QString &stored, qsizetype limit = 300);
 

@@ -297,7 +297,7 @@ void export_listed_tasks(QWidget *parent, const task_filter::Choice &choice)
                 report_saving::show_write_failed(opener, outcome.failure);
         }
     } catch (const DbError &error) {
-        show_error_message(opener, QStringLiteral("خواندن کارها از پایگاه داده انجام نشد.\n") + error.text());
+        show_read_failed(opener, error.text());
     } catch (const std::exception &error) {
         report_saving::show_write_failed(opener, report_saving::failure_text(0, QString::fromLocal8Bit(error.what())));
     }

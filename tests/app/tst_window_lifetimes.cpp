@@ -7,6 +7,7 @@
 #include "store/vocabulary.h"
 #include "support/modal.h"
 #include "support/test_env.h"
+#include "support/test_windows.h"
 #include "views/all_tasks.h"
 #include "views/task_detail.h"
 #include "views/task_list.h"
@@ -50,16 +51,6 @@ void flush()
     }
 }
 
-template <class Window>
-QWidget *newest()
-{
-    QWidget *found = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (qobject_cast<Window *>(widget))
-            found = widget;
-    return found;
-}
-
 // Opens `form` ("follow-up", "edit", "new task" or "detail") from a new window of kind `opener`.
 std::pair<QWidget *, QWidget *> open_from(const QString &opener, const QString &form, int id)
 {
@@ -95,10 +86,14 @@ std::pair<QWidget *, QWidget *> open_from(const QString &opener, const QString &
             detail->open_edit();
     }
     window->show();
-    QWidget *opened = form == QLatin1String("follow-up") ? newest<FollowUpForm>()
-                      : form == QLatin1String("edit")    ? newest<EditTask>()
-                      : form == QLatin1String("new task") ? newest<TaskForm>()
-                                                          : newest<TaskDetail>();
+    using test_windows::newest_window;
+    QWidget *opened = newest_window<TaskDetail>();
+    if (form == QLatin1String("follow-up"))
+        opened = newest_window<FollowUpForm>();
+    else if (form == QLatin1String("edit"))
+        opened = newest_window<EditTask>();
+    else if (form == QLatin1String("new task"))
+        opened = newest_window<TaskForm>();
     return {window, opened == window ? nullptr : opened};
 }
 

@@ -585,11 +585,7 @@ void TestAllTasks::keyboard()
         QCOMPARE(titles_of(*view), (QStringList{QStringLiteral("added meanwhile"), QStringLiteral("t")}));
         QVERIFY(boxes.seen().empty());
     } else if (outcome == QLatin1String("new task form")) {
-        QList<TaskForm *> forms;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<TaskForm *>(widget); form && form->isVisible())
-                forms << form;
-        QCOMPARE(forms.size(), 1);
+        QCOMPARE(test_windows::shown_windows<TaskForm>().size(), 1);
     } else if (outcome == QLatin1String("reloaded")) {
         QCOMPARE(titles_of(*view), (QStringList{QStringLiteral("added meanwhile"), QStringLiteral("t")}));
     } else {

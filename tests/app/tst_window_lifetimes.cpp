@@ -28,13 +28,10 @@ const QDateTime pinned_now(QDate(2026, 12, 20), QTime(9, 0));   // 1405/09/29
 
 int insert_task()
 {
-    Connection db(Connection::Mode::write);
-    const QSqlQuery insert = db.exec(
-        QStringLiteral("INSERT INTO tasks (title, task_type, status, next_follow_date) VALUES ('نامه', ?, ?, ?)"),
-        {task_type::letter, task_status::open, app_clock::today_string()});
-    const int id = insert.lastInsertId().toInt();
-    db.commit();
-    return id;
+    return test_env::insert_row(QStringLiteral("tasks"), {{QStringLiteral("title"), QStringLiteral("نامه")},
+                                                          {QStringLiteral("task_type"), task_type::letter},
+                                                          {QStringLiteral("status"), task_status::open},
+                                                          {QStringLiteral("next_follow_date"), app_clock::today_string()}});
 }
 
 int count(const QString &table)

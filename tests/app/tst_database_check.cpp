@@ -148,10 +148,7 @@ void make_unmigratable_database()
                                "priority INTEGER)"));
         db.commit();
     }
-    QFile f(DB_FILE());
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.seek(18));
-    QVERIFY(f.putChar(3));
+    test_files::make_unwritable(DB_FILE());
 }
 
 QString only_task_title()
@@ -336,11 +333,7 @@ void TestDatabaseCheck::start_up_states()
         save_task(QStringLiteral("mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
         if (fixture == QLatin1String("read-only")) {
             // The header's write version marks it read-only to the engine, whoever runs the test.
-            QFile f(DB_FILE());
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.seek(18));
-            QVERIFY(f.putChar(3));
-            f.close();
+            test_files::make_unwritable(DB_FILE());
             QFile::setPermissions(DB_FILE(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
         }
     } else if (fixture == QLatin1String("unmigratable")) {

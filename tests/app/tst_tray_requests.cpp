@@ -6,6 +6,7 @@
 #include "store/database.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
+#include "support/test_windows.h"
 #include "tray/notifications.h"
 #include "views/task_detail.h"
 #include "views/task_list.h"
@@ -22,15 +23,7 @@ int add_meeting(const QString &title)
                      QString(), QVariant(), QString(), QString(), QStringLiteral("1405/06/01"), QStringLiteral("10:00"));
 }
 
-QList<TaskDetail *> detail_windows()
-{
-    QList<TaskDetail *> windows;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *detail = qobject_cast<TaskDetail *>(window); detail && detail->isVisible())
-            windows << detail;
-    }
-    return windows;
-}
+QList<TaskDetail *> detail_windows() { return test_windows::shown_windows<TaskDetail>(); }
 
 } // namespace
 

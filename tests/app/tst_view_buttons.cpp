@@ -109,14 +109,10 @@ int arrow_at_end(QPushButton *button, bool right_end)
 // One task, open or done, with the clock's today as its follow-up day.
 int insert_task(const QString &status)
 {
-    Connection db;
-    const int id = db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, status, next_follow_date) "
-                                          "VALUES ('نامه', ?, ?, ?)"),
-                           {task_type::letter, status, app_clock::today_string()})
-                       .lastInsertId()
-                       .toInt();
-    db.commit();
-    return id;
+    return test_env::insert_row(QStringLiteral("tasks"), {{QStringLiteral("title"), QStringLiteral("نامه")},
+                                                          {QStringLiteral("task_type"), task_type::letter},
+                                                          {QStringLiteral("status"), status},
+                                                          {QStringLiteral("next_follow_date"), app_clock::today_string()}});
 }
 
 // Opens one box from a window: the window, and what the user does in it.

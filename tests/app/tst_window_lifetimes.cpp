@@ -7,6 +7,7 @@
 #include "store/vocabulary.h"
 #include "support/modal.h"
 #include "support/test_env.h"
+#include "support/test_windows.h"
 #include "views/all_tasks.h"
 #include "views/task_detail.h"
 #include "views/task_list.h"
@@ -27,13 +28,10 @@ const QDateTime pinned_now(QDate(2026, 12, 20), QTime(9, 0));   // 1405/09/29
 
 int insert_task()
 {
-    Connection db(Connection::Mode::write);
-    const QSqlQuery insert = db.exec(
-        QStringLiteral("INSERT INTO tasks (title, task_type, status, next_follow_date) VALUES ('نامه', ?, ?, ?)"),
-        {task_type::letter, task_status::open, app_clock::today_string()});
-    const int id = insert.lastInsertId().toInt();
-    db.commit();
-    return id;
+    return test_env::insert_row(QStringLiteral("tasks"), {{QStringLiteral("title"), QStringLiteral("نامه")},
+                                                          {QStringLiteral("task_type"), task_type::letter},
+                                                          {QStringLiteral("status"), task_status::open},
+                                                          {QStringLiteral("next_follow_date"), app_clock::today_string()}});
 }
 
 int count(const QString &table)
@@ -48,16 +46,6 @@ void flush()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
-}
-
-template <class Window>
-QWidget *newest()
-{
-    QWidget *found = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (qobject_cast<Window *>(widget))
-            found = widget;
-    return found;
 }
 
 // Opens `form` ("follow-up", "edit", "new task" or "detail") from a new window of kind `opener`.
@@ -95,10 +83,14 @@ std::pair<QWidget *, QWidget *> open_from(const QString &opener, const QString &
             detail->open_edit();
     }
     window->show();
-    QWidget *opened = form == QLatin1String("follow-up") ? newest<FollowUpForm>()
-                      : form == QLatin1String("edit")    ? newest<EditTask>()
-                      : form == QLatin1String("new task") ? newest<TaskForm>()
-                                                          : newest<TaskDetail>();
+    using test_windows::newest_window;
+    QWidget *opened = newest_window<TaskDetail>();
+    if (form == QLatin1String("follow-up"))
+        opened = newest_window<FollowUpForm>();
+    else if (form == QLatin1String("edit"))
+        opened = newest_window<EditTask>();
+    else if (form == QLatin1String("new task"))
+        opened = newest_window<TaskForm>();
     return {window, opened == window ? nullptr : opened};
 }
 

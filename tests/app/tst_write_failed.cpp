@@ -4,9 +4,9 @@
 #include "store/database.h"
 #include "support/modal.h"
 #include "support/test_env.h"
+#include "support/test_files.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <optional>
@@ -18,16 +18,6 @@ int task_count()
 {
     Connection db;
     return db.scalar(QStringLiteral("SELECT count(*) FROM tasks")).toInt();
-}
-
-// Byte 18 of an SQLite file is its write version; above 2 the engine opens the file read-only,
-// which stands for a read-only or otherwise unwritable database without depending on the user.
-void make_unwritable(const QString &file)
-{
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.seek(18));
-    QVERIFY(f.putChar(3));
 }
 
 void insert_one() { save_task(QStringLiteral("t"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant()); }
@@ -67,7 +57,7 @@ void TestWriteFailed::refused_write_warns_and_stores_nothing()
     QFETCH(QString, line);
     QFETCH(QString, engine);
     if (cause == QLatin1String("read-only"))
-        make_unwritable(DB_FILE());
+        test_files::make_unwritable(DB_FILE());
     const bool full = cause == QLatin1String("full");
     std::optional<QSqlDatabase> other;
     if (cause == QLatin1String("in use")) {

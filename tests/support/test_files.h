@@ -29,4 +29,14 @@ inline void set_mtime(const QString &file, const QDateTime &when)
     QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
 }
 
+// Byte 18 of an SQLite file is its write version; above 2 the engine opens the file read-only,
+// which stands for a read-only or otherwise unwritable database whoever runs the test.
+inline void make_unwritable(const QString &file)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(18));
+    QVERIFY(f.putChar(3));
+}
+
 } // namespace test_files

@@ -7,6 +7,7 @@
 #include "store/vocabulary.h"
 #include "support/modal.h"
 #include "support/test_env.h"
+#include "support/test_files.h"
 #include "views/all_tasks.h"
 #include "views/task_card_delegate.h"
 #include "views/task_detail.h"
@@ -486,13 +487,7 @@ void TestAllTasks::failed_writes_warn_and_change_nothing()
     }
     AllTasks view;
     views_fixture::set_current_row(list_of(view), 0);
-    // Byte 18 of an SQLite file is its write version; above 2 the engine opens it read-only.
-    {
-        QFile file(DB_FILE());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.seek(18));
-        QVERIFY(file.putChar(3));
-    }
+    test_files::make_unwritable(DB_FILE());
     ModalAnswerer boxes;
     for (const QString &answer : answers)
         boxes.press(answer);
@@ -590,11 +585,7 @@ void TestAllTasks::keyboard()
         QCOMPARE(titles_of(*view), (QStringList{QStringLiteral("added meanwhile"), QStringLiteral("t")}));
         QVERIFY(boxes.seen().empty());
     } else if (outcome == QLatin1String("new task form")) {
-        QList<TaskForm *> forms;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<TaskForm *>(widget); form && form->isVisible())
-                forms << form;
-        QCOMPARE(forms.size(), 1);
+        QCOMPARE(test_windows::shown_windows<TaskForm>().size(), 1);
     } else if (outcome == QLatin1String("reloaded")) {
         QCOMPARE(titles_of(*view), (QStringList{QStringLiteral("added meanwhile"), QStringLiteral("t")}));
     } else {

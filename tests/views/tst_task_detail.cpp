@@ -733,10 +733,9 @@ void TestTaskDetail::followup_reloads_the_opener_and_closes()
     detail->show();
     detail.button("followButton")->click();
     FollowUpForm *form = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *candidate = qobject_cast<FollowUpForm *>(widget); candidate && candidate->task_id == id)
+    for (FollowUpForm *candidate : test_windows::open_windows<FollowUpForm>())
+        if (candidate->task_id == id)
             form = candidate;
-    }
     QVERIFY(form);
     QVERIFY(form->isVisible());
     QPointer<FollowUpForm> form_alive(form);
@@ -760,11 +759,7 @@ void TestTaskDetail::edit_reloads_this_window_only()
     Detail detail(id, &opener);
     detail->show();
     detail.button("editButton")->click();
-    EditTask *form = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *candidate = qobject_cast<EditTask *>(widget))
-            form = candidate;
-    }
+    EditTask *form = test_windows::newest_window<EditTask>();
     QVERIFY(form);
     form->findChild<QLineEdit *>(QStringLiteral("titleInput"))->setText(QStringLiteral("عنوان تازه"));
     const form_fixture::ConfirmedSave boxes(*form);
@@ -781,14 +776,8 @@ void TestTaskDetail::edit_form_saves_after_this_window_closed()
     detail->show();
     detail->open_edit();
     detail->open_followup();
-    QPointer<EditTask> edit;
-    QPointer<FollowUpForm> followup;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *candidate = qobject_cast<EditTask *>(widget))
-            edit = candidate;
-        if (auto *candidate = qobject_cast<FollowUpForm *>(widget))
-            followup = candidate;
-    }
+    QPointer<EditTask> edit = test_windows::newest_window<EditTask>();
+    QPointer<FollowUpForm> followup = test_windows::newest_window<FollowUpForm>();
     QVERIFY(edit && followup);
     detail->close();
     process_deferred_deletes();

@@ -8,13 +8,13 @@
 #include "store/vocabulary.h"
 #include "support/modal.h"
 #include "support/test_env.h"
+#include "support/test_files.h"
 #include "views/task_card_delegate.h"
 #include "views/task_detail.h"
 #include "views/task_list.h"
 #include "views/views_fixture.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -111,15 +111,6 @@ QString counters_of(TaskList &view)
 QString counter_text(int overdue, int due, int done)
 {
     return QStringLiteral("● عقب‌افتاده: %1    │    📌 کارهای روز: %2    │    ✓ انجام‌شده: %3").arg(overdue).arg(due).arg(done);
-}
-
-// Byte 18 of an SQLite file is its write version; above 2 the engine opens it read-only.
-void make_unwritable(const QString &file)
-{
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.seek(18));
-    QVERIFY(f.putChar(3));
 }
 
 // What a drop does; a real drag runs its own event loop, which a test cannot drive.
@@ -349,7 +340,7 @@ void TestTaskList::failed_reorder_stores_nothing()
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view));
     CustomListWidget *list = list_of(*view);
-    make_unwritable(DB_FILE());
+    test_files::make_unwritable(DB_FILE());
     views_fixture::set_current_row(list, 1);
     ModalAnswerer boxes;
     boxes.reject();

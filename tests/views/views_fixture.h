@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/clock.h"
+#include "support/test_windows.h"
 #include "views/task_card_delegate.h"
 
 #include <QApplication>
@@ -35,16 +36,7 @@ inline void flush_deletes()
     QCoreApplication::processEvents();
 }
 
-// The top-level windows of one kind now open, shown or hidden.
-template <class Window>
-QList<Window *> open_windows()
-{
-    QList<Window *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<Window *>(widget))
-            windows << window;
-    return windows;
-}
+using test_windows::open_windows;
 
 // Shows `view` as the active window, as a user's keys find it; false when it never became active.
 inline bool show_active(QWidget *view)

@@ -7,6 +7,7 @@
 #include "store/vocabulary.h"
 #include "views/task_detail.h"
 #include "support/modal.h"
+#include "support/test_windows.h"
 #include "widget_fixture.h"
 
 #include "widget/agenda_card.h"
@@ -96,12 +97,8 @@ QList<Task> mixed_day()
 template <class Window>
 Window *only_window()
 {
-    Window *found = nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *candidate = qobject_cast<Window *>(window); candidate && candidate->isVisible())
-            found = candidate;
-    }
-    return found;
+    const QList<Window *> shown = test_windows::shown_windows<Window>();
+    return shown.isEmpty() ? nullptr : shown.last();
 }
 
 // The texts of a form's date fields.

@@ -3,6 +3,7 @@
 #include "forms/task_form.h"
 #include "calendar/date_input.h"
 #include "store/vocabulary.h"
+#include "support/test_windows.h"
 #include "widget_fixture.h"
 
 #include <QApplication>
@@ -48,14 +49,7 @@ QRect rect_in_window(const QWidget &window, const QWidget *child)
     return QRect(child->mapTo(&window, QPoint(0, 0)), child->size());
 }
 
-TaskForm *shown_task_form()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *form = qobject_cast<TaskForm *>(window); form && form->isVisible())
-            return form;
-    }
-    return nullptr;
-}
+TaskForm *shown_task_form() { return test_windows::shown_windows<TaskForm>().value(0); }
 
 } // namespace
 

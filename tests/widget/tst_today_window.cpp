@@ -18,12 +18,6 @@ using namespace widget_fixture;
 
 namespace {
 
-// The distances of the window's top-left corner from the work area's right and bottom edges.
-QPoint gaps_from_corner(const QRect &area, const QPoint &top_left)
-{
-    return {area.left() + area.width() - top_left.x(), area.top() + area.height() - top_left.y()};
-}
-
 // Replaces the native window-level call for the lifetime of the object and records its calls.
 class FakeWindowLevel {
 public:

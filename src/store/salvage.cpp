@@ -8,9 +8,7 @@
 #include "store/paths.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QMap>
-#include <QSqlRecord>
 #include <QStringList>
 #include <exception>
 #include <memory>

@@ -1,10 +1,8 @@
 #include "store/salvage.h"
 
-#include "store/clock.h"
 #include "store/connection.h"
 #include "store/database.h"
 #include "store/files.h"
-#include "store/jalali.h"
 #include "store/paths.h"
 
 #include <QFile>
@@ -202,8 +200,7 @@ SalvagedRows salvage_rows(const QString &damaged_file)
 FreshStart start_fresh_database()
 {
     FreshStart fresh;
-    const QString kept = DB_FILE() + QStringLiteral(".damaged-")
-        + JalaliDateTime::from_local(app_clock::now()).format(QStringLiteral("%Y-%m-%d_%H-%M-%S"));
+    const QString kept = DB_FILE() + QStringLiteral(".damaged-") + file_stamp_now();
     if (!move_database_file(DB_FILE(), kept)) {
         fresh.detail = QStringLiteral("the damaged file could not be renamed to ") + kept;
         return fresh;

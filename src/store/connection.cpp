@@ -196,3 +196,12 @@ void Connection::commit()
     _in_transaction = false;
     ++commits;
 }
+
+QStringList column_names(Connection &db, const QString &table)
+{
+    QStringList names;
+    QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (next_row(info))
+        names << info.value(QStringLiteral("name")).toString();
+    return names;
+}

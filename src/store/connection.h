@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <stdexcept>
 
@@ -82,3 +83,7 @@ private:
 //
 //     while (next_row(query)) ...
 bool next_row(QSqlQuery &query);
+
+// The names of `table`'s columns in table order; none for a table the file lacks. `table` is one
+// of the program's own names, never typed text. Throws DbError.
+QStringList column_names(Connection &db, const QString &table);

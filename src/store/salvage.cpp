@@ -124,15 +124,6 @@ private:
     QMap<qint64, Row> _rows;
 };
 
-QStringList column_names(Connection &db, const QString &table)
-{
-    QStringList names;
-    QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-    while (next_row(info))
-        names << info.value(QStringLiteral("name")).toString();
-    return names;
-}
-
 // The columns the damaged table and the new one share, in the new table's order, without id.
 QStringList shared_columns(Connection &source, Connection &target, const QString &table)
 {

@@ -197,6 +197,8 @@ void Connection::commit()
     ++commits;
 }
 
+QString text_or_empty(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
+
 QStringList column_names(Connection &db, const QString &table)
 {
     QStringList names;

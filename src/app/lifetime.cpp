@@ -26,6 +26,19 @@ namespace {
 constexpr int first_widget_delay_ms = 1000;
 constexpr int exit_deadline_ms = 1000;
 
+// What follows the first line of a missing copy's message: the reason, when there is a Persian
+// one, then the system's text.
+QString why_no_copy(const BackupOutcome &outcome)
+{
+    QString lines;
+    const QString reason = missing_copy_reason(outcome);
+    if (!reason.isEmpty())
+        lines += QLatin1Char('\n') + reason;
+    if (!outcome.detail.isEmpty())
+        lines += QLatin1Char('\n') + outcome.detail;
+    return lines;
+}
+
 #ifdef Q_OS_UNIX
 // A signal handler may do almost nothing: it writes one byte into this pipe, and the event loop
 // reads it through a socket notifier and takes the real exit from there.
@@ -125,13 +138,7 @@ void AppLifetime::back_up_at_quit()
     if (!tell_now)
         return;
     // A failed backup never stops the exit; after the tray's exit the user hears of it first.
-    QString text = QStringLiteral("پشتیبان‌گیری انجام نشد.");
-    const QString reason = missing_copy_reason(outcome);
-    if (!reason.isEmpty())
-        text += QLatin1Char('\n') + reason;
-    if (!outcome.detail.isEmpty())
-        text += QLatin1Char('\n') + outcome.detail;
-    show_error_message(nullptr, text);
+    show_error_message(nullptr, QStringLiteral("پشتیبان‌گیری انجام نشد.") + why_no_copy(outcome));
 }
 
 QString missing_copy_reason(const BackupOutcome &outcome)
@@ -152,16 +159,11 @@ QString missing_copy_reason(const BackupOutcome &outcome)
 
 QString missing_copy_notice(const ExitCopyRecord &record)
 {
-    QString text = record.when.isEmpty()
+    const QString text = record.when.isEmpty()
         ? QStringLiteral("در آخرین خروج از برنامه نسخه پشتیبان گرفته نشد.")
         : QStringLiteral("در آخرین خروج از برنامه (%1) نسخه پشتیبان گرفته نشد.")
               .arg(QString(record.when).replace(QLatin1Char(' '), QStringLiteral(" ساعت ")));
-    const QString reason = missing_copy_reason(record.outcome);
-    if (!reason.isEmpty())
-        text += QLatin1Char('\n') + reason;
-    if (!record.outcome.detail.isEmpty())
-        text += QLatin1Char('\n') + record.outcome.detail;
-    return text;
+    return text + why_no_copy(record.outcome);
 }
 
 void AppLifetime::watch_end_of_session()

@@ -1,6 +1,5 @@
 #include "app/search_start.h"
 
-#include "store/connection.h"
 #include "store/task_search.h"
 
 #include <QCoreApplication>

@@ -8,8 +8,7 @@ const QString digest_key = QStringLiteral("digest_shown_on");
 
 QString value_of(Connection &db, const QString &key)
 {
-    const QVariant value = db.scalar(QStringLiteral("SELECT value FROM app_state WHERE key = ?"), {key});
-    return value.isNull() ? QString() : value.toString();
+    return text_or_empty(db.scalar(QStringLiteral("SELECT value FROM app_state WHERE key = ?"), {key}));
 }
 
 } // namespace

@@ -19,11 +19,6 @@
 
 namespace {
 
-QString now_stamp()
-{
-    return JalaliDateTime::from_local(app_clock::now()).format(QStringLiteral("%Y-%m-%d_%H-%M-%S"));
-}
-
 // The program's own copies in the folder, oldest first: by modification time, which each copy
 // takes from the database, then by name, which is the time of the copy.
 QFileInfoList backups_oldest_first()
@@ -105,7 +100,7 @@ BackupOutcome copy_once()
         const QString last = last_made_copy();
         if (!last.isEmpty() && same_bytes(DB_FILE(), last))
             return {Result::unchanged, {}};
-        const QString name = QStringLiteral("database_") + now_stamp() + QStringLiteral(".db");
+        const QString name = QStringLiteral("database_") + file_stamp_now() + QStringLiteral(".db");
         QString reason;
         // A failed copy (a full disk) must not cost an older copy its place.
         if (!copy_preserving(DB_FILE(), QDir(BACKUP_FOLDER()).filePath(name), &reason))
@@ -177,7 +172,7 @@ bool restore_newest_backup()
     const QString backup = newest_good_backup();
     if (backup.isEmpty())
         return false;
-    const QString damaged = DB_FILE() + QStringLiteral(".damaged-") + now_stamp();
+    const QString damaged = DB_FILE() + QStringLiteral(".damaged-") + file_stamp_now();
     const bool had_file = QFileInfo::exists(DB_FILE());
     if (had_file && !move_database_file(DB_FILE(), damaged))
         return false;

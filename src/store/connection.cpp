@@ -196,3 +196,14 @@ void Connection::commit()
     _in_transaction = false;
     ++commits;
 }
+
+QString text_or_empty(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
+
+QStringList column_names(Connection &db, const QString &table)
+{
+    QStringList names;
+    QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (next_row(info))
+        names << info.value(QStringLiteral("name")).toString();
+    return names;
+}

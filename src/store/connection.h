@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <stdexcept>
 
@@ -82,3 +83,10 @@ private:
 //
 //     while (next_row(query)) ...
 bool next_row(QSqlQuery &query);
+
+// A value read from a row as text, with a NULL read as empty text whatever the column's type.
+QString text_or_empty(const QVariant &value);
+
+// The names of `table`'s columns in table order; none for a table the file lacks. `table` is one
+// of the program's own names, never typed text. Throws DbError.
+QStringList column_names(Connection &db, const QString &table);

@@ -106,15 +106,6 @@ const QList<Index> indexes = {
      {QStringLiteral("follow_time")}},
 };
 
-QStringList column_names(Connection &db, const QString &table)
-{
-    QStringList names;
-    QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-    while (next_row(info))
-        names << info.value(QStringLiteral("name")).toString();
-    return names;
-}
-
 // What the schema step finds missing in a file.
 struct SchemaGaps {
     bool tasks_table = false;       // true when the table is missing

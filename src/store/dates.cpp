@@ -111,9 +111,8 @@ QList<DateChange> dates_to_rewrite(Connection &db)
     // A file made elsewhere may lack some of these columns; they hold nothing to rewrite.
     QStringList present;
     for (const QString &table : {QStringLiteral("tasks"), QStringLiteral("followups")}) {
-        QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-        while (next_row(info))
-            present << table + u'.' + info.value(QStringLiteral("name")).toString();
+        for (const QString &name : column_names(db, table))
+            present << table + u'.' + name;
     }
     QList<DateChange> changes;
     for (const DateColumn &column : columns) {

@@ -1,5 +1,8 @@
 #include "store/files.h"
 
+#include "store/clock.h"
+#include "store/jalali.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -74,4 +77,9 @@ bool move_database_file(const QString &from, const QString &to)
         moved << suffix;
     }
     return true;
+}
+
+QString file_stamp_now()
+{
+    return JalaliDateTime::from_local(app_clock::now()).format(QStringLiteral("%Y-%m-%d_%H-%M-%S"));
 }

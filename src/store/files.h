@@ -14,3 +14,7 @@ void make_owner_writable(const QString &file);
 // so that they are never replayed into whatever takes its place. All or nothing: when a part
 // cannot be moved, what was moved goes back and false is returned.
 bool move_database_file(const QString &from, const QString &to);
+
+// The program's clock now, as the Jalali "%Y-%m-%d_%H-%M-%S" that names the backups and the files
+// kept aside under a new name.
+QString file_stamp_now();

@@ -1,16 +1,12 @@
 #include "store/salvage.h"
 
-#include "store/clock.h"
 #include "store/connection.h"
 #include "store/database.h"
 #include "store/files.h"
-#include "store/jalali.h"
 #include "store/paths.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QMap>
-#include <QSqlRecord>
 #include <QStringList>
 #include <exception>
 #include <memory>
@@ -128,15 +124,6 @@ private:
     QMap<qint64, Row> _rows;
 };
 
-QStringList column_names(Connection &db, const QString &table)
-{
-    QStringList names;
-    QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-    while (next_row(info))
-        names << info.value(QStringLiteral("name")).toString();
-    return names;
-}
-
 // The columns the damaged table and the new one share, in the new table's order, without id.
 QStringList shared_columns(Connection &source, Connection &target, const QString &table)
 {
@@ -204,8 +191,7 @@ SalvagedRows salvage_rows(const QString &damaged_file)
 FreshStart start_fresh_database()
 {
     FreshStart fresh;
-    const QString kept = DB_FILE() + QStringLiteral(".damaged-")
-        + JalaliDateTime::from_local(app_clock::now()).format(QStringLiteral("%Y-%m-%d_%H-%M-%S"));
+    const QString kept = DB_FILE() + QStringLiteral(".damaged-") + file_stamp_now();
     if (!move_database_file(DB_FILE(), kept)) {
         fresh.detail = QStringLiteral("the damaged file could not be renamed to ") + kept;
         return fresh;

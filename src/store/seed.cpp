@@ -1,10 +1,8 @@
 #include "store/seed.h"
 
-#include "store/clock.h"
 #include "store/paths.h"
 #include "store/connection.h"
 #include "store/files.h"
-#include "store/jalali.h"
 
 #include <QFileInfo>
 
@@ -47,8 +45,7 @@ QString seed_database(DatabaseState state)
     QString kept;
     if (state == DatabaseState::foreign) {
         // Whatever it holds may matter to someone: it is kept under a new name, never overwritten.
-        kept = DB_FILE() + QStringLiteral(".replaced-")
-            + JalaliDateTime::from_local(app_clock::now()).format(QStringLiteral("%Y-%m-%d_%H-%M-%S"));
+        kept = DB_FILE() + QStringLiteral(".replaced-") + file_stamp_now();
         if (!move_database_file(DB_FILE(), kept))
             return {};
     }

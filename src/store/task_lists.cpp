@@ -18,16 +18,11 @@ using day_rules::Condition;
 // The rows a list reads ahead of what it hands out, at the least, from a paged part.
 constexpr int least_page = 50;
 
-QString text_of(const QVariant &value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
-
 // A field as a card shows it; the query reads one character past the limit, so that a cut field
 // is told from one of exactly the limit's length.
 QString card_text(const QVariant &value)
 {
-    QString text = text_of(value);
+    QString text = text_or_empty(value);
     if (text.size() <= card_field_limit)
         return text;
     text.truncate(card_field_limit);
@@ -172,7 +167,7 @@ QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, 
         key.done = done < 0 ? 0 : query.value(done).toInt();
         key.priority = priority < 0 ? 0 : query.value(priority).toInt();
         key.minutes = INT_MAX;
-        if (type >= 0 && is_event_type(text_of(query.value(type))))
+        if (type >= 0 && is_event_type(text_or_empty(query.value(type))))
             key.minutes = event_minutes(query.value(time)).value_or(INT_MAX);
         read << key;
     }

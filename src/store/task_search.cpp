@@ -5,7 +5,6 @@
 
 #include <QAtomicInt>
 #include <QSqlQuery>
-#include <optional>
 
 namespace task_search {
 

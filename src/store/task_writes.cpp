@@ -28,8 +28,6 @@ WriteResult finish(Connection &db, int task_id, WriteResult result)
     return result;
 }
 
-QString text_of(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
-
 } // namespace
 
 WriteResult mark_task_done(int task_id)
@@ -64,20 +62,20 @@ WriteResult restore_task(int task_id)
         QStringLiteral("SELECT status, task_type, next_follow_date, deadline FROM tasks WHERE id = ?"), {task_id});
     if (!next_row(task))
         return WriteResult::missing;
-    if (text_of(task.value(QStringLiteral("status"))) != task_status::done)
+    if (text_or_empty(task.value(QStringLiteral("status"))) != task_status::done)
         return WriteResult::unchanged;
-    if (is_event_type(text_of(task.value(QStringLiteral("task_type"))))) {
+    if (is_event_type(text_or_empty(task.value(QStringLiteral("task_type"))))) {
         db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = NULL WHERE id = ?"), {task_status::open, task_id});
         return finish(db, task_id, WriteResult::written);
     }
-    RestoreFacts facts{.next_follow_date = text_of(task.value(QStringLiteral("next_follow_date"))),
-                       .deadline = text_of(task.value(QStringLiteral("deadline"))),
+    RestoreFacts facts{.next_follow_date = text_or_empty(task.value(QStringLiteral("next_follow_date"))),
+                       .deadline = text_or_empty(task.value(QStringLiteral("deadline"))),
                        .today = app_clock::today_string()};
     if (facts.next_follow_date.trimmed().isEmpty()) {
         QSqlQuery followups = db.exec(
             QStringLiteral("SELECT next_follow_date FROM followups WHERE task_id = ? ORDER BY id DESC"), {task_id});
         while (next_row(followups))
-            facts.followup_next_dates << text_of(followups.value(0));
+            facts.followup_next_dates << text_or_empty(followups.value(0));
     }
     db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = NULL, next_follow_date = ? WHERE id = ?"),
             {task_status::open, restore_date(facts), task_id});

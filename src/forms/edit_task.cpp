@@ -103,8 +103,6 @@ const struct {
 
 const QString no_file_text = QStringLiteral("فایلی انتخاب نشده است");
 
-QString text_of(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
-
 QLineEdit *line_edit(const QString &object_name)
 {
     auto *edit = new QLineEdit;
@@ -256,21 +254,21 @@ void EditTask::load_task()
         form_parts::LengthLimit::of(field)->make_room(text);
         field->setText(text);
     };
-    load_text(title_input, text_of(row.value("title")));
-    const int type_index = type_input->findText(text_of(row.value("task_type")));
+    load_text(title_input, text_or_empty(row.value("title")));
+    const int type_index = type_input->findText(text_or_empty(row.value("task_type")));
     type_input->setCurrentIndex(type_index >= 0 ? type_index : type_input->findText(task_type::letter));
-    load_text(sender_input, text_of(row.value("sender")));
-    create_date_input->input->setText(text_of(row.value("create_date")));
-    letter_date_input->input->setText(text_of(row.value("letter_date")));
-    load_text(letter_number_input, text_of(row.value("letter_number")));
-    deadline_input->input->setText(text_of(row.value("deadline")));
-    follow_input->input->setText(text_of(row.value("next_follow_date")));
-    event_date_input->input->setText(text_of(row.value("event_date")));
-    event_time_input->setText(text_of(row.value("event_time")));
-    loaded_follow_time = text_of(row.value("follow_time"));
+    load_text(sender_input, text_or_empty(row.value("sender")));
+    create_date_input->input->setText(text_or_empty(row.value("create_date")));
+    letter_date_input->input->setText(text_or_empty(row.value("letter_date")));
+    load_text(letter_number_input, text_or_empty(row.value("letter_number")));
+    deadline_input->input->setText(text_or_empty(row.value("deadline")));
+    follow_input->input->setText(text_or_empty(row.value("next_follow_date")));
+    event_date_input->input->setText(text_or_empty(row.value("event_date")));
+    event_time_input->setText(text_or_empty(row.value("event_time")));
+    loaded_follow_time = text_or_empty(row.value("follow_time"));
     follow_time_input->setText(loaded_follow_time);
     // Plain text: a description that looks like markup is the user's text, not formatting.
-    const QString description = text_of(row.value("description"));
+    const QString description = text_or_empty(row.value("description"));
     form_parts::LengthLimit::of(desc_input)->make_room(description);
     form_parts::wrap_for(desc_input, description);
     desc_input->setPlainText(description);

@@ -1,5 +1,7 @@
 #include "report/report_texts.h"
 
+#include "store/text_cut.h"
+
 namespace report_texts {
 
 QStringList count_headings()
@@ -42,12 +44,7 @@ const QStringList &done_headings()
     return headings;
 }
 
-QString shown_text(const QString &stored, qsizetype limit)
-{
-    if (stored.size() <= limit)
-        return stored;
-    return stored.left(stored[limit - 1].isHighSurrogate() ? limit - 1 : limit) + QStringLiteral("…");
-}
+QString shown_text(const QString &stored, qsizetype limit) { return cut_text(stored, limit); }
 
 QFont font(qreal point_size, bool bold)
 {

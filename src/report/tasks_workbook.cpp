@@ -230,7 +230,7 @@ Outcome write(const QString &path, const task_filter::Choice &choice, const Prog
     // Each sheet in the view's order; a sheet is written from its first row to its last.
     const auto fill = [&](Sheet &sheet, QSqlQuery query, const QList<Column> &columns) {
         const QList<int> fields = fields_of(query, columns);
-        while (query.next()) {
+        while (next_row(query)) {
             sheet.write_row(query, fields);
             if (!sheet.ready())
                 return false;

@@ -42,7 +42,7 @@ namespace {
 // Adds each (type, count) row of `query` into the field of the type's counts.
 void add_counts(QSqlQuery query, QMap<QString, Counts> &by_type, int Counts::*field)
 {
-    while (query.next())
+    while (next_row(query))
         by_type[query.value(0).toString()].*field += query.value(1).toInt();
 }
 
@@ -79,7 +79,7 @@ Report read_report(const Range &range, const QString &today)
     QSqlQuery done = db.exec(QStringLiteral("SELECT id, title, task_type, sender, done_date FROM tasks "
                                             "WHERE status = ? AND done_date BETWEEN ? AND ? ORDER BY done_date, id"),
                              {task_status::done, range.from, range.to});
-    while (done.next()) {
+    while (next_row(done)) {
         DoneTask task{.id = done.value(0).toLongLong(),
                       .title = done.value(1).toString(),
                       .type = done.value(2).toString(),

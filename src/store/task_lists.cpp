@@ -3,6 +3,7 @@
 #include "store/connection.h"
 #include "store/event_time.h"
 #include "store/task_filter.h"
+#include "store/text_cut.h"
 #include "store/vocabulary.h"
 
 #include <QHash>
@@ -20,16 +21,7 @@ constexpr int least_page = 50;
 
 // A field as a card shows it; the query reads one character past the limit, so that a cut field
 // is told from one of exactly the limit's length.
-QString card_text(const QVariant &value)
-{
-    QString text = text_or_empty(value);
-    if (text.size() <= card_field_limit)
-        return text;
-    text.truncate(card_field_limit);
-    if (text.back().isHighSurrogate())
-        text.chop(1);
-    return text + QStringLiteral("…");
-}
+QString card_text(const QVariant &value) { return cut_text(text_or_empty(value), card_field_limit); }
 
 // What a row's read selects for its cards: each text cut one character past the limit.
 QString row_columns(CardFields fields)

@@ -70,12 +70,10 @@ QString iso_local(const QDateTime &when)
     return when.date().toString(Qt::ISODate) + QLatin1Char('T') + when.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
-QString text_of(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
-
 // The last line of a reminder: the related person, or nothing without one.
 QString person_line(const QVariant &sender)
 {
-    const QString name = text_of(sender);
+    const QString name = text_or_empty(sender);
     return name.isEmpty() ? QString() : QLatin1Char('\n') + QStringLiteral("شخص مرتبط: ") + name;
 }
 
@@ -302,15 +300,15 @@ void TrayNotificationManager::check_snoozed(const QDateTime &now)
         }
         snooze::forget(snoozed.task_id);
         // The same guard as every reminder: a task done (or deleted) meanwhile is not reminded of.
-        if (task.isEmpty() || text_of(task.value(QStringLiteral("status"))) == task_status::done)
+        if (task.isEmpty() || text_or_empty(task.value(QStringLiteral("status"))) == task_status::done)
             continue;
-        const QString type = text_of(task.value(QStringLiteral("task_type")));
+        const QString type = text_or_empty(task.value(QStringLiteral("task_type")));
         const bool event = is_event_type(type);
-        const QString time = text_of(task.value(event ? QStringLiteral("event_time") : QStringLiteral("follow_time")));
+        const QString time = text_or_empty(task.value(event ? QStringLiteral("event_time") : QStringLiteral("follow_time")));
         const QString time_line =
             time.trimmed().isEmpty() ? QString() : QLatin1Char('\n') + QStringLiteral("ساعت: ") + time;
         notify(QStringLiteral("یادآوری ") + (event ? type : follow_up_word),
-               QStringLiteral("یادآوری دوباره: ") + text_of(task.value(QStringLiteral("title"))) + time_line
+               QStringLiteral("یادآوری دوباره: ") + text_or_empty(task.value(QStringLiteral("title"))) + time_line
                    + person_line(task.value(QStringLiteral("sender"))),
                {ClickTarget::task, snoozed.task_id});
     }

@@ -12,6 +12,7 @@
 #include "store/connection.h"
 #include "store/dates.h"
 #include "store/snooze.h"
+#include "store/text_cut.h"
 #include "store/vocabulary.h"
 #include "views/view_parts.h"
 
@@ -197,15 +198,7 @@ const QString event_time_row = QStringLiteral("ساعت برگزاری");
 // which for a megabyte takes seconds. The edit form still holds the whole title.
 constexpr int shown_title_limit = 1000;
 
-QString shown_title(QString title)
-{
-    if (title.size() <= shown_title_limit)
-        return title;
-    title.truncate(shown_title_limit);
-    if (title.back().isHighSurrogate())
-        title.chop(1);
-    return title + QStringLiteral("…");
-}
+QString shown_title(const QString &title) { return cut_text(title, shown_title_limit); }
 
 const QString follow_time_row = QStringLiteral("ساعت پیگیری");
 const InfoRowEntry rows[] = {
@@ -229,7 +222,6 @@ const QString history_separator = QStringLiteral("\n\n") + QString(14, QChar(0x2
 // whatever their own direction: Latin digits would otherwise be pushed to the far left.
 constexpr Qt::Alignment value_alignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
 
-QString text_of(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
 QString or_dash(const QString &text) { return text.isEmpty() ? QStringLiteral("-") : text; }
 
 // The attachment as a file to open: a stored path that is not absolute would name a file of the
@@ -296,7 +288,7 @@ InfoRow::InfoRow(const QString &title, const QString &icon, QWidget *parent) : Q
 
 void InfoRow::set_value(const QVariant &value)
 {
-    value_label->setText(or_dash(text_of(value)));
+    value_label->setText(or_dash(text_or_empty(value)));
 }
 
 void InfoRow::set_badge(const QString &text, const QString &badge_name)
@@ -530,10 +522,10 @@ void TaskDetail::load_task()
         while (next_row(followups)) {
             entries << QStringLiteral("پیگیری شماره %1\nتاریخ: %2\nشخص: %3\nنتیجه: %4\nپیگیری بعدی: %5")
                            .arg(entries.size() + 1)
-                           .arg(or_dash(text_of(followups.value("follow_date"))),
-                                or_dash(text_of(followups.value("person"))),
-                                or_dash(text_of(followups.value("result"))),
-                                or_dash(text_of(followups.value("next_follow_date"))));
+                           .arg(or_dash(text_or_empty(followups.value("follow_date"))),
+                                or_dash(text_or_empty(followups.value("person"))),
+                                or_dash(text_or_empty(followups.value("result"))),
+                                or_dash(text_or_empty(followups.value("next_follow_date"))));
         }
     } catch (const DbError &error) {
         // The window keeps what it showed; the actions read the row afresh, so they stay safe.
@@ -541,25 +533,25 @@ void TaskDetail::load_task()
         return;
     }
 
-    task_title->setText(or_dash(shown_title(text_of(task.value("title")))));
+    task_title->setText(or_dash(shown_title(text_or_empty(task.value("title")))));
     for (const InfoRowEntry &entry : rows) {
         if (entry.title != status_row)
             info_fields.value(entry.title)->set_value(task.value(QString::fromLatin1(entry.column)));
     }
-    const bool event = is_event_type(text_of(task.value("task_type")));
+    const bool event = is_event_type(text_or_empty(task.value("task_type")));
     info_fields.value(event_date_row)->setVisible(event);
     info_fields.value(event_time_row)->setVisible(event);
     info_fields.value(follow_time_row)->setVisible(!event);
     // Reminded of are the events and the follow-ups with an hour; those can be reminded again.
-    _has_reminder = event || !text_of(task.value("follow_time")).trimmed().isEmpty();
-    show_status(text_of(task.value("status")));
+    _has_reminder = event || !text_or_empty(task.value("follow_time")).trimmed().isEmpty();
+    show_status(text_or_empty(task.value("status")));
 
     // A stored text of any length shows whole; one long run in it is broken anywhere.
-    const QString description = or_dash(text_of(task.value("description")));
+    const QString description = or_dash(text_or_empty(task.value("description")));
     form_parts::wrap_for(description_box, description);
     description_box->setPlainText(description);
 
-    file_path = text_of(task.value("file_path"));
+    file_path = text_or_empty(task.value("file_path"));
     const bool file_exists = attachment_exists(file_path);
     attachment_label->setText(file_exists ? form_parts::file_name_of(file_path) : no_attachment_text);
     attachment_button->setEnabled(file_exists);

@@ -3,6 +3,7 @@
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/database.h"
+#include "store/paths.h"
 #include "store/task_lists.h"
 #include "store/vocabulary.h"
 #include "support/modal.h"
@@ -148,6 +149,7 @@ private slots:
     void cancel_from_the_progress_dialog();
     void failed_write_warns_and_leaves_no_file_data();
     void failed_write_warns_and_leaves_no_file();
+    void unreadable_rows_warn_and_leave_no_file();
     void dialog_suggests_todays_name();
 
 private:
@@ -353,6 +355,23 @@ void TestTasksWorkbook::failed_write_warns_and_leaves_no_file()
     QCOMPARE(files_in(_folder), QStringList{QStringLiteral("out.xlsx")});
     QCOMPARE(test_files::bytes_of(existing), QByteArray("the user's own file"));
 #endif
+}
+
+void TestTasksWorkbook::unreadable_rows_warn_and_leave_no_file()
+{
+    // Rows that stop part-way are a failed read, never a shorter sheet: the newest rows read,
+    // then a damaged page of older ones.
+    add_tasks(600);
+    test_files::damage_a_page(DB_FILE(), 0.7);
+    report_fixture::Chooser chooser(QDir(_folder).filePath(QStringLiteral("out.xlsx")));
+    QWidget opener;
+    ModalAnswerer boxes;
+    boxes.press(QStringLiteral("باشه"));
+    tasks_workbook::export_listed_tasks(&opener, {});
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).text.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("خواندن کارها از پایگاه داده انجام نشد."));
+    QCOMPARE(files_in(_folder), QStringList());
 }
 
 void TestTasksWorkbook::dialog_suggests_todays_name()

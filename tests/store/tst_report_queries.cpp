@@ -1,9 +1,11 @@
 #include "store/connection.h"
 #include "store/database.h"
 #include "store/jalali.h"
+#include "store/paths.h"
 #include "store/report_queries.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
+#include "support/test_files.h"
 
 #include <QApplication>
 
@@ -99,6 +101,7 @@ private slots:
     void weeks_and_done_list();
     void week_and_month_of_data();
     void week_and_month_of();
+    void rows_cut_short_throw();
 };
 
 void TestReportQueries::counts_by_type_data()
@@ -210,6 +213,28 @@ void TestReportQueries::week_and_month_of()
     QVERIFY(date);
     QCOMPARE(report_queries::week_of(*date), week);
     QCOMPARE(report_queries::month_of(*date), month);
+}
+
+void TestReportQueries::rows_cut_short_throw()
+{
+    // A report over rows that stop part-way is a failed read, never smaller numbers.
+    {
+        Connection db(Connection::Mode::write);
+        for (int i = 0; i < 400; ++i)
+            db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, status, create_date, done_date, description) "
+                                   "VALUES (?, ?, ?, '1405/08/24', '1405/08/25', ?)"),
+                    {QStringLiteral("کار %1").arg(i), task_type::call, task_status::done, QString(300, QLatin1Char('x'))});
+        db.commit();
+    }
+    test_files::damage_a_page(DB_FILE());
+    bool raised = false;
+    try {
+        report_queries::read_report(two_weeks, today);
+    } catch (const DbError &error) {
+        raised = true;
+        QCOMPARE(error.kind(), DbError::Kind::damaged);
+    }
+    QVERIFY(raised);
 }
 
 KAVIMOR_TEST_MAIN(TestReportQueries)

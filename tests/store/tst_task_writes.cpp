@@ -518,14 +518,7 @@ void TestTaskWrites::rows_cut_short_by_a_damaged_page_throw()
                     {QStringLiteral("کار %1").arg(i), QString(300, QLatin1Char('x'))});
         db.commit();
     }
-    // A page near the end of the file, well inside the table's rows, is overwritten.
-    QByteArray bytes = test_files::bytes_of(DB_FILE());
-    const int page = 4096;
-    QVERIFY(bytes.size() > 20 * page);
-    const qsizetype damaged = (bytes.size() / page - 3) * page;
-    for (qsizetype i = damaged; i < damaged + page; ++i)
-        bytes[i] = char(0x5A);
-    test_files::write_bytes(DB_FILE(), bytes);
+    test_files::damage_a_page(DB_FILE());
 
     Connection db;
     QSqlQuery rows = db.exec(QStringLiteral("SELECT id, title, description FROM tasks ORDER BY id"));

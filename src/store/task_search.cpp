@@ -214,7 +214,10 @@ void refresh_at_start(const std::function<bool(int done, int total)> &progress)
     try {
         Connection db;
         total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM task_search_dirty")).toInt();
-        tasks = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks")).toInt();
+        // Only a start with much to fold asks how much of the file that is: most starts have
+        // nothing noted, and counting the tasks would read a whole index.
+        if (total > batch)
+            tasks = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks")).toInt();
     } catch (const DbError &error) {
         if (error.kind() == DbError::Kind::damaged)
             throw;

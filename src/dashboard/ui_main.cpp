@@ -1,6 +1,6 @@
 #include "dashboard/ui_main.h"
 
-#include "store/paths.h"
+#include "calendar/plain_label.h"
 #include "calendar/reading_button.h"
 #include "calendar/window_sizing.h"
 #include "forms/task_form.h"
@@ -10,6 +10,7 @@
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/day_counts.h"
+#include "store/paths.h"
 #include "store/vocabulary.h"
 #include "views/all_tasks.h"
 #include "views/task_list.h"
@@ -28,14 +29,6 @@
 #include <optional>
 
 namespace {
-
-QLabel *make_label(const QString &text, const QString &object_name, QWidget *parent = nullptr)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(object_name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // A pixmap from the resource folder scaled into `box`; null when the file cannot be read,
 // which leaves the label empty.
@@ -130,7 +123,7 @@ ActionCard::ActionCard(const QString &icon_name, const QString &title, const QSt
     layout->setContentsMargins(action_card_shape.margins);
     layout->setSpacing(action_card_shape.spacing);
 
-    auto *arrow = make_label(QStringLiteral("‹"), QStringLiteral("actionArrow"));
+    auto *arrow = plain_label(QStringLiteral("‹"), QStringLiteral("actionArrow"));
     arrow->setAlignment(Qt::AlignCenter);
     arrow->setFixedWidth(action_card_shape.arrow_width);
     layout->addWidget(arrow);
@@ -140,9 +133,9 @@ ActionCard::ActionCard(const QString &icon_name, const QString &title, const QSt
     auto *text_column = new QVBoxLayout;
     text_column->setContentsMargins(0, 0, 0, 0);
     text_column->setSpacing(action_card_shape.text_spacing);
-    auto *title_label = make_label(title, QStringLiteral("actionTitle"));
+    auto *title_label = plain_label(title, QStringLiteral("actionTitle"));
     title_label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    auto *description_label = make_label(description, QStringLiteral("actionDescription"));
+    auto *description_label = plain_label(description, QStringLiteral("actionDescription"));
     description_label->setWordWrap(true);
     description_label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
     text_column->addWidget(title_label);
@@ -150,7 +143,7 @@ ActionCard::ActionCard(const QString &icon_name, const QString &title, const QSt
     text_column->addStretch();
     layout->addLayout(text_column, 1);
 
-    auto *icon = make_label(QString(), QStringLiteral("actionIconImage"));
+    auto *icon = plain_label(QString(), QStringLiteral("actionIconImage"));
     icon->setAlignment(Qt::AlignCenter);
     icon->setFixedSize(action_card_shape.image_size);
     const QPixmap image = scaled_resource(icon_name, action_card_shape.image_size);
@@ -198,16 +191,16 @@ StatCard::StatCard(const QString &icon_text, const QString &title, int value, co
     auto *text_column = new QVBoxLayout;
     text_column->setContentsMargins(0, 0, 0, 0);
     text_column->setSpacing(stat_card_shape.text_spacing);
-    auto *title_label = make_label(title, QStringLiteral("statTitle"));
-    value_label = make_label(QString::number(value), QStringLiteral("statValue"));
-    auto *subtitle_label = make_label(subtitle, QStringLiteral("statSubtitle"));
+    auto *title_label = plain_label(title, QStringLiteral("statTitle"));
+    value_label = plain_label(QString::number(value), QStringLiteral("statValue"));
+    auto *subtitle_label = plain_label(subtitle, QStringLiteral("statSubtitle"));
     for (QLabel *label : {title_label, value_label, subtitle_label}) {
         label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
         text_column->addWidget(label);
     }
     layout->addLayout(text_column, 1);
 
-    auto *icon = make_label(icon_text, QStringLiteral("statIcon"));
+    auto *icon = plain_label(icon_text, QStringLiteral("statIcon"));
     icon->setAlignment(Qt::AlignCenter);
     icon->setFixedSize(stat_card_shape.icon_size);
     layout->addWidget(icon);
@@ -274,11 +267,11 @@ void MainPage::build_brand()
         logo->setPixmap(logo_image);
     shell_layout->addWidget(logo);
 
-    auto *title_label = make_label(QStringLiteral("ZEMRAVO"), QStringLiteral("brandTitle"));
+    auto *title_label = plain_label(QStringLiteral("ZEMRAVO"), QStringLiteral("brandTitle"));
     title_label->setAlignment(Qt::AlignCenter);
     shell_layout->addWidget(title_label);
 
-    auto *subtitle_label = make_label(QStringLiteral("مدیریت و پیگیری کارها"), QStringLiteral("brandSubtitle"));
+    auto *subtitle_label = plain_label(QStringLiteral("مدیریت و پیگیری کارها"), QStringLiteral("brandSubtitle"));
     subtitle_label->setAlignment(Qt::AlignCenter);
     shell_layout->addWidget(subtitle_label);
 
@@ -316,15 +309,15 @@ void MainPage::build_overview()
     auto *header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(page_shape.overview_header_spacing);
-    auto *overview_icon = make_label(QStringLiteral("◔"), QStringLiteral("overviewIcon"));
+    auto *overview_icon = plain_label(QStringLiteral("◔"), QStringLiteral("overviewIcon"));
     overview_icon->setAlignment(Qt::AlignCenter);
     overview_icon->setFixedSize(page_shape.overview_icon_size, page_shape.overview_icon_size);
     header->addWidget(overview_icon);
     auto *header_text = new QVBoxLayout;
     header_text->setSpacing(0);
-    header_text->addWidget(make_label(QStringLiteral("نمای کلی"), QStringLiteral("overviewTitle")));
+    header_text->addWidget(plain_label(QStringLiteral("نمای کلی"), QStringLiteral("overviewTitle")));
     header_text->addWidget(
-        make_label(QStringLiteral("خلاصه وضعیت کارها، نامه‌ها و تماس‌ها"), QStringLiteral("overviewSubtitle")));
+        plain_label(QStringLiteral("خلاصه وضعیت کارها، نامه‌ها و تماس‌ها"), QStringLiteral("overviewSubtitle")));
     header->addLayout(header_text);
     header->addStretch();
     overview_layout->addLayout(header);
@@ -354,9 +347,9 @@ void MainPage::build_footer()
     report_entry->setCursor(Qt::PointingHandCursor);
     report_entry->setFlat(true);
     footer->addWidget(report_entry, 0, Qt::AlignHCenter);
-    auto *website = make_label(QStringLiteral("◉  www.kavimor.ir"), QStringLiteral("footerWebsite"));
+    auto *website = plain_label(QStringLiteral("◉  www.kavimor.ir"), QStringLiteral("footerWebsite"));
     website->setAlignment(Qt::AlignCenter);
-    auto *version = make_label(QStringLiteral("نسخه 2.0.0"), QStringLiteral("footerVersion"));
+    auto *version = plain_label(QStringLiteral("نسخه 2.0.0"), QStringLiteral("footerVersion"));
     version->setAlignment(Qt::AlignCenter);
     footer->addWidget(website);
     footer->addWidget(version);
@@ -376,9 +369,9 @@ void MainPage::build_notice()
     auto *layout = new QHBoxLayout(notice_strip);
     layout->setContentsMargins(page_shape.notice_margins);
     layout->setSpacing(page_shape.notice_spacing);
-    auto *icon = make_label(QStringLiteral("⚠"), QStringLiteral("pageNoticeIcon"));
+    auto *icon = plain_label(QStringLiteral("⚠"), QStringLiteral("pageNoticeIcon"));
     icon->setAlignment(Qt::AlignCenter);
-    notice_text = make_label(QString(), QStringLiteral("pageNoticeText"));
+    notice_text = plain_label(QString(), QStringLiteral("pageNoticeText"));
     notice_text->setWordWrap(true);
     notice_text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     notice_text->setTextInteractionFlags(Qt::TextSelectableByMouse);

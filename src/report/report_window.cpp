@@ -1,6 +1,7 @@
 #include "report/report_window.h"
 
 #include "calendar/date_input.h"
+#include "calendar/plain_label.h"
 #include "calendar/reading_button.h"
 #include "calendar/warning_box.h"
 #include "report/done_tasks_model.h"
@@ -195,14 +196,6 @@ const QStringList choice_texts = {QStringLiteral("این هفته"), QStringLite
 
 constexpr Qt::Alignment reading_side = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
 
-QLabel *label(const QString &text, const QString &name)
-{
-    auto *shown = new QLabel(text);
-    shown->setObjectName(name);
-    shown->setTextFormat(Qt::PlainText);
-    return shown;
-}
-
 QTableWidgetItem *cell(const QString &text, bool bold)
 {
     auto *item = new QTableWidgetItem(text);
@@ -275,14 +268,14 @@ void ReportWindow::build_header()
     header->setObjectName(QStringLiteral("reportHeader"));
     header_layout = new QHBoxLayout(header);
     header_layout->setSpacing(14);
-    header_icon = label(QStringLiteral("▤"), QStringLiteral("reportHeaderIcon"));
+    header_icon = plain_label(QStringLiteral("▤"), QStringLiteral("reportHeaderIcon"));
     header_icon->setAlignment(Qt::AlignCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    page_title = label(report_texts::window_title, QStringLiteral("reportTitle"));
-    subtitle = label(QStringLiteral("شمار کارها و پیگیری‌ها در یک بازه، و کارهای انجام‌شده در آن"),
+    page_title = plain_label(report_texts::window_title, QStringLiteral("reportTitle"));
+    subtitle = plain_label(QStringLiteral("شمار کارها و پیگیری‌ها در یک بازه، و کارهای انجام‌شده در آن"),
                      QStringLiteral("reportSubtitle"));
-    range_label = label(QString(), QStringLiteral("reportRange"));
+    range_label = plain_label(QString(), QStringLiteral("reportRange"));
     range_label->setAlignment(reading_side);
     texts->addWidget(page_title);
     texts->addWidget(subtitle);
@@ -311,9 +304,9 @@ void ReportWindow::build_range_bar()
     range_layout->addSpacing(12);
     from_input = new DateInput(DateInput::Variant::report);
     to_input = new DateInput(DateInput::Variant::report);
-    range_layout->addWidget(label(QStringLiteral("از"), QStringLiteral("rangeFieldLabel")));
+    range_layout->addWidget(plain_label(QStringLiteral("از"), QStringLiteral("rangeFieldLabel")));
     range_layout->addWidget(from_input, 1);
-    range_layout->addWidget(label(QStringLiteral("تا"), QStringLiteral("rangeFieldLabel")));
+    range_layout->addWidget(plain_label(QStringLiteral("تا"), QStringLiteral("rangeFieldLabel")));
     range_layout->addWidget(to_input, 1);
     apply_button = new QPushButton(QStringLiteral("نمایش"));
     apply_button->setObjectName(QStringLiteral("rangeApply"));
@@ -332,9 +325,9 @@ void ReportWindow::build_summary()
         auto *layout = new QVBoxLayout(tile);
         layout->setContentsMargins(14, 8, 14, 8);
         layout->setSpacing(0);
-        QLabel *title = label(look.title, QStringLiteral("tileTitle"));
-        QLabel *value = label(QStringLiteral("0"), QStringLiteral("tileValue"));
-        QLabel *note = label(look.note, QStringLiteral("tileNote"));
+        QLabel *title = plain_label(look.title, QStringLiteral("tileTitle"));
+        QLabel *value = plain_label(QStringLiteral("0"), QStringLiteral("tileValue"));
+        QLabel *note = plain_label(look.note, QStringLiteral("tileNote"));
         for (QLabel *line : {title, value, note}) {
             line->setAlignment(reading_side);
             layout->addWidget(line);
@@ -353,7 +346,7 @@ void ReportWindow::build_counts_and_chart()
 
     auto *counts_column = new QVBoxLayout;
     counts_column->setSpacing(6);
-    counts_column->addWidget(label(QStringLiteral("شمار کارها بر اساس نوع"), QStringLiteral("sectionTitle")));
+    counts_column->addWidget(plain_label(QStringLiteral("شمار کارها بر اساس نوع"), QStringLiteral("sectionTitle")));
     counts_table = new QTableWidget(0, int(report_texts::count_headings().size()));
     counts_table->setObjectName(QStringLiteral("countsTable"));
     counts_table->setHorizontalHeaderLabels(report_texts::count_headings());
@@ -367,7 +360,7 @@ void ReportWindow::build_counts_and_chart()
     counts_table->horizontalHeader()->setDefaultAlignment(reading_side);
     counts_table->horizontalHeader()->setHighlightSections(false);
     counts_column->addWidget(counts_table);
-    overdue_note = label(QString(), QStringLiteral("overdueNote"));
+    overdue_note = plain_label(QString(), QStringLiteral("overdueNote"));
     overdue_note->setWordWrap(true);
     overdue_note->setAlignment(reading_side);
     counts_column->addWidget(overdue_note);
@@ -392,7 +385,7 @@ void ReportWindow::build_counts_and_chart()
 
 void ReportWindow::build_done_list()
 {
-    done_title = label(report_texts::done_list_title, QStringLiteral("sectionTitle"));
+    done_title = plain_label(report_texts::done_list_title, QStringLiteral("sectionTitle"));
     content_layout->addWidget(done_title);
     done_model = new DoneTasksModel(this);
     done_table = new QTableView;
@@ -409,7 +402,7 @@ void ReportWindow::build_done_list()
     done_table->horizontalHeader()->setHighlightSections(false);
     done_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     content_layout->addWidget(done_table, 1);
-    done_empty = label(QStringLiteral("کاری در این بازه انجام نشده است."), QStringLiteral("doneListEmpty"));
+    done_empty = plain_label(QStringLiteral("کاری در این بازه انجام نشده است."), QStringLiteral("doneListEmpty"));
     done_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     done_empty->hide();
     // It takes the list's room when the list is hidden, so the blocks above keep their heights.

@@ -1,5 +1,6 @@
 #include "widget/agenda_card.h"
 
+#include "calendar/plain_label.h"
 #include "calendar/reading_button.h"
 #include "views/task_card_delegate.h"
 
@@ -45,14 +46,6 @@ const QString already_done_text = QStringLiteral("✓  انجام شده");
 // The texts keep to the right side of the right-to-left card whatever their script.
 constexpr Qt::Alignment reading_side = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
 
-QLabel *make_label(const QString &text, const QString &object_name, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(object_name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 } // namespace
 
 const QStringList AgendaCard::actions = {QStringLiteral("followup"), QStringLiteral("done"), QStringLiteral("detail"),
@@ -87,8 +80,8 @@ void AgendaCard::build_top_row(QVBoxLayout *layout)
     auto *top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(card_shape.top_row_spacing);
-    _open_mark = make_label(QStringLiteral("○"), QStringLiteral("openDot"), this);
-    _done_mark = make_label(QStringLiteral("✓"), QStringLiteral("doneDot"), this);
+    _open_mark = plain_label(QStringLiteral("○"), QStringLiteral("openDot"), this);
+    _done_mark = plain_label(QStringLiteral("✓"), QStringLiteral("doneDot"), this);
     for (QLabel *mark : {_open_mark, _done_mark}) {
         mark->setFixedWidth(card_shape.mark_width);
         mark->setAlignment(Qt::AlignCenter);
@@ -98,17 +91,17 @@ void AgendaCard::build_top_row(QVBoxLayout *layout)
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(card_shape.text_spacing);
-    _title = make_label(QString(), QStringLiteral("cardTitle"), this);
+    _title = plain_label(QString(), QStringLiteral("cardTitle"), this);
     _title->setWordWrap(true);
     _title->setAlignment(reading_side);
-    _meta = make_label(QString(), QStringLiteral("cardMeta"), this);
+    _meta = plain_label(QString(), QStringLiteral("cardMeta"), this);
     _meta->setAlignment(reading_side);
     texts->addWidget(_title);
     texts->addWidget(_meta);
     top->addLayout(texts, 1);
 
-    _time = make_label(QString(), QStringLiteral("cardTime"), this);
-    _late_time = make_label(QString(), QStringLiteral("cardTimeOverdue"), this);
+    _time = plain_label(QString(), QStringLiteral("cardTime"), this);
+    _late_time = plain_label(QString(), QStringLiteral("cardTimeOverdue"), this);
     for (QLabel *time : {_time, _late_time}) {
         time->setMinimumWidth(card_shape.time_min_width);
         time->setAlignment(Qt::AlignCenter);

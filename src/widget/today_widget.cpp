@@ -1,5 +1,6 @@
 #include "widget/today_widget.h"
 
+#include "calendar/plain_label.h"
 #include "calendar/reading_button.h"
 #include "platform/platform.h"
 #include "store/change_notice.h"
@@ -196,14 +197,6 @@ const QStringList month_names = {QStringLiteral("فروردین"), QStringLitera
                                  QStringLiteral("مهر"),     QStringLiteral("آبان"),     QStringLiteral("آذر"),
                                  QStringLiteral("دی"),      QStringLiteral("بهمن"),     QStringLiteral("اسفند")};
 
-QLabel *make_label(const QString &text, const QString &object_name)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(object_name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 ReadingButton *make_button(const QString &text, const QString &object_name, const QString &tooltip = QString())
 {
     auto *button = new ReadingButton(text);
@@ -286,11 +279,11 @@ void TodayDesktopWidget::build_header(QVBoxLayout *shell_layout)
     auto *header = make_row(shape.header_spacing);
 
     auto *brand = make_row(shape.brand_spacing);
-    brand_logo = make_label(QString(), QStringLiteral("brandLogo"));
+    brand_logo = plain_label(QString(), QStringLiteral("brandLogo"));
     brand_logo->setFixedSize(shape.logo_side, shape.logo_side);
     brand_logo->setAlignment(Qt::AlignCenter);
     brand_logo->setToolTip(QStringLiteral("ZEMRAVO"));
-    counter = make_label(QStringLiteral("0 کار"), QStringLiteral("counterBadge"));
+    counter = plain_label(QStringLiteral("0 کار"), QStringLiteral("counterBadge"));
     brand->addWidget(brand_logo);
     brand->addWidget(counter);
     header->addLayout(brand);
@@ -299,9 +292,9 @@ void TodayDesktopWidget::build_header(QVBoxLayout *shell_layout)
     auto *titles = new QVBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(shape.title_spacing);
-    QLabel *title = make_label(QStringLiteral("کارهای امروز"), QStringLiteral("widgetTitle"));
+    QLabel *title = plain_label(QStringLiteral("کارهای امروز"), QStringLiteral("widgetTitle"));
     title->setAlignment(Qt::AlignCenter);
-    date_label = make_label(QString(), QStringLiteral("widgetDate"));
+    date_label = plain_label(QString(), QStringLiteral("widgetDate"));
     date_label->setAlignment(Qt::AlignCenter);
     titles->addWidget(title);
     titles->addWidget(date_label);

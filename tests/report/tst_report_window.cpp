@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <limits>
 
 using report_queries::Range;
 
@@ -123,7 +124,8 @@ void TestReportWindow::initTestCase()
     // The program's font, as the PDF is written in it.
     test_env::use_resources(test_env::source_dir());
     apply_application_font(*qApp);
-    ExportProgress::delay_ms() = 0;
+    // No test here answers the progress dialog, so a slow machine must not meet it either.
+    ExportProgress::delay_ms() = std::numeric_limits<int>::max();
 }
 
 void TestReportWindow::init()

@@ -22,6 +22,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <limits>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -172,7 +173,9 @@ void TestTasksWorkbook::init()
     _folder = QDir(_out.path()).filePath(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('_')
                                          + QString::number(QRandomGenerator::global()->generate()));
     QVERIFY(QDir().mkpath(_folder));
-    ExportProgress::delay_ms() = 0;
+    // The progress dialog is a modal box of its own: only the test that answers it may meet it,
+    // however slowly the machine reads the rows.
+    ExportProgress::delay_ms() = std::numeric_limits<int>::max();
 }
 
 void TestTasksWorkbook::cleanup()
@@ -291,6 +294,7 @@ void TestTasksWorkbook::cancel_leaves_the_folder_as_it_was()
 
 void TestTasksWorkbook::cancel_from_the_progress_dialog()
 {
+    ExportProgress::delay_ms() = 0;
     add_tasks(20000);
     report_fixture::Chooser chooser(QDir(_folder).filePath(QStringLiteral("out.xlsx")));
     QWidget opener;

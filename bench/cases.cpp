@@ -47,8 +47,6 @@ constexpr Target export_target{.ratio = 2};
 // The report for a whole year opens within a second.
 constexpr Target year_report_target{.ms_at_100k = 1000};
 
-QString export_file() { return QDir(APP_DATA_PATH()).filePath(QStringLiteral("export.xlsx")); }
-
 // The Jalali year that ends today.
 report_queries::Range last_year(const Program &p)
 {
@@ -185,6 +183,8 @@ void unmatch_newest_copy()
 
 } // namespace
 
+QString export_file() { return QDir(APP_DATA_PATH()).filePath(QStringLiteral("export.xlsx")); }
+
 QList<Case> query_cases()
 {
     return {
@@ -295,11 +295,9 @@ QList<Case> query_cases()
         {QStringLiteral("calendar: the busy days of a month"),
          {.work = [](Program &) {
              // The month of the pinned today, as the dialog opens on it.
-             const JalaliDate today = app_clock::today();
-             const int days = JalaliDate::days_in_month(today.year(), today.month());
+             const report_queries::Range month = report_queries::month_of(app_clock::today());
              Connection db(Connection::Mode::read_only);
-             count_due_by_day(db, JalaliDate::from_ymd(today.year(), today.month(), 1)->to_string(),
-                              JalaliDate::from_ymd(today.year(), today.month(), days)->to_string());
+             count_due_by_day(db, month.from, month.to);
          }},
          {}, QStringLiteral("raw"), month_target},
         {QStringLiteral("exit backup after a change"),

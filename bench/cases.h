@@ -61,3 +61,5 @@ struct Case {
 };
 
 QList<Case> query_cases();
+// Where the export cases write their workbook.
+QString export_file();

@@ -350,7 +350,7 @@ int main(int argc, char *argv[])
         // The export's memory, on the largest database, before any case has grown the heap.
         if (size == sizes.last()) {
             const PeakMemory memory;
-            tasks_workbook::write(QDir(APP_DATA_PATH()).filePath(QStringLiteral("export.xlsx")), {});
+            tasks_workbook::write(export_file(), {});
             export_rise = memory.rise_mib();
         }
 

@@ -26,6 +26,23 @@ namespace {
 constexpr int first_widget_delay_ms = 1000;
 constexpr int exit_deadline_ms = 1000;
 
+// Why an exit made no copy, in a Persian line (empty when the system's own text is all there is).
+QString missing_copy_reason(const BackupOutcome &outcome)
+{
+    switch (outcome.result) {
+    case BackupOutcome::Result::damaged:
+        return QStringLiteral("پایگاه داده آسیب دیده است؛ از آن نسخه‌ای گرفته نشد تا نسخه‌های سالم قبلی بمانند.");
+    case BackupOutcome::Result::in_use:
+        return QStringLiteral("برنامه دیگری در تمام مدت انتظار در پایگاه داده می‌نوشت.");
+    case BackupOutcome::Result::no_space:
+        return QStringLiteral("روی دیسک جا نبود.");
+    case BackupOutcome::Result::read_only:
+        return QStringLiteral("پوشه پشتیبان قابل نوشتن نیست (فقط‌خواندنی).");
+    default:
+        return {};
+    }
+}
+
 // What follows the first line of a missing copy's message: the reason, when there is a Persian
 // one, then the system's text.
 QString why_no_copy(const BackupOutcome &outcome)
@@ -139,22 +156,6 @@ void AppLifetime::back_up_at_quit()
         return;
     // A failed backup never stops the exit; after the tray's exit the user hears of it first.
     show_error_message(nullptr, QStringLiteral("پشتیبان‌گیری انجام نشد.") + why_no_copy(outcome));
-}
-
-QString missing_copy_reason(const BackupOutcome &outcome)
-{
-    switch (outcome.result) {
-    case BackupOutcome::Result::damaged:
-        return QStringLiteral("پایگاه داده آسیب دیده است؛ از آن نسخه‌ای گرفته نشد تا نسخه‌های سالم قبلی بمانند.");
-    case BackupOutcome::Result::in_use:
-        return QStringLiteral("برنامه دیگری در تمام مدت انتظار در پایگاه داده می‌نوشت.");
-    case BackupOutcome::Result::no_space:
-        return QStringLiteral("روی دیسک جا نبود.");
-    case BackupOutcome::Result::read_only:
-        return QStringLiteral("پوشه پشتیبان قابل نوشتن نیست (فقط‌خواندنی).");
-    default:
-        return {};
-    }
 }
 
 QString missing_copy_notice(const ExitCopyRecord &record)

@@ -10,8 +10,6 @@ class QSocketNotifier;
 struct BackupOutcome;
 struct ExitCopyRecord;
 
-// Why an exit made no copy, in a Persian line (empty when the system's own text is all there is).
-QString missing_copy_reason(const BackupOutcome &outcome);
 // The next start's notice of an exit that made no copy: when it was, why, and the system's text.
 QString missing_copy_notice(const ExitCopyRecord &record);
 

@@ -1,23 +1,28 @@
 #include "app/tray_requests.h"
 
+#include "calendar/window_sizing.h"
 #include "dashboard/ui_main.h"
 #include "tray/notifications.h"
 #include "views/task_detail.h"
 #include "views/task_list.h"
-#include "views/view_parts.h"
 
 #include <QPointer>
 #include <memory>
 
+namespace {
+
+// What a click on the digest does.
 void show_day_view_on_today(MainPage &main_page)
 {
     if (auto *day_view = qobject_cast<TaskList *>(main_page.task_list.data())) {
         day_view->go_today();
-        view_parts::show_in_front(day_view);
+        form_parts::show_in_front(day_view);
         return;
     }
     main_page.open_task_list();
 }
+
+} // namespace
 
 void connect_tray_to_windows(TrayNotificationManager &tray, MainPage &main_page)
 {
@@ -30,6 +35,6 @@ void connect_tray_to_windows(TrayNotificationManager &tray, MainPage &main_page)
     QObject::connect(&tray, &TrayNotificationManager::task_requested, &main_page, [detail](int task_id) {
         if (!*detail || (*detail)->task_id != task_id)
             *detail = new TaskDetail(task_id);
-        view_parts::show_in_front(*detail);
+        form_parts::show_in_front(*detail);
     });
 }

@@ -9,6 +9,3 @@ class TrayNotificationManager;
 // a new one), and a click on a reminder shows its task's detail window (the one opened last for
 // that task, or a new one).
 void connect_tray_to_windows(TrayNotificationManager &tray, MainPage &main_page);
-
-// What a click on the digest does.
-void show_day_view_on_today(MainPage &main_page);

@@ -399,7 +399,7 @@ void JalaliCalendar::draw_calendar()
     header->setText(get_month_name(month) + QLatin1Char(' ') + QString::number(year));
     today_info->setText(QStringLiteral("📅 امروز: ") + date_string(today_year, today_month, today_day));
 
-    count_due_days();
+    const QMap<QString, int> due_by_day = count_due_days();
     const auto first = JalaliDate::from_ymd(year, month, 1);
     int column = first ? first->weekday() : 0;
     int row = 0;
@@ -423,16 +423,16 @@ void JalaliCalendar::draw_calendar()
     }
 }
 
-void JalaliCalendar::count_due_days()
+QMap<QString, int> JalaliCalendar::count_due_days() const
 {
     // Only a help while picking: a file that cannot be read shows the days without counts, and
     // the dialog never creates one.
-    due_by_day.clear();
     try {
         Connection db(Connection::Mode::read_only);
-        due_by_day = count_due_by_day(db, date_string(year, month, 1),
-                                      date_string(year, month, get_days_in_month(year, month)));
+        return count_due_by_day(db, date_string(year, month, 1),
+                                date_string(year, month, get_days_in_month(year, month)));
     } catch (const std::exception &) {
+        return {};
     }
 }
 

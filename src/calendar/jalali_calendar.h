@@ -7,7 +7,6 @@
 
 class QGridLayout;
 class QLabel;
-class QPushButton;
 class ReadingButton;
 class QVBoxLayout;
 
@@ -72,8 +71,9 @@ private:
     void build_footer();
     void connect_signals();
     void apply_initial_size();
-    // The tasks due on each day of the month on display; none when the file cannot be read.
-    void count_due_days();
+    // The tasks due on each day of the month on display, by Jalali date string; none when the
+    // file cannot be read.
+    QMap<QString, int> count_due_days() const;
 
     // Today, read once at creation: a dialog left open across midnight keeps its day.
     int today_year = 0;
@@ -83,8 +83,6 @@ private:
     // The month on display.
     int year = 0;
     int month = 0;
-    // Its days' counts, by Jalali date string.
-    QMap<QString, int> due_by_day;
 
     // Its widgets are its own; tests find them by their object names (monthHeader, todayInfo,
     // navButton twice, previous first, goTodayButton, and the grids weekLayout and daysLayout).

@@ -71,15 +71,8 @@ void ReadingButton::draw_symbol_and_words(QPainter &painter, const QString &text
     const QRect symbol_rect(symbol_at_right ? left + words_width + gap_width : left, 0, symbol_width, height());
     const QRect words_rect(symbol_at_right ? left : left + symbol_width + gap_width, 0, words_width, height());
 
-    // Laid out in the button's direction, so a mirrored symbol ("‹") turns to face its side.
-    QTextOption centred(Qt::AlignCenter);
-    centred.setTextDirection(text_direction());
-    centred.setWrapMode(QTextOption::NoWrap);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.setFont(symbol_font);
-    painter.drawText(QRectF(symbol_rect), symbol, centred);
-    painter.setFont(font());
-    painter.drawText(QRectF(words_rect), words, centred);
+    draw_part(painter, symbol_rect, symbol, symbol_font);
+    draw_part(painter, words_rect, words, font());
 }
 
 void ReadingButton::draw_icon_and_words(QPainter &painter, const QString &words)
@@ -94,10 +87,16 @@ void ReadingButton::draw_icon_and_words(QPainter &painter, const QString &words)
                           icon_width, iconSize().height());
     const QRect words_rect(icon_at_right ? left : left + icon_width + gap_width, 0, words_width, height());
     icon().paint(&painter, icon_rect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    draw_part(painter, words_rect, words, font());
+}
+
+void ReadingButton::draw_part(QPainter &painter, const QRect &rect, const QString &part, const QFont &part_font) const
+{
+    // Laid out in the button's direction, so a mirrored symbol ("‹") turns to face its side.
     QTextOption centred(Qt::AlignCenter);
     centred.setTextDirection(text_direction());
     centred.setWrapMode(QTextOption::NoWrap);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.setFont(font());
-    painter.drawText(QRectF(words_rect), words, centred);
+    painter.setFont(part_font);
+    painter.drawText(QRectF(rect), part, centred);
 }

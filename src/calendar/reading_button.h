@@ -27,6 +27,8 @@ protected:
 private:
     void draw_symbol_and_words(QPainter &painter, const QString &text);
     void draw_icon_and_words(QPainter &painter, const QString &words);
+    // One part of the text, centred in `rect` in the button's colour and reading direction.
+    void draw_part(QPainter &painter, const QRect &rect, const QString &part, const QFont &part_font) const;
     Qt::LayoutDirection text_direction() const { return _as_written ? Qt::LeftToRight : layoutDirection(); }
 
     qreal _symbol_scale = 1.0;

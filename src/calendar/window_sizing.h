@@ -77,6 +77,9 @@ void centre_on(QWidget *window, const QWidget *opener);
 // the available area of the screen under the place's centre.
 void centre_on(QWidget *window, const QRect &place);
 
+// Shows `window` in front of the others, the keyboard's focus with it.
+void show_in_front(QWidget *window);
+
 // A window is compact when it is narrower than `width` or lower than `height`; a 0 never
 // makes it compact on that side.
 struct CompactBelow {

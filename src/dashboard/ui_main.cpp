@@ -3,6 +3,7 @@
 #include "calendar/plain_label.h"
 #include "calendar/reading_button.h"
 #include "calendar/window_sizing.h"
+#include "forms/form_guard.h"
 #include "forms/task_form.h"
 #include "report/report_window.h"
 #include "report/tasks_workbook.h"
@@ -257,7 +258,8 @@ void MainPage::set_up_window()
 // The logo, the brand name and the subtitle.
 void MainPage::build_brand()
 {
-    auto *logo = new QLabel;
+    brand_logo = new QLabel;
+    QLabel *logo = brand_logo;
     logo->setObjectName(QStringLiteral("brandLogo"));
     logo->setAlignment(Qt::AlignCenter);
     // Keeps its place when the image is missing, so the header does not jump.
@@ -382,8 +384,7 @@ void MainPage::build_notice()
     // room for both above the counters.
     connect(dismiss, &QPushButton::clicked, this, [this] {
         notice_strip->hide();
-        if (auto *logo = findChild<QLabel *>(QStringLiteral("brandLogo")))
-            logo->show();
+        brand_logo->show();
     });
     layout->addWidget(icon);
     layout->addWidget(notice_text, 1);
@@ -396,8 +397,7 @@ void MainPage::show_notice(const QString &text)
 {
     notice_text->setText(text);
     notice_strip->show();
-    if (auto *logo = findChild<QLabel *>(QStringLiteral("brandLogo")))
-        logo->hide();
+    brand_logo->hide();
 }
 
 void MainPage::connect_signals()
@@ -463,9 +463,7 @@ void MainPage::show_main_page()
     // A hidden page recounts in its showEvent; only one already on screen needs it here.
     if (isVisible())
         refresh_dashboard();
-    show();
-    raise();
-    activateWindow();
+    form_parts::show_in_front(this);
 }
 
 void MainPage::open_task_form()
@@ -520,9 +518,7 @@ void MainPage::open_report()
         report_window = window;
         form_parts::centre_on(window, this);
     }
-    report_window->show();
-    report_window->raise();
-    report_window->activateWindow();
+    form_parts::show_in_front(report_window);
 }
 
 void MainPage::show_view_in_place(QWidget *view)
@@ -553,14 +549,8 @@ bool MainPage::eventFilter(QObject *watched, QEvent *event)
 
 void MainPage::keyPressEvent(QKeyEvent *event)
 {
-    // A button outside a dialog leaves Return to its window.
-    auto *button = qobject_cast<QAbstractButton *>(focusWidget());
-    if (button && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        button->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!form_parts::click_focused_button(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 void MainPage::showEvent(QShowEvent *event)

@@ -106,6 +106,8 @@ private:
     // The notice strip, hidden until a notice comes.
     QFrame *notice_strip = nullptr;
     QLabel *notice_text = nullptr;
+    // The logo, which gives the notice its place.
+    QLabel *brand_logo = nullptr;
 
     ActionCard *new_task_card = nullptr;
     ActionCard *calendar_card = nullptr;

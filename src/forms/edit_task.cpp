@@ -265,8 +265,7 @@ void EditTask::load_task()
     follow_input->input->setText(text_or_empty(row.value("next_follow_date")));
     event_date_input->input->setText(text_or_empty(row.value("event_date")));
     event_time_input->setText(text_or_empty(row.value("event_time")));
-    loaded_follow_time = text_or_empty(row.value("follow_time"));
-    follow_time_input->setText(loaded_follow_time);
+    follow_time_input->setText(text_or_empty(row.value("follow_time")));
     // Plain text: a description that looks like markup is the user's text, not formatting.
     const QString description = text_or_empty(row.value("description"));
     form_parts::LengthLimit::of(desc_input)->make_room(description);
@@ -293,6 +292,7 @@ void EditTask::remember_loaded()
                .event_time = event_time_input->text(),
                .deadline = deadline_input->input->text(),
                .follow = follow_input->input->text(),
+               .follow_time = follow_time_input->text(),
                .description = desc_input->toPlainText()};
 }
 
@@ -309,20 +309,16 @@ void EditTask::select_file()
 
 void EditTask::update_event_fields(const QString &type)
 {
+    using form_parts::set_field_visible;
     const bool letter = type == task_type::letter;
-    for (const form_parts::LabelRow &row : {letter_date_row, letter_number_row})
-        TaskForm::set_layout_visible(row.row, letter);
-    letter_date_input->setVisible(letter);
-    letter_number_input->setVisible(letter);
+    set_field_visible(letter_date_row.row, letter_date_input, letter);
+    set_field_visible(letter_number_row.row, letter_number_input, letter);
 
     const bool event = is_event_type(type);
-    for (const form_parts::LabelRow &row : {event_date_row, event_time_row})
-        TaskForm::set_layout_visible(row.row, event);
-    event_date_input->setVisible(event);
-    event_time_input->setVisible(event);
+    set_field_visible(event_date_row.row, event_date_input, event);
+    set_field_visible(event_time_row.row, event_time_input, event);
     form_parts::set_event_labels(event_date_row.label, event_time_row.label, type);
-    TaskForm::set_layout_visible(follow_time_row.row, !event);
-    follow_time_input->setVisible(!event);
+    set_field_visible(follow_time_row.row, follow_time_input, !event);
 }
 
 void EditTask::save()
@@ -378,7 +374,7 @@ void EditTask::save()
         return;
     // The hour is written only when the user changed it, so one stored in another writing stays
     // as it is; a meeting's is hidden and never written.
-    if (!is_event_type(type) && follow_time_input->text().trimmed() != loaded_follow_time.trimmed()) {
+    if (!is_event_type(type) && follow_time_input->text().trimmed() != _loaded.follow_time.trimmed()) {
         edit.follow_time = form_parts::time_to_store(this, page_scroll, follow_time_input);
         if (!edit.follow_time)
             return;

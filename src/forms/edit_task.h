@@ -79,8 +79,6 @@ private:
     DateInput *follow_input = nullptr;
     QLineEdit *follow_time_input = nullptr;
     form_parts::LabelRow follow_time_row{};
-    // The hour as loaded, to tell whether the user changed it.
-    QString loaded_follow_time;
     QTextEdit *desc_input = nullptr;
     QLabel *file_name_label = nullptr;
     QPushButton *file_button = nullptr;
@@ -91,7 +89,7 @@ private:
     // spaces, bytes that are no UTF-8), and trimming would change it too.
     struct LoadedTexts {
         QString title, type, sender, create_date, letter_date, letter_number, event_date, event_time, deadline, follow,
-            description;
+            follow_time, description;
     };
     LoadedTexts _loaded;
     bool _file_chosen = false;

@@ -1,5 +1,6 @@
 #include "forms/form_guard.h"
 
+#include "calendar/window_sizing.h"
 #include "forms/messages.h"
 
 #include <QAbstractButton>
@@ -85,9 +86,7 @@ bool FormGuard::may_drop_changes()
         return true;
     if (_asking)
         return false;
-    _form->show();
-    _form->raise();
-    _form->activateWindow();
+    show_in_front(_form);
     _asking = true;
     const QPointer<FormGuard> alive(this);
     const bool drop = ask_question(_form, drop_changes_question());
@@ -118,6 +117,16 @@ bool FormGuard::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+bool click_focused_button(const QWidget *window, const QKeyEvent *event)
+{
+    auto *button = qobject_cast<QAbstractButton *>(window->focusWidget());
+    if (!button || (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    button->click();
+    return true;
+}
+
 bool FormGuard::handle_key(QKeyEvent *event)
 {
     // Enter is the keypad's Return.
@@ -130,12 +139,9 @@ bool FormGuard::handle_key(QKeyEvent *event)
         _save();
         return true;
     }
+    if (click_focused_button(_form, event))
+        return true;
     if (enter && modifiers == Qt::NoModifier) {
-        // Outside a dialog a button leaves Return to its window.
-        if (auto *button = qobject_cast<QAbstractButton *>(focus)) {
-            button->click();
-            return true;
-        }
         if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QComboBox *>(focus)) {
             _save();
             return true;

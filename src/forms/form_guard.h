@@ -60,6 +60,10 @@ private:
     bool _asking = false;
 };
 
+// Return or Enter without a modifier on a focused button presses it: outside a dialog a button
+// leaves Return to its window. True when a button was pressed.
+bool click_focused_button(const QWidget *window, const QKeyEvent *event);
+
 // The question a changed form asks before it closes: "بستن فرم".
 Question drop_changes_question();
 

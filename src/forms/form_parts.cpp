@@ -1,6 +1,7 @@
 #include "forms/form_parts.h"
 
 #include "calendar/date_input.h"
+#include "calendar/plain_label.h"
 #include "calendar/reading_button.h"
 #include "forms/messages.h"
 #include "store/dates.h"
@@ -202,34 +203,39 @@ bool LengthLimit::eventFilter(QObject *watched, QEvent *event)
 
 namespace {
 
-QLabel *make_limit_note()
+// The note under a limited field, hidden until a paste is cut.
+template <class Field> LengthLimit *limit_with_note(QVBoxLayout *layout, Field *field, int limit)
 {
-    auto *note = new QLabel;
-    note->setObjectName(QStringLiteral("limitNote"));
-    note->setTextFormat(Qt::PlainText);
+    QLabel *note = plain_label(QString(), QStringLiteral("limitNote"));
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     note->hide();
-    return note;
+    layout->insertWidget(layout->indexOf(field) + 1, note);
+    return new LengthLimit(field, limit, note);
 }
 
 } // namespace
 
 LengthLimit *add_length_limit(QVBoxLayout *layout, QLineEdit *field, int limit)
 {
-    QLabel *note = make_limit_note();
-    layout->insertWidget(layout->indexOf(field) + 1, note);
-    return new LengthLimit(field, limit, note);
+    return limit_with_note(layout, field, limit);
 }
 
 LengthLimit *add_length_limit(QVBoxLayout *layout, QTextEdit *field, int limit)
 {
-    QLabel *note = make_limit_note();
-    layout->insertWidget(layout->indexOf(field) + 1, note);
-    return new LengthLimit(field, limit, note);
+    return limit_with_note(layout, field, limit);
 }
 
 void align_at_reading_start(QLineEdit *edit) { edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter); }
+
+void set_field_visible(QLayout *label_row, QWidget *input, bool visible)
+{
+    for (int i = 0; i < label_row->count(); ++i) {
+        if (QWidget *widget = label_row->itemAt(i)->widget())
+            widget->setVisible(visible);
+    }
+    input->setVisible(visible);
+}
 
 LabelRow make_label_row(const QString &text, const QString &bullet_name, const QString &label_name)
 {

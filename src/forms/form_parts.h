@@ -51,7 +51,6 @@ public:
     // A stored text longer than the limit loads and stays whole: the limit grows to its length
     // (and back to the field's own for a shorter one). Call it before the text is set.
     void make_room(const QString &text);
-    int limit() const { return _limit; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -109,6 +108,8 @@ struct LabelRow {
     QLabel *label;
 };
 LabelRow make_label_row(const QString &text, const QString &bullet_name, const QString &label_name);
+// Shows or hides a field: every widget of its label row (stretches are skipped) and its input.
+void set_field_visible(QLayout *label_row, QWidget *input, bool visible);
 
 // The page of the three entry forms: under a header, a scroll area whose content holds the form
 // card with the fields and a stretch below it, and under the scroll area a bar with the save

@@ -247,35 +247,19 @@ void TaskForm::connect_signals()
             [this] { copy_deadline_to_follow(deadline_input->text()); });
 }
 
-void TaskForm::set_layout_visible(QLayout *layout, bool visible)
-{
-    for (int i = 0; i < layout->count(); ++i) {
-        if (QWidget *widget = layout->itemAt(i)->widget())
-            widget->setVisible(visible);
-    }
-}
-
 void TaskForm::update_dynamic_fields(const QString &type)
 {
     const bool letter = type == task_type::letter;
     const bool event = is_event_type(type);
 
-    set_layout_visible(letter_date_label_row, letter);
-    letter_date_input->setVisible(letter);
-    set_layout_visible(letter_number_label_row, letter);
-    letter_number_input->setVisible(letter);
-
-    set_layout_visible(event_date_label_row, event);
-    event_date_input->setVisible(event);
-    set_layout_visible(event_time_label_row, event);
-    event_time_input->setVisible(event);
-
-    set_layout_visible(deadline_label_row, !event);
-    deadline_input->setVisible(!event);
-    set_layout_visible(follow_label_row, !event);
-    follow_input->setVisible(!event);
-    set_layout_visible(follow_time_label_row, !event);
-    follow_time_input->setVisible(!event);
+    using form_parts::set_field_visible;
+    set_field_visible(letter_date_label_row, letter_date_input, letter);
+    set_field_visible(letter_number_label_row, letter_number_input, letter);
+    set_field_visible(event_date_label_row, event_date_input, event);
+    set_field_visible(event_time_label_row, event_time_input, event);
+    set_field_visible(deadline_label_row, deadline_input, !event);
+    set_field_visible(follow_label_row, follow_input, !event);
+    set_field_visible(follow_time_label_row, follow_time_input, !event);
 
     form_parts::set_event_labels(event_date_label, event_time_label, type);
 }

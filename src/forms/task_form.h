@@ -47,9 +47,6 @@ public:
     // Which layout was applied last; no value before the first pass.
     std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
 
-    // Shows or hides every widget that an item of the layout holds; stretches are skipped.
-    static void set_layout_visible(QLayout *layout, bool visible);
-
 signals:
     void task_saved();
 

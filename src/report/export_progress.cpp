@@ -8,6 +8,8 @@
 namespace {
 // Events run at least this often while the dialog is up, so the window never looks frozen.
 constexpr qint64 events_every_ms = 30;
+// The dialog counts in int; a share of 10,000 keeps any total in range.
+constexpr int steps = 10000;
 } // namespace
 
 int &ExportProgress::delay_ms()
@@ -18,7 +20,7 @@ int &ExportProgress::delay_ms()
 
 ExportProgress::ExportProgress(QWidget *parent, const QString &label)
 {
-    _dialog = new QProgressDialog(label, QStringLiteral("انصراف"), 0, 100, parent);
+    _dialog = new QProgressDialog(label, QStringLiteral("انصراف"), 0, steps, parent);
     _dialog->setObjectName(QStringLiteral("exportProgress"));
     _dialog->setWindowTitle(QStringLiteral("در حال ذخیره"));
     _dialog->setLayoutDirection(Qt::RightToLeft);
@@ -42,11 +44,7 @@ bool ExportProgress::advance(qint64 done, qint64 total)
     if (_since_events.isValid() && _since_events.elapsed() < events_every_ms)
         return true;
     _since_events.start();
-    // The dialog counts in int; a share of 10,000 keeps any total in range.
-    const int steps = 10000;
     const int value = total > 0 ? int(std::min<qint64>(done, total) * steps / total) : 0;
-    if (_dialog->maximum() != steps)
-        _dialog->setMaximum(steps);
     // A modal dialog runs the events itself once it is shown; before that, only what keeps
     // the windows painted runs, and nothing the user does elsewhere starts another action.
     _dialog->setValue(std::min(value, steps - 1));

@@ -209,10 +209,10 @@ public:
     {
         auto block = std::make_unique<Block>(&_writer, _size.width());
         if (with_title)
-            block->paragraph(QStringLiteral("%1 (%2)").arg(report_texts::done_list_title).arg(_report.done_tasks.size()),
+            block->paragraph(report_texts::done_list_heading(_report.done_tasks.size()),
                              characters(page_shape.title_pt - 2, true));
         if (_report.done_tasks.isEmpty()) {
-            block->paragraph(QStringLiteral("کاری در این بازه انجام نشده است."), characters(page_shape.body_pt));
+            block->paragraph(report_texts::no_done_tasks, characters(page_shape.body_pt));
             return block;
         }
         QList<QStringList> rows;

@@ -29,6 +29,12 @@ inline const QString chart_title = QStringLiteral("کارهای انجام‌ش�
 QStringList week_labels(const QList<report_queries::Week> &weeks);
 
 inline const QString done_list_title = QStringLiteral("کارهای انجام‌شده در بازه");
+// The list's title with its number of tasks: "کارهای انجام‌شده در بازه (12)".
+inline QString done_list_heading(qsizetype count)
+{
+    return QStringLiteral("%1 (%2)").arg(done_list_title).arg(count);
+}
+inline const QString no_done_tasks = QStringLiteral("کاری در این بازه انجام نشده است.");
 // Built once: the list's model asks for them with every cell it is asked for.
 const QStringList &done_headings();
 // A stored text as a list shows it: bounded, so one huge title costs no more than a short one.

@@ -402,7 +402,7 @@ void ReportWindow::build_done_list()
     done_table->horizontalHeader()->setHighlightSections(false);
     done_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     content_layout->addWidget(done_table, 1);
-    done_empty = plain_label(QStringLiteral("کاری در این بازه انجام نشده است."), QStringLiteral("doneListEmpty"));
+    done_empty = plain_label(report_texts::no_done_tasks, QStringLiteral("doneListEmpty"));
     done_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     done_empty->hide();
     // It takes the list's room when the list is hidden, so the blocks above keep their heights.
@@ -550,10 +550,9 @@ bool ReportWindow::show_range(const report_queries::Range &range)
 
 void ReportWindow::show_counts()
 {
-    const QList<int> totals = {_report.total.created, _report.total.done, _report.total.overdue,
-                               _report.total.followups};
+    const QStringList totals = report_texts::count_cells(_report.total);
     for (int i = 0; i < tile_values.size(); ++i)
-        tile_values[i]->setText(QString::number(totals[i]));
+        tile_values[i]->setText(totals.value(i));
     overdue_note->setText(report_texts::overdue_note(_report));
 
     counts_table->setRowCount(int(_report.by_type.size()) + 1);
@@ -638,7 +637,7 @@ void ReportWindow::show_chart()
 
 void ReportWindow::show_done_list()
 {
-    done_title->setText(QStringLiteral("%1 (%2)").arg(report_texts::done_list_title).arg(_report.done_tasks.size()));
+    done_title->setText(report_texts::done_list_heading(_report.done_tasks.size()));
     done_model->set_tasks(_report.done_tasks);
     done_table->setVisible(!_report.done_tasks.isEmpty());
     done_empty->setVisible(_report.done_tasks.isEmpty());

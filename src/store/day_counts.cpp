@@ -31,8 +31,11 @@ DueCounts count_due_on(Connection &db, const QString &day)
 
 int count_overdue(Connection &db, const QString &today)
 {
-    const day_rules::Condition late = day_rules::overdue(today, not_done);
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE ") + late.sql, late.params).toInt();
+    // The parts of the overdue rule, each answered by its index alone, as the day view counts them.
+    int count = 0;
+    for (const day_rules::Condition &part : day_rules::overdue_parts(today))
+        count += db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE ") + part.sql, part.params).toInt();
+    return count;
 }
 
 QMap<QString, int> count_due_by_day(Connection &db, const QString &first, const QString &last)

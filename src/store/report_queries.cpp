@@ -23,6 +23,10 @@ Range month_of(const JalaliDate &day)
     return {first->to_string(), last->to_string()};
 }
 
+namespace {
+
+// The weeks of the chart for `range`, each with done 0; empty for a range that is not two
+// stored dates in order.
 QList<Week> weeks_of(const Range &range)
 {
     const auto from = JalaliDate::from_string(range.from);
@@ -36,8 +40,6 @@ QList<Week> weeks_of(const Range &range)
     }
     return weeks;
 }
-
-namespace {
 
 // Adds each (type, count) row of `query` into the field of the type's counts.
 void add_counts(QSqlQuery query, QMap<QString, Counts> &by_type, int Counts::*field)

@@ -68,8 +68,4 @@ struct Report {
 // Reads the report for `range` as of `today` (both stored date strings). Throws DbError.
 Report read_report(const Range &range, const QString &today);
 
-// The weeks of the chart for `range`, each with done 0; empty for a range that is not two
-// stored dates in order.
-QList<Week> weeks_of(const Range &range);
-
 } // namespace report_queries

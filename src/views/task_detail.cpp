@@ -1,6 +1,7 @@
 #include "views/task_detail.h"
 
 #include "calendar/reading_button.h"
+#include "calendar/window_sizing.h"
 #include "forms/edit_task.h"
 #include "forms/followup_form.h"
 #include "forms/form_parts.h"
@@ -588,7 +589,7 @@ void TaskDetail::open_followup()
     // reaches no one here.
     form->setAttribute(Qt::WA_DeleteOnClose);
     connect(form, &FollowUpForm::saved, this, &TaskDetail::after_followup_saved);
-    view_parts::show_in_front(form);
+    form_parts::show_in_front(form);
 }
 
 void TaskDetail::after_followup_saved()
@@ -667,7 +668,7 @@ void TaskDetail::open_edit()
 {
     auto *form = new EditTask(task_id, this);
     form->setAttribute(Qt::WA_DeleteOnClose);
-    view_parts::show_in_front(form);
+    form_parts::show_in_front(form);
 }
 
 // ---------------------------------------------------------------------------------------------

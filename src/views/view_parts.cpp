@@ -1,5 +1,6 @@
 #include "views/view_parts.h"
 
+#include "calendar/window_sizing.h"
 #include "forms/edit_task.h"
 #include "forms/followup_form.h"
 #include "forms/messages.h"
@@ -59,14 +60,14 @@ void CardActions::open_followup(int task_id)
 {
     auto *form = new FollowUpForm(task_id, _view);
     replace_form(followup_form, form);
-    show_in_front(form);
+    form_parts::show_in_front(form);
 }
 
 void CardActions::open_new_task(const QString &selected_date)
 {
     auto *form = new TaskForm(selected_date, _view);
     replace_form(task_form, form);
-    show_in_front(form);
+    form_parts::show_in_front(form);
 }
 
 void CardActions::mark_task_done(int task_id)
@@ -82,7 +83,7 @@ void CardActions::open_detail(int task_id)
 {
     // It deletes itself on close; the newest is held.
     detail_window = new TaskDetail(task_id, _view);
-    show_in_front(detail_window);
+    form_parts::show_in_front(detail_window);
 }
 
 void CardActions::open_edit(int task_id)
@@ -90,7 +91,7 @@ void CardActions::open_edit(int task_id)
     auto *form = new EditTask(task_id, _view);
     // Destroyed when it closes, saved or not.
     form->setAttribute(Qt::WA_DeleteOnClose);
-    show_in_front(form);
+    form_parts::show_in_front(form);
 }
 
 void CardActions::open_detail(const QModelIndex &row)

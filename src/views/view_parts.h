@@ -49,14 +49,6 @@ void replace_form(QPointer<Form> &held, Form *fresh)
     held = fresh;
 }
 
-// Shows a window opened from a view in front of it.
-inline void show_in_front(QWidget *window)
-{
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 // The windows a view opens from its cards and its new-task command, held through QPointer, and
 // the card's done write. After a committed write anywhere (the store's change notice) and after a
 // write that found its card stale, `show_change` is called with the task that changed

@@ -11,6 +11,7 @@
 #include "store/jalali.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
+#include "support/test_windows.h"
 #include "tray/notifications.h"
 #include "views/task_list.h"
 
@@ -86,17 +87,6 @@ Listed listed_on(const QString &day)
     return listed;
 }
 
-int calendar_count(const JalaliCalendar &calendar, int day)
-{
-    const auto *grid = calendar.findChild<QGridLayout *>(QStringLiteral("daysLayout"));
-    for (int i = 0; i < grid->count(); ++i) {
-        const auto *button = qobject_cast<DayButton *>(grid->itemAt(i)->widget());
-        if (button && button->day() == day)
-            return button->due_count();
-    }
-    return -1;
-}
-
 QString main_page_due_today()
 {
     MainPage page;
@@ -137,7 +127,7 @@ private slots:
 
         JalaliCalendar calendar;
         calendar.show_month(fixture_year, fixture_month);
-        QCOMPARE(calendar_count(calendar, day), listed.due.total());
+        QCOMPARE(test_windows::calendar_due_count(&calendar, day), listed.due.total());
         Connection db;
         const DueCounts counted = count_due_on(db, date);
         QCOMPARE(counted.follow_ups, listed.due.follow_ups);

@@ -8,6 +8,7 @@
 #include "store/clock.h"
 #include "store/vocabulary.h"
 #include "support/modal.h"
+#include "support/test_windows.h"
 #include "tray/notifications.h"
 
 #include <QApplication>
@@ -19,17 +20,6 @@ namespace {
 
 // The form fixture's today is 1405/09/29 (2026-12-20); tomorrow is 1405/09/30.
 const QDate tomorrow(2026, 12, 21);
-
-int count_on_day(QWidget *calendar, int day)
-{
-    const auto *grid = calendar->findChild<QGridLayout *>(QStringLiteral("daysLayout"));
-    for (int i = 0; i < grid->count(); ++i) {
-        const auto *button = qobject_cast<DayButton *>(grid->itemAt(i)->widget());
-        if (button && button->day() == day)
-            return button->due_count();
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -62,7 +52,7 @@ private slots:
             int taken = -1;
             ModalAnswerer calendar;
             calendar.act([&taken](QWidget *dialog) {
-                taken = count_on_day(dialog, 30);
+                taken = test_windows::calendar_due_count(dialog, 30);
                 static_cast<QDialog *>(dialog)->reject();
             });
             f.follow_input->open_calendar();

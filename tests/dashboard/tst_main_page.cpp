@@ -310,11 +310,8 @@ void TestMainPage::navigation_cards_open_the_views()
     QFETCH(QString, title);
     QFETCH(bool, readable);
 
-    if (!readable) {
-        Connection db;
-        db.exec(QStringLiteral("DROP TABLE tasks"));
-        db.commit();
-    }
+    if (!readable)
+        test_env::make_tasks_unreadable();
     MainPage page;
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -415,11 +412,8 @@ void TestMainPage::report_entry_opens_one_window_data()
 void TestMainPage::report_entry_opens_one_window()
 {
     QFETCH(bool, readable);
-    if (!readable) {
-        Connection db;
-        db.exec(QStringLiteral("DROP TABLE tasks"));
-        db.commit();
-    }
+    if (!readable)
+        test_env::make_tasks_unreadable();
     MainPage page;
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));

@@ -19,10 +19,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <limits>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
-#include <limits>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif

@@ -50,9 +50,8 @@ QStringList rows_of(const QString &file, const QString &table)
 {
     Connection db(file, Connection::Mode::read_only);
     QStringList columns;
-    QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-    while (next_row(info))
-        columns << QStringLiteral("quote(%1)").arg(info.value(QStringLiteral("name")).toString());
+    for (const QString &name : column_names(db, table))
+        columns << QStringLiteral("quote(%1)").arg(name);
     QStringList rows;
     QSqlQuery query = db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(columns.join(QStringLiteral(" || '|' || ")), table));
     while (next_row(query))

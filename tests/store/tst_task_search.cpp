@@ -14,13 +14,11 @@ namespace {
 
 int insert_raw(const QString &title, const QString &sender = QString(), const QString &description = QString())
 {
-    Connection db(Connection::Mode::write);
-    const QSqlQuery insert = db.exec(
-        QStringLiteral("INSERT INTO tasks (title, task_type, sender, description, status) VALUES (?, ?, ?, ?, ?)"),
-        {title, task_type::letter, sender, description, task_status::open});
-    const int id = insert.lastInsertId().toInt();
-    db.commit();
-    return id;
+    return test_env::insert_row(QStringLiteral("tasks"), {{QStringLiteral("title"), title},
+                                                          {QStringLiteral("task_type"), task_type::letter},
+                                                          {QStringLiteral("sender"), sender},
+                                                          {QStringLiteral("description"), description},
+                                                          {QStringLiteral("status"), task_status::open}});
 }
 
 // The titles a search lists, newest first, and whether it went through the index.

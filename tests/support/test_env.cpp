@@ -66,4 +66,11 @@ int insert_row(const QString &table, const QVariantMap &columns)
     return id;
 }
 
+void make_tasks_unreadable()
+{
+    Connection db(Connection::Mode::write);
+    db.exec(QStringLiteral("DROP TABLE tasks"));
+    db.commit();
+}
+
 } // namespace test_env

@@ -36,6 +36,9 @@ void create_schema();
 // refresh); returns its id.
 int insert_row(const QString &table, const QVariantMap &columns);
 
+// Drops the tasks table, so that every later read of tasks fails as it does in a damaged file.
+void make_tasks_unreadable();
+
 } // namespace test_env
 
 // The main of every test executable: the prepared process, and the watch that fails a test in

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "calendar/jalali_calendar.h"
+
 #include <QApplication>
+#include <QGridLayout>
 #include <QList>
 #include <QWidget>
 
@@ -36,6 +39,19 @@ QList<Window *> shown_windows()
         if (window->isVisible())
             windows << window;
     return windows;
+}
+
+// How many tasks the calendar dialog shows as due on `day` of its month; -1 when the day is not
+// in its grid.
+inline int calendar_due_count(const QWidget *calendar, int day)
+{
+    const auto *grid = calendar->findChild<QGridLayout *>(QStringLiteral("daysLayout"));
+    for (int i = 0; i < grid->count(); ++i) {
+        const auto *button = qobject_cast<DayButton *>(grid->itemAt(i)->widget());
+        if (button && button->day() == day)
+            return button->due_count();
+    }
+    return -1;
 }
 
 } // namespace test_windows

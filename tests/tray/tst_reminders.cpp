@@ -31,20 +31,16 @@ const QString start_follow_up = QStringLiteral("زمان پیگیری");
 qint64 add_event(const QString &type, const QString &title, const QString &time, const QString &sender = QString(),
                  const QString &date = event_day)
 {
-    save_task(title, type, sender, event_day, QString(), QString(), QString(), QVariant(), QString(), QString(), date,
-              time);
-    Connection db;
-    return db.scalar(QStringLiteral("SELECT MAX(id) FROM tasks")).toLongLong();
+    return save_task(title, type, sender, event_day, QString(), QString(), QString(), QVariant(), QString(), QString(),
+                     date, time);
 }
 
 // A task of another type as the new-task form stores it with a follow-up hour (or none).
 qint64 add_follow_up(const QString &title, const QString &time, const QString &sender = QString(),
                      const QString &date = event_day)
 {
-    save_task(title, task_type::call, sender, event_day, QString(), date, QString(), QVariant(), QString(), QString(),
-              QString(), QString(), time);
-    Connection db;
-    return db.scalar(QStringLiteral("SELECT MAX(id) FROM tasks")).toLongLong();
+    return save_task(title, task_type::call, sender, event_day, QString(), date, QString(), QVariant(), QString(),
+                     QString(), QString(), QString(), time);
 }
 
 // A row written directly, for values the form never stores (NULLs).

@@ -440,11 +440,7 @@ void TestAllTasks::failed_reads_keep_the_cards()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const QStringList shown = titles_of(view);
-    {
-        Connection db;
-        db.exec(QStringLiteral("DROP TABLE tasks"));
-        db.commit();
-    }
+    test_env::make_tasks_unreadable();
     ModalAnswerer boxes;
     boxes.press(QStringLiteral("باشه"));
     if (next_page) {

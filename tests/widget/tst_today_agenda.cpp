@@ -7,6 +7,7 @@
 #include "store/vocabulary.h"
 #include "views/task_detail.h"
 #include "support/modal.h"
+#include "support/test_env.h"
 #include "support/test_windows.h"
 #include "widget_fixture.h"
 
@@ -259,11 +260,7 @@ void TestTodayAgenda::unreadable_database_shows_the_error()
     LoadedWidget loaded;
     TodayDesktopWidget &widget = loaded.widget;
     QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("1 کار"));
-    {
-        Connection db;
-        db.exec(QStringLiteral("DROP TABLE tasks"));
-        db.commit();
-    }
+    test_env::make_tasks_unreadable();
     widget.load_tasks();
     QVERIFY(cards(widget).isEmpty());
     const QString error = label_text(widget, QStringLiteral("emptyTitle"));

@@ -1,5 +1,5 @@
-// The report window on the sample tasks and on an empty database, the PDF's first page as it
-// is written, and the all-tasks view's export on a file that cannot be written.
+// The report window on the sample tasks, with the focus on a range choice and on the PDF button,
+// and on an empty database.
 #include "gallery.h"
 
 #include "report/report_window.h"

@@ -1,9 +1,9 @@
 #include "app/tray_requests.h"
 
-#include "calendar/window_sizing.h"
 #include "dashboard/ui_main.h"
 #include "forms/messages.h"
 #include "tray/notifications.h"
+#include "ui/window_sizing.h"
 #include "views/task_detail.h"
 #include "views/task_list.h"
 #include "widget/agenda_list.h"

@@ -3,6 +3,7 @@
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/database.h"
+#include "store/save_task.h"
 #include "store/snooze.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
@@ -26,8 +27,11 @@ QDateTime at(int h, int m) { return QDateTime(QDate(2026, 8, 23), QTime(h, m)); 
 
 qint64 add_meeting(const QString &title, const QString &time)
 {
-    return save_task(title, task_type::meeting, QString(), event_day, QString(), QString(), QString(), QVariant(),
-                     QString(), QString(), event_day, time);
+    return save_task({.title = title,
+                      .task_type = task_type::meeting,
+                      .create_date = event_day,
+                      .event_date = event_day,
+                      .event_time = time});
 }
 
 QString status_of(qint64 id)

@@ -1,7 +1,7 @@
 #include "report/saving.h"
 
-#include "calendar/warning_box.h"
 #include "store/durable.h"
+#include "ui/warning_box.h"
 
 #include <QDir>
 #include <QFile>

@@ -39,9 +39,10 @@ const QStringList first_eleven = {
     "sender|TEXT|0|-|0",  "create_date|TEXT|0|-|0", "deadline|TEXT|0|-|0",
     "next_follow_date|TEXT|0|-|0", "description|TEXT|0|-|0", "file_path|TEXT|0|-|0",
     "status|TEXT|0|'باز'|0", "priority|INTEGER|0|0|0"};
-const QStringList later_six = {"done_date|TEXT|0|-|0", "letter_number|TEXT|0|-|0",
-                               "letter_date|TEXT|0|-|0", "event_date|TEXT|0|-|0",
-                               "event_time|TEXT|0|-|0", "follow_time|TEXT|0|-|0"};
+const QStringList later_seven = {"done_date|TEXT|0|-|0", "letter_number|TEXT|0|-|0",
+                                 "letter_date|TEXT|0|-|0", "event_date|TEXT|0|-|0",
+                                 "event_time|TEXT|0|-|0", "follow_time|TEXT|0|-|0",
+                                 "recurrence|TEXT|0|-|0"};
 
 } // namespace
 
@@ -63,7 +64,7 @@ private slots:
 void TestDatabase::new_file_has_both_tables()
 {
     create_database();
-    QCOMPARE(columns_of(QStringLiteral("tasks")), first_eleven + later_six);
+    QCOMPARE(columns_of(QStringLiteral("tasks")), first_eleven + later_seven);
     QCOMPARE(columns_of(QStringLiteral("followups")),
              (QStringList{"id|INTEGER|0|-|1", "task_id|INTEGER|0|-|0", "follow_date|TEXT|0|-|0",
                           "person|TEXT|0|-|0", "result|TEXT|0|-|0", "next_follow_date|TEXT|0|-|0",
@@ -79,10 +80,13 @@ void TestDatabase::old_file_gains_the_later_columns_data()
     // The tasks table of an older version, up to the column it ended with.
     QTest::addColumn<QString>("last_column");
     QTest::addColumn<int>("added");
-    QTest::newRow("the first eleven") << QStringLiteral("priority INTEGER DEFAULT 0") << 6;
+    QTest::newRow("the first eleven") << QStringLiteral("priority INTEGER DEFAULT 0") << 7;
     QTest::newRow("sixteen, before the follow-up hour") << QStringLiteral(
         "priority INTEGER DEFAULT 0, done_date TEXT, letter_number TEXT, letter_date TEXT, event_date TEXT, "
-        "event_time TEXT") << 1;
+        "event_time TEXT") << 2;
+    QTest::newRow("seventeen, before the rule of a recurring task") << QStringLiteral(
+        "priority INTEGER DEFAULT 0, done_date TEXT, letter_number TEXT, letter_date TEXT, event_date TEXT, "
+        "event_time TEXT, follow_time TEXT") << 1;
 }
 
 void TestDatabase::old_file_gains_the_later_columns()
@@ -103,7 +107,7 @@ void TestDatabase::old_file_gains_the_later_columns()
     }
 
     create_database();
-    QCOMPARE(columns_of(QStringLiteral("tasks")), first_eleven + later_six);
+    QCOMPARE(columns_of(QStringLiteral("tasks")), first_eleven + later_seven);
     QCOMPARE(columns_of(QStringLiteral("app_state")).size(), 2);
     {
         Connection db;
@@ -112,7 +116,7 @@ void TestDatabase::old_file_gains_the_later_columns()
         QCOMPARE(q.value(QStringLiteral("title")).toString(), QStringLiteral("نامه قدیمی"));
         QCOMPARE(q.value(QStringLiteral("sender")).toString(), QStringLiteral("دبیرخانه"));
         QCOMPARE(q.value(QStringLiteral("priority")).toInt(), 3);
-        for (int i = 17 - added; i < 17; ++i)
+        for (int i = 18 - added; i < 18; ++i)
             QVERIFY2(q.value(i).isNull(), qPrintable(q.record().fieldName(i)));
         QVERIFY(q.next());
         QCOMPARE(q.value(QStringLiteral("title")).toString(), QStringLiteral("تماس قدیمی"));
@@ -139,16 +143,16 @@ void TestDatabase::table_from_elsewhere_gains_every_missing_column_data()
                                                  "create_date|TEXT|0|-|0", "deadline|TEXT|0|-|0",
                                                  "next_follow_date|TEXT|0|-|0", "description|TEXT|0|-|0",
                                                  "file_path|TEXT|0|-|0", "priority|INTEGER|0|0|0"}
-                                         + later_six;
+                                         + later_seven;
     // The engine cannot append a NOT NULL column without a default: title takes the empty text.
     QTest::newRow("only an id") << QStringLiteral("CREATE TABLE tasks (id INTEGER PRIMARY KEY AUTOINCREMENT)")
                                 << QStringList{"id|INTEGER|0|-|1", "title|TEXT|1|''|0"} + first_eleven.mid(2)
-                                       + later_six;
+                                       + later_seven;
     // Names in another letter case are the same columns to the engine, and are not added twice.
     QTest::newRow("other letter case")
         << QStringLiteral("CREATE TABLE Tasks (ID INTEGER PRIMARY KEY, Title TEXT NOT NULL, TASK_TYPE TEXT)")
         << QStringList{"ID|INTEGER|0|-|1", "Title|TEXT|1|-|0", "TASK_TYPE|TEXT|0|-|0"} + first_eleven.mid(3)
-               + later_six;
+               + later_seven;
 }
 
 void TestDatabase::table_from_elsewhere_gains_every_missing_column()

@@ -37,8 +37,14 @@ QString placeholder(const Cell &cell) { return cell.kind == Cell::Kind::text ? Q
 QVariantList values_of(const StoredRow &row)
 {
     QVariantList values;
-    for (const Cell &cell : row.cells)
-        values << (cell.kind == Cell::Kind::null ? QVariant() : cell.value);
+    for (const Cell &cell : row.cells) {
+        if (cell.kind == Cell::Kind::null)
+            values << QVariant();
+        else if ((cell.kind == Cell::Kind::text || cell.kind == Cell::Kind::blob) && cell.value.toByteArray().isEmpty())
+            values << QVariant(QByteArray("", 0));   // empty, which a null array would not be: it binds as NULL
+        else
+            values << cell.value;
+    }
     return values;
 }
 
@@ -113,9 +119,20 @@ UndoResult undo_step(const UndoStep &step)
     if (step.is_empty())
         return UndoResult::undone;
     Connection db(Connection::Mode::write);
+    QSet<qint64> followups;
+    for (const TouchedRow &row : step.rows)
+        if (row.table == QLatin1String("followups"))
+            followups.insert(row.id);
     for (const TouchedRow &row : step.rows) {
         if (read_stored_row(db, row.table, row.id) != row.after)
             return UndoResult::changed_since;
+        // A task the action made and undo would take away has gained a follow-up since.
+        if (row.table == QLatin1String("tasks") && !row.before) {
+            QSqlQuery logged = db.exec(QStringLiteral("SELECT id FROM followups WHERE task_id = ?"), {row.id});
+            while (next_row(logged))
+                if (!followups.contains(logged.value(0).toLongLong()))
+                    return UndoResult::changed_since;
+        }
     }
     QSet<qint64> tasks;
     for (const TouchedRow &row : step.rows) {

@@ -184,16 +184,16 @@ void TestDatabase::table_from_elsewhere_gains_every_missing_column()
 
 void TestDatabase::save_task_stores_literally_data()
 {
-    QTest::addColumn<QStringList>("values");   // the thirteen fields; "<null>" for no file
-    QTest::newRow("letter") << QStringList{"پاسخ نامه", "نامه", "اداره کل", "1405/06/01", "1405/06/10",
-                                           "1405/06/03", "شرح", "<null>", "۱۲۳۴/ص", "1405/05/30", "", "", "09:30"};
+    QTest::addColumn<QStringList>("values");   // the fourteen fields; "<null>" for no file
+    QTest::newRow("letter") << QStringList{"پاسخ نامه", "نامه", "اداره کل", "1405/06/01", "1405/06/10", "1405/06/03",
+                                           "شرح", "<null>", "۱۲۳۴/ص", "1405/05/30", "", "", "09:30", "monthly 31"};
     QTest::newRow("meeting with a file")
         << QStringList{"جلسه هماهنگی", "جلسه", "", "1405/06/01", "", "", "", "C:\\Users\\a\\نامه.pdf",
-                       "", "", "1405/06/02", "14:30", ""};
+                       "", "", "1405/06/02", "14:30", "", "weekly sat,tue"};
     QTest::newRow("quotes, wildcards and markup")
         << QStringList{"it's \"quoted\"; DROP TABLE tasks;--", "سایر", "100% _x_ %", "1405/6/1",
-                       "<b>bold</b>", "&amp; <br>", "line one\nline two", "'", "%", "_", "\\", "<i>", "</u>"};
-    QTest::newRow("empty texts") << QStringList{"t", "سایر", "", "", "", "", "", "", "", "", "", "", ""};
+                       "<b>bold</b>", "&amp; <br>", "line one\nline two", "'", "%", "_", "\\", "<i>", "</u>", "'--"};
+    QTest::newRow("empty texts") << QStringList{"t", "سایر", "", "", "", "", "", "", "", "", "", "", "", ""};
 }
 
 void TestDatabase::save_task_stores_literally()
@@ -212,25 +212,26 @@ void TestDatabase::save_task_stores_literally()
                .letter_date = values[9],
                .event_date = values[10],
                .event_time = values[11],
-               .follow_time = values[12]});
+               .follow_time = values[12],
+               .recurrence = values[13]});
 
     Connection db;
     QSqlQuery q = db.exec(QStringLiteral(
         "SELECT title, task_type, sender, create_date, deadline, next_follow_date, description, "
-        "file_path, letter_number, letter_date, event_date, event_time, follow_time, status, priority, done_date, "
-        "typeof(file_path), typeof(sender) FROM tasks"));
+        "file_path, letter_number, letter_date, event_date, event_time, follow_time, recurrence, status, priority, "
+        "done_date, typeof(file_path), typeof(sender) FROM tasks"));
     QVERIFY(q.next());
-    for (int i = 0; i < 13; ++i) {
+    for (int i = 0; i < 14; ++i) {
         if (i == 7 && !file.isValid())
             QVERIFY(q.value(7).isNull());
         else
             QCOMPARE(q.value(i).toString(), values[i]);
     }
-    QCOMPARE(q.value(13).toString(), QStringLiteral("باز"));
-    QCOMPARE(q.value(14).toInt(), 0);
-    QVERIFY(q.value(15).isNull());
-    QCOMPARE(q.value(16).toString(), file.isValid() ? QStringLiteral("text") : QStringLiteral("null"));
-    QCOMPARE(q.value(17).toString(), QStringLiteral("text"));   // an empty input is empty text, not NULL
+    QCOMPARE(q.value(14).toString(), QStringLiteral("باز"));
+    QCOMPARE(q.value(15).toInt(), 0);
+    QVERIFY(q.value(16).isNull());
+    QCOMPARE(q.value(17).toString(), file.isValid() ? QStringLiteral("text") : QStringLiteral("null"));
+    QCOMPARE(q.value(18).toString(), QStringLiteral("text"));   // an empty input is empty text, not NULL
     QVERIFY(!q.next());
 }
 

@@ -1,8 +1,8 @@
 #include "app/tray_requests.h"
 
-#include "calendar/window_sizing.h"
 #include "dashboard/ui_main.h"
 #include "tray/notifications.h"
+#include "ui/window_sizing.h"
 #include "views/task_detail.h"
 #include "views/task_list.h"
 

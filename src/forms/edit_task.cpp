@@ -1,7 +1,6 @@
 #include "forms/edit_task.h"
 
 #include "calendar/date_input.h"
-#include "calendar/reading_button.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
 #include "forms/task_form.h"
@@ -9,6 +8,7 @@
 #include "store/connection.h"
 #include "store/dates.h"
 #include "store/vocabulary.h"
+#include "ui/reading_button.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,11 +1,11 @@
 #include "forms/form_parts.h"
 
 #include "calendar/date_input.h"
-#include "calendar/plain_label.h"
-#include "calendar/reading_button.h"
 #include "forms/messages.h"
 #include "store/dates.h"
 #include "store/vocabulary.h"
+#include "ui/plain_label.h"
+#include "ui/reading_button.h"
 
 #include <QAbstractItemView>
 #include <QEvent>

@@ -1,13 +1,13 @@
 #include "forms/task_form.h"
 
 #include "calendar/date_input.h"
-#include "calendar/reading_button.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
 #include "store/clock.h"
-#include "store/database.h"
 #include "store/dates.h"
+#include "store/save_task.h"
 #include "store/vocabulary.h"
+#include "ui/reading_button.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -331,9 +331,19 @@ void TaskForm::save()
     }
 
     const bool stored = run_write(this, [&] {
-        save_task(title, type, sender_input->text().trimmed(), create_date, deadline, next_follow_date,
-                  desc_input->toPlainText().trimmed(), form_parts::path_value(selected_file), letter_number,
-                  letter_date, event_date, event_time, follow_time);
+        save_task({.title = title,
+                   .task_type = type,
+                   .sender = sender_input->text().trimmed(),
+                   .create_date = create_date,
+                   .deadline = deadline,
+                   .next_follow_date = next_follow_date,
+                   .description = desc_input->toPlainText().trimmed(),
+                   .file_path = form_parts::path_value(selected_file),
+                   .letter_number = letter_number,
+                   .letter_date = letter_date,
+                   .event_date = event_date,
+                   .event_time = event_time,
+                   .follow_time = follow_time});
     });
     if (!stored)
         return;

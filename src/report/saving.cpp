@@ -1,6 +1,6 @@
 #include "report/saving.h"
 
-#include "calendar/warning_box.h"
+#include "ui/warning_box.h"
 
 #include <QDir>
 #include <QFile>

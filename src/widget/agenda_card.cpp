@@ -1,7 +1,7 @@
 #include "widget/agenda_card.h"
 
-#include "calendar/plain_label.h"
-#include "calendar/reading_button.h"
+#include "ui/plain_label.h"
+#include "ui/reading_button.h"
 #include "views/task_card_delegate.h"
 
 #include <QAbstractItemView>

@@ -1,8 +1,8 @@
 #include "store/app_state.h"
-#include "store/paths.h"
 #include "store/clock.h"
 #include "store/connection.h"
-#include "store/database.h"
+#include "store/paths.h"
+#include "store/save_task.h"
 #include "store/snooze.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
@@ -31,16 +31,24 @@ const QString start_follow_up = QStringLiteral("زمان پیگیری");
 qint64 add_event(const QString &type, const QString &title, const QString &time, const QString &sender = QString(),
                  const QString &date = event_day)
 {
-    return save_task(title, type, sender, event_day, QString(), QString(), QString(), QVariant(), QString(), QString(),
-                     date, time);
+    return save_task({.title = title,
+                      .task_type = type,
+                      .sender = sender,
+                      .create_date = event_day,
+                      .event_date = date,
+                      .event_time = time});
 }
 
 // A task of another type as the new-task form stores it with a follow-up hour (or none).
 qint64 add_follow_up(const QString &title, const QString &time, const QString &sender = QString(),
                      const QString &date = event_day)
 {
-    return save_task(title, task_type::call, sender, event_day, QString(), date, QString(), QVariant(), QString(),
-                     QString(), QString(), QString(), time);
+    return save_task({.title = title,
+                      .task_type = task_type::call,
+                      .sender = sender,
+                      .create_date = event_day,
+                      .next_follow_date = date,
+                      .follow_time = time});
 }
 
 // A row written directly, for values the form never stores (NULLs).

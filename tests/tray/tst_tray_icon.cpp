@@ -1,5 +1,5 @@
 #include "store/clock.h"
-#include "store/database.h"
+#include "store/save_task.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
 #include "tray/notifications.h"
@@ -191,9 +191,11 @@ void TestTrayIcon::message_clicks()
     test_env::create_schema();
     // A meeting at 10:00 today, and the clock at its start.
     app_clock::set_now(QDateTime(QDate(2026, 8, 23), QTime(10, 0)));
-    const int meeting = save_task(QStringLiteral("جلسه"), task_type::meeting, QString(), QStringLiteral("1405/06/01"),
-                                  QString(), QString(), QString(), QVariant(), QString(), QString(),
-                                  QStringLiteral("1405/06/01"), QStringLiteral("10:00"));
+    const int meeting = save_task({.title = QStringLiteral("جلسه"),
+                                   .task_type = task_type::meeting,
+                                   .create_date = QStringLiteral("1405/06/01"),
+                                   .event_date = QStringLiteral("1405/06/01"),
+                                   .event_time = QStringLiteral("10:00")});
     TrayNotificationManager manager(qApp);
     for (const QString &message : messages) {
         if (message == QLatin1String("notice"))

@@ -621,7 +621,7 @@ void TestReminders::snoozed_reminder_data()
 {
     // Pressed at 14:32 for a task of 14:30.
     QTest::addColumn<bool>("follow_up");
-    QTest::addColumn<QString>("meanwhile");   // "done", "pressed again at 14:36", "slept until 15:30"
+    QTest::addColumn<QString>("meanwhile");   // "done", "pressed again at 14:36", "slept until …"
     QTest::addColumn<QDateTime>("expected_at");   // null: no message
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
@@ -633,8 +633,15 @@ void TestReminders::snoozed_reminder_data()
                                    << early_meeting
                                    << QStringLiteral("یادآوری دوباره: جلسه بودجه\nساعت: 14:30\nشخص مرتبط: آقای احمدی");
     QTest::newRow("done meanwhile") << true << QStringLiteral("done") << QDateTime() << QString() << QString();
+    // Asked for, so shown late, saying so.
     QTest::newRow("the computer slept past it")
-        << false << QStringLiteral("slept until 15:30") << QDateTime() << QString() << QString();
+        << false << QStringLiteral("slept until 15:30") << at(15, 30) << early_meeting
+        << QStringLiteral("یادآوری دوباره، با تأخیر: جلسه بودجه\nساعت: 14:30\nشخص مرتبط: آقای احمدی\n"
+                          "این یادآوری برای 14:42 خواسته شده بود.");
+    QTest::newRow("slept until the next morning")
+        << true << QStringLiteral("slept until 08:00 the next day") << at(8, 0).addDays(1) << early_follow_up
+        << QStringLiteral("یادآوری دوباره، با تأخیر: تماس با بیمه\nساعت: 14:30\nشخص مرتبط: آقای احمدی\n"
+                          "این یادآوری برای 1405/06/01 14:42 خواسته شده بود.");
 }
 
 void TestReminders::snoozed_reminder()
@@ -662,6 +669,8 @@ void TestReminders::snoozed_reminder()
         update_task(QStringLiteral("status"), task_status::done, id);
     } else if (meanwhile == QLatin1String("slept until 15:30")) {
         from = at(15, 30);
+    } else if (meanwhile == QLatin1String("slept until 08:00 the next day")) {
+        from = at(8, 0).addDays(1);
     }
     walk(manager, from, from.addSecs(30 * 60));
 

@@ -177,11 +177,13 @@ void TestTrayIcon::message_clicks_data()
     QTest::newRow("the background notice") << QStringList{"notice"} << QStringLiteral("main window");
     QTest::newRow("the digest") << QStringList{"digest"} << QStringLiteral("day view");
     QTest::newRow("a reminder") << QStringList{"reminder"} << QStringLiteral("task");
-    QTest::newRow("the last one shown counts") << QStringList{"reminder", "digest"} << QStringLiteral("day view");
-    QTest::newRow("a message without a subject") << QStringList{"reminder", "plain"} << QString();
+    // The digest waits its turn while the reminder is on the tray.
+    QTest::newRow("the one on the tray counts, not one waiting") << QStringList{"reminder", "digest"}
+                                                                 << QStringLiteral("task");
+    QTest::newRow("a message without a subject") << QStringList{"plain"} << QString();
 }
 
-// The tray tells only that its last message was clicked; the manager asks for what that one
+// The tray tells only that its message was clicked; the manager asks for what the one it shows
 // was about.
 void TestTrayIcon::message_clicks()
 {

@@ -248,14 +248,14 @@ void TaskForm::update_dynamic_fields(const QString &type)
     const bool letter = type == task_type::letter;
     const bool event = is_event_type(type);
 
-    using form_parts::set_field_visible;
-    set_field_visible(letter_date_label_row, letter_date_input, letter);
-    set_field_visible(letter_number_label_row, letter_number_input, letter);
-    set_field_visible(event_date_label_row, event_date_input, event);
-    set_field_visible(event_time_label_row, event_time_input, event);
-    set_field_visible(deadline_label_row, deadline_input, !event);
-    set_field_visible(follow_label_row, follow_input, !event);
-    set_field_visible(follow_time_label_row, follow_time_input, !event);
+    using form_parts::set_layout_visible;
+    set_layout_visible(letter_date_label_row, letter_date_input, letter);
+    set_layout_visible(letter_number_label_row, letter_number_input, letter);
+    set_layout_visible(event_date_label_row, event_date_input, event);
+    set_layout_visible(event_time_label_row, event_time_input, event);
+    set_layout_visible(deadline_label_row, deadline_input, !event);
+    set_layout_visible(follow_label_row, follow_input, !event);
+    set_layout_visible(follow_time_label_row, follow_time_input, !event);
 
     form_parts::set_event_labels(event_date_label, event_time_label, type);
 }

@@ -31,6 +31,9 @@ void set_index_disabled(bool disabled);
 // where FTS5 is available, the index, given what the file already has. Empty when nothing lacks.
 QStringList missing_schema(Connection &db);
 
+// Whether the file has the search's folded text and its notes (a read-only file may lack them).
+bool has_search_tables(Connection &db);
+
 // Folds again, in `db`'s write transaction, the tasks noted as changed (at most `limit` of them,
 // the lowest ids first; a negative limit takes all). Throws DbError.
 void refresh_noted_rows(Connection &db, int limit = -1);

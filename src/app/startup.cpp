@@ -126,6 +126,7 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
         tray = std::make_unique<TrayNotificationManager>(&app, icon_path);
         connect_tray_to_lifetime(*tray, lifetime);
         connect_tray_to_windows(*tray, main_page);
+        connect_tray_actions(*tray);
         lifetime.set_tray_available(QSystemTrayIcon::isSystemTrayAvailable());
     });
     return app.exec();

@@ -244,26 +244,3 @@ void create_database()
         add_missing_indexes(gaps.index_statements);
     add_missing_derived_schema();
 }
-
-int save_task(const QString &title, const QString &task_type, const QString &sender,
-              const QString &create_date, const QString &deadline, const QString &next_follow_date,
-              const QString &description, const QVariant &file_path, const QString &letter_number,
-              const QString &letter_date, const QString &event_date, const QString &event_time,
-              const QString &follow_time)
-{
-    create_database();
-    Connection db(Connection::Mode::write);
-    const bool no_file = !file_path.isValid() || file_path.isNull() || file_path.toString().isNull();
-    const QVariant path = no_file ? QVariant() : file_path;
-    const QSqlQuery insert = db.exec(
-        QStringLiteral("INSERT INTO tasks (title, task_type, sender, create_date, deadline, "
-                       "next_follow_date, description, file_path, letter_number, letter_date, "
-                       "event_date, event_time, follow_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {title, task_type, sender, create_date, deadline, next_follow_date, description, path,
-         letter_number, letter_date, event_date, event_time, follow_time});
-    const int id = insert.lastInsertId().toInt();
-    task_search::refresh_noted_rows(db);
-    db.commit();
-    ChangeNotice::instance().send(id);
-    return id;
-}

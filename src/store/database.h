@@ -1,21 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QVariant>
-
 // The schema step: creates the tables when missing and appends, in table order, every column
 // of tasks that the file lacks (an older file lacks the last six, or only follow_time), and the
 // app_state table of small facts (see app_state.h). Repeatable. Throws DbError.
 // It also adds the indexes the day rules and lists search by; a file that cannot take them is
 // used without.
 void create_database();
-
-// Inserts one task; status, priority and done_date take their defaults. A null file_path
-// stores NULL. Returns the new task's id, after the change notice. Throws DbError; a failed
-// insert leaves no row.
-int save_task(const QString &title, const QString &task_type, const QString &sender,
-              const QString &create_date, const QString &deadline, const QString &next_follow_date,
-              const QString &description, const QVariant &file_path,
-              const QString &letter_number = QString(), const QString &letter_date = QString(),
-              const QString &event_date = QString(), const QString &event_time = QString(),
-              const QString &follow_time = QString());

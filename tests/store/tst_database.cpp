@@ -1,6 +1,7 @@
-#include "store/paths.h"
 #include "store/connection.h"
 #include "store/database.h"
+#include "store/paths.h"
+#include "store/save_task.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
 
@@ -164,8 +165,10 @@ void TestDatabase::table_from_elsewhere_gains_every_missing_column()
     QCOMPARE(columns_of(QStringLiteral("tasks")), columns);
 
     // The save that failed on such a table before now goes through, with the defaults.
-    save_task(QStringLiteral("کار"), QStringLiteral("نامه"), QStringLiteral("دبیرخانه"), QStringLiteral("1405/06/01"),
-              {}, {}, {}, QVariant());
+    save_task({.title = QStringLiteral("کار"),
+               .task_type = QStringLiteral("نامه"),
+               .sender = QStringLiteral("دبیرخانه"),
+               .create_date = QStringLiteral("1405/06/01")});
     Connection db;
     QSqlQuery q = db.exec(QStringLiteral("SELECT title, task_type, status, priority FROM tasks"));
     QVERIFY(q.next());
@@ -177,7 +180,7 @@ void TestDatabase::table_from_elsewhere_gains_every_missing_column()
 
 void TestDatabase::save_task_stores_literally_data()
 {
-    QTest::addColumn<QStringList>("values");   // the thirteen parameters; "<null>" for no file
+    QTest::addColumn<QStringList>("values");   // the thirteen fields; "<null>" for no file
     QTest::newRow("letter") << QStringList{"پاسخ نامه", "نامه", "اداره کل", "1405/06/01", "1405/06/10",
                                            "1405/06/03", "شرح", "<null>", "۱۲۳۴/ص", "1405/05/30", "", "", "09:30"};
     QTest::newRow("meeting with a file")
@@ -193,8 +196,19 @@ void TestDatabase::save_task_stores_literally()
 {
     QFETCH(QStringList, values);
     const QVariant file = values[7] == QLatin1String("<null>") ? QVariant() : QVariant(values[7]);
-    save_task(values[0], values[1], values[2], values[3], values[4], values[5], values[6], file,
-              values[8], values[9], values[10], values[11], values[12]);
+    save_task({.title = values[0],
+               .task_type = values[1],
+               .sender = values[2],
+               .create_date = values[3],
+               .deadline = values[4],
+               .next_follow_date = values[5],
+               .description = values[6],
+               .file_path = file,
+               .letter_number = values[8],
+               .letter_date = values[9],
+               .event_date = values[10],
+               .event_time = values[11],
+               .follow_time = values[12]});
 
     Connection db;
     QSqlQuery q = db.exec(QStringLiteral(

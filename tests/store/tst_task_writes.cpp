@@ -1,9 +1,9 @@
 #include "store/change_notice.h"
 #include "store/clock.h"
 #include "store/connection.h"
-#include "store/database.h"
 #include "store/dates.h"
 #include "store/paths.h"
+#include "store/save_task.h"
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
@@ -130,7 +130,10 @@ Write write_named(const QString &name)
     if (name == QLatin1String("reorder"))
         return [](int id) { save_order({{id, 0}}); };
     return [](int) {
-        save_task(QStringLiteral("کار تازه"), task_type::call, QString(), today, QString(), today, QString(), QVariant());
+        save_task({.title = QStringLiteral("کار تازه"),
+                   .task_type = task_type::call,
+                   .create_date = today,
+                   .next_follow_date = today});
     };
 }
 

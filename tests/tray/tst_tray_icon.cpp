@@ -1,5 +1,5 @@
 #include "store/clock.h"
-#include "store/database.h"
+#include "store/save_task.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
 #include "tray/notifications.h"
@@ -177,11 +177,13 @@ void TestTrayIcon::message_clicks_data()
     QTest::newRow("the background notice") << QStringList{"notice"} << QStringLiteral("main window");
     QTest::newRow("the digest") << QStringList{"digest"} << QStringLiteral("day view");
     QTest::newRow("a reminder") << QStringList{"reminder"} << QStringLiteral("task");
-    QTest::newRow("the last one shown counts") << QStringList{"reminder", "digest"} << QStringLiteral("day view");
-    QTest::newRow("a message without a subject") << QStringList{"reminder", "plain"} << QString();
+    // The digest waits its turn while the reminder is on the tray.
+    QTest::newRow("the one on the tray counts, not one waiting") << QStringList{"reminder", "digest"}
+                                                                 << QStringLiteral("task");
+    QTest::newRow("a message without a subject") << QStringList{"plain"} << QString();
 }
 
-// The tray tells only that its last message was clicked; the manager asks for what that one
+// The tray tells only that its message was clicked; the manager asks for what the one it shows
 // was about.
 void TestTrayIcon::message_clicks()
 {
@@ -191,9 +193,11 @@ void TestTrayIcon::message_clicks()
     test_env::create_schema();
     // A meeting at 10:00 today, and the clock at its start.
     app_clock::set_now(QDateTime(QDate(2026, 8, 23), QTime(10, 0)));
-    const int meeting = save_task(QStringLiteral("جلسه"), task_type::meeting, QString(), QStringLiteral("1405/06/01"),
-                                  QString(), QString(), QString(), QVariant(), QString(), QString(),
-                                  QStringLiteral("1405/06/01"), QStringLiteral("10:00"));
+    const int meeting = save_task({.title = QStringLiteral("جلسه"),
+                                   .task_type = task_type::meeting,
+                                   .create_date = QStringLiteral("1405/06/01"),
+                                   .event_date = QStringLiteral("1405/06/01"),
+                                   .event_time = QStringLiteral("10:00")});
     TrayNotificationManager manager(qApp);
     for (const QString &message : messages) {
         if (message == QLatin1String("notice"))

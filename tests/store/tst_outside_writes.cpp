@@ -4,6 +4,7 @@
 #include "store/dates.h"
 #include "store/outside_writes.h"
 #include "store/paths.h"
+#include "store/save_task.h"
 #include "store/search_text.h"
 #include "store/task_search.h"
 #include "store/task_writes.h"
@@ -91,8 +92,8 @@ private slots:
         test_env::fresh_data_folder();
         test_env::create_schema();
         for (const char *title : {"نامه قدیمی به مدیر", "کار شماره 123", "تماس با دفتر"})
-            save_task(QString::fromUtf8(title), task_type::letter, QString(), QString(), QString(), QString(),
-                      QStringLiteral("شرح قدیم"), QVariant());
+            save_task({.title = QString::fromUtf8(title), .task_type = task_type::letter,
+                       .description = QStringLiteral("شرح قدیم")});
         outside_writes::look();   // the run's first look
     }
     void cleanup() { task_search::set_index_disabled(false); }

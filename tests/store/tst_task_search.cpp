@@ -245,7 +245,7 @@ void TestTaskSearch::any_text_is_a_literal_term()
         QSKIP("this engine has no FTS5");
     task_search::set_index_disabled(!index);
     for (const QString &title : literal_fixture)
-        save_task(title, task_type::note, QString(), QString(), QString(), QString(), QString(), QVariant());
+        save_task({.title = title, .task_type = task_type::note});
     QCOMPARE(search(term).titles, titles);
     // Rows another program wrote, not yet folded, are matched on their stored text: answered
     // too, never an error.

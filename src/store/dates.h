@@ -32,6 +32,8 @@ std::optional<QString> canonical_time(const QString &typed);
 // text, impossible days) is left exactly as it is. Runs once per file: the file records that it
 // was rewritten (in its user_version), and later calls do nothing. Throws DbError.
 void canonicalize_stored_dates();
+// The same rewrite on another file (a new database built under a temporary name).
+void canonicalize_stored_dates(const QString &file);
 
 // The user_version of a file whose stored dates are known to be canonical: rewritten once, or
 // created empty by the schema step, after which every date enters through canonical_date.

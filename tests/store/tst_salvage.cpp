@@ -94,6 +94,10 @@ void TestSalvage::fresh_start_keeps_the_damaged_file_and_what_reads_data()
     QTest::newRow("the first task's page overwritten") << "task 1" << QStringList{"1"} << 5;
     QTest::newRow("the last task's page overwritten") << "task 20" << QStringList{"20"} << 5;
     QTest::newRow("two pages overwritten") << "tasks 4 and 15" << QStringList{"4", "15"} << 5;
+    // A scan meets task 4 twice: the rows after the copy are read all the same.
+    QTest::newRow("a page holding a copy of another") << "copy 4 over 9" << QStringList{"9"} << 5;
+    // A journal that cannot be rolled back keeps a read-only connection from the file.
+    QTest::newRow("a junk journal beside it") << "junk journal" << QStringList{"7"} << 5;
     QTest::newRow("no database at all") << "noise" << QStringList{} << 0;
 }
 
@@ -107,9 +111,20 @@ void TestSalvage::fresh_start_keeps_the_damaged_file_and_what_reads()
     const QStringList followups_before = rows_of(DB_FILE(), QStringLiteral("followups"));
     if (damage == QLatin1String("noise"))
         write_bytes(DB_FILE(), QByteArray("not a database; ").repeated(500));
-    for (const QString &id : lost_tasks)
-        overwrite_page_of(DB_FILE(), QStringLiteral("MARK%1|").arg(id.toInt(), 2, 10, QLatin1Char('0')).toUtf8());
-    QCOMPARE(check_file_integrity(DB_FILE()).state, Integrity::damaged);
+    if (damage == QLatin1String("copy 4 over 9")) {
+        QByteArray bytes = bytes_of(DB_FILE());
+        const qsizetype from = bytes.indexOf("MARK04|") / page_size * page_size;
+        const qsizetype to = bytes.indexOf("MARK09|") / page_size * page_size;
+        bytes.replace(to, page_size, bytes.mid(from, page_size));
+        write_bytes(DB_FILE(), bytes);
+    } else {
+        for (const QString &id : lost_tasks)
+            overwrite_page_of(DB_FILE(), QStringLiteral("MARK%1|").arg(id.toInt(), 2, 10, QLatin1Char('0')).toUtf8());
+    }
+    const QByteArray junk = QByteArray("not a journal; ").repeated(300);
+    if (damage == QLatin1String("junk journal"))
+        write_bytes(DB_FILE() + QStringLiteral("-journal"), junk);
+    QVERIFY(check_file_integrity(DB_FILE()).state != Integrity::sound);
     const QByteArray damaged_bytes = bytes_of(DB_FILE());
 
     const FreshStart fresh = start_fresh_database();
@@ -119,8 +134,13 @@ void TestSalvage::fresh_start_keeps_the_damaged_file_and_what_reads()
     const QString kept = DB_FILE() + QStringLiteral(".damaged-") + stamp;
     QCOMPARE(fresh.kept_file, kept);
     QCOMPARE(bytes_of(kept), damaged_bytes);
-    QCOMPARE(QDir(APP_DATA_PATH()).entryList(QDir::Files, QDir::Name),
-             (QStringList{QStringLiteral("database.db"), QStringLiteral("database.db.damaged-") + stamp}));
+    QStringList files{QStringLiteral("database.db"), QStringLiteral("database.db.damaged-") + stamp};
+    // The journal stays with the file it was found beside, never replayed into the new one.
+    if (damage == QLatin1String("junk journal")) {
+        files << QStringLiteral("database.db.damaged-") + stamp + QStringLiteral("-journal");
+        QCOMPARE(bytes_of(kept + QStringLiteral("-journal")), junk);
+    }
+    QCOMPARE(QDir(APP_DATA_PATH()).entryList(QDir::Files, QDir::Name), files);
     // The new file is sound and holds every row that read, each as it was, with its id.
     QCOMPARE(check_file_integrity(DB_FILE(), true).state, Integrity::sound);
     const int saved_tasks = damage == QLatin1String("noise") ? 0 : 20 - int(lost_tasks.size());
@@ -147,7 +167,7 @@ void TestSalvage::rows_are_written_all_or_none()
     // The last follow-up cannot be written: nothing of what came before it stays.
     write_faults::fail_on(QStringLiteral("INSERT"), QStringLiteral("followups"), QStringLiteral("NEW.id = 5"));
 
-    QVERIFY_THROWS_EXCEPTION(DbError, salvage_rows(damaged));
+    QVERIFY_THROWS_EXCEPTION(DbError, salvage_rows(damaged, DB_FILE()));
 
     QCOMPARE(ids_of(DB_FILE(), QStringLiteral("tasks")), QStringList{});
     QCOMPARE(ids_of(DB_FILE(), QStringLiteral("followups")), QStringList{});

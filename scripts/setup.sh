@@ -24,7 +24,9 @@ case "${1:-}" in
   --package) packages+=(dpkg-dev) ;;
   # The report tests read the written files back: the Excel sheets with unzip, the PDF's text
   # with pdftotext.
-  --tests) packages+=(dpkg-dev strace unzip poppler-utils) ;;
+  # The reminder tests run a private session bus of their own (dbus-daemon) with a stand-in
+  # notification service on it; the login entry is checked with desktop-file-validate.
+  --tests) packages+=(dpkg-dev strace unzip poppler-utils dbus-daemon desktop-file-utils) ;;
 esac
 
 missing=()

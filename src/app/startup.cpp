@@ -128,6 +128,7 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
         tray = std::make_unique<TrayNotificationManager>(&app, icon_path);
         connect_tray_to_lifetime(*tray, lifetime);
         connect_tray_to_windows(*tray, main_page);
+        connect_tray_actions(*tray);
         lifetime.set_tray_available(QSystemTrayIcon::isSystemTrayAvailable());
     };
     connect_database_check(check, main_page, lifetime, make_tray);

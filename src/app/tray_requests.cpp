@@ -1,10 +1,12 @@
 #include "app/tray_requests.h"
 
-#include "calendar/window_sizing.h"
 #include "dashboard/ui_main.h"
+#include "forms/messages.h"
 #include "tray/notifications.h"
+#include "ui/window_sizing.h"
 #include "views/task_detail.h"
 #include "views/task_list.h"
+#include "widget/agenda_list.h"
 
 #include <QPointer>
 #include <memory>
@@ -36,5 +38,15 @@ void connect_tray_to_windows(TrayNotificationManager &tray, MainPage &main_page)
         if (!*detail || (*detail)->task_id != task_id)
             *detail = new TaskDetail(task_id);
         form_parts::show_in_front(*detail);
+    });
+}
+
+void connect_tray_actions(TrayNotificationManager &tray)
+{
+    QObject::connect(&tray, &TrayNotificationManager::done_requested, &tray, [](int task_id, const QString &title) {
+        if (!confirm_done(nullptr, title))
+            return;
+        // The change notice brings every open window up to date.
+        run_task_write(nullptr, [task_id] { return mark_task_done(task_id); });
     });
 }

@@ -1,11 +1,11 @@
 #include "calendar/jalali_calendar.h"
 
-#include "calendar/reading_button.h"
-#include "calendar/window_sizing.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/day_counts.h"
 #include "store/jalali.h"
+#include "ui/reading_button.h"
+#include "ui/window_sizing.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,8 +1,5 @@
 #include "dashboard/ui_main.h"
 
-#include "calendar/plain_label.h"
-#include "calendar/reading_button.h"
-#include "calendar/window_sizing.h"
 #include "forms/form_guard.h"
 #include "forms/task_form.h"
 #include "report/report_window.h"
@@ -13,6 +10,9 @@
 #include "store/day_counts.h"
 #include "store/paths.h"
 #include "store/vocabulary.h"
+#include "ui/plain_label.h"
+#include "ui/reading_button.h"
+#include "ui/window_sizing.h"
 #include "views/all_tasks.h"
 #include "views/task_list.h"
 

@@ -1,7 +1,6 @@
 #include "forms/edit_task.h"
 
 #include "calendar/date_input.h"
-#include "calendar/reading_button.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
 #include "forms/task_form.h"
@@ -9,6 +8,7 @@
 #include "store/connection.h"
 #include "store/dates.h"
 #include "store/vocabulary.h"
+#include "ui/reading_button.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -309,16 +309,16 @@ void EditTask::select_file()
 
 void EditTask::update_event_fields(const QString &type)
 {
-    using form_parts::set_field_visible;
+    using form_parts::set_layout_visible;
     const bool letter = type == task_type::letter;
-    set_field_visible(letter_date_row.row, letter_date_input, letter);
-    set_field_visible(letter_number_row.row, letter_number_input, letter);
+    set_layout_visible(letter_date_row.row, letter_date_input, letter);
+    set_layout_visible(letter_number_row.row, letter_number_input, letter);
 
     const bool event = is_event_type(type);
-    set_field_visible(event_date_row.row, event_date_input, event);
-    set_field_visible(event_time_row.row, event_time_input, event);
+    set_layout_visible(event_date_row.row, event_date_input, event);
+    set_layout_visible(event_time_row.row, event_time_input, event);
     form_parts::set_event_labels(event_date_row.label, event_time_row.label, type);
-    set_field_visible(follow_time_row.row, follow_time_input, !event);
+    set_layout_visible(follow_time_row.row, follow_time_input, !event);
 }
 
 void EditTask::save()

@@ -1,7 +1,7 @@
 #include "forms/form_guard.h"
 
-#include "calendar/window_sizing.h"
 #include "forms/messages.h"
+#include "ui/window_sizing.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "forms/form_parts.h"
 
 #include "calendar/date_input.h"
-#include "calendar/plain_label.h"
-#include "calendar/reading_button.h"
 #include "forms/messages.h"
 #include "store/dates.h"
 #include "store/vocabulary.h"
+#include "ui/plain_label.h"
+#include "ui/reading_button.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -228,7 +228,7 @@ LengthLimit *add_length_limit(QVBoxLayout *layout, QTextEdit *field, int limit)
 
 void align_at_reading_start(QLineEdit *edit) { edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter); }
 
-void set_field_visible(QLayout *label_row, QWidget *input, bool visible)
+void set_layout_visible(QLayout *label_row, QWidget *input, bool visible)
 {
     for (int i = 0; i < label_row->count(); ++i) {
         if (QWidget *widget = label_row->itemAt(i)->widget())
@@ -357,25 +357,25 @@ LabelRow CardPage::add_field(const QString &text, QWidget *input)
 
 void CardPage::add_bottom_bar(const QString &save_text, QPushButton *beside)
 {
-    auto *bottom_bar = new QFrame;
-    bottom_bar->setObjectName(_names.bottom_bar);
-    bottom_layout = new QHBoxLayout(bottom_bar);
+    bottom_frame = new QFrame;
+    bottom_frame->setObjectName(_names.bottom_bar);
+    bottom_buttons = new QHBoxLayout(bottom_frame);
     save_button = new ReadingButton(save_text);
     save_button->setObjectName(_names.save_button);
     if (beside) {
         // In the right-to-left window the first stands at the right.
-        bottom_layout->setSpacing(14);
-        bottom_layout->addWidget(beside, 1);
-        bottom_layout->addWidget(save_button, 1);
+        bottom_buttons->setSpacing(14);
+        bottom_buttons->addWidget(beside, 1);
+        bottom_buttons->addWidget(save_button, 1);
     } else {
-        bottom_layout->setSpacing(12);
+        bottom_buttons->setSpacing(12);
         save_button->setMinimumWidth(260);
         save_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        bottom_layout->addStretch();
-        bottom_layout->addWidget(save_button);
-        bottom_layout->addStretch();
+        bottom_buttons->addStretch();
+        bottom_buttons->addWidget(save_button);
+        bottom_buttons->addStretch();
     }
-    main_layout->addWidget(bottom_bar);
+    main_layout->addWidget(bottom_frame);
 }
 
 void CardPage::apply_page_shape(const Shape &values, QTextEdit *text_box)
@@ -396,9 +396,9 @@ void CardPage::apply_page_shape(const Shape &values, QTextEdit *text_box)
     page_title->setStyleSheet(
         QStringLiteral("color: #102A43; font-weight: 800; font-size: %1px;").arg(values.title_font_px));
     text_box->setMinimumHeight(values.text_box_height);
-    bottom_layout->setContentsMargins(values.bottom_margins);
-    for (int i = 0; i < bottom_layout->count(); ++i) {
-        if (QWidget *button = bottom_layout->itemAt(i)->widget())
+    bottom_buttons->setContentsMargins(values.bottom_margins);
+    for (int i = 0; i < bottom_buttons->count(); ++i) {
+        if (QWidget *button = bottom_buttons->itemAt(i)->widget())
             button->setMinimumHeight(values.button_height);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/window_sizing.h"
+#include "ui/window_sizing.h"
 
 #include <QComboBox>
 #include <QMargins>
@@ -109,7 +109,7 @@ struct LabelRow {
 };
 LabelRow make_label_row(const QString &text, const QString &bullet_name, const QString &label_name);
 // Shows or hides a field: every widget of its label row (stretches are skipped) and its input.
-void set_field_visible(QLayout *label_row, QWidget *input, bool visible);
+void set_layout_visible(QLayout *label_row, QWidget *input, bool visible);
 
 // The page of the three entry forms: under a header, a scroll area whose content holds the form
 // card with the fields and a stretch below it, and under the scroll area a bar with the save
@@ -173,7 +173,8 @@ protected:
     QVBoxLayout *form_layout = nullptr;
     QVBoxLayout *content_layout = nullptr;
     QScrollArea *page_scroll = nullptr;
-    QHBoxLayout *bottom_layout = nullptr;
+    QFrame *bottom_frame = nullptr;   // the bottom bar
+    QHBoxLayout *bottom_buttons = nullptr;
     QPushButton *save_button = nullptr;
     QVBoxLayout *main_layout = nullptr;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "calendar/warning_box.h"
 #include "store/connection.h"
 #include "store/task_writes.h"
+#include "ui/warning_box.h"
 
 #include <QString>
 #include <exception>
@@ -80,5 +80,5 @@ bool ask_question(QWidget *parent, const Question &question);
 QString caution_question_style();
 
 // The question box as it is run, before it runs: what ask_question executes, and what the
-// gallery pictures. (The warning box is calendar/warning_box.h.)
+// gallery pictures. (The warning box is ui/warning_box.h.)
 std::unique_ptr<QMessageBox> make_question_box(QWidget *parent, const Question &question);

@@ -1,13 +1,13 @@
 #include "forms/task_form.h"
 
 #include "calendar/date_input.h"
-#include "calendar/reading_button.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
 #include "store/clock.h"
-#include "store/database.h"
 #include "store/dates.h"
+#include "store/save_task.h"
 #include "store/vocabulary.h"
+#include "ui/reading_button.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -252,14 +252,14 @@ void TaskForm::update_dynamic_fields(const QString &type)
     const bool letter = type == task_type::letter;
     const bool event = is_event_type(type);
 
-    using form_parts::set_field_visible;
-    set_field_visible(letter_date_label_row, letter_date_input, letter);
-    set_field_visible(letter_number_label_row, letter_number_input, letter);
-    set_field_visible(event_date_label_row, event_date_input, event);
-    set_field_visible(event_time_label_row, event_time_input, event);
-    set_field_visible(deadline_label_row, deadline_input, !event);
-    set_field_visible(follow_label_row, follow_input, !event);
-    set_field_visible(follow_time_label_row, follow_time_input, !event);
+    using form_parts::set_layout_visible;
+    set_layout_visible(letter_date_label_row, letter_date_input, letter);
+    set_layout_visible(letter_number_label_row, letter_number_input, letter);
+    set_layout_visible(event_date_label_row, event_date_input, event);
+    set_layout_visible(event_time_label_row, event_time_input, event);
+    set_layout_visible(deadline_label_row, deadline_input, !event);
+    set_layout_visible(follow_label_row, follow_input, !event);
+    set_layout_visible(follow_time_label_row, follow_time_input, !event);
 
     form_parts::set_event_labels(event_date_label, event_time_label, type);
 }
@@ -335,9 +335,19 @@ void TaskForm::save()
     }
 
     const bool stored = run_write(this, [&] {
-        save_task(title, type, sender_input->text().trimmed(), create_date, deadline, next_follow_date,
-                  desc_input->toPlainText().trimmed(), form_parts::path_value(selected_file), letter_number,
-                  letter_date, event_date, event_time, follow_time);
+        save_task({.title = title,
+                   .task_type = type,
+                   .sender = sender_input->text().trimmed(),
+                   .create_date = create_date,
+                   .deadline = deadline,
+                   .next_follow_date = next_follow_date,
+                   .description = desc_input->toPlainText().trimmed(),
+                   .file_path = form_parts::path_value(selected_file),
+                   .letter_number = letter_number,
+                   .letter_date = letter_date,
+                   .event_date = event_date,
+                   .event_time = event_time,
+                   .follow_time = follow_time});
     });
     if (!stored)
         return;

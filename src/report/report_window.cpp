@@ -1,9 +1,6 @@
 #include "report/report_window.h"
 
 #include "calendar/date_input.h"
-#include "calendar/plain_label.h"
-#include "calendar/reading_button.h"
-#include "calendar/warning_box.h"
 #include "report/done_tasks_model.h"
 #include "report/export_progress.h"
 #include "report/report_pdf.h"
@@ -12,6 +9,9 @@
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/dates.h"
+#include "ui/plain_label.h"
+#include "ui/reading_button.h"
+#include "ui/warning_box.h"
 
 #include <QAbstractButton>
 #include <QBarCategoryAxis>

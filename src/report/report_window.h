@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calendar/window_sizing.h"
 #include "store/report_queries.h"
+#include "ui/window_sizing.h"
 
 #include <QString>
 #include <QWidget>

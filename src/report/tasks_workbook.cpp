@@ -1,10 +1,10 @@
 #include "report/tasks_workbook.h"
 
-#include "calendar/warning_box.h"
 #include "report/export_progress.h"
 #include "report/saving.h"
 #include "store/clock.h"
 #include "store/connection.h"
+#include "ui/warning_box.h"
 
 #include <QFile>
 #include <QPointer>

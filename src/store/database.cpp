@@ -30,7 +30,8 @@ const QString create_tasks_sql = QStringLiteral(
     "letter_date TEXT, "
     "event_date TEXT, "
     "event_time TEXT, "
-    "follow_time TEXT)");
+    "follow_time TEXT, "
+    "recurrence TEXT)");
 
 const QString create_followups_sql = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS followups ("
@@ -44,9 +45,9 @@ const QString create_followups_sql = QStringLiteral(
     "FOREIGN KEY (task_id) REFERENCES tasks (id))");
 
 // Every column of tasks after id, in table order, as it is appended to a table that lacks it.
-// Files of older versions lack the last six, or only follow_time; a table from elsewhere may lack
-// any of them, and without them every save would fail. The engine cannot append a NOT NULL column without a
-// default, so an appended title takes the empty text.
+// Files of older versions lack the last seven, the last two, or only recurrence; a table from
+// elsewhere may lack any of them, and without them every save would fail. The engine cannot
+// append a NOT NULL column without a default, so an appended title takes the empty text.
 struct ColumnToAdd {
     QString name;
     QString definition;
@@ -68,6 +69,8 @@ const QList<ColumnToAdd> task_columns = {
     {QStringLiteral("event_date"), QStringLiteral("TEXT")},
     {QStringLiteral("event_time"), QStringLiteral("TEXT")},
     {QStringLiteral("follow_time"), QStringLiteral("TEXT")},
+    // The rule of a recurring task in words (recurrence.h); an older program never reads it.
+    {QStringLiteral("recurrence"), QStringLiteral("TEXT")},
 };
 
 // Small facts of the program kept with the data, one value per key (the day the daily digest was
@@ -249,27 +252,4 @@ void create_database(const QString &file)
     if (!gaps.index_statements.isEmpty())
         add_missing_indexes(file, gaps.index_statements);
     add_missing_search_schema(file);
-}
-
-int save_task(const QString &title, const QString &task_type, const QString &sender,
-              const QString &create_date, const QString &deadline, const QString &next_follow_date,
-              const QString &description, const QVariant &file_path, const QString &letter_number,
-              const QString &letter_date, const QString &event_date, const QString &event_time,
-              const QString &follow_time)
-{
-    create_database();
-    Connection db(Connection::Mode::write);
-    const bool no_file = !file_path.isValid() || file_path.isNull() || file_path.toString().isNull();
-    const QVariant path = no_file ? QVariant() : file_path;
-    const QSqlQuery insert = db.exec(
-        QStringLiteral("INSERT INTO tasks (title, task_type, sender, create_date, deadline, "
-                       "next_follow_date, description, file_path, letter_number, letter_date, "
-                       "event_date, event_time, follow_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {title, task_type, sender, create_date, deadline, next_follow_date, description, path,
-         letter_number, letter_date, event_date, event_time, follow_time});
-    const int id = insert.lastInsertId().toInt();
-    task_search::refresh_noted_rows(db);
-    db.commit();
-    ChangeNotice::instance().send(id);
-    return id;
 }

@@ -35,7 +35,7 @@ std::unique_ptr<TaskListReader> day_view_list(const QString &day, const QString 
     return std::make_unique<TaskListReader>(ListOrder::manual, day_parts(day, today));
 }
 
-std::unique_ptr<TaskListReader> agenda_list(const QString &day, const QString &today)
+std::unique_ptr<TaskListReader> get_today_tasks(const QString &day, const QString &today)
 {
     return std::make_unique<TaskListReader>(ListOrder::by_time, day_parts(day, today), CardFields::with_event);
 }

@@ -15,10 +15,10 @@
 // the id.
 std::unique_ptr<TaskListReader> day_view_list(const QString &day, const QString &today);
 
-// The desktop agenda: not done first, then meetings and webinars by the minute they start, read
-// as the reminders read it (so 9:30 comes before 14:30), every other task and every event without
-// a readable time after them; newest first among equals.
-std::unique_ptr<TaskListReader> agenda_list(const QString &day, const QString &today);
+// The desktop agenda's query (of `day`, today or not): not done first, then meetings and webinars by the minute they
+// start, read as the reminders read it (so 9:30 comes before 14:30), every other task and every event without a
+// readable time after them; newest first among equals.
+std::unique_ptr<TaskListReader> get_today_tasks(const QString &day, const QString &today);
 
 // The counts of a day's groups: the overdue tasks (on today's date only, else 0), the tasks due
 // and not done, the tasks done on it. One snapshot. Throws DbError.

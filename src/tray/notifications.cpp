@@ -1,5 +1,7 @@
 #include "tray/notifications.h"
 
+#include "tray/desktop_notifications.h"
+
 #include "platform/platform.h"
 #include "store/app_state.h"
 #include "store/clock.h"
@@ -61,6 +63,12 @@ const QString snoozed_task_sql = QStringLiteral(
     "SELECT id, title, task_type, sender, event_date, event_time, next_follow_date, follow_time, status "
     "FROM tasks WHERE id = ?");
 
+// A reminder's actions, key and label; "default" is also the click on the notification.
+const QString done_key = QStringLiteral("done");
+const QString snooze_key = QStringLiteral("snooze");
+const QString open_key = QStringLiteral("default");
+const QString open_label = QStringLiteral("باز کردن");
+
 // What a follow-up's reminder names where an event's names its type.
 const QString follow_up_word = QStringLiteral("پیگیری");
 
@@ -117,12 +125,19 @@ TrayNotificationManager::TrayNotificationManager(QApplication *application, cons
     widget_action = tray_menu->addAction(QStringLiteral("نمایش ویجت کارهای امروز"));
     hide_widget_action = tray_menu->addAction(QStringLiteral("مخفی کردن ویجت"));
     tray_menu->addSeparator();
+    login_action = tray_menu->addAction(QStringLiteral("اجرا هنگام ورود به سیستم"));
+    login_action->setCheckable(true);
+    login_action->setChecked(platform::starts_at_login());
+    tray_menu->addSeparator();
     exit_action = tray_menu->addAction(QStringLiteral("خروج کامل"));
     connect(open_action, &QAction::triggered, this, &TrayNotificationManager::show_window_requested);
     connect(report_action, &QAction::triggered, this, &TrayNotificationManager::report_requested);
     connect(widget_action, &QAction::triggered, this, &TrayNotificationManager::show_widget_requested);
     connect(hide_widget_action, &QAction::triggered, this, &TrayNotificationManager::hide_widget_requested);
     connect(exit_action, &QAction::triggered, this, &TrayNotificationManager::exit_requested);
+    connect(login_action, &QAction::triggered, this, &TrayNotificationManager::set_start_at_login);
+    // The user may have changed it in the desktop's own settings meanwhile.
+    connect(tray_menu, &QMenu::aboutToShow, this, [this] { login_action->setChecked(platform::starts_at_login()); });
 
     tray_icon->setContextMenu(tray_menu);
     connect(tray_icon, &QSystemTrayIcon::activated, this, &TrayNotificationManager::handle_tray_activation);
@@ -143,6 +158,15 @@ TrayNotificationManager::TrayNotificationManager(QApplication *application, cons
     // The first start of a day tells what the day holds; so does the first check after midnight.
     connect(first_check_timer, &QTimer::timeout, this, &TrayNotificationManager::check_digest);
     first_check_timer->start();
+
+    _tray_turn = new QTimer(this);
+    _tray_turn->setSingleShot(true);
+    connect(_tray_turn, &QTimer::timeout, this, &TrayNotificationManager::show_next_tray_message);
+    _desktop = new DesktopNotifications(this);
+    connect(_desktop, &DesktopNotifications::delivered, this, &TrayNotificationManager::notification_delivered);
+    connect(_desktop, &DesktopNotifications::not_delivered, this, &TrayNotificationManager::notification_not_delivered);
+    connect(_desktop, &DesktopNotifications::action_invoked, this, &TrayNotificationManager::notification_action);
+    connect(_desktop, &DesktopNotifications::closed, this, [this](uint id) { _on_desktop.remove(id); });
 }
 
 TrayNotificationManager::~TrayNotificationManager()
@@ -157,10 +181,11 @@ void TrayNotificationManager::show_background_notice()
     if (first_hide_notice_shown)
         return;
     first_hide_notice_shown = true;
-    show_tray_message(QStringLiteral("برنامه در پس‌زمینه فعال است"),
-                      QStringLiteral("یادآوری‌ها و ویجت دسکتاپ همچنان فعال هستند.") + QLatin1Char('\n')
-                          + QStringLiteral("برای باز کردن برنامه روی آیکن کنار ساعت دابل‌کلیک کنید."),
-                      NOTICE_DISPLAY_MS, {ClickTarget::main_window});
+    give({QStringLiteral("برنامه در پس‌زمینه فعال است"),
+          QStringLiteral("یادآوری‌ها و ویجت دسکتاپ همچنان فعال هستند.") + QLatin1Char('\n')
+              + QStringLiteral("برای باز کردن برنامه روی آیکن کنار ساعت دابل‌کلیک کنید."),
+          NOTICE_DISPLAY_MS,
+          {ClickTarget::main_window, 0, {}}});
 }
 
 void TrayNotificationManager::handle_tray_activation(QSystemTrayIcon::ActivationReason reason)
@@ -234,7 +259,7 @@ void TrayNotificationManager::check_events()
         const QString typed_time = row.event_time.toString();
         // A meeting is named by its type, "جلسه"; a follow-up by "پیگیری".
         const QString what = row.follow_up ? follow_up_word : row.task_type;
-        const Clicked clicked{ClickTarget::task, int(row.id)};
+        const Clicked clicked{ClickTarget::task, int(row.id), row.title};
 
         const QString early_key = base_key + QStringLiteral("|10min");
         if (seconds >= EARLY_FROM && seconds <= EARLY_TO && !sent_alerts.contains(early_key)) {
@@ -276,16 +301,13 @@ QDateTime TrayNotificationManager::moment_of(const EventRow &row)
 void TrayNotificationManager::check_snoozed(const QDateTime &now)
 {
     // A snoozed reminder comes at the first check from half a minute before its moment, as a
-    // start reminder does; one whose moment passed more than a minute ago (the computer slept)
-    // is dropped, never shown late. Either way it is taken out: it comes once.
+    // start reminder does. The user asked for it, so one whose moment passed more than a minute
+    // ago (the computer slept) still comes, saying it is late and when it was due. Either way it
+    // is taken out: it comes once.
     for (const snooze::Snoozed &snoozed : snooze::pending()) {
         const double seconds = static_cast<double>(now.msecsTo(snoozed.due)) / 1000.0;
         if (seconds > START_TO)
             continue;
-        if (seconds < START_FROM) {
-            snooze::forget(snoozed.task_id);
-            continue;
-        }
         QVariantMap task;
         try {
             Connection db;
@@ -296,7 +318,7 @@ void TrayNotificationManager::check_snoozed(const QDateTime &now)
                     task.insert(record.fieldName(i), query.value(i));
             }
         } catch (const std::exception &) {
-            continue;   // the next check tries again, inside the same minute
+            continue;   // the next check tries again
         }
         snooze::forget(snoozed.task_id);
         // The same guard as every reminder: a task done (or deleted) meanwhile is not reminded of.
@@ -307,10 +329,21 @@ void TrayNotificationManager::check_snoozed(const QDateTime &now)
         const QString time = text_or_empty(task.value(event ? QStringLiteral("event_time") : QStringLiteral("follow_time")));
         const QString time_line =
             time.trimmed().isEmpty() ? QString() : QLatin1Char('\n') + QStringLiteral("ساعت: ") + time;
+        const QString title = text_or_empty(task.value(QStringLiteral("title")));
+        QString first_line = QStringLiteral("یادآوری دوباره: ") + title;
+        QString late_line;
+        if (seconds < START_FROM) {
+            first_line = QStringLiteral("یادآوری دوباره، با تأخیر: ") + title;
+            // The moment it was asked for, by the program's clock; its day too when that was not today.
+            const QString due_day = snoozed.due.date() == now.date()
+                                        ? QString()
+                                        : JalaliDate::from_gregorian(snoozed.due.date()).to_string() + QLatin1Char(' ');
+            late_line = QLatin1Char('\n') + QStringLiteral("این یادآوری برای ") + due_day
+                        + snoozed.due.time().toString(QStringLiteral("HH:mm")) + QStringLiteral(" خواسته شده بود.");
+        }
         notify(QStringLiteral("یادآوری ") + (event ? type : follow_up_word),
-               QStringLiteral("یادآوری دوباره: ") + text_or_empty(task.value(QStringLiteral("title"))) + time_line
-                   + person_line(task.value(QStringLiteral("sender"))),
-               {ClickTarget::task, snoozed.task_id});
+               first_line + time_line + person_line(task.value(QStringLiteral("sender"))) + late_line,
+               {ClickTarget::task, snoozed.task_id, title});
     }
 }
 
@@ -343,7 +376,7 @@ void TrayNotificationManager::check_digest()
     }
     const QString text = digest_text(due, overdue);
     if (!text.isEmpty())
-        notify(QStringLiteral("کارهای امروز"), text, {ClickTarget::day_view});
+        notify(QStringLiteral("کارهای امروز"), text, {ClickTarget::day_view, 0, {}});
 }
 
 void TrayNotificationManager::show_notification(const QString &title, const QString &message)
@@ -354,7 +387,7 @@ void TrayNotificationManager::show_notification(const QString &title, const QStr
 void TrayNotificationManager::notify(const QString &title, const QString &text, Clicked clicked)
 {
     play_sound();
-    show_tray_message(title, text, REMINDER_DISPLAY_MS, clicked);
+    give({title, text, REMINDER_DISPLAY_MS, std::move(clicked)});
 }
 
 void TrayNotificationManager::play_sound()
@@ -365,17 +398,90 @@ void TrayNotificationManager::play_sound()
     emit sound_played();
 }
 
-void TrayNotificationManager::show_tray_message(const QString &title, const QString &text, int msecs,
-                                                Clicked clicked)
+void TrayNotificationManager::set_start_at_login(bool on)
 {
-    _last_message = clicked;
-    tray_icon->showMessage(title, text, QSystemTrayIcon::Information, msecs);
-    emit message_shown(title, text, msecs);
+    const bool written = platform::set_start_at_login(on, QCoreApplication::applicationFilePath().toStdString());
+    login_action->setChecked(platform::starts_at_login());
+    if (!written)
+        give({QStringLiteral("اجرا هنگام ورود به سیستم"),
+              on ? QStringLiteral("برنامه برای اجرا هنگام ورود به سیستم ثبت نشد.")
+                 : QStringLiteral("اجرای برنامه هنگام ورود به سیستم برداشته نشد."),
+              NOTICE_DISPLAY_MS,
+              {}});
 }
 
-void TrayNotificationManager::message_clicked()
+void TrayNotificationManager::give(const Message &message)
 {
-    switch (_last_message.target) {
+    emit message_shown(message.title, message.text, message.msecs);
+    QStringList actions;
+    if (message.clicked.target == ClickTarget::task)
+        actions << done_key << QStringLiteral("انجام شد") << snooze_key << QStringLiteral("۱۰ دقیقه بعد");
+    if (message.clicked.target != ClickTarget::nothing)
+        actions << open_key << open_label;
+    const quint64 tag = ++_next_tag;
+    _unanswered.insert(tag, message);
+    _desktop->send(tag, message.title, message.text, actions, message.msecs);
+}
+
+void TrayNotificationManager::notification_delivered(quint64 tag, uint id)
+{
+    const Message message = _unanswered.take(tag);
+    // A service that keeps every notification may never say it closed one: a bounded number is
+    // remembered, and one goes for each that comes beyond it.
+    constexpr qsizetype most_kept = 256;
+    if (_on_desktop.size() >= most_kept)
+        _on_desktop.erase(_on_desktop.begin());
+    _on_desktop.insert(id, message.clicked);
+}
+
+void TrayNotificationManager::notification_not_delivered(quint64 tag)
+{
+    const auto found = _unanswered.constFind(tag);
+    if (found == _unanswered.cend())
+        return;
+    const Message message = *found;
+    _unanswered.erase(found);
+    queue_tray_message(message);
+}
+
+void TrayNotificationManager::notification_action(uint id, const QString &action_key)
+{
+    const auto found = _on_desktop.constFind(id);
+    if (found == _on_desktop.cend())
+        return;   // another program's notification
+    const Clicked clicked = *found;
+    if (action_key == open_key) {
+        act_on(clicked);
+    } else if (clicked.target == ClickTarget::task && action_key == done_key) {
+        emit done_requested(clicked.task_id, clicked.task_title);
+    } else if (clicked.target == ClickTarget::task && action_key == snooze_key) {
+        snooze::remind_later(clicked.task_id);
+    }
+}
+
+void TrayNotificationManager::queue_tray_message(const Message &message)
+{
+    _tray_queue.append(message);
+    if (!_tray_turn->isActive())
+        show_next_tray_message();
+}
+
+void TrayNotificationManager::show_next_tray_message()
+{
+    if (_tray_queue.isEmpty())
+        return;
+    const Message message = _tray_queue.takeFirst();
+    _last_message = message.clicked;
+    tray_icon->showMessage(message.title, message.text, QSystemTrayIcon::Information, message.msecs);
+    emit tray_message_shown(message.title, message.text);
+    _tray_turn->start(message.msecs);
+}
+
+void TrayNotificationManager::message_clicked() { act_on(_last_message); }
+
+void TrayNotificationManager::act_on(const Clicked &clicked)
+{
+    switch (clicked.target) {
     case ClickTarget::main_window:
         emit show_window_requested();
         break;
@@ -383,7 +489,7 @@ void TrayNotificationManager::message_clicked()
         emit day_view_requested();
         break;
     case ClickTarget::task:
-        emit task_requested(_last_message.task_id);
+        emit task_requested(clicked.task_id);
         break;
     case ClickTarget::nothing:
         break;

@@ -9,6 +9,7 @@
 #include <QSystemTrayIcon>
 #include <QVariant>
 
+class DesktopNotifications;
 class QAction;
 class QApplication;
 class QMenu;
@@ -19,6 +20,11 @@ class QTimer;
 // and again when it starts, and once more where the user asked for it ten minutes later), and
 // the daily digest of what is due, once per day per data folder. The checks run every 20 seconds
 // for the whole run, whether or not a window is shown.
+//
+// Each message is its own notification of the desktop's notification service where one answers
+// (desktop_notifications.h); a reminder's notification offers "انجام شد", "۱۰ دقیقه بعد" and
+// "باز کردن". Where none answers, the messages wait in a queue and are shown as tray messages one
+// after another, each for its time, so two at once are both seen.
 //
 // Clicking a message asks for what it was about: the digest for the day view on today, a
 // reminder for its task's detail window, the background notice for the main window.
@@ -64,6 +70,9 @@ public:
     QAction *report_action = nullptr;
     QAction *widget_action = nullptr;
     QAction *hide_widget_action = nullptr;
+    // Checked while the program starts at login, as the system has it (read each time the menu
+    // opens); choosing it writes or removes the system's entry.
+    QAction *login_action = nullptr;
     QAction *exit_action = nullptr;
     QTimer *timer = nullptr;
     // The one early check after start, so a start inside a reminder window does not wait a
@@ -86,6 +95,8 @@ public slots:
     void check_digest();
     void show_notification(const QString &title, const QString &message);
     void play_sound();
+    // The login entry as the user chose it in the menu; the entry then shows what the system has.
+    void set_start_at_login(bool on);
 
 signals:
     void show_window_requested();
@@ -99,10 +110,17 @@ signals:
     // A click on a reminder: the detail window of its task.
     void task_requested(int task_id);
 
-    // Emitted beside every tray message (whether or not a tray is there to show it), and after
-    // every sound, so what the manager tells the user can be followed without a real tray.
+    // A reminder's "انجام شد": the task is to be done, after the same question the widget's done
+    // asks (start-up answers it; the tray may not open windows).
+    void done_requested(int task_id, const QString &title);
+
+    // Emitted for every message as it is given to the user (sent as a notification, or put in
+    // the tray's queue), and after every sound, so what the manager tells the user can be
+    // followed without a real desktop.
     void message_shown(const QString &title, const QString &text, int msecs);
     void sound_played();
+    // A queued message put on the tray, in its turn (whether or not a tray is there to show it).
+    void tray_message_shown(const QString &title, const QString &text);
 
 private:
     // What a click on the message shown last asks for.
@@ -110,6 +128,13 @@ private:
     struct Clicked {
         ClickTarget target = ClickTarget::nothing;
         int task_id = 0;
+        QString task_title;   // a reminder's, for the done question
+    };
+    struct Message {
+        QString title;
+        QString text;
+        int msecs = 0;
+        Clicked clicked;
     };
 
     void check_snoozed(const QDateTime &now);
@@ -117,10 +142,26 @@ private:
     QDateTime moment_of(const EventRow &row);
     // The sound, then the message; a click on it asks for `clicked`.
     void notify(const QString &title, const QString &text, Clicked clicked);
-    void show_tray_message(const QString &title, const QString &text, int msecs, Clicked clicked);
+    // A notification where a service answers, else a queued tray message.
+    void give(const Message &message);
+    void queue_tray_message(const Message &message);
+    void show_next_tray_message();
+    void act_on(const Clicked &clicked);
     void message_clicked();
+    void notification_delivered(quint64 tag, uint id);
+    void notification_not_delivered(quint64 tag);
+    void notification_action(uint id, const QString &action_key);
 
-    // The tray tells only that its last message was clicked, not which one it was.
+    DesktopNotifications *_desktop = nullptr;
+    // Messages sent and not yet answered, by their tag; then the notifications on the desktop, by
+    // the service's id.
+    QHash<quint64, Message> _unanswered;
+    quint64 _next_tag = 0;
+    QHash<uint, Clicked> _on_desktop;
+    // The tray shows one message at a time: the others wait their turn.
+    QList<Message> _tray_queue;
+    QTimer *_tray_turn = nullptr;
+    // The tray tells only that its message was clicked, not which one: the one shown last.
     Clicked _last_message;
     // Stored date and time, joined, to their reading.
     QHash<QString, QDateTime> _moments;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "calendar/window_sizing.h"
 #include "forms/messages.h"
 #include "store/task_filter.h"
+#include "ui/window_sizing.h"
 #include "views/view_parts.h"
 
 #include <QString>

@@ -1,20 +1,20 @@
 #include "views/task_detail.h"
 
-#include "calendar/reading_button.h"
-#include "calendar/window_sizing.h"
 #include "forms/edit_task.h"
 #include "forms/followup_form.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
 #include "forms/task_form.h"
 #include "platform/platform.h"
-#include "store/clock.h"
 #include "store/change_notice.h"
+#include "store/clock.h"
 #include "store/connection.h"
 #include "store/dates.h"
 #include "store/snooze.h"
 #include "store/text_cut.h"
 #include "store/vocabulary.h"
+#include "ui/reading_button.h"
+#include "ui/window_sizing.h"
 #include "views/view_parts.h"
 
 #include <QDir>

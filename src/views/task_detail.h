@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/window_sizing.h"
+#include "ui/window_sizing.h"
 
 #include <QFrame>
 #include <QMap>

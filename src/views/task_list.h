@@ -1,9 +1,9 @@
 #pragma once
 
-#include "calendar/window_sizing.h"
 #include "store/day_lists.h"
-#include "views/view_parts.h"
 #include "store/jalali.h"
+#include "ui/window_sizing.h"
+#include "views/view_parts.h"
 
 #include <QFrame>
 #include <QListView>

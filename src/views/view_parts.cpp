@@ -1,6 +1,5 @@
 #include "views/view_parts.h"
 
-#include "calendar/window_sizing.h"
 #include "forms/edit_task.h"
 #include "forms/followup_form.h"
 #include "forms/messages.h"
@@ -9,6 +8,7 @@
 #include "store/connection.h"
 #include "store/paths.h"
 #include "store/task_writes.h"
+#include "ui/window_sizing.h"
 #include "views/task_card_delegate.h"
 #include "views/task_detail.h"
 #include "views/task_list_model.h"

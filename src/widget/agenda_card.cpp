@@ -1,7 +1,7 @@
 #include "widget/agenda_card.h"
 
-#include "calendar/plain_label.h"
-#include "calendar/reading_button.h"
+#include "ui/plain_label.h"
+#include "ui/reading_button.h"
 #include "views/task_card_delegate.h"
 
 #include <QAbstractItemView>
@@ -48,10 +48,10 @@ constexpr Qt::Alignment reading_side = Qt::AlignRight | Qt::AlignAbsolute | Qt::
 
 } // namespace
 
-const QStringList AgendaCard::actions = {QStringLiteral("followup"), QStringLiteral("done"), QStringLiteral("detail"),
-                                         QStringLiteral("edit")};
+const QStringList TodayTaskCard::actions = {QStringLiteral("followup"), QStringLiteral("done"),
+                                            QStringLiteral("detail"), QStringLiteral("edit")};
 
-AgendaCard::AgendaCard(bool current, QWidget *parent) : QFrame(parent)
+TodayTaskCard::TodayTaskCard(bool current, QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("todayTaskCard"));
     if (current)
@@ -74,7 +74,7 @@ AgendaCard::AgendaCard(bool current, QWidget *parent) : QFrame(parent)
     }
 }
 
-void AgendaCard::build_top_row(QVBoxLayout *layout)
+void TodayTaskCard::build_top_row(QVBoxLayout *layout)
 {
     // The widget is right to left: the mark stands at the right, the time at the left.
     auto *top = new QHBoxLayout;
@@ -110,7 +110,7 @@ void AgendaCard::build_top_row(QVBoxLayout *layout)
     layout->addLayout(top);
 }
 
-void AgendaCard::build_actions(QVBoxLayout *layout)
+void TodayTaskCard::build_actions(QVBoxLayout *layout)
 {
     _actions = new QFrame(this);
     _actions->setObjectName(QStringLiteral("cardActions"));
@@ -136,7 +136,7 @@ void AgendaCard::build_actions(QVBoxLayout *layout)
     layout->addWidget(_actions);
 }
 
-void AgendaCard::show_task(const QStringList &parts, const QString &state, bool expanded)
+void TodayTaskCard::show_task(const QStringList &parts, const QString &state, bool expanded)
 {
     const bool done = state == card_state::done;
     const bool late = state == card_state::overdue;
@@ -155,7 +155,7 @@ void AgendaCard::show_task(const QStringList &parts, const QString &state, bool 
     done_button->setText(done ? already_done_text : done_text);
 }
 
-void AgendaCard::lay_out(const QSize &size)
+void TodayTaskCard::lay_out(const QSize &size)
 {
     // Never shown, it gets no resize events: its layouts are run here, the action area's too,
     // with its parts measured afresh for what it now shows.
@@ -167,7 +167,7 @@ void AgendaCard::lay_out(const QSize &size)
     }
 }
 
-QString AgendaCard::action_at(const QPoint &point) const
+QString TodayTaskCard::action_at(const QPoint &point) const
 {
     for (auto it = _buttons.constBegin(); it != _buttons.constEnd(); ++it) {
         if (it.value()->isEnabled() && button_rect(it.key()).contains(point))
@@ -176,7 +176,7 @@ QString AgendaCard::action_at(const QPoint &point) const
     return {};
 }
 
-QRect AgendaCard::button_rect(const QString &action) const
+QRect TodayTaskCard::button_rect(const QString &action) const
 {
     const QPushButton *button = _buttons.value(action);
     if (_actions->isHidden() || !button)
@@ -184,7 +184,7 @@ QRect AgendaCard::button_rect(const QString &action) const
     return {button->mapTo(this, QPoint(0, 0)), button->size()};
 }
 
-void AgendaCard::set_hovered(bool card, const QString &action)
+void TodayTaskCard::set_hovered(bool card, const QString &action)
 {
     setAttribute(Qt::WA_UnderMouse, card);
     for (auto it = _buttons.constBegin(); it != _buttons.constEnd(); ++it)
@@ -196,13 +196,13 @@ void AgendaCard::set_hovered(bool card, const QString &action)
 AgendaCardDelegate::AgendaCardDelegate(QAbstractItemView *list, const QSet<int> *expanded)
     : QStyledItemDelegate(list), _list(list), _expanded(expanded),
       // Inside the widget, so that the widget's style sheet draws them.
-      _stamp(new AgendaCard(false, list->viewport())), _current_stamp(new AgendaCard(true, list->viewport()))
+      _stamp(new TodayTaskCard(false, list->viewport())), _current_stamp(new TodayTaskCard(true, list->viewport()))
 {
 }
 
-AgendaCard *AgendaCardDelegate::stamp_for(const QModelIndex &index, bool current, const QSize &size) const
+TodayTaskCard *AgendaCardDelegate::stamp_for(const QModelIndex &index, bool current, const QSize &size) const
 {
-    AgendaCard *stamp = current ? _current_stamp : _stamp;
+    TodayTaskCard *stamp = current ? _current_stamp : _stamp;
     stamp->show_task(index.data(card_role::parts).toStringList(), index.data(card_role::card_state).toString(),
                      _expanded->contains(index.data(card_role::task_id).toInt()));
     stamp->lay_out(size);
@@ -234,7 +234,7 @@ QSize AgendaCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelInd
                         + index.data(card_role::card_state).toString() + (expanded ? QLatin1Char('+') : QLatin1Char('-'));
     int height = _heights.value(key, -1);
     if (height < 0) {
-        AgendaCard *stamp = stamp_for(index, false, QSize(width, _stamp->height()));
+        TodayTaskCard *stamp = stamp_for(index, false, QSize(width, _stamp->height()));
         height = stamp->heightForWidth(width);
         if (height < 0)
             height = stamp->sizeHint().height();
@@ -247,7 +247,7 @@ void AgendaCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 {
     const QRect card = card_rect(index, option.rect);
     const int task = index.data(card_role::task_id).toInt();
-    AgendaCard *stamp = stamp_for(index, option.state.testFlag(QStyle::State_HasFocus), card.size());
+    TodayTaskCard *stamp = stamp_for(index, option.state.testFlag(QStyle::State_HasFocus), card.size());
     stamp->set_hovered(task != 0 && task == _hovered_task, _hovered_action);
     // Drawn straight into what the list paints on, which is the window's: its offset is counted
     // in the window's own coordinates.

@@ -16,11 +16,11 @@ class QVBoxLayout;
 // One card of the desktop agenda as the widget's style sheet draws it: the status mark, the
 // title over the type and sender, the time text, and the four actions of an open card. The list
 // never shows one: its delegate fills one with a row's task to measure and paint that row.
-class AgendaCard : public QFrame {
+class TodayTaskCard : public QFrame {
     Q_OBJECT
 public:
     // `current` makes the card of the list's current row, drawn with the current card's border.
-    AgendaCard(bool current, QWidget *parent);
+    TodayTaskCard(bool current, QWidget *parent);
 
     // Fills the card: `parts` are the title, the meta line and the time text (task_list_model.h).
     void show_task(const QStringList &parts, const QString &state, bool expanded);
@@ -50,7 +50,7 @@ private:
     QHash<QString, QPushButton *> _buttons;
 };
 
-// Paints each row of the agenda list as an AgendaCard, with the gap below it that parts the
+// Paints each row of the agenda list as an TodayTaskCard, with the gap below it that parts the
 // cards, and tells which of a card's buttons lies under a point. Only the rows laid out are
 // measured, each once per width and state; only the rows on screen are painted.
 class AgendaCardDelegate : public QStyledItemDelegate {
@@ -72,14 +72,14 @@ public:
 
 private:
     // A stamp filled with the task of `index` and laid out at `size`.
-    AgendaCard *stamp_for(const QModelIndex &index, bool current, const QSize &size) const;
+    TodayTaskCard *stamp_for(const QModelIndex &index, bool current, const QSize &size) const;
     static int gap_below(const QModelIndex &index);
     QRect card_rect(const QModelIndex &index, const QRect &row_rect) const;
 
     QAbstractItemView *_list;
     const QSet<int> *_expanded;
-    AgendaCard *_stamp;
-    AgendaCard *_current_stamp;
+    TodayTaskCard *_stamp;
+    TodayTaskCard *_current_stamp;
     int _hovered_task = 0;
     QString _hovered_action;
     // The heights measured at the viewport's width below, by card text, state and openness.

@@ -158,9 +158,9 @@ bool AgendaList::show_day(const QString &day, const QString &today)
     const auto make_card = [day, today](const TaskRow &row) { return agenda_card(row, day, today); };
     try {
         if (day == _shown_day)
-            view_parts::show_keeping_place(this, _model, agenda_list(day, today), make_card);
+            view_parts::show_keeping_place(this, _model, get_today_tasks(day, today), make_card);
         else
-            _model->show_list(agenda_list(day, today), make_card);
+            _model->show_list(get_today_tasks(day, today), make_card);
     } catch (const DbError &error) {
         show_read_failure(error.text());
         return false;

@@ -1,12 +1,12 @@
 #include "widget/today_widget.h"
 
-#include "calendar/plain_label.h"
-#include "calendar/reading_button.h"
 #include "platform/platform.h"
 #include "store/change_notice.h"
 #include "store/clock.h"
 #include "store/day_lists.h"
 #include "store/paths.h"
+#include "ui/plain_label.h"
+#include "ui/reading_button.h"
 #include "widget/agenda_list.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "store/change_notice.h"
 #include "store/clock.h"
 #include "store/connection.h"
-#include "store/database.h"
+#include "store/save_task.h"
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
@@ -125,7 +125,10 @@ void TestChangeNotice::every_window_follows_a_write()
     QCOMPARE(total_shown(page), QStringLiteral("2"));
 
     if (write == QLatin1String("new"))
-        save_task(QStringLiteral("gamma"), task_type::call, QString(), day(0), QString(), day(0), QString(), QVariant());
+        save_task({.title = QStringLiteral("gamma"),
+                   .task_type = task_type::call,
+                   .create_date = day(0),
+                   .next_follow_date = day(0)});
     else if (write == QLatin1String("edit"))
         QCOMPARE(update_task(a, {.sender = QStringLiteral("someone")}), WriteResult::written);
     else if (write == QLatin1String("follow-up"))

@@ -1,8 +1,9 @@
 #include "app/database_check.h"
-#include "store/paths.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/database.h"
+#include "store/paths.h"
+#include "store/save_task.h"
 #include "support/modal.h"
 #include "support/test_env.h"
 #include "support/test_files.h"
@@ -181,9 +182,9 @@ void make_older_file(const QString &file)
 void make_wrong_index_entry()
 {
     create_database();
-    save_task(QStringLiteral("mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+    save_task({.title = QStringLiteral("mine"), .task_type = QStringLiteral("سایر")});
     for (int i = 0; i < 9; ++i)
-        save_task(QStringLiteral("also mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+        save_task({.title = QStringLiteral("also mine"), .task_type = QStringLiteral("سایر")});
     QString sql;
     int root = 0;
     {
@@ -276,7 +277,7 @@ void TestDatabaseCheck::initTestCase()
     // The seed of the resource folder holds one marker task.
     test_env::fresh_data_folder();
     create_database();
-    save_task(QStringLiteral("seed"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+    save_task({.title = QStringLiteral("seed"), .task_type = QStringLiteral("سایر")});
     QDir::current().mkpath(QStringLiteral("data"));
     QFile::remove(seed_file());
     QVERIFY(QFile::copy(DB_FILE(), seed_file()));
@@ -287,7 +288,7 @@ void TestDatabaseCheck::cleanupTestCase() { QDir(QDir::current().filePath(QStrin
 void TestDatabaseCheck::healthy_start_asks_nothing()
 {
     create_database();
-    save_task(QStringLiteral("mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+    save_task({.title = QStringLiteral("mine"), .task_type = QStringLiteral("سایر")});
     // Any box would run within these calls, and fail the test as one nobody expects.
     QVERIFY(prepare_database());
     QVERIFY(check_database_now());
@@ -413,7 +414,7 @@ void TestDatabaseCheck::start_up_states()
     } else if (fixture == QLatin1String("locked") || fixture == QLatin1String("read-only")
                || fixture == QLatin1String("writer")) {
         create_database();
-        save_task(QStringLiteral("mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+        save_task({.title = QStringLiteral("mine"), .task_type = QStringLiteral("سایر")});
         if (fixture == QLatin1String("read-only")) {
             // The header's write version marks it read-only to the engine, whoever runs the test.
             test_files::make_unwritable(DB_FILE());
@@ -499,7 +500,7 @@ void TestDatabaseCheck::locked_file_starts_on_the_same_data_after_retry()
     if (other_process && shell.isEmpty())
         QSKIP("no sqlite3 shell here to hold the lock from another process");
     create_database();
-    save_task(QStringLiteral("mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+    save_task({.title = QStringLiteral("mine"), .task_type = QStringLiteral("سایر")});
     make_backup(QStringLiteral("database_1405-05-01_09-00-00.db"), QStringLiteral("backup"),
                 QDateTime(QDate(2026, 7, 1), QTime(9, 0)));
     const QByteArray before = bytes_of(DB_FILE());
@@ -592,8 +593,8 @@ void TestDatabaseCheck::failed_restore_puts_the_file_back()
     write_bytes(DB_FILE(), noise);
     make_backup(QStringLiteral("database_1405-05-01_09-00-00.db"), QStringLiteral("backup"),
                 QDateTime(QDate(2026, 8, 1), QTime(9, 0)));
-    // A folder where the copy is written first makes the copy fail, as a full disk would.
-    QVERIFY(QDir().mkpath(DB_FILE() + QStringLiteral(".partial")));
+    // A folder where the restore builds its copy makes the copy fail, as a full disk would.
+    QVERIFY(QDir().mkpath(restoring_file()));
 
     ModalAnswerer boxes;
     boxes.press(restore_text).press(exit_text);
@@ -632,7 +633,7 @@ void TestDatabaseCheck::retry_goes_on_once_the_file_is_sound_again()
     boxes.act([](QWidget *modal) {
         QFile::remove(DB_FILE());
         create_database();
-        save_task(QStringLiteral("by hand"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+        save_task({.title = QStringLiteral("by hand"), .task_type = QStringLiteral("سایر")});
         for (QAbstractButton *button : modal->findChildren<QAbstractButton *>())
             if (button->text() == retry_text)
                 button->click();
@@ -742,7 +743,7 @@ void TestDatabaseCheck::check_beside_the_first_frame()
         make_overwritten_page(DB_FILE());
     } else {
         create_database();
-        save_task(QStringLiteral("mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+        save_task({.title = QStringLiteral("mine"), .task_type = QStringLiteral("سایر")});
     }
     const QByteArray before = bytes_of(DB_FILE());
     QSqlDatabase other;

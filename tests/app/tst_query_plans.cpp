@@ -55,7 +55,8 @@ const QList<PlanCase> &plan_cases()
         {"main page: the four counters", [] { MainPage page; }},
         {"tray: the day's meetings, webinars and follow-up hours",
          [] { TrayNotificationManager::get_active_events(app_clock::now()); }},
-        {"tray: the daily digest", [] {
+        {"tray: the daily digest",
+         [] {
              TrayNotificationManager tray(qApp);
              tray.check_digest();
          }},
@@ -69,9 +70,9 @@ const QList<PlanCase> &plan_cases()
         {"all tasks: the open filter",
          [] { read_list(all_tasks_list({.search = QString(), .status = task_status::open})); }},
         {"desktop widget: today's agenda",
-         [] { read_list(agenda_list(app_clock::today_string(), app_clock::today_string())); }},
+         [] { read_list(get_today_tasks(app_clock::today_string(), app_clock::today_string())); }},
         {"desktop widget: another day's agenda",
-         [] { read_list(agenda_list(QStringLiteral("1405/01/01"), app_clock::today_string())); }},
+         [] { read_list(get_today_tasks(QStringLiteral("1405/01/01"), app_clock::today_string())); }},
         {"detail window: a task and its follow-ups", [] { TaskDetail detail(1); }},
         {"due on a day", [] { select_ids(day_rules::due_on(app_clock::today_string())); }},
         {"due on a day, a NULL status as not done",
@@ -81,13 +82,15 @@ const QList<PlanCase> &plan_cases()
          [] { select_ids(day_rules::overdue(app_clock::today_string(), day_rules::NullStatus::not_done)); }},
         {"done on a day", [] { select_ids(day_rules::done_on(app_clock::today_string())); }},
         // A day's own tasks are the rules ORed together; its overdue ones are read by status.
-        {"due or done, ORed", [] {
+        {"due or done, ORed",
+         [] {
              const QString today = app_clock::today_string();
              const day_rules::Condition due = day_rules::due_on(today, day_rules::NullStatus::not_done);
              const day_rules::Condition done = day_rules::done_on(today);
              select_ids({due.sql + QStringLiteral(" OR ") + done.sql, due.params + done.params});
          }},
-        {"overdue, each part by status", [] {
+        {"overdue, each part by status",
+         [] {
              for (const day_rules::Condition &part : day_rules::overdue_parts(app_clock::today_string()))
                  select_ids(part);
          }},

@@ -3,7 +3,7 @@
 #include "app/tray_requests.h"
 #include "dashboard/ui_main.h"
 #include "store/clock.h"
-#include "store/database.h"
+#include "store/save_task.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
 #include "support/test_windows.h"
@@ -19,8 +19,11 @@ namespace {
 
 int add_meeting(const QString &title)
 {
-    return save_task(title, task_type::meeting, QString(), QStringLiteral("1405/06/01"), QString(), QString(),
-                     QString(), QVariant(), QString(), QString(), QStringLiteral("1405/06/01"), QStringLiteral("10:00"));
+    return save_task({.title = title,
+                      .task_type = task_type::meeting,
+                      .create_date = QStringLiteral("1405/06/01"),
+                      .event_date = QStringLiteral("1405/06/01"),
+                      .event_time = QStringLiteral("10:00")});
 }
 
 QList<TaskDetail *> detail_windows() { return test_windows::shown_windows<TaskDetail>(); }

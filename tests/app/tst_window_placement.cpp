@@ -1,8 +1,6 @@
 // Where windows open: the one placement rule as a table, then the program's windows opened from
 // an opener at the screen's corners, each of which must follow it.
 #include "calendar/jalali_calendar.h"
-#include "calendar/warning_box.h"
-#include "calendar/window_sizing.h"
 #include "dashboard/ui_main.h"
 #include "forms/edit_task.h"
 #include "forms/followup_form.h"
@@ -12,6 +10,8 @@
 #include "report/report_window.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
+#include "ui/warning_box.h"
+#include "ui/window_sizing.h"
 #include "views/task_detail.h"
 
 #include <QGuiApplication>

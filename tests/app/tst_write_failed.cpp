@@ -1,7 +1,8 @@
-#include "store/paths.h"
 #include "forms/messages.h"
 #include "store/connection.h"
 #include "store/database.h"
+#include "store/paths.h"
+#include "store/save_task.h"
 #include "support/modal.h"
 #include "support/test_env.h"
 #include "support/test_files.h"
@@ -20,7 +21,10 @@ int task_count()
     return db.scalar(QStringLiteral("SELECT count(*) FROM tasks")).toInt();
 }
 
-void insert_one() { save_task(QStringLiteral("t"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant()); }
+void insert_one()
+{
+    save_task({.title = QStringLiteral("t"), .task_type = QStringLiteral("سایر")});
+}
 
 } // namespace
 

@@ -1,9 +1,9 @@
-#include "store/paths.h"
 #include "store/backup.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/database.h"
 #include "store/paths.h"
+#include "store/save_task.h"
 #include "support/test_env.h"
 #include "support/test_files.h"
 
@@ -246,7 +246,7 @@ void TestBackup::two_exits_in_one_second_leave_one_copy()
 {
     create_database();
     create_backup();
-    save_task(QStringLiteral("بعد از اولی"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+    save_task({.title = QStringLiteral("بعد از اولی"), .task_type = QStringLiteral("سایر")});
     app_clock::advance(400);
     create_backup();
 
@@ -267,7 +267,7 @@ void TestBackup::exits_copy_only_a_change()
     create_database();
     QCOMPARE(int(create_backup().result), int(BackupOutcome::Result::made));
     if (changed)
-        save_task(QStringLiteral("بین دو خروج"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+        save_task({.title = QStringLiteral("بین دو خروج"), .task_type = QStringLiteral("سایر")});
     app_clock::advance(60 * 1000);
 
     const BackupOutcome second = create_backup();
@@ -310,7 +310,7 @@ void TestBackup::exit_beside_a_writer()
 {
     QFETCH(bool, spilled);
     create_database();
-    save_task(QStringLiteral("committed"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+    save_task({.title = QStringLiteral("committed"), .task_type = QStringLiteral("سایر")});
     const QByteArray committed = bytes_of(DB_FILE());
 
     BackupOutcome outcome;
@@ -356,7 +356,7 @@ void TestBackup::exit_beside_a_writer()
 void TestBackup::exit_waits_out_a_long_writer()
 {
     create_database();
-    save_task(QStringLiteral("committed"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+    save_task({.title = QStringLiteral("committed"), .task_type = QStringLiteral("سایر")});
     const QByteArray committed = bytes_of(DB_FILE());
     BackupOutcome outcome;
     {

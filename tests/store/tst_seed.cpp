@@ -1,6 +1,7 @@
-#include "store/paths.h"
 #include "store/connection.h"
 #include "store/database.h"
+#include "store/paths.h"
+#include "store/save_task.h"
 #include "store/seed.h"
 #include "support/test_env.h"
 #include "support/test_files.h"
@@ -54,7 +55,7 @@ void TestSeed::init()
     // A seed with one marker task, read-only as in an installed copy.
     test_env::fresh_data_folder();
     create_database();
-    save_task(QStringLiteral("seed"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+    save_task({.title = QStringLiteral("seed"), .task_type = QStringLiteral("سایر")});
     QDir::current().mkpath(QStringLiteral("data"));
     QFile::remove(seed_file());
     QVERIFY(QFile::copy(DB_FILE(), seed_file()));
@@ -94,7 +95,7 @@ void TestSeed::seeding()
         cleanup();
     if (existing == QLatin1String("usable")) {
         create_database();
-        save_task(QStringLiteral("mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+        save_task({.title = QStringLiteral("mine"), .task_type = QStringLiteral("سایر")});
     } else if (existing == QLatin1String("tasks only")) {
         Connection db;
         db.exec(QStringLiteral("CREATE TABLE tasks (id INTEGER PRIMARY KEY, title TEXT NOT NULL)"));
@@ -139,7 +140,7 @@ void TestSeed::seeding()
 void TestSeed::locked_file_is_left_alone()
 {
     create_database();
-    save_task(QStringLiteral("mine"), QStringLiteral("سایر"), {}, {}, {}, {}, {}, QVariant());
+    save_task({.title = QStringLiteral("mine"), .task_type = QStringLiteral("سایر")});
     const QByteArray before = bytes_of(DB_FILE());
     {
         // Another running copy in the middle of a write; the test waits out the 5 s busy wait once.

@@ -124,9 +124,9 @@ std::unique_ptr<TaskListReader> list_named(const QString &list)
     if (list == QLatin1String("day view, another day"))
         return day_view_list(other_day, today);
     if (list == QLatin1String("agenda, today"))
-        return agenda_list(today, today);
+        return get_today_tasks(today, today);
     if (list == QLatin1String("agenda, another day"))
-        return agenda_list(other_day, today);
+        return get_today_tasks(other_day, today);
     if (list == QLatin1String("all tasks"))
         return all_tasks_list({});
     if (list == QLatin1String("open"))

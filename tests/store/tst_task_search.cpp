@@ -1,5 +1,6 @@
 #include "store/connection.h"
 #include "store/database.h"
+#include "store/save_task.h"
 #include "store/search_text.h"
 #include "store/task_search.h"
 #include "store/task_writes.h"
@@ -171,7 +172,7 @@ void TestTaskSearch::finds_what_was_typed()
              {QStringLiteral("discount 50% off"), QString(), QString()},
              {QStringLiteral("file a_b"), QString(), QStringLiteral("axb")},
              {QStringLiteral("path c:\\x"), QString(), QString()}}) {
-        save_task(title, task_type::letter, sender, QString(), QString(), QString(), description, QVariant());
+        save_task({.title = title, .task_type = task_type::letter, .sender = sender, .description = description});
     }
     QCOMPARE(noted(), 0);
     const Found found = search(term);
@@ -181,8 +182,9 @@ void TestTaskSearch::finds_what_was_typed()
 
 void TestTaskSearch::index_follows_every_write()
 {
-    const int id = save_task(QStringLiteral("پاسخ نامه"), task_type::letter, QString(), QString(), QString(), QString(),
-                             QStringLiteral("شرح اول"), QVariant());
+    const int id = save_task({.title = QStringLiteral("پاسخ نامه"),
+                              .task_type = task_type::letter,
+                              .description = QStringLiteral("شرح اول")});
     QCOMPARE(search(QStringLiteral("شرح اول")).titles, QStringList{QStringLiteral("پاسخ نامه")});
 
     QCOMPARE(update_task(id, {.title = QStringLiteral("عنوان تازه"), .description = QStringLiteral("شرح دوم")}),
@@ -205,8 +207,7 @@ void TestTaskSearch::index_follows_every_write()
 
 void TestTaskSearch::failed_write_leaves_the_index_as_it_was()
 {
-    const int id = save_task(QStringLiteral("عنوان نخست"), task_type::call, QString(), QString(), QString(), QString(),
-                             QString(), QVariant());
+    const int id = save_task({.title = QStringLiteral("عنوان نخست"), .task_type = task_type::call});
     // The edit's own statement goes through; a later one of the same transaction, the index's,
     // fails: nothing of the edit stays, in the task or in the index.
     write_faults::fail_on(QStringLiteral("INSERT"), QStringLiteral("task_search_text"), QStringLiteral("1"));
@@ -219,7 +220,7 @@ void TestTaskSearch::failed_write_leaves_the_index_as_it_was()
 
 void TestTaskSearch::rows_changed_behind_its_back_are_found_then_folded()
 {
-    save_task(QStringLiteral("کار اول"), task_type::call, QString(), QString(), QString(), QString(), QString(), QVariant());
+    save_task({.title = QStringLiteral("کار اول"), .task_type = task_type::call});
     // Another program, which knows nothing of the index, adds and changes rows.
     const int added = insert_raw(QStringLiteral("نامه مدير"));
     {

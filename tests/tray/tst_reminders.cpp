@@ -1,8 +1,8 @@
 #include "store/app_state.h"
-#include "store/paths.h"
 #include "store/clock.h"
 #include "store/connection.h"
-#include "store/database.h"
+#include "store/paths.h"
+#include "store/save_task.h"
 #include "store/snooze.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
@@ -31,16 +31,24 @@ const QString start_follow_up = QStringLiteral("زمان پیگیری");
 qint64 add_event(const QString &type, const QString &title, const QString &time, const QString &sender = QString(),
                  const QString &date = event_day)
 {
-    return save_task(title, type, sender, event_day, QString(), QString(), QString(), QVariant(), QString(), QString(),
-                     date, time);
+    return save_task({.title = title,
+                      .task_type = type,
+                      .sender = sender,
+                      .create_date = event_day,
+                      .event_date = date,
+                      .event_time = time});
 }
 
 // A task of another type as the new-task form stores it with a follow-up hour (or none).
 qint64 add_follow_up(const QString &title, const QString &time, const QString &sender = QString(),
                      const QString &date = event_day)
 {
-    return save_task(title, task_type::call, sender, event_day, QString(), date, QString(), QVariant(), QString(),
-                     QString(), QString(), QString(), time);
+    return save_task({.title = title,
+                      .task_type = task_type::call,
+                      .sender = sender,
+                      .create_date = event_day,
+                      .next_follow_date = date,
+                      .follow_time = time});
 }
 
 // A row written directly, for values the form never stores (NULLs).
@@ -613,7 +621,7 @@ void TestReminders::snoozed_reminder_data()
 {
     // Pressed at 14:32 for a task of 14:30.
     QTest::addColumn<bool>("follow_up");
-    QTest::addColumn<QString>("meanwhile");   // "done", "pressed again at 14:36", "slept until 15:30"
+    QTest::addColumn<QString>("meanwhile");   // "done", "pressed again at 14:36", "slept until …"
     QTest::addColumn<QDateTime>("expected_at");   // null: no message
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
@@ -625,8 +633,15 @@ void TestReminders::snoozed_reminder_data()
                                    << early_meeting
                                    << QStringLiteral("یادآوری دوباره: جلسه بودجه\nساعت: 14:30\nشخص مرتبط: آقای احمدی");
     QTest::newRow("done meanwhile") << true << QStringLiteral("done") << QDateTime() << QString() << QString();
+    // Asked for, so shown late, saying so.
     QTest::newRow("the computer slept past it")
-        << false << QStringLiteral("slept until 15:30") << QDateTime() << QString() << QString();
+        << false << QStringLiteral("slept until 15:30") << at(15, 30) << early_meeting
+        << QStringLiteral("یادآوری دوباره، با تأخیر: جلسه بودجه\nساعت: 14:30\nشخص مرتبط: آقای احمدی\n"
+                          "این یادآوری برای 14:42 خواسته شده بود.");
+    QTest::newRow("slept until the next morning")
+        << true << QStringLiteral("slept until 08:00 the next day") << at(8, 0).addDays(1) << early_follow_up
+        << QStringLiteral("یادآوری دوباره، با تأخیر: تماس با بیمه\nساعت: 14:30\nشخص مرتبط: آقای احمدی\n"
+                          "این یادآوری برای 1405/06/01 14:42 خواسته شده بود.");
 }
 
 void TestReminders::snoozed_reminder()
@@ -654,6 +669,8 @@ void TestReminders::snoozed_reminder()
         update_task(QStringLiteral("status"), task_status::done, id);
     } else if (meanwhile == QLatin1String("slept until 15:30")) {
         from = at(15, 30);
+    } else if (meanwhile == QLatin1String("slept until 08:00 the next day")) {
+        from = at(8, 0).addDays(1);
     }
     walk(manager, from, from.addSecs(30 * 60));
 

@@ -366,7 +366,7 @@ void TestTodayAgenda::card_look()
     QFETCH(QString, state);
     QFETCH(bool, done);
     QWidget parent;
-    AgendaCard card(false, &parent);
+    TodayTaskCard card(false, &parent);
     card.show_task({QStringLiteral("<b>title</b>"), QStringLiteral("نامه  •  x"), QStringLiteral("امروز")}, state, true);
     QCOMPARE(button(card, QStringLiteral("followButton"))->isEnabled(), !done);
     QCOMPARE(button(card, QStringLiteral("doneButton"))->isEnabled(), !done);

@@ -1,9 +1,10 @@
 #include "gallery.h"
 
-#include "store/paths.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/database.h"
+#include "store/paths.h"
+#include "store/save_task.h"
 #include "store/vocabulary.h"
 
 #include <QFile>
@@ -30,20 +31,42 @@ void sample_database()
     const QString yesterday = today.add_days(-1).to_string();
     const QString last_week = today.add_days(-7).to_string();
     const QString tomorrow = today.add_days(1).to_string();
-    save_task(QStringLiteral("پاسخ به نامه اداره کل درباره بودجه"), task_type::letter,
-              QStringLiteral("اداره کل امور مالی"), last_week, tomorrow, t,
-              QStringLiteral("پیش‌نویس پاسخ آماده شود."), QVariant(), QStringLiteral("۱۲۳۴/ص"), last_week);
-    save_task(QStringLiteral("تماس با پیمانکار تأسیسات"), task_type::call, QStringLiteral("مهندس رضایی"),
-              last_week, QString(), yesterday, QString(), QVariant());
-    save_task(QStringLiteral("جلسه هماهنگی پروژه"), task_type::meeting, QStringLiteral("واحد فناوری"), t,
-              QString(), QString(), QStringLiteral("دستور جلسه: زمان‌بندی فاز دوم"), QVariant(), QString(),
-              QString(), t, QStringLiteral("14:30"));
-    save_task(QStringLiteral("وبینار آموزش سامانه جدید"), task_type::webinar, QString(), t, QString(),
-              QString(), QString(), QVariant(), QString(), QString(), tomorrow, QStringLiteral("10:00"));
-    save_task(QStringLiteral("یادداشت: تمدید قرارداد"), task_type::note, QString(), last_week, QString(), t,
-              QString(), QVariant());
-    save_task(QStringLiteral("گزارش ماهانه"), task_type::other, QStringLiteral("مدیریت"), last_week, t, t,
-              QString(), QVariant());
+    save_task({.title = QStringLiteral("پاسخ به نامه اداره کل درباره بودجه"),
+               .task_type = task_type::letter,
+               .sender = QStringLiteral("اداره کل امور مالی"),
+               .create_date = last_week,
+               .deadline = tomorrow,
+               .next_follow_date = t,
+               .description = QStringLiteral("پیش‌نویس پاسخ آماده شود."),
+               .letter_number = QStringLiteral("۱۲۳۴/ص"),
+               .letter_date = last_week});
+    save_task({.title = QStringLiteral("تماس با پیمانکار تأسیسات"),
+               .task_type = task_type::call,
+               .sender = QStringLiteral("مهندس رضایی"),
+               .create_date = last_week,
+               .next_follow_date = yesterday});
+    save_task({.title = QStringLiteral("جلسه هماهنگی پروژه"),
+               .task_type = task_type::meeting,
+               .sender = QStringLiteral("واحد فناوری"),
+               .create_date = t,
+               .description = QStringLiteral("دستور جلسه: زمان‌بندی فاز دوم"),
+               .event_date = t,
+               .event_time = QStringLiteral("14:30")});
+    save_task({.title = QStringLiteral("وبینار آموزش سامانه جدید"),
+               .task_type = task_type::webinar,
+               .create_date = t,
+               .event_date = tomorrow,
+               .event_time = QStringLiteral("10:00")});
+    save_task({.title = QStringLiteral("یادداشت: تمدید قرارداد"),
+               .task_type = task_type::note,
+               .create_date = last_week,
+               .next_follow_date = t});
+    save_task({.title = QStringLiteral("گزارش ماهانه"),
+               .task_type = task_type::other,
+               .sender = QStringLiteral("مدیریت"),
+               .create_date = last_week,
+               .deadline = t,
+               .next_follow_date = t});
     Connection db;
     db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = ? WHERE title = ?"),
             {task_status::done, t, QStringLiteral("گزارش ماهانه")});

@@ -5,7 +5,7 @@
 
 #include "store/clock.h"
 #include "store/connection.h"
-#include "store/database.h"
+#include "store/save_task.h"
 #include "store/vocabulary.h"
 #include "views/all_tasks.h"
 #include "views/task_list.h"
@@ -27,30 +27,63 @@ void every_card()
     const QString last_week = today.add_days(-7).to_string();
     const QString next_week = today.add_days(7).to_string();
 
-    save_task(QStringLiteral("پاسخ به نامه اداره کل درباره بودجه"), task_type::letter,
-              QStringLiteral("اداره کل امور مالی"), last_week, next_week, yesterday, QString(), QVariant(),
-              QStringLiteral("1234/ص"), last_week);
-    save_task(QStringLiteral("تماس با پیمانکار تأسیسات"), task_type::call, QStringLiteral("مهندس رضایی"), last_week,
-              QString(), t, QString(), QVariant());
-    save_task(QStringLiteral("جلسه هماهنگی پروژه"), task_type::meeting, QStringLiteral("واحد فناوری"), t, QString(),
-              QString(), QString(), QVariant(), QString(), QString(), t, QStringLiteral("14:30"));
-    save_task(QStringLiteral("وبینار آموزش سامانه جدید"), task_type::webinar, QString(), t, QString(), QString(),
-              QString(), QVariant(), QString(), QString(), t, QStringLiteral("10:00"));
-    save_task(QStringLiteral("پیگیری قرارداد پشتیبانی ISO 27001"), task_type::other, QStringLiteral("Microsoft"),
-              last_week, QString(), t, QString(), QVariant());
-    save_task(QStringLiteral("بررسی پیشنهاد همکاری مشترک با دانشگاه صنعتی در زمینه آموزش‌های تخصصی کارکنان، "
-                             "تهیه گزارش کارشناسی، هماهنگی با معاونت پژوهشی و ارسال نظر نهایی به دفتر مدیرعامل"),
-              task_type::letter, QStringLiteral("دانشگاه صنعتی"), last_week, QString(), t, QString(), QVariant());
-    save_task(QStringLiteral("یادداشت جلسه هفتگی"), task_type::note, QString(), last_week, QString(), t,
-              QStringLiteral("در جلسه هفتگی قرار شد گزارش پیشرفت هر واحد تا پایان هفته ارسال شود و موارد معوق "
-                             "با ذکر دلیل تأخیر مشخص شوند. همچنین درخواست شد فهرست خریدهای ضروری سه ماه آینده با "
-                             "برآورد هزینه و اولویت تهیه شود تا در جلسه بعدی هیئت مدیره مطرح گردد؛ مسئول "
-                             "پیگیری این موارد دفتر برنامه‌ریزی است.\nخط دوم توضیحات."),
-              QVariant());
-    save_task(QStringLiteral("کار بدون وضعیت"), task_type::call, QString(), last_week, QString(), t, QString(),
-              QVariant());
-    save_task(QStringLiteral("گزارش ماهانه"), task_type::other, QStringLiteral("مدیریت"), last_week, t, t, QString(),
-              QVariant());
+    save_task({.title = QStringLiteral("پاسخ به نامه اداره کل درباره بودجه"),
+               .task_type = task_type::letter,
+               .sender = QStringLiteral("اداره کل امور مالی"),
+               .create_date = last_week,
+               .deadline = next_week,
+               .next_follow_date = yesterday,
+               .letter_number = QStringLiteral("1234/ص"),
+               .letter_date = last_week});
+    save_task({.title = QStringLiteral("تماس با پیمانکار تأسیسات"),
+               .task_type = task_type::call,
+               .sender = QStringLiteral("مهندس رضایی"),
+               .create_date = last_week,
+               .next_follow_date = t});
+    save_task({.title = QStringLiteral("جلسه هماهنگی پروژه"),
+               .task_type = task_type::meeting,
+               .sender = QStringLiteral("واحد فناوری"),
+               .create_date = t,
+               .event_date = t,
+               .event_time = QStringLiteral("14:30")});
+    save_task({.title = QStringLiteral("وبینار آموزش سامانه جدید"),
+               .task_type = task_type::webinar,
+               .create_date = t,
+               .event_date = t,
+               .event_time = QStringLiteral("10:00")});
+    save_task({.title = QStringLiteral("پیگیری قرارداد پشتیبانی ISO 27001"),
+               .task_type = task_type::other,
+               .sender = QStringLiteral("Microsoft"),
+               .create_date = last_week,
+               .next_follow_date = t});
+    save_task(
+        {.title = QStringLiteral("بررسی پیشنهاد همکاری مشترک با دانشگاه صنعتی در زمینه آموزش‌های تخصصی "
+                                 "کارکنان، "
+                                 "تهیه گزارش کارشناسی، هماهنگی با معاونت پژوهشی و ارسال نظر نهایی به دفتر مدیرعامل"),
+         .task_type = task_type::letter,
+         .sender = QStringLiteral("دانشگاه صنعتی"),
+         .create_date = last_week,
+         .next_follow_date = t});
+    save_task(
+        {.title = QStringLiteral("یادداشت جلسه هفتگی"),
+         .task_type = task_type::note,
+         .create_date = last_week,
+         .next_follow_date = t,
+         .description = QStringLiteral(
+             "در جلسه هفتگی قرار شد گزارش پیشرفت هر واحد تا پایان هفته ارسال شود و موارد معوق "
+             "با ذکر دلیل تأخیر مشخص شوند. همچنین درخواست شد فهرست خریدهای ضروری سه ماه آینده با "
+             "برآورد هزینه و اولویت تهیه شود تا در جلسه بعدی هیئت مدیره مطرح گردد؛ مسئول "
+             "پیگیری این موارد دفتر برنامه‌ریزی است.\nخط دوم توضیحات.")});
+    save_task({.title = QStringLiteral("کار بدون وضعیت"),
+               .task_type = task_type::call,
+               .create_date = last_week,
+               .next_follow_date = t});
+    save_task({.title = QStringLiteral("گزارش ماهانه"),
+               .task_type = task_type::other,
+               .sender = QStringLiteral("مدیریت"),
+               .create_date = last_week,
+               .deadline = t,
+               .next_follow_date = t});
     Connection db;
     db.exec(QStringLiteral("UPDATE tasks SET status = ? WHERE title = ?"),
             {task_status::waiting, QStringLiteral("تماس با پیمانکار تأسیسات")});

@@ -1,6 +1,6 @@
-#include "calendar/warning_box.h"
+#include "ui/warning_box.h"
 
-#include "calendar/window_sizing.h"
+#include "ui/window_sizing.h"
 
 #include <QIcon>
 #include <QPushButton>
@@ -15,7 +15,8 @@ void PlacedMessageBox::showEvent(QShowEvent *event)
 
 std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text)
 {
-    auto box = std::make_unique<PlacedMessageBox>(QMessageBox::Warning, QStringLiteral("خطا"), text, QMessageBox::Ok, parent);
+    auto box =
+        std::make_unique<PlacedMessageBox>(QMessageBox::Warning, QStringLiteral("خطا"), text, QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
     box->setLayoutDirection(Qt::RightToLeft);
     QAbstractButton *ok = box->button(QMessageBox::Ok);
@@ -25,7 +26,10 @@ std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text
     return box;
 }
 
-void show_error_message(QWidget *parent, const QString &text) { make_error_box(parent, text)->exec(); }
+void show_error_message(QWidget *parent, const QString &text)
+{
+    make_error_box(parent, text)->exec();
+}
 
 void show_read_failed(QWidget *parent, const QString &engine_text)
 {

@@ -1,4 +1,4 @@
-#include "calendar/window_sizing.h"
+#include "ui/window_sizing.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -84,7 +84,7 @@ QMargins known_margins(const QWidget *window, const QWidget *stand_in)
     return frame_margins(stand_in);
 }
 
-} // namespace
+}   // namespace
 
 void centre_on(QWidget *window, const QWidget *opener)
 {
@@ -142,4 +142,4 @@ void show_in_front(QWidget *window)
     window->activateWindow();
 }
 
-} // namespace form_parts
+}   // namespace form_parts

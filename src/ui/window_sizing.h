@@ -30,7 +30,8 @@ class QWidget;
 // openers read the same rule) and a member `form_parts::ResponsiveLayout _layout;`. The
 // constructor builds its widgets with the wide values, then hands over:
 //
-//     MyWindow::MyWindow() : _layout(this, sizing, [this](bool compact) { apply_shape(compact ? compact_shape : wide_shape); })
+//     MyWindow::MyWindow() : _layout(this, sizing, [this](bool compact) { apply_shape(compact ? compact_shape :
+//     wide_shape); })
 //     {
 //         build_header(); build_fields(); ...
 //         _layout.start();    // initial size on the window's screen, minimum size, first pass
@@ -131,4 +132,4 @@ private:
     std::optional<bool> _compact_mode;
 };
 
-} // namespace form_parts
+}   // namespace form_parts

@@ -1,4 +1,4 @@
-#include "calendar/plain_label.h"
+#include "ui/plain_label.h"
 
 #include <QLabel>
 

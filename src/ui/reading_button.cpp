@@ -1,4 +1,4 @@
-#include "calendar/reading_button.h"
+#include "ui/reading_button.h"
 
 #include <QFontMetrics>
 #include <QIcon>
@@ -9,7 +9,7 @@
 namespace {
 // What stands between a button's symbol and its words.
 const QString gap = QStringLiteral("  ");
-} // namespace
+}   // namespace
 
 ReadingButton::ReadingButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {}
 

@@ -8,6 +8,7 @@
 #include "store/connection.h"
 #include "store/database.h"
 #include "store/integrity.h"
+#include "store/outside_writes.h"
 #include "store/salvage.h"
 #include "store/seed.h"
 
@@ -423,7 +424,11 @@ bool prepare_database()
 bool answer_damaged_database(QWidget *parent, bool repairable)
 {
     for (;;) {
-        switch (ask_about_database({DatabaseProblem::damaged, repairable}, parent)) {
+        const Choice choice = ask_about_database({DatabaseProblem::damaged, repairable}, parent);
+        // The file may be moved aside and replaced: no connection of the run stays open on it.
+        if (choice == Choice::repair || choice == Choice::restore || choice == Choice::fresh)
+            outside_writes::stop_watching();
+        switch (choice) {
         case Choice::retry: {
             const IntegrityReport report = check_file_integrity(DB_FILE());
             if (report.state != Integrity::damaged)

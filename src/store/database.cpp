@@ -190,19 +190,27 @@ void add_missing_indexes(const QString &file, const QStringList &missing)
     }
 }
 
-// Adds the search tables, their triggers and the index a file lacks. Like the indexes they are
-// derived data: a file that cannot take them now is searched without them.
-void add_missing_search_schema(const QString &file)
+// Adds the search tables, their triggers and the index a file lacks, and the triggers that note
+// dates written in another writing. Like the indexes they are derived data: a file that cannot
+// take them now is used without them.
+void add_missing_derived_schema(const QString &file)
 {
     try {
         {
             Connection db(file);
-            if (task_search::missing_schema(db).isEmpty())
+            if (task_search::missing_schema(db).isEmpty() && date_notes_missing_schema(db).isEmpty())
                 return;
         }
         Connection db(file, Connection::Mode::write);
         for (const QString &sql : task_search::missing_schema(db))
             db.exec(sql);
+        const QStringList date_notes = date_notes_missing_schema(db);
+        for (const QString &sql : date_notes)
+            db.exec(sql);
+        // Dates another program wrote while nothing noted them are found by the rewrite, which
+        // the start then makes once more.
+        if (!date_notes.isEmpty() && db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tasks)")).toBool())
+            db.exec(QStringLiteral("PRAGMA user_version = 0"));
         db.commit();
     } catch (const DbError &) {
     }
@@ -214,11 +222,12 @@ bool start_steps_would_write()
 {
     Connection db;
     const SchemaGaps gaps = find_gaps(db);
-    if (gaps.need_write() || !gaps.index_statements.isEmpty() || !task_search::missing_schema(db).isEmpty())
+    if (gaps.need_write() || !gaps.index_statements.isEmpty() || !task_search::missing_schema(db).isEmpty()
+        || !date_notes_missing_schema(db).isEmpty())
         return true;
     if (db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong() < dates_rewritten_version)
         return true;
-    return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_dirty)")).toBool();
+    return dates_noted(db) || db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_dirty)")).toBool();
 }
 
 void create_database() { create_database(DB_FILE()); }
@@ -251,5 +260,5 @@ void create_database(const QString &file)
     }
     if (!gaps.index_statements.isEmpty())
         add_missing_indexes(file, gaps.index_statements);
-    add_missing_search_schema(file);
+    add_missing_derived_schema(file);
 }

@@ -142,7 +142,6 @@ WriteResult update_task(int task_id, const TaskEdit &edit)
 
 void save_order(const QList<ShownPriority> &rows_in_order)
 {
-    constexpr int first_priority = 1000;
     Connection db(Connection::Mode::write);
     QSqlQuery update;
     bool prepared = false;

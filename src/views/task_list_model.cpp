@@ -1,14 +1,19 @@
 #include "views/task_list_model.h"
 
 #include "store/connection.h"
-#include "views/task_card_delegate.h"
+#include "store/task_writes.h"
+#include "store/vocabulary.h"
 
 #include <algorithm>
 
-namespace {
-// The manual order a save gives: the first row 1000, the next 999, and so on.
-constexpr int first_priority = 1000;
-} // namespace
+CardState card_state_for(bool done, bool overdue, const QString &status)
+{
+    if (done)
+        return CardState::done;
+    if (overdue)
+        return CardState::overdue;
+    return status == task_status::waiting ? CardState::waiting : CardState::open;
+}
 
 TaskListModel::TaskListModel(QString placeholder, bool movable, QObject *parent)
     : QAbstractListModel(parent), _placeholder(std::move(placeholder)), _movable(movable)
@@ -187,7 +192,7 @@ int TaskListModel::row_of(int task_id) const
 
 bool TaskListModel::move_card(int from, int to)
 {
-    if (from < 0 || from >= loaded() || _rows.at(from).card.state == card_state::done)
+    if (from < 0 || from >= loaded() || _rows.at(from).card.state == CardState::done)
         return false;
     to = std::clamp(to, 0, loaded());
 
@@ -200,7 +205,7 @@ bool TaskListModel::move_card(int from, int to)
     _rows.move(from, to > from ? to - 1 : to);
     _heights.clear();
     std::stable_partition(_rows.begin(), _rows.end(),
-                          [](const Entry &entry) { return entry.card.state != card_state::done; });
+                          [](const Entry &entry) { return entry.card.state != CardState::done; });
 
     QModelIndexList moved;
     for (int id : persistent_ids) {
@@ -276,7 +281,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     case card_role::task_id:
         return entry.row.id;
     case card_role::card_state:
-        return entry.card.state;
+        return QVariant::fromValue(entry.card.state);
     case card_role::parts:
         return entry.card.parts;
     default:
@@ -292,7 +297,7 @@ Qt::ItemFlags TaskListModel::flags(const QModelIndex &index) const
     if (placeholder_shown())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (_movable && _rows.at(index.row()).card.state != card_state::done)
+    if (_movable && _rows.at(index.row()).card.state != CardState::done)
         flags |= Qt::ItemIsDragEnabled;
     return flags;
 }

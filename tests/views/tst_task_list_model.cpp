@@ -46,7 +46,7 @@ void write(const QString &sql, const QVariantList &params = {})
 
 TaskCard card_of(const TaskRow &row)
 {
-    return {row.title, row.status == task_status::done ? card_state::done : card_state::open};
+    return {row.title, row.status == task_status::done ? CardState::done : CardState::open};
 }
 
 QList<int> ids_shown(const TaskListModel &model)

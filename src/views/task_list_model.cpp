@@ -72,7 +72,7 @@ void TaskListModel::append(QList<TaskRow> rows, bool end)
     QList<Entry> fresh;
     for (TaskRow &row : rows) {
         // A card that a write brought in early is not shown twice when its page comes.
-        if (!_early.isEmpty() && _early.remove(row.id))
+        if (!_early.isEmpty() && _early.remove(row.key.id))
             continue;
         TaskCard card = _make_card(row);
         fresh.append({std::move(row), std::move(card)});
@@ -179,12 +179,12 @@ TaskListModel::CardChange TaskListModel::refresh_task(int task_id)
     return change;
 }
 
-int TaskListModel::task_at(int row) const { return row >= 0 && row < loaded() ? _rows.at(row).row.id : 0; }
+int TaskListModel::task_at(int row) const { return row >= 0 && row < loaded() ? _rows.at(row).row.key.id : 0; }
 
 int TaskListModel::row_of(int task_id) const
 {
     for (int row = 0; row < loaded(); ++row) {
-        if (_rows.at(row).row.id == task_id)
+        if (_rows.at(row).row.key.id == task_id)
             return row;
     }
     return -1;
@@ -221,7 +221,7 @@ QList<ShownPriority> TaskListModel::shown_order()
 {
     QList<ShownPriority> order;
     for (const Entry &entry : std::as_const(_rows))
-        order.append({entry.row.id, entry.row.priority});
+        order.append({entry.row.key.id, entry.row.key.priority});
     if (_list && !_at_end)
         order << _list->rest();
     return order;
@@ -231,9 +231,7 @@ void TaskListModel::order_saved()
 {
     // The rows shown are the first of the saved order; the list goes on after the last of them.
     for (int row = 0; row < loaded(); ++row) {
-        TaskRow &task = _rows[row].row;
-        task.priority = first_priority - row;
-        task.key.priority = task.priority;
+        _rows[row].row.key.priority = first_priority - row;
     }
     if (_list && !_rows.isEmpty())
         _list->continue_after(_rows.last().row.key);
@@ -279,7 +277,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         return entry.card.text;
     case card_role::task_id:
-        return entry.row.id;
+        return entry.row.key.id;
     case card_role::card_state:
         return QVariant::fromValue(entry.card.state);
     case card_role::parts:

@@ -61,7 +61,7 @@ QList<int> fresh_read()
 {
     QList<int> ids;
     for (const TaskRow &row : day_view_list(today, today)->next(100000))
-        ids << row.id;
+        ids << row.key.id;
     return ids;
 }
 

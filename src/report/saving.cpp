@@ -1,5 +1,6 @@
 #include "report/saving.h"
 
+#include "store/durable.h"
 #include "ui/warning_box.h"
 
 #include <QDir>
@@ -86,6 +87,13 @@ TemporaryTarget::~TemporaryTarget()
 
 bool TemporaryTarget::commit()
 {
+    // The bytes reach the disk before the name does, so a power cut leaves the old file or the
+    // whole new one.
+    QString unsynced;
+    if (!sync_file(_path, &unsynced)) {
+        _failure = failure_text(0, unsynced);
+        return false;
+    }
     std::error_code error;
     // One rename, which replaces a file at the target in the same step.
     std::filesystem::rename(native_path(_path), native_path(_target), error);
@@ -94,6 +102,7 @@ bool TemporaryTarget::commit()
         return false;
     }
     _committed = true;
+    sync_folder(_folder);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "store/paths.h"
 #include "store/clock.h"
 #include "store/connection.h"
+#include "store/durable.h"
 #include "store/files.h"
 #include "store/integrity.h"
 #include "store/jalali.h"
@@ -172,20 +173,46 @@ bool restore_newest_backup()
     const QString backup = newest_good_backup();
     if (backup.isEmpty())
         return false;
+    // The copy is made whole and synced under a name of its own first, so that the database's
+    // name is never without a file: the damaged file keeps it until one rename puts the copy there.
+    const QString incoming = restoring_file();
+    if (!copy_preserving(backup, incoming))
+        return false;
+    make_owner_writable(incoming);
     const QString damaged = DB_FILE() + QStringLiteral(".damaged-") + file_stamp_now();
     const bool had_file = QFileInfo::exists(DB_FILE());
-    if (had_file && !move_database_file(DB_FILE(), damaged))
-        return false;
-    if (!copy_preserving(backup, DB_FILE())) {
-        // Put the user's file back where it was, so that a failed restore is not followed by a
-        // start on a freshly seeded, empty database.
-        if (had_file)
-            move_database_file(damaged, DB_FILE());
+    if (had_file && !link_or_copy(DB_FILE(), damaged)) {
+        QFile::remove(incoming);
         return false;
     }
-    make_owner_writable(DB_FILE());
+    // The damaged file's journals go with its kept name: beside the restored copy they would be
+    // replayed into it.
+    QStringList moved;
+    bool placed = true;
+    for (const QString &suffix : database_journal_suffixes()) {
+        if (!QFileInfo::exists(DB_FILE() + suffix))
+            continue;
+        if (QFileInfo::exists(damaged + suffix) || !replace_synced(DB_FILE() + suffix, damaged + suffix)) {
+            placed = false;
+            break;
+        }
+        moved << suffix;
+    }
+    if (placed)
+        placed = replace_synced(incoming, DB_FILE());
+    if (!placed) {
+        // The damaged file never left its name; its journals come back to it.
+        for (const QString &suffix : moved)
+            replace_synced(damaged + suffix, DB_FILE() + suffix);
+        if (had_file)
+            QFile::remove(damaged);
+        QFile::remove(incoming);
+        return false;
+    }
     return true;
 }
+
+QString restoring_file() { return DB_FILE() + QStringLiteral(".restoring"); }
 
 namespace {
 
@@ -266,7 +293,7 @@ void write_record(const ExitCopyRecord &record)
     if (file.size() != record_size)
         file.resize(record_size);
     file.write(record_bytes(record));
-    file.flush();
+    sync_open_file(file);
 }
 
 } // namespace

@@ -58,11 +58,17 @@ QString newest_backup();
 // an empty string when none does.
 QString newest_good_backup();
 
-// Puts the newest good copy in place of a damaged database. The damaged file is kept, renamed
-// to database.db.damaged-<Jalali now as %Y-%m-%d_%H-%M-%S> (its journal files move with it, so
-// they are never replayed into the restored copy). Returns false when there is no good copy or
-// the rename or the copy fails; the damaged file is then back at DB_FILE.
+// Puts the newest good copy in place of a damaged database. The copy is first made whole and
+// synced as restoring_file(); the damaged file is kept as database.db.damaged-<Jalali now as
+// %Y-%m-%d_%H-%M-%S> (a second name, or a copy), its journal files move to that name (so they are
+// never replayed into the restored copy), and one rename puts the copy in its place. So even a
+// power cut at any moment leaves a database at DB_FILE, the damaged one or the restored one.
+// Returns false when there is no good copy or a step fails; the damaged file is then at DB_FILE
+// as it was.
 bool restore_newest_backup();
+
+// Where a restore builds its copy before the copy takes the database's name.
+QString restoring_file();
 
 // What the last exit's copy came to, kept in the data folder so that the next start can say that
 // no copy was made and why, also after an exit nobody watched (the end of the session, a signal).

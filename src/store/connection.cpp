@@ -1,8 +1,10 @@
 #include "store/connection.h"
 
+#include "store/durable.h"
 #include "store/paths.h"
 
 #include <QAtomicInteger>
+#include <QFileInfo>
 #include <QSqlError>
 
 namespace {
@@ -187,6 +189,12 @@ void Connection::commit()
 {
     if (!_in_transaction)
         return;
+    // A transaction that changed the file has its rollback journal beside it (the engine makes it
+    // at the first changed page), and the commit is the journal's unlink. Until the folder is
+    // synced that unlink may be lost at a power cut, and the next open would roll the committed
+    // write back from the journal. A read leaves no journal and costs no sync.
+    const QString journal = _db.databaseName() + QStringLiteral("-journal");
+    const bool wrote = _mode != Mode::read_only && QFileInfo::exists(journal);
     if (!_db.commit()) {
         const DbError error = make_error(_db.lastError());
         _db.rollback();
@@ -195,6 +203,11 @@ void Connection::commit()
     }
     _in_transaction = false;
     ++commits;
+    // The engine's own PRAGMA synchronous = EXTRA does the same, but setting it is a statement
+    // that reads the schema, so it waits out the busy wait on a file another writer holds.
+    // A failed sync leaves the write committed: it is not reported as a failed write.
+    if (wrote)
+        sync_folder(QFileInfo(_db.databaseName()).absolutePath());
 }
 
 QString text_or_empty(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }

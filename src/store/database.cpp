@@ -29,7 +29,8 @@ const QString create_tasks_sql = QStringLiteral(
     "letter_date TEXT, "
     "event_date TEXT, "
     "event_time TEXT, "
-    "follow_time TEXT)");
+    "follow_time TEXT, "
+    "recurrence TEXT)");
 
 const QString create_followups_sql = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS followups ("
@@ -43,9 +44,9 @@ const QString create_followups_sql = QStringLiteral(
     "FOREIGN KEY (task_id) REFERENCES tasks (id))");
 
 // Every column of tasks after id, in table order, as it is appended to a table that lacks it.
-// Files of older versions lack the last six, or only follow_time; a table from elsewhere may lack
-// any of them, and without them every save would fail. The engine cannot append a NOT NULL column without a
-// default, so an appended title takes the empty text.
+// Files of older versions lack the last seven, the last two, or only recurrence; a table from
+// elsewhere may lack any of them, and without them every save would fail. The engine cannot
+// append a NOT NULL column without a default, so an appended title takes the empty text.
 struct ColumnToAdd {
     QString name;
     QString definition;
@@ -67,6 +68,8 @@ const QList<ColumnToAdd> task_columns = {
     {QStringLiteral("event_date"), QStringLiteral("TEXT")},
     {QStringLiteral("event_time"), QStringLiteral("TEXT")},
     {QStringLiteral("follow_time"), QStringLiteral("TEXT")},
+    // The rule of a recurring task in words (recurrence.h); an older program never reads it.
+    {QStringLiteral("recurrence"), QStringLiteral("TEXT")},
 };
 
 // Small facts of the program kept with the data, one value per key (the day the daily digest was

@@ -1,11 +1,14 @@
 #include "store/durable.h"
 
+#include "store/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #ifdef Q_OS_WIN
+#include <io.h>
 #include <windows.h>
 #else
 #include <cerrno>
@@ -87,6 +90,21 @@ bool sync_file(const QString &path, QString *error)
 #endif
 }
 
+bool sync_open_file(QFileDevice &file, QString *error)
+{
+    if (!file.flush())
+        return fail(error, file.fileName() + QStringLiteral(": ") + file.errorString());
+#ifdef Q_OS_WIN
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))
+        return fail(error, file.fileName() + QStringLiteral(": ") + system_text(GetLastError()));
+#else
+    if (!sync_descriptor(file.handle()))
+        return fail(error, file.fileName() + QStringLiteral(": ") + system_text(errno));
+#endif
+    return true;
+}
+
 bool sync_folder(const QString &folder, QString *error)
 {
 #ifdef Q_OS_WIN
@@ -109,8 +127,11 @@ bool sync_folder(const QString &folder, QString *error)
 
 bool replace_durably(const QString &temporary, const QString &target, QString *error)
 {
-    if (!sync_file(temporary, error))
-        return false;
+    return sync_file(temporary, error) && replace_synced(temporary, target, error);
+}
+
+bool replace_synced(const QString &temporary, const QString &target, QString *error)
+{
 #ifdef Q_OS_WIN
     if (!MoveFileExW(native(temporary).c_str(), native(target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -120,6 +141,25 @@ bool replace_durably(const QString &temporary, const QString &target, QString *e
         return fail(error, target + QStringLiteral(": ") + system_text(errno));
 #endif
     return sync_folder(QFileInfo(target).absolutePath(), error);
+}
+
+bool link_or_copy(const QString &file, const QString &kept, QString *error)
+{
+    if (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink())
+        return fail(error, kept + QStringLiteral(": the name is taken"));
+#ifdef Q_OS_WIN
+    const bool linked = CreateHardLinkW(native(kept).c_str(), native(file).c_str(), nullptr);
+#else
+    const bool linked = ::link(native(file).constData(), native(kept).constData()) == 0;
+#endif
+    if (!linked) {
+        // A file system without hard links (FAT, some network shares): a copy keeps the bytes.
+        QString reason;
+        if (!copy_preserving(file, kept, &reason))
+            return fail(error, reason);
+        return true;
+    }
+    return sync_folder(QFileInfo(kept).absolutePath(), error);
 }
 
 bool write_file_whole(const QString &path, const QByteArray &bytes, QString *error)
@@ -140,15 +180,18 @@ bool write_file_whole(const QString &path, const QByteArray &bytes, QString *err
     }
     if (temporary.isEmpty())
         return fail(error, path + QStringLiteral(": no free temporary name"));
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    const QString reason = file.errorString();
+    QString failure;
+    bool written = file.write(bytes) == bytes.size();
+    if (!written)
+        failure = temporary + QStringLiteral(": ") + file.errorString();
+    else
+        written = sync_open_file(file, &failure);
     file.close();
     if (!written) {
         QFile::remove(temporary);
-        return fail(error, temporary + QStringLiteral(": ") + reason);
+        return fail(error, failure);
     }
-    QString failure;
-    if (!replace_durably(temporary, path, &failure)) {
+    if (!replace_synced(temporary, path, &failure)) {
         if (QFileInfo::exists(temporary))
             QFile::remove(temporary);
         return fail(error, failure);

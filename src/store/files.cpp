@@ -1,6 +1,7 @@
 #include "store/files.h"
 
 #include "store/clock.h"
+#include "store/durable.h"
 #include "store/jalali.h"
 
 #include <QDateTime>
@@ -35,21 +36,24 @@ bool copy_preserving(const QString &from, const QString &to, QString *error)
     make_owner_writable(partial);
     {
         QFile copy(partial);
+        QString reason;
         if (!copy.open(QIODevice::ReadWrite)
-            || !copy.setFileTime(source.lastModified(), QFileDevice::FileModificationTime)) {
-            const QString reason = copy.errorString();
+            || !copy.setFileTime(source.lastModified(), QFileDevice::FileModificationTime)
+            || !sync_open_file(copy, &reason)) {
+            if (reason.isEmpty())
+                reason = copy.errorString();
             copy.close();
             QFile::remove(partial);
             return fail(error, reason);
         }
     }
     QFile::setPermissions(partial, source.permissions());
-    // Only a complete copy takes the final name.
-    QFile::remove(to);
-    QFile finished(partial);
-    if (!finished.rename(to)) {
-        const QString reason = finished.errorString();
-        QFile::remove(partial);
+    // Only a complete copy, its bytes on the disk, takes the final name, in one step that
+    // replaces a file there; the folder is synced after it.
+    QString reason;
+    if (!replace_synced(partial, to, &reason)) {
+        if (QFileInfo::exists(partial))
+            QFile::remove(partial);
         return fail(error, reason);
     }
     return true;
@@ -78,6 +82,8 @@ bool move_database_file(const QString &from, const QString &to)
     }
     return true;
 }
+
+const QStringList &database_journal_suffixes() { return journal_suffixes; }
 
 QString file_stamp_now()
 {

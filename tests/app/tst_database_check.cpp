@@ -510,8 +510,8 @@ void TestDatabaseCheck::failed_restore_puts_the_file_back()
     write_bytes(DB_FILE(), noise);
     make_backup(QStringLiteral("database_1405-05-01_09-00-00.db"), QStringLiteral("backup"),
                 QDateTime(QDate(2026, 8, 1), QTime(9, 0)));
-    // A folder where the copy is written first makes the copy fail, as a full disk would.
-    QVERIFY(QDir().mkpath(DB_FILE() + QStringLiteral(".partial")));
+    // A folder where the restore builds its copy makes the copy fail, as a full disk would.
+    QVERIFY(QDir().mkpath(restoring_file()));
 
     ModalAnswerer boxes;
     boxes.press(restore_text).press(exit_text);

@@ -189,19 +189,27 @@ void add_missing_indexes(const QStringList &missing)
     }
 }
 
-// Adds the search tables, their triggers and the index a file lacks. Like the indexes they are
-// derived data: a file that cannot take them now is searched without them.
-void add_missing_search_schema()
+// Adds the search tables, their triggers and the index a file lacks, and the triggers that note
+// dates written in another writing. Like the indexes they are derived data: a file that cannot
+// take them now is used without them.
+void add_missing_derived_schema()
 {
     try {
         {
             Connection db;
-            if (task_search::missing_schema(db).isEmpty())
+            if (task_search::missing_schema(db).isEmpty() && date_notes_missing_schema(db).isEmpty())
                 return;
         }
         Connection db(Connection::Mode::write);
         for (const QString &sql : task_search::missing_schema(db))
             db.exec(sql);
+        const QStringList date_notes = date_notes_missing_schema(db);
+        for (const QString &sql : date_notes)
+            db.exec(sql);
+        // Dates another program wrote while nothing noted them are found by the rewrite, which
+        // the start then makes once more.
+        if (!date_notes.isEmpty() && db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tasks)")).toBool())
+            db.exec(QStringLiteral("PRAGMA user_version = 0"));
         db.commit();
     } catch (const DbError &) {
     }
@@ -237,5 +245,5 @@ void create_database()
     }
     if (!gaps.index_statements.isEmpty())
         add_missing_indexes(gaps.index_statements);
-    add_missing_search_schema();
+    add_missing_derived_schema();
 }

@@ -1,6 +1,8 @@
 // Windows implementation of the native calls. Kept free of Qt on purpose.
 #include "platform.h"
-#include "name_suffix.h"
+#include "windows_names.h"
+
+#include <cstdlib>
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -18,6 +20,25 @@ std::wstring widen(const std::string &utf8)
     std::wstring out(static_cast<size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
     return out;
+}
+
+const wchar_t run_key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+// Where the Task Manager keeps its switch of a Run entry: a binary value whose first byte is odd
+// when the entry is switched off.
+const wchar_t approved_key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+const wchar_t value_name[] = L"Kavimor";
+
+bool switched_off_in_task_manager()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, approved_key, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    BYTE data[12] = {};
+    DWORD size = sizeof data;
+    DWORD type = 0;
+    const LSTATUS status = RegQueryValueExW(key, value_name, nullptr, &type, data, &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_BINARY && size > 0 && (data[0] & 1) != 0;
 }
 } // namespace
 
@@ -46,16 +67,49 @@ bool open_with_system(const std::string &absolute_path_utf8)
 
 bool runs_code(const std::string &absolute_path_utf8)
 {
-    // What the shell's open action runs rather than shows: programs and installers, the script
-    // hosts' and PowerShell's files, shortcuts and shell commands, registry, setup and settings
-    // files, compiled help and HTML applications, and the interpreters' files where one is
-    // installed.
-    return detail::suffix_in(
-        absolute_path_utf8,
-        {"exe",   "com",         "scr",        "pif",    "cpl",   "msc",     "msi",   "msp",  "msix", "appx",
-         "bat",   "cmd",         "ps1",        "psm1",   "vbs",   "vbe",     "js",    "jse",  "wsf",  "wsh",
-         "hta",   "chm",         "lnk",        "url",    "scf",   "reg",     "inf",   "application",  "appref-ms",
-         "gadget", "settingcontent-ms", "jar", "py",     "pyw",   "pl",      "rb",    "sh",   "bash"});
+    // PATHEXT as this process sees it: whatever the user or an installer made a command counts.
+    const char *pathext = std::getenv("PATHEXT");
+    return detail::windows_runs_code(absolute_path_utf8, pathext ? pathext : "");
+}
+
+bool starts_at_login()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, run_key, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0;
+    const LSTATUS status = RegQueryValueExW(key, value_name, nullptr, &type, nullptr, nullptr);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && !switched_off_in_task_manager();
+}
+
+bool set_start_at_login(bool on, const std::string &program_path_utf8)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, run_key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr)
+        != ERROR_SUCCESS)
+        return false;
+    LSTATUS status = ERROR_SUCCESS;
+    if (on) {
+        // Quoted, as a path with spaces must be.
+        const std::wstring command = L"\"" + widen(program_path_utf8) + L"\"";
+        status = RegSetValueExW(key, value_name, 0, REG_SZ, reinterpret_cast<const BYTE *>(command.c_str()),
+                                static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+    } else {
+        status = RegDeleteValueW(key, value_name);
+        if (status == ERROR_FILE_NOT_FOUND)
+            status = ERROR_SUCCESS;
+    }
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS)
+        return false;
+    // Turned on here, it is on: an old switch of the Task Manager's is taken away with it.
+    HKEY approved = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, approved_key, 0, KEY_SET_VALUE, &approved) == ERROR_SUCCESS) {
+        RegDeleteValueW(approved, value_name);
+        RegCloseKey(approved);
+    }
+    return true;
 }
 
 } // namespace platform

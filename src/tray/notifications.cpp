@@ -125,12 +125,19 @@ TrayNotificationManager::TrayNotificationManager(QApplication *application, cons
     widget_action = tray_menu->addAction(QStringLiteral("نمایش ویجت کارهای امروز"));
     hide_widget_action = tray_menu->addAction(QStringLiteral("مخفی کردن ویجت"));
     tray_menu->addSeparator();
+    login_action = tray_menu->addAction(QStringLiteral("اجرا هنگام ورود به سیستم"));
+    login_action->setCheckable(true);
+    login_action->setChecked(platform::starts_at_login());
+    tray_menu->addSeparator();
     exit_action = tray_menu->addAction(QStringLiteral("خروج کامل"));
     connect(open_action, &QAction::triggered, this, &TrayNotificationManager::show_window_requested);
     connect(report_action, &QAction::triggered, this, &TrayNotificationManager::report_requested);
     connect(widget_action, &QAction::triggered, this, &TrayNotificationManager::show_widget_requested);
     connect(hide_widget_action, &QAction::triggered, this, &TrayNotificationManager::hide_widget_requested);
     connect(exit_action, &QAction::triggered, this, &TrayNotificationManager::exit_requested);
+    connect(login_action, &QAction::triggered, this, &TrayNotificationManager::set_start_at_login);
+    // The user may have changed it in the desktop's own settings meanwhile.
+    connect(tray_menu, &QMenu::aboutToShow, this, [this] { login_action->setChecked(platform::starts_at_login()); });
 
     tray_icon->setContextMenu(tray_menu);
     connect(tray_icon, &QSystemTrayIcon::activated, this, &TrayNotificationManager::handle_tray_activation);
@@ -389,6 +396,18 @@ void TrayNotificationManager::play_sound()
     if (!platform::play_system_sound("SystemExclamation"))
         QApplication::beep();
     emit sound_played();
+}
+
+void TrayNotificationManager::set_start_at_login(bool on)
+{
+    const bool written = platform::set_start_at_login(on, QCoreApplication::applicationFilePath().toStdString());
+    login_action->setChecked(platform::starts_at_login());
+    if (!written)
+        give({QStringLiteral("اجرا هنگام ورود به سیستم"),
+              on ? QStringLiteral("برنامه برای اجرا هنگام ورود به سیستم ثبت نشد.")
+                 : QStringLiteral("اجرای برنامه هنگام ورود به سیستم برداشته نشد."),
+              NOTICE_DISPLAY_MS,
+              {}});
 }
 
 void TrayNotificationManager::give(const Message &message)

@@ -70,6 +70,9 @@ public:
     QAction *report_action = nullptr;
     QAction *widget_action = nullptr;
     QAction *hide_widget_action = nullptr;
+    // Checked while the program starts at login, as the system has it (read each time the menu
+    // opens); choosing it writes or removes the system's entry.
+    QAction *login_action = nullptr;
     QAction *exit_action = nullptr;
     QTimer *timer = nullptr;
     // The one early check after start, so a start inside a reminder window does not wait a
@@ -92,6 +95,8 @@ public slots:
     void check_digest();
     void show_notification(const QString &title, const QString &message);
     void play_sound();
+    // The login entry as the user chose it in the menu; the entry then shows what the system has.
+    void set_start_at_login(bool on);
 
 signals:
     void show_window_requested();

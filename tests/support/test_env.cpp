@@ -30,6 +30,10 @@ void init()
     // that wants them (or a folder of its own) says so with use_resources().
     use_resources(QDir(root().path()).filePath(QStringLiteral("cwd")));
     fresh_data_folder();
+    // A configuration folder of the test's own: the login entry is written there, never in the
+    // user's autostart folder.
+    QDir(root().path()).mkpath(QStringLiteral("config"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QDir(root().path()).filePath(QStringLiteral("config"))));
     // No desktop's session bus: a test never sends the user a notification, and the tray's own
     // queue serves, as where no service answers. A test of the notifications starts a bus of its
     // own (notification_service.h).

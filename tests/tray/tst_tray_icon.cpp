@@ -7,10 +7,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -34,6 +36,7 @@ private slots:
     void icon_choice();
     void menu_entries_data();
     void menu_entries();
+    void start_at_login_entry();
     void activation_data();
     void activation();
     void background_notice_only_once();
@@ -99,7 +102,7 @@ void TestTrayIcon::menu_entries_data()
                                  << QByteArray(SIGNAL(show_widget_requested()));
     QTest::newRow("hide widget") << 4 << QStringLiteral("مخفی کردن ویجت")
                                  << QByteArray(SIGNAL(hide_widget_requested()));
-    QTest::newRow("exit") << 6 << QStringLiteral("خروج کامل") << QByteArray(SIGNAL(exit_requested()));
+    QTest::newRow("exit") << 8 << QStringLiteral("خروج کامل") << QByteArray(SIGNAL(exit_requested()));
 }
 
 void TestTrayIcon::menu_entries()
@@ -109,9 +112,10 @@ void TestTrayIcon::menu_entries()
     QFETCH(QByteArray, signal);
     TrayNotificationManager manager(qApp);
     const QList<QAction *> actions = manager.tray_menu->actions();
-    QCOMPARE(actions.size(), 7);
+    QCOMPARE(actions.size(), 9);
     QVERIFY(actions[2]->isSeparator());
     QVERIFY(actions[5]->isSeparator());
+    QVERIFY(actions[7]->isSeparator());
     QCOMPARE(actions[index]->text(), text);
 
     QSignalSpy wanted(&manager, signal.constData());
@@ -124,6 +128,50 @@ void TestTrayIcon::menu_entries()
     QCOMPARE(wanted.count(), 1);
     // Only the one request.
     QCOMPARE(open.count() + show.count() + hide.count() + exit.count() + report.count(), 1);
+}
+
+// The entry shows what the system has, not what it was last set to, and a refused write says so.
+void TestTrayIcon::start_at_login_entry()
+{
+    const QDir config(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    const QString entry_path = config.filePath(QStringLiteral("autostart/kavimor.desktop"));
+    QFile::remove(entry_path);
+    TrayNotificationManager manager(qApp);
+    QSignalSpy shown(&manager, &TrayNotificationManager::message_shown);
+    QAction *entry = manager.tray_menu->actions().at(6);
+    QCOMPARE(entry->text(), QStringLiteral("اجرا هنگام ورود به سیستم"));
+    QVERIFY(entry->isCheckable());
+    QVERIFY(!entry->isChecked());
+
+    entry->trigger();
+    QVERIFY(entry->isChecked());
+    QVERIFY(QFile::exists(entry_path));
+
+    // Switched off in the desktop's own settings meanwhile.
+    QFile edited(entry_path);
+    QVERIFY(edited.open(QIODevice::Append));
+    edited.write("Hidden=true\n");
+    edited.close();
+    emit manager.tray_menu->aboutToShow();
+    QVERIFY(!entry->isChecked());
+
+    entry->trigger();
+    QVERIFY(entry->isChecked());
+    entry->trigger();
+    QVERIFY(!entry->isChecked());
+    QVERIFY(!QFile::exists(entry_path));
+    QCOMPARE(shown.size(), 0);
+
+    // A file where the autostart folder should be: nothing can be written, and the user is told.
+    QVERIFY(QDir(config.filePath(QStringLiteral("autostart"))).removeRecursively());
+    QFile blocker(config.filePath(QStringLiteral("autostart")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    entry->trigger();
+    QVERIFY(!entry->isChecked());
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0][1].toString(), QStringLiteral("برنامه برای اجرا هنگام ورود به سیستم ثبت نشد."));
+    QVERIFY(QFile::remove(config.filePath(QStringLiteral("autostart"))));
 }
 
 void TestTrayIcon::activation_data()

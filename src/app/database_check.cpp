@@ -8,6 +8,7 @@
 #include "store/connection.h"
 #include "store/database.h"
 #include "store/integrity.h"
+#include "store/outside_writes.h"
 #include "store/salvage.h"
 #include "store/seed.h"
 
@@ -228,7 +229,11 @@ bool prepare_database()
 bool answer_damaged_database(QWidget *parent)
 {
     for (;;) {
-        switch (ask_about_database(DatabaseProblem::damaged, parent)) {
+        const Choice choice = ask_about_database(DatabaseProblem::damaged, parent);
+        // The file may be moved aside and replaced: no connection of the run stays open on it.
+        if (choice == Choice::restore || choice == Choice::fresh)
+            outside_writes::stop_watching();
+        switch (choice) {
         case Choice::retry:
             if (check_file_integrity(DB_FILE()).state != Integrity::damaged)
                 return true;

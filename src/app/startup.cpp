@@ -4,6 +4,7 @@
 #include "app/first_frame.h"
 #include "app/lifetime.h"
 #include "app/look.h"
+#include "app/outside_changes.h"
 #include "app/single_instance.h"
 #include "app/tray_requests.h"
 #include "app/widget_wiring.h"
@@ -84,6 +85,9 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
     // Data folder, seeding and schema step.
     if (!prepare_database())
         return 1;
+    // From here on other programs' commits are looked for; the first look brings in, before any
+    // window reads them, the dates they wrote since the last run.
+    OutsideChanges outside_changes;
     done("database steps");
 
     // The run-long objects: the main page (it reads its counters as it is built) and, after its

@@ -11,7 +11,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -121,10 +120,7 @@ std::unique_ptr<QMessageBox> make_success_box(QWidget *parent, const QString &ti
     auto box = std::make_unique<PlacedMessageBox>(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
     box->setLayoutDirection(Qt::RightToLeft);
-    QAbstractButton *ok = box->button(QMessageBox::Ok);
-    ok->setText(QStringLiteral("باشه"));
-    // Linux themes put a check-mark icon on a standard OK button, over the styled text.
-    ok->setIcon(QIcon());
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
     box->setStyleSheet(QString::fromUtf8(success_box_style));
     return box;
 }

@@ -19,8 +19,10 @@ bool open_with_system(const std::string &absolute_path_utf8);
 
 // Whether opening the file that way may run code instead of showing a document: a program, a
 // script or its interpreter's archive, an installer, a shortcut, a registry or settings file, by
-// this system's list of name endings (in any letter case, trailing dots and spaces dropped); on
-// POSIX systems also any regular file with an execute bit. The path is absolute and UTF-8.
+// this system's list of name endings (in any letter case, trailing dots and spaces dropped). On
+// Windows the name is read as Windows reads it (an alternate stream by its stream's name) and
+// every PATHEXT suffix counts too (windows_names.h); on POSIX systems also any regular file with
+// an execute bit. The path is absolute and UTF-8.
 bool runs_code(const std::string &absolute_path_utf8);
 
 // Whether the program starts when the user logs in, as the system has it now: on Windows the

@@ -1,6 +1,8 @@
 // Windows implementation of the native calls. Kept free of Qt on purpose.
 #include "platform.h"
-#include "name_suffix.h"
+#include "windows_names.h"
+
+#include <cstdlib>
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -65,16 +67,9 @@ bool open_with_system(const std::string &absolute_path_utf8)
 
 bool runs_code(const std::string &absolute_path_utf8)
 {
-    // What the shell's open action runs rather than shows: programs and installers, the script
-    // hosts' and PowerShell's files, shortcuts and shell commands, registry, setup and settings
-    // files, compiled help and HTML applications, and the interpreters' files where one is
-    // installed.
-    return detail::suffix_in(
-        absolute_path_utf8,
-        {"exe",   "com",         "scr",        "pif",    "cpl",   "msc",     "msi",   "msp",  "msix", "appx",
-         "bat",   "cmd",         "ps1",        "psm1",   "vbs",   "vbe",     "js",    "jse",  "wsf",  "wsh",
-         "hta",   "chm",         "lnk",        "url",    "scf",   "reg",     "inf",   "application",  "appref-ms",
-         "gadget", "settingcontent-ms", "jar", "py",     "pyw",   "pl",      "rb",    "sh",   "bash"});
+    // PATHEXT as this process sees it: whatever the user or an installer made a command counts.
+    const char *pathext = std::getenv("PATHEXT");
+    return detail::windows_runs_code(absolute_path_utf8, pathext ? pathext : "");
 }
 
 bool starts_at_login()

@@ -37,13 +37,16 @@ ExportProgress::~ExportProgress() { delete _dialog.data(); }
 
 bool ExportProgress::advance(qint64 done, qint64 total)
 {
+    if (_since_events.isValid() && _since_events.elapsed() < events_every_ms)
+        return !_cancelled && _dialog && !_dialog->wasCanceled();
+    _since_events.start();
     if (_cancelled || !_dialog || _dialog->wasCanceled()) {
+        // A writer may still be finishing a step it cannot break off; the windows keep painting
+        // until it has.
         _cancelled = true;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return false;
     }
-    if (_since_events.isValid() && _since_events.elapsed() < events_every_ms)
-        return true;
-    _since_events.start();
     const int value = total > 0 ? int(std::min<qint64>(done, total) * steps / total) : 0;
     // A modal dialog runs the events itself once it is shown; before that, only what keeps
     // the windows painted runs, and nothing the user does elsewhere starts another action.

@@ -18,8 +18,8 @@ public:
     ExportProgress &operator=(const ExportProgress &) = delete;
 
     // `done` of `total` steps are behind; false once the user cancelled (or the dialog was
-    // closed). Cheap enough to call after every row: the events run at most every few
-    // milliseconds.
+    // closed), after which it still keeps the windows painted. Cheap enough to call after every
+    // row: the events run at most every few milliseconds.
     bool advance(qint64 done, qint64 total);
     // Ends the work at its next advance(), as the cancel button does.
     void cancel() { _cancelled = true; }

@@ -25,6 +25,7 @@ struct Outcome {
     enum class Kind { written, cancelled, failed };
     Kind kind = Kind::failed;
     QString failure;   // the failed-write warning's text
+    qint64 cut_cells = 0;   // written: the cells whose text was cut at a cell's limit
 };
 
 // Told how far the writing is (steps behind, steps in all); returns false to cancel.

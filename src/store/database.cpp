@@ -29,7 +29,8 @@ const QString create_tasks_sql = QStringLiteral(
     "letter_date TEXT, "
     "event_date TEXT, "
     "event_time TEXT, "
-    "follow_time TEXT)");
+    "follow_time TEXT, "
+    "recurrence TEXT)");
 
 const QString create_followups_sql = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS followups ("
@@ -43,9 +44,9 @@ const QString create_followups_sql = QStringLiteral(
     "FOREIGN KEY (task_id) REFERENCES tasks (id))");
 
 // Every column of tasks after id, in table order, as it is appended to a table that lacks it.
-// Files of older versions lack the last six, or only follow_time; a table from elsewhere may lack
-// any of them, and without them every save would fail. The engine cannot append a NOT NULL column without a
-// default, so an appended title takes the empty text.
+// Files of older versions lack the last seven, the last two, or only recurrence; a table from
+// elsewhere may lack any of them, and without them every save would fail. The engine cannot
+// append a NOT NULL column without a default, so an appended title takes the empty text.
 struct ColumnToAdd {
     QString name;
     QString definition;
@@ -67,6 +68,8 @@ const QList<ColumnToAdd> task_columns = {
     {QStringLiteral("event_date"), QStringLiteral("TEXT")},
     {QStringLiteral("event_time"), QStringLiteral("TEXT")},
     {QStringLiteral("follow_time"), QStringLiteral("TEXT")},
+    // The rule of a recurring task in words (recurrence.h); an older program never reads it.
+    {QStringLiteral("recurrence"), QStringLiteral("TEXT")},
 };
 
 // Small facts of the program kept with the data, one value per key (the day the daily digest was
@@ -186,19 +189,27 @@ void add_missing_indexes(const QStringList &missing)
     }
 }
 
-// Adds the search tables, their triggers and the index a file lacks. Like the indexes they are
-// derived data: a file that cannot take them now is searched without them.
-void add_missing_search_schema()
+// Adds the search tables, their triggers and the index a file lacks, and the triggers that note
+// dates written in another writing. Like the indexes they are derived data: a file that cannot
+// take them now is used without them.
+void add_missing_derived_schema()
 {
     try {
         {
             Connection db;
-            if (task_search::missing_schema(db).isEmpty())
+            if (task_search::missing_schema(db).isEmpty() && date_notes_missing_schema(db).isEmpty())
                 return;
         }
         Connection db(Connection::Mode::write);
         for (const QString &sql : task_search::missing_schema(db))
             db.exec(sql);
+        const QStringList date_notes = date_notes_missing_schema(db);
+        for (const QString &sql : date_notes)
+            db.exec(sql);
+        // Dates another program wrote while nothing noted them are found by the rewrite, which
+        // the start then makes once more.
+        if (!date_notes.isEmpty() && db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tasks)")).toBool())
+            db.exec(QStringLiteral("PRAGMA user_version = 0"));
         db.commit();
     } catch (const DbError &) {
     }
@@ -234,5 +245,5 @@ void create_database()
     }
     if (!gaps.index_statements.isEmpty())
         add_missing_indexes(gaps.index_statements);
-    add_missing_search_schema();
+    add_missing_derived_schema();
 }

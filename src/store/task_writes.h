@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/undo.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -16,8 +18,19 @@ enum class WriteResult {
     missing,     // there is no such task (another window deleted it)
 };
 
+// What a write that went through hands back to its window, when the window asks for it.
+struct WriteReport {
+    UndoStep undo = {};                 // how to put back every row it touched
+    int next_occurrence = 0;            // done: the occurrence of a recurring task it created
+    bool next_occurrence_kept = false;  // restore: the next occurrence was changed since, so it stays
+};
+
 // Marks a task done, with today as its done day. A task already done keeps the day it was done.
-WriteResult mark_task_done(int task_id);
+// A recurring task also gets its next occurrence, in the same transaction: a new open task with
+// its title, type, sender, description, attachment and rule, created today, dated (for a meeting
+// or webinar its event date, at the same time; else its follow-up date, at the same hour) on the
+// rule's next day after its own date that is not past, at the top of that day's manual order.
+WriteResult mark_task_done(int task_id, WriteReport *report = nullptr);
 
 // What the day a reopened task comes back on is chosen from.
 struct RestoreFacts {
@@ -32,11 +45,13 @@ QString restore_date(const RestoreFacts &facts);
 
 // Reopens a done task: "باز", no done day, and for a task that is not a meeting or webinar a next
 // follow-up date by restore_date, so it comes back on a day. One not done is left as it is.
-WriteResult restore_task(int task_id);
+// A recurring task's next occurrence, made when it was done, is removed while it is still exactly
+// as it was made (its place in the order aside); one changed since stays, and the report says so.
+WriteResult restore_task(int task_id, WriteReport *report = nullptr);
 
 // Deletes a task with its follow-ups, both or neither. An attached file is only named by the task
 // and stays where it is.
-WriteResult delete_task(int task_id);
+WriteResult delete_task(int task_id, WriteReport *report = nullptr);
 
 // A follow-up as the form gives it: dates and the hour already in their stored writing.
 struct FollowUp {
@@ -48,7 +63,7 @@ struct FollowUp {
 };
 // Logs a follow-up and moves the task to its next date and hour (an empty hour clears the old
 // one, which belonged to the old date), awaiting follow-up; both or neither.
-WriteResult save_followup(int task_id, const FollowUp &followup);
+WriteResult save_followup(int task_id, const FollowUp &followup, WriteReport *report = nullptr);
 
 // The fields an edit writes; a field without a value keeps what is stored, byte for byte.
 struct TaskEdit {
@@ -65,10 +80,11 @@ struct TaskEdit {
     std::optional<QString> event_date = std::nullopt;
     std::optional<QString> event_time = std::nullopt;
     std::optional<QString> follow_time = std::nullopt;
+    std::optional<QString> recurrence = std::nullopt;   // Recurrence::to_text()
 };
 // Writes the edited fields in one statement; an edit with no field is `unchanged` for a task
 // that exists.
-WriteResult update_task(int task_id, const TaskEdit &edit);
+WriteResult update_task(int task_id, const TaskEdit &edit, WriteReport *report = nullptr);
 
 // A row of a day's list as it was shown: its task and the priority it was read with.
 struct ShownPriority {
@@ -77,4 +93,4 @@ struct ShownPriority {
 };
 // The manual order of a day's list: the first row gets 1000, the next 999, and so on, in one
 // commit. Only rows whose priority changes are written.
-void save_order(const QList<ShownPriority> &rows_in_order);
+void save_order(const QList<ShownPriority> &rows_in_order, WriteReport *report = nullptr);

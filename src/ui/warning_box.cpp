@@ -8,6 +8,11 @@
 
 void PlacedMessageBox::showEvent(QShowEvent *event)
 {
+    // The program's own look on every desktop: a desktop theme (X11 window managers, Linux
+    // desktops) would put its icons beside the standard buttons' texts, over their styles. Before
+    // the box takes its size from them.
+    for (QAbstractButton *button : buttons())
+        button->setIcon(QIcon());
     QMessageBox::showEvent(event);
     if (!event->spontaneous())
         form_parts::centre_on(this, parentWidget());
@@ -19,10 +24,7 @@ std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text
         std::make_unique<PlacedMessageBox>(QMessageBox::Warning, QStringLiteral("خطا"), text, QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
     box->setLayoutDirection(Qt::RightToLeft);
-    QAbstractButton *ok = box->button(QMessageBox::Ok);
-    ok->setText(QStringLiteral("باشه"));
-    // Linux themes put a check-mark icon on a standard OK button, over its text.
-    ok->setIcon(QIcon());
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
     return box;
 }
 

@@ -10,7 +10,7 @@ class QWidget;
 // The message box of every window. Once its text has given it its size, it opens by the windows'
 // one rule (window_sizing.h): centred on its parent's window and wholly inside the screen's
 // available area, where Qt's own placement lets the window manager's border stand past the
-// screen's right and bottom edges.
+// screen's right and bottom edges. Its buttons carry no desktop theme's icons.
 class PlacedMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;

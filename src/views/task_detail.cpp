@@ -15,6 +15,7 @@
 #include "store/vocabulary.h"
 #include "ui/reading_button.h"
 #include "ui/window_sizing.h"
+#include "views/attachment_check.h"
 #include "views/view_parts.h"
 
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QSizePolicy>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -34,6 +36,7 @@
 #include <QTextEdit>
 #include <QTextOption>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -216,6 +219,7 @@ const InfoRowEntry rows[] = {
 
 const QString no_file_text = QStringLiteral("فایلی وجود ندارد");
 const QString no_attachment_text = QStringLiteral("فایل ضمیمه‌ای ثبت نشده است.");
+const QString checking_text = QStringLiteral("در حال بررسی فایل…");
 const QString done_text = QStringLiteral("✓  انجام شد");
 const QString history_separator = QStringLiteral("\n\n") + QString(14, QChar(0x2500)) + QStringLiteral("\n\n");
 
@@ -336,6 +340,12 @@ TaskDetail::FileOpener &TaskDetail::file_opener()
         return platform::open_with_system(native_path.toUtf8().toStdString());
     };
     return opener;
+}
+
+TaskDetail::FileProbe &TaskDetail::file_probe()
+{
+    static FileProbe probe = [](const QString &path) { return attachment_exists(path); };
+    return probe;
 }
 
 void TaskDetail::set_up_window()
@@ -553,14 +563,42 @@ void TaskDetail::load_task()
     description_box->setPlainText(description);
 
     file_path = text_or_empty(task.value("file_path"));
-    const bool file_exists = attachment_exists(file_path);
-    attachment_label->setText(file_exists ? form_parts::file_name_of(file_path) : no_attachment_text);
-    attachment_button->setEnabled(file_exists);
+    ++_attachment_checks;
+    _attachment_check_waits = false;
+    if (attachment_check::on_network_share(file_path)) {
+        // A share that does not answer would freeze the window: it is looked for off the GUI
+        // thread, once the window shows.
+        attachment_label->setText(checking_text);
+        attachment_button->setEnabled(false);
+        if (isVisible())
+            check_shared_attachment([this](bool exists) { show_attachment(exists); });
+        else
+            _attachment_check_waits = true;
+    } else {
+        show_attachment(attachment_exists(file_path));
+    }
 
     const QString history =
         entries.isEmpty() ? QStringLiteral("هنوز پیگیری ثبت نشده است.") : entries.join(history_separator);
     form_parts::wrap_for(history_box, history);
     history_box->setPlainText(history);
+}
+
+void TaskDetail::show_attachment(bool exists)
+{
+    attachment_label->setText(exists ? form_parts::file_name_of(file_path) : no_attachment_text);
+    attachment_button->setEnabled(exists);
+}
+
+void TaskDetail::check_shared_attachment(std::function<void(bool exists)> then)
+{
+    const int check = _attachment_checks;
+    attachment_check::answer_off_thread(
+        this, [probe = file_probe(), path = file_path] { return probe(path); },
+        [this, check, then = std::move(then)](bool exists) {
+            if (check == _attachment_checks)
+                then(exists);
+        });
 }
 
 void TaskDetail::show_status(const QString &status)
@@ -648,7 +686,23 @@ void TaskDetail::remind_later()
 
 void TaskDetail::open_attachment()
 {
-    if (!attachment_exists(file_path)) {
+    if (attachment_check::on_network_share(file_path)) {
+        // Looked for again, as a local file is, but off the GUI thread; the button waits meanwhile.
+        ++_attachment_checks;
+        attachment_label->setText(checking_text);
+        attachment_button->setEnabled(false);
+        check_shared_attachment([this](bool exists) {
+            show_attachment(exists);
+            open_found_attachment(exists);
+        });
+        return;
+    }
+    open_found_attachment(attachment_exists(file_path));
+}
+
+void TaskDetail::open_found_attachment(bool exists)
+{
+    if (!exists) {
         show_error_message(this, QStringLiteral("فایل پیدا نشد"));
         return;
     }
@@ -689,6 +743,15 @@ void TaskDetail::apply_shape(bool compact)
     bottom_layout->setSpacing(layout.bottom_spacing);
     for (QPushButton *button : {edit_button, done_button, restore_button, follow_button})
         button->setMinimumHeight(layout.button_height);
+}
+
+void TaskDetail::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (_attachment_check_waits) {
+        _attachment_check_waits = false;
+        check_shared_attachment([this](bool exists) { show_attachment(exists); });
+    }
 }
 
 void TaskDetail::keyPressEvent(QKeyEvent *event)

@@ -16,6 +16,7 @@ class EditTask;
 class FollowUpForm;
 class QHBoxLayout;
 class QKeyEvent;
+class QShowEvent;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -66,6 +67,11 @@ public:
     using FileOpener = std::function<bool(const QString &native_path)>;
     static FileOpener &file_opener();
 
+    // How an attachment on a network share is looked for, off the GUI thread: true when it is a
+    // file. Replaceable so that tests stand in for a share that is slow to answer.
+    using FileProbe = std::function<bool(const QString &path)>;
+    static FileProbe &file_probe();
+
 signals:
     // After this window marked its task done, reopened it or logged a follow-up, or found it
     // already so; the store's change notice has told every window of a write by then.
@@ -85,6 +91,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // After the done or the restore write: the success box, or only catching up when the task
@@ -100,10 +107,17 @@ private:
     void connect_signals();
     void apply_shape(bool compact);
     void show_status(const QString &status);
+    void show_attachment(bool exists);
+    // Looks for the shared attachment off the GUI thread, then hands the answer to `then`, unless
+    // the window loaded the task again meanwhile.
+    void check_shared_attachment(std::function<void(bool exists)> then);
+    void open_found_attachment(bool exists);
 
     QPointer<QWidget> _opener;
     QString file_path;
     bool _has_reminder = false;   // an event, or a follow-up with an hour, as last loaded
+    bool _attachment_check_waits = false;   // a shared attachment to look for once the window shows
+    int _attachment_checks = 0;             // which look an answer belongs to; older ones are dropped
     form_parts::ResponsiveLayout _layout;
     QMap<QString, InfoRow *> info_fields;
 

@@ -653,7 +653,7 @@ void TestLifetime::program_ends_cleanly_on_sigterm()
     QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(name, ',') FROM pragma_table_info('tasks')")).toString(),
              QStringLiteral("id,title,task_type,sender,create_date,deadline,next_follow_date,description,"
                             "file_path,status,priority,done_date,letter_number,letter_date,event_date,event_time,"
-                            "follow_time"));
+                            "follow_time,recurrence"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(title, ',') FROM tasks")).toString(),
              old_database ? QStringLiteral("one,two") : QString());
 }

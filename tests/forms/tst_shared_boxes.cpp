@@ -1,17 +1,33 @@
 #include "forms/messages.h"
+#include "forms/task_form.h"
 #include "support/modal.h"
 #include "support/test_env.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 
 namespace {
 
 const Question done_question{.title = QStringLiteral("تأیید انجام کار"),
                              .text = QStringLiteral("«<b>x</b>» انجام شده است؟"),
                              .yes_text = QStringLiteral("بله، انجام شد")};
+
+// The look of a desktop whose theme puts icons on dialog buttons, as some X11 desktops do.
+class IconsOnDialogButtons : public QProxyStyle {
+public:
+    IconsOnDialogButtons() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 } // namespace
 
@@ -20,6 +36,8 @@ class TestSharedBoxes : public QObject {
 private slots:
     void question_answers_data();
     void question_answers();
+    void buttons_without_desktop_icons_data();
+    void buttons_without_desktop_icons();
 };
 
 void TestSharedBoxes::question_answers_data()
@@ -54,6 +72,38 @@ void TestSharedBoxes::question_answers()
     QCOMPARE(ask_question(nullptr, done_question), yes);
     QVERIFY(boxes.all_answered());
     QCOMPARE(shown_text, done_question.text);
+}
+
+void TestSharedBoxes::buttons_without_desktop_icons_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("question") << "question";
+    QTest::newRow("success") << "success";
+    QTest::newRow("warning") << "warning";
+}
+
+void TestSharedBoxes::buttons_without_desktop_icons()
+{
+    QFETCH(QString, kind);
+    const QString saved_style = QApplication::style()->name();
+    QApplication::setStyle(new IconsOnDialogButtons);
+    const std::unique_ptr<QMessageBox> box = kind == "question" ? make_question_box(nullptr, done_question)
+                                             : kind == "success"
+                                                 ? make_success_box(nullptr, QStringLiteral("موفق"), QStringLiteral("x"))
+                                                 : make_error_box(nullptr, QStringLiteral("x"));
+    QStringList with_icons;
+    ModalAnswerer boxes;
+    boxes.act([&](QWidget *) {
+        for (QAbstractButton *button : box->buttons()) {
+            if (!button->icon().isNull())
+                with_icons << button->text();
+        }
+        box->reject();
+    });
+    box->exec();
+    QApplication::setStyle(saved_style);
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(with_icons, QStringList());
 }
 
 KAVIMOR_TEST_MAIN(TestSharedBoxes)

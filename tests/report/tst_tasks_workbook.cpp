@@ -37,6 +37,10 @@ const QString all = QStringLiteral("همه");
 const QStringList task_columns = {"title",         "task_type",  "sender",     "create_date", "next_follow_date",
                                   "deadline",      "status",     "done_date",  "letter_date", "letter_number",
                                   "event_date",    "event_time", "description", "file_path"};
+// The columns of the tasks' sheet, in its order.
+const QStringList sheet_columns = {"title",       "task_type",     "sender",      "create_date", "next_follow_date",
+                                   "follow_time", "deadline",      "status",      "done_date",   "letter_date",
+                                   "letter_number", "event_date",  "event_time",  "description", "file_path"};
 
 // Every type and status, NULLs, markup, texts a spreadsheet would read as a formula, a
 // zero-width non-joiner, Persian and Arabic-Indic digits, a control character, a 20,000-character
@@ -89,11 +93,12 @@ void insert_fixture()
                                    "VALUES (?, ?, ?, ?, ?)"),
                     QVariantList{id} + followup);
     }
+    db.exec(QStringLiteral("UPDATE tasks SET follow_time = '08:30' WHERE id = 1"));
     db.commit();
 }
 
 // Rows of a query as the sheet should hold them: NULL as an empty cell, a text longer than a
-// cell cut at the cell's limit.
+// cell cut to end in "…" at the cell's limit.
 QList<QStringList> stored_rows(const QString &sql, const QVariantList &params = {})
 {
     Connection db;
@@ -101,8 +106,10 @@ QList<QStringList> stored_rows(const QString &sql, const QVariantList &params = 
     QList<QStringList> rows;
     while (query.next()) {
         QStringList row;
-        for (int i = 0; i < query.record().count(); ++i)
-            row << query.value(i).toString().left(32767);
+        for (int i = 0; i < query.record().count(); ++i) {
+            const QString text = query.value(i).toString();
+            row << (text.size() > 32767 ? text.left(32766) + QStringLiteral("…") : text);
+        }
         rows << row;
     }
     return rows;
@@ -123,6 +130,26 @@ QList<QStringList> padded(QList<QStringList> rows, qsizetype width)
         while (row.size() < width)
             row << QString();
     return rows;
+}
+
+// The file's sheet names, in their order.
+QStringList sheet_names(const QString &file)
+{
+    static const QRegularExpression sheet(QStringLiteral("<sheet name=\"([^\"]*)\""));
+    QStringList names;
+    for (auto match = sheet.globalMatch(QString::fromUtf8(report_fixture::zip_part(file, QStringLiteral("xl/workbook.xml"))));
+         match.hasNext();)
+        names << match.next().captured(1);
+    return names;
+}
+
+// Only the tasks a test writes itself.
+void remove_every_task()
+{
+    Connection db;
+    db.exec(QStringLiteral("DELETE FROM followups"));
+    db.exec(QStringLiteral("DELETE FROM tasks"));
+    db.commit();
 }
 
 void add_tasks(int count)
@@ -152,6 +179,10 @@ private slots:
     void failed_write_warns_and_leaves_no_file();
     void unreadable_rows_warn_and_leave_no_file();
     void dialog_suggests_todays_name();
+    void long_cells_are_cut_data();
+    void long_cells_are_cut();
+    void sheets_continue_past_their_row_limit_data();
+    void sheets_continue_past_their_row_limit();
 
 private:
     QTemporaryDir _out;
@@ -181,6 +212,7 @@ void TestTasksWorkbook::init()
 void TestTasksWorkbook::cleanup()
 {
     app_clock::reset();
+    tasks_workbook::sheet_rows() = 1048576;
 }
 
 void TestTasksWorkbook::cells_are_the_stored_text()
@@ -197,10 +229,10 @@ void TestTasksWorkbook::cells_are_the_stored_text()
 
     const report_fixture::Sheet tasks = read_sheet(file, 1);
     const QList<QStringList> stored =
-        stored_rows(QStringLiteral("SELECT %1 FROM tasks ORDER BY id DESC").arg(task_columns.join(QStringLiteral(", "))));
+        stored_rows(QStringLiteral("SELECT %1 FROM tasks ORDER BY id DESC").arg(sheet_columns.join(QStringLiteral(", "))));
     QCOMPARE(tasks.rows.size(), stored.size() + 1);
     QCOMPARE(tasks.rows.first(), tasks_workbook::task_headings());
-    const QList<QStringList> shown = padded(tasks.rows.mid(1), task_columns.size());
+    const QList<QStringList> shown = padded(tasks.rows.mid(1), sheet_columns.size());
     for (qsizetype i = 0; i < stored.size(); ++i)
         QCOMPARE(shown[i], stored[i]);
 
@@ -388,6 +420,115 @@ void TestTasksWorkbook::dialog_suggests_todays_name()
     QCOMPARE(QFileInfo(chooser.suggested).fileName(), QStringLiteral("کارها-1405-09-29.xlsx"));
     QCOMPARE(chooser.suffix, QStringLiteral("xlsx"));
     QVERIFY(!QFileInfo::exists(chooser.suggested));
+}
+
+void TestTasksWorkbook::long_cells_are_cut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("read_back");
+    const QString cut = QStringLiteral("…");
+    const QString escape = QStringLiteral("_x0041_");   // written "_x005F_x0041_", 13 characters
+    const QString b(1, QChar(u'ب'));
+    QTest::newRow("at the limit") << b.repeated(32767) << b.repeated(32767);
+    QTest::newRow("one past the limit") << b.repeated(32768) << b.repeated(32766) + cut;
+    QTest::newRow("at the limit once escaped") << escape + b.repeated(32754) << escape + b.repeated(32754);
+    QTest::newRow("one past the limit once escaped, short before")
+        << escape + b.repeated(32755) << escape + b.repeated(32753) + cut;
+    QTest::newRow("a control character's escape is never halved")
+        << b.repeated(32760) + QStringLiteral("\a\a") << b.repeated(32760) + cut;
+    QTest::newRow("a character beyond the basic plane is never halved")
+        << b.repeated(32765) + QStringLiteral("😀😀") << b.repeated(32765) + cut;
+}
+
+void TestTasksWorkbook::long_cells_are_cut()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, read_back);
+    const bool was_cut = read_back != text;
+    remove_every_task();
+    {
+        Connection db;
+        const qint64 id = db.exec(QStringLiteral("INSERT INTO tasks (title, description) VALUES ('long', ?)"), {text})
+                              .lastInsertId()
+                              .toLongLong();
+        db.exec(QStringLiteral("INSERT INTO followups (task_id, result) VALUES (?, ?)"), {id, text});
+        db.commit();
+    }
+    const QString file = QDir(_folder).filePath(QStringLiteral("out.xlsx"));
+    report_fixture::Chooser chooser(file);
+    QWidget opener;
+    ModalAnswerer boxes;
+    boxes.press(QStringLiteral("باشه"));
+    tasks_workbook::export_listed_tasks(&opener, {});
+    QVERIFY(boxes.all_answered());
+
+    QCOMPARE(read_sheet(file, 1).rows.value(1).value(int(sheet_columns.indexOf("description"))), read_back);
+    QCOMPARE(read_sheet(file, 2).rows.value(1).value(3), read_back);
+    // The success box says how many cells were cut: here the task's and its follow-up's.
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("موفق"));
+    const QStringList lines = boxes.seen().at(0).text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.at(0), QStringLiteral("خروجی اکسل ذخیره شد."));
+    QCOMPARE(lines.size(), was_cut ? 2 : 1);
+    if (was_cut)
+        QVERIFY2(lines.at(1).startsWith(QStringLiteral("متن 2 خانه ")), qPrintable(lines.at(1)));
+}
+
+void TestTasksWorkbook::sheets_continue_past_their_row_limit_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("tasks");
+    QTest::addColumn<int>("followups");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("each sheet just full") << 4 << 3 << 3 << QStringList{"کارها", "پیگیری‌ها"};
+    QTest::newRow("one row past, and none at all")
+        << 4 << 4 << 0 << QStringList{"کارها", "کارها ۲", "پیگیری‌ها"};
+    QTest::newRow("follow-ups over three sheets")
+        << 4 << 1 << 7 << QStringList{"کارها", "پیگیری‌ها", "پیگیری‌ها ۲", "پیگیری‌ها ۳"};
+    QTest::newRow("a row a sheet, into two digits")
+        << 2 << 11 << 1
+        << QStringList{"کارها",   "کارها ۲", "کارها ۳", "کارها ۴",  "کارها ۵",  "کارها ۶",
+                       "کارها ۷", "کارها ۸", "کارها ۹", "کارها ۱۰", "کارها ۱۱", "پیگیری‌ها"};
+}
+
+void TestTasksWorkbook::sheets_continue_past_their_row_limit()
+{
+    QFETCH(int, limit);
+    QFETCH(int, tasks);
+    QFETCH(int, followups);
+    QFETCH(QStringList, names);
+    remove_every_task();
+    {
+        Connection db;
+        for (int i = 1; i <= tasks; ++i)
+            db.exec(QStringLiteral("INSERT INTO tasks (id, title) VALUES (?, ?)"), {i, QStringLiteral("کار %1").arg(i)});
+        for (int i = 1; i <= followups; ++i)
+            db.exec(QStringLiteral("INSERT INTO followups (task_id, person) VALUES (1, ?)"), {QStringLiteral("شخص %1").arg(i)});
+        db.commit();
+    }
+    tasks_workbook::sheet_rows() = limit;
+    const QString file = QDir(_folder).filePath(QStringLiteral("out.xlsx"));
+    QCOMPARE(tasks_workbook::write(file, {}).kind, Kind::written);
+    QCOMPARE(sheet_names(file), names);
+
+    // Every sheet headed and shaped as the first; the rows in order across a kind's sheets.
+    QStringList task_titles, persons;
+    for (int number = 1; number <= names.size(); ++number) {
+        const report_fixture::Sheet sheet = read_sheet(file, number);
+        const bool of_tasks = names[number - 1].startsWith(QStringLiteral("کارها"));
+        QCOMPARE(sheet.rows.value(0), of_tasks ? tasks_workbook::task_headings() : tasks_workbook::followup_headings());
+        QVERIFY(sheet.right_to_left);
+        QVERIFY(sheet.header_frozen);
+        QVERIFY(sheet.rows.size() <= limit);
+        for (const QStringList &row : sheet.rows.mid(1))
+            (of_tasks ? task_titles : persons) << row.value(of_tasks ? 0 : 2);
+    }
+    QStringList expected_titles, expected_persons;
+    for (int i = tasks; i >= 1; --i)
+        expected_titles << QStringLiteral("کار %1").arg(i);
+    for (int i = 1; i <= followups; ++i)
+        expected_persons << QStringLiteral("شخص %1").arg(i);
+    QCOMPARE(task_titles, expected_titles);
+    QCOMPARE(persons, expected_persons);
 }
 
 KAVIMOR_TEST_MAIN(TestTasksWorkbook)

@@ -40,9 +40,10 @@ const QStringList first_eleven = {
     "sender|TEXT|0|-|0",  "create_date|TEXT|0|-|0", "deadline|TEXT|0|-|0",
     "next_follow_date|TEXT|0|-|0", "description|TEXT|0|-|0", "file_path|TEXT|0|-|0",
     "status|TEXT|0|'باز'|0", "priority|INTEGER|0|0|0"};
-const QStringList later_six = {"done_date|TEXT|0|-|0", "letter_number|TEXT|0|-|0",
-                               "letter_date|TEXT|0|-|0", "event_date|TEXT|0|-|0",
-                               "event_time|TEXT|0|-|0", "follow_time|TEXT|0|-|0"};
+const QStringList later_seven = {"done_date|TEXT|0|-|0", "letter_number|TEXT|0|-|0",
+                                 "letter_date|TEXT|0|-|0", "event_date|TEXT|0|-|0",
+                                 "event_time|TEXT|0|-|0", "follow_time|TEXT|0|-|0",
+                                 "recurrence|TEXT|0|-|0"};
 
 } // namespace
 
@@ -64,7 +65,7 @@ private slots:
 void TestDatabase::new_file_has_both_tables()
 {
     create_database();
-    QCOMPARE(columns_of(QStringLiteral("tasks")), first_eleven + later_six);
+    QCOMPARE(columns_of(QStringLiteral("tasks")), first_eleven + later_seven);
     QCOMPARE(columns_of(QStringLiteral("followups")),
              (QStringList{"id|INTEGER|0|-|1", "task_id|INTEGER|0|-|0", "follow_date|TEXT|0|-|0",
                           "person|TEXT|0|-|0", "result|TEXT|0|-|0", "next_follow_date|TEXT|0|-|0",
@@ -80,10 +81,13 @@ void TestDatabase::old_file_gains_the_later_columns_data()
     // The tasks table of an older version, up to the column it ended with.
     QTest::addColumn<QString>("last_column");
     QTest::addColumn<int>("added");
-    QTest::newRow("the first eleven") << QStringLiteral("priority INTEGER DEFAULT 0") << 6;
+    QTest::newRow("the first eleven") << QStringLiteral("priority INTEGER DEFAULT 0") << 7;
     QTest::newRow("sixteen, before the follow-up hour") << QStringLiteral(
         "priority INTEGER DEFAULT 0, done_date TEXT, letter_number TEXT, letter_date TEXT, event_date TEXT, "
-        "event_time TEXT") << 1;
+        "event_time TEXT") << 2;
+    QTest::newRow("seventeen, before the rule of a recurring task") << QStringLiteral(
+        "priority INTEGER DEFAULT 0, done_date TEXT, letter_number TEXT, letter_date TEXT, event_date TEXT, "
+        "event_time TEXT, follow_time TEXT") << 1;
 }
 
 void TestDatabase::old_file_gains_the_later_columns()
@@ -104,7 +108,7 @@ void TestDatabase::old_file_gains_the_later_columns()
     }
 
     create_database();
-    QCOMPARE(columns_of(QStringLiteral("tasks")), first_eleven + later_six);
+    QCOMPARE(columns_of(QStringLiteral("tasks")), first_eleven + later_seven);
     QCOMPARE(columns_of(QStringLiteral("app_state")).size(), 2);
     {
         Connection db;
@@ -113,7 +117,7 @@ void TestDatabase::old_file_gains_the_later_columns()
         QCOMPARE(q.value(QStringLiteral("title")).toString(), QStringLiteral("نامه قدیمی"));
         QCOMPARE(q.value(QStringLiteral("sender")).toString(), QStringLiteral("دبیرخانه"));
         QCOMPARE(q.value(QStringLiteral("priority")).toInt(), 3);
-        for (int i = 17 - added; i < 17; ++i)
+        for (int i = 18 - added; i < 18; ++i)
             QVERIFY2(q.value(i).isNull(), qPrintable(q.record().fieldName(i)));
         QVERIFY(q.next());
         QCOMPARE(q.value(QStringLiteral("title")).toString(), QStringLiteral("تماس قدیمی"));
@@ -140,16 +144,16 @@ void TestDatabase::table_from_elsewhere_gains_every_missing_column_data()
                                                  "create_date|TEXT|0|-|0", "deadline|TEXT|0|-|0",
                                                  "next_follow_date|TEXT|0|-|0", "description|TEXT|0|-|0",
                                                  "file_path|TEXT|0|-|0", "priority|INTEGER|0|0|0"}
-                                         + later_six;
+                                         + later_seven;
     // The engine cannot append a NOT NULL column without a default: title takes the empty text.
     QTest::newRow("only an id") << QStringLiteral("CREATE TABLE tasks (id INTEGER PRIMARY KEY AUTOINCREMENT)")
                                 << QStringList{"id|INTEGER|0|-|1", "title|TEXT|1|''|0"} + first_eleven.mid(2)
-                                       + later_six;
+                                       + later_seven;
     // Names in another letter case are the same columns to the engine, and are not added twice.
     QTest::newRow("other letter case")
         << QStringLiteral("CREATE TABLE Tasks (ID INTEGER PRIMARY KEY, Title TEXT NOT NULL, TASK_TYPE TEXT)")
         << QStringList{"ID|INTEGER|0|-|1", "Title|TEXT|1|-|0", "TASK_TYPE|TEXT|0|-|0"} + first_eleven.mid(3)
-               + later_six;
+               + later_seven;
 }
 
 void TestDatabase::table_from_elsewhere_gains_every_missing_column()
@@ -180,16 +184,16 @@ void TestDatabase::table_from_elsewhere_gains_every_missing_column()
 
 void TestDatabase::save_task_stores_literally_data()
 {
-    QTest::addColumn<QStringList>("values");   // the thirteen fields; "<null>" for no file
-    QTest::newRow("letter") << QStringList{"پاسخ نامه", "نامه", "اداره کل", "1405/06/01", "1405/06/10",
-                                           "1405/06/03", "شرح", "<null>", "۱۲۳۴/ص", "1405/05/30", "", "", "09:30"};
+    QTest::addColumn<QStringList>("values");   // the fourteen fields; "<null>" for no file
+    QTest::newRow("letter") << QStringList{"پاسخ نامه", "نامه", "اداره کل", "1405/06/01", "1405/06/10", "1405/06/03",
+                                           "شرح", "<null>", "۱۲۳۴/ص", "1405/05/30", "", "", "09:30", "monthly 31"};
     QTest::newRow("meeting with a file")
         << QStringList{"جلسه هماهنگی", "جلسه", "", "1405/06/01", "", "", "", "C:\\Users\\a\\نامه.pdf",
-                       "", "", "1405/06/02", "14:30", ""};
+                       "", "", "1405/06/02", "14:30", "", "weekly sat,tue"};
     QTest::newRow("quotes, wildcards and markup")
         << QStringList{"it's \"quoted\"; DROP TABLE tasks;--", "سایر", "100% _x_ %", "1405/6/1",
-                       "<b>bold</b>", "&amp; <br>", "line one\nline two", "'", "%", "_", "\\", "<i>", "</u>"};
-    QTest::newRow("empty texts") << QStringList{"t", "سایر", "", "", "", "", "", "", "", "", "", "", ""};
+                       "<b>bold</b>", "&amp; <br>", "line one\nline two", "'", "%", "_", "\\", "<i>", "</u>", "'--"};
+    QTest::newRow("empty texts") << QStringList{"t", "سایر", "", "", "", "", "", "", "", "", "", "", "", ""};
 }
 
 void TestDatabase::save_task_stores_literally()
@@ -208,25 +212,26 @@ void TestDatabase::save_task_stores_literally()
                .letter_date = values[9],
                .event_date = values[10],
                .event_time = values[11],
-               .follow_time = values[12]});
+               .follow_time = values[12],
+               .recurrence = values[13]});
 
     Connection db;
     QSqlQuery q = db.exec(QStringLiteral(
         "SELECT title, task_type, sender, create_date, deadline, next_follow_date, description, "
-        "file_path, letter_number, letter_date, event_date, event_time, follow_time, status, priority, done_date, "
-        "typeof(file_path), typeof(sender) FROM tasks"));
+        "file_path, letter_number, letter_date, event_date, event_time, follow_time, recurrence, status, priority, "
+        "done_date, typeof(file_path), typeof(sender) FROM tasks"));
     QVERIFY(q.next());
-    for (int i = 0; i < 13; ++i) {
+    for (int i = 0; i < 14; ++i) {
         if (i == 7 && !file.isValid())
             QVERIFY(q.value(7).isNull());
         else
             QCOMPARE(q.value(i).toString(), values[i]);
     }
-    QCOMPARE(q.value(13).toString(), QStringLiteral("باز"));
-    QCOMPARE(q.value(14).toInt(), 0);
-    QVERIFY(q.value(15).isNull());
-    QCOMPARE(q.value(16).toString(), file.isValid() ? QStringLiteral("text") : QStringLiteral("null"));
-    QCOMPARE(q.value(17).toString(), QStringLiteral("text"));   // an empty input is empty text, not NULL
+    QCOMPARE(q.value(14).toString(), QStringLiteral("باز"));
+    QCOMPARE(q.value(15).toInt(), 0);
+    QVERIFY(q.value(16).isNull());
+    QCOMPARE(q.value(17).toString(), file.isValid() ? QStringLiteral("text") : QStringLiteral("null"));
+    QCOMPARE(q.value(18).toString(), QStringLiteral("text"));   // an empty input is empty text, not NULL
     QVERIFY(!q.next());
 }
 

@@ -165,6 +165,10 @@ private slots:
     void missing_task_data();
     void missing_task();
     void order_writes_only_what_changes();
+    void done_makes_the_next_occurrence_data();
+    void done_makes_the_next_occurrence();
+    void restore_removes_an_untouched_occurrence_data();
+    void restore_removes_an_untouched_occurrence();
 
     void notice_after_each_commit_data();
     void notice_after_each_commit();
@@ -389,6 +393,129 @@ void TestTaskWrites::order_writes_only_what_changes()
     QCOMPARE(notices.size(), 1);
 }
 
+void TestTaskWrites::done_makes_the_next_occurrence_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariant>("rule");
+    QTest::addColumn<QString>("own_day");   // the event date of a meeting, else the follow-up date
+    QTest::addColumn<QString>("next_day");  // empty: no next occurrence
+
+    // Today is Sunday 1405/09/29; Azar has 30 days.
+    QTest::newRow("weekly meeting on Saturday and Tuesday")
+        << task_type::meeting << QVariant(QStringLiteral("weekly sat,tue")) << today << QStringLiteral("1405/10/01");
+    QTest::newRow("month day 31 falls on Azar 30")
+        << task_type::letter << QVariant(QStringLiteral("monthly 31")) << today << QStringLiteral("1405/09/30");
+    QTest::newRow("a daily call done late comes back today")
+        << task_type::call << QVariant(QStringLiteral("daily")) << QStringLiteral("1405/09/20") << today;
+    QTest::newRow("a note without a day repeats from today")
+        << task_type::note << QVariant(QStringLiteral("every 10 days")) << QString() << QStringLiteral("1405/10/09");
+    QTest::newRow("webinar every year") << task_type::webinar << QVariant(QStringLiteral("yearly 12/30")) << today
+                                        << QStringLiteral("1405/12/29");
+    QTest::newRow("a rule this program does not write") << task_type::call << QVariant(QStringLiteral("hourly"))
+                                                        << today << QString();
+    QTest::newRow("no rule") << task_type::call << QVariant() << today << QString();
+}
+
+void TestTaskWrites::done_makes_the_next_occurrence()
+{
+    QFETCH(QString, type);
+    QFETCH(QVariant, rule);
+    QFETCH(QString, own_day);
+    QFETCH(QString, next_day);
+    const bool event = is_event_type(type);
+    const QString day_column = event ? QStringLiteral("event_date") : QStringLiteral("next_follow_date");
+    const QString time_column = event ? QStringLiteral("event_time") : QStringLiteral("follow_time");
+    const int id = insert_task({{QStringLiteral("task_type"), type},
+                                {QStringLiteral("recurrence"), rule},
+                                {QStringLiteral("next_follow_date"), event ? QString() : own_day},
+                                {QStringLiteral("event_date"), event ? own_day : QString()},
+                                {time_column, QStringLiteral("10:30")},
+                                {QStringLiteral("description"), QStringLiteral("شرح\r\nدو خط")},
+                                {QStringLiteral("file_path"), QStringLiteral("/home/a/گزارش.pdf")},
+                                {QStringLiteral("letter_number"), QStringLiteral("۱۲/ص")},
+                                {QStringLiteral("priority"), 3}});
+    // A task already on the next day, high in its order: the new one goes above it.
+    if (!next_day.isEmpty())
+        insert_task({{QStringLiteral("task_type"), type}, {day_column, next_day}, {QStringLiteral("priority"), 1000}});
+    QVariantMap before = task(id);
+    const int tasks_before = count(QStringLiteral("SELECT COUNT(*) FROM tasks"));
+
+    WriteReport report;
+    QCOMPARE(mark_task_done(id, &report), WriteResult::written);
+    QVariantMap done = task(id);
+    QCOMPARE(done.value("status").toString(), task_status::done);
+    QCOMPARE(done.value("done_date").toString(), today);
+    for (const char *column : {"status", "done_date"}) {
+        before.remove(QString::fromLatin1(column));
+        done.remove(QString::fromLatin1(column));
+    }
+    QCOMPARE(done, before);
+    if (next_day.isEmpty()) {
+        QCOMPARE(report.next_occurrence, 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tasks")), tasks_before);
+        return;
+    }
+
+    const QVariantMap next = task(report.next_occurrence);
+    QVERIFY(report.next_occurrence > id);
+    QVariantMap expected = before;
+    expected.insert(QStringLiteral("id"), report.next_occurrence);
+    expected.insert(QStringLiteral("create_date"), today);
+    expected.insert(QStringLiteral("deadline"), QString());
+    expected.insert(QStringLiteral("letter_number"), QString());
+    expected.insert(QStringLiteral("letter_date"), QString());
+    expected.insert(day_column, next_day);
+    expected.insert(event ? QStringLiteral("next_follow_date") : QStringLiteral("event_date"), QString());
+    expected.insert(event ? QStringLiteral("follow_time") : QStringLiteral("event_time"), QVariant());
+    expected.insert(QStringLiteral("status"), task_status::open);
+    expected.insert(QStringLiteral("priority"), 1001);
+    expected.insert(QStringLiteral("done_date"), QVariant());
+    // As stored: NULL apart from any text.
+    const auto stored = [](const QVariantMap &row) {
+        QStringList cells;
+        for (auto it = row.begin(); it != row.end(); ++it)
+            cells << it.key() + QLatin1Char('=') + (it.value().isNull() ? QStringLiteral("NULL") : it.value().toString());
+        return cells;
+    };
+    QCOMPARE(stored(next), stored(expected));
+}
+
+void TestTaskWrites::restore_removes_an_untouched_occurrence_data()
+{
+    QTest::addColumn<QString>("touch");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("untouched") << "nothing" << true;
+    // The order of its day is the day's, not the task's: a reorder leaves it untouched.
+    QTest::newRow("moved in its day's order") << "reorder" << true;
+    QTest::newRow("its title edited") << "edit" << false;
+    QTest::newRow("followed up") << "follow-up" << false;
+    QTest::newRow("done itself") << "mark done" << false;
+    QTest::newRow("deleted") << "delete" << false;
+}
+
+void TestTaskWrites::restore_removes_an_untouched_occurrence()
+{
+    QFETCH(QString, touch);
+    QFETCH(bool, removed);
+    const int id = insert_task({{QStringLiteral("recurrence"), QStringLiteral("weekly sat,tue")},
+                                {QStringLiteral("next_follow_date"), today}});
+    WriteReport done;
+    mark_task_done(id, &done);
+    const int next = done.next_occurrence;
+    QVERIFY(next > 0);
+    if (touch != QLatin1String("nothing"))
+        write_named(touch)(next);
+    const int tasks_before = count(QStringLiteral("SELECT COUNT(*) FROM tasks"));
+
+    WriteReport report;
+    QCOMPARE(restore_task(id, &report), WriteResult::written);
+    QCOMPARE(task(id).value("status").toString(), task_status::open);
+    QCOMPARE(task(next).isEmpty(), removed || touch == QLatin1String("delete"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tasks")), tasks_before - (removed ? 1 : 0));
+    // A changed one stays, and the window says so.
+    QCOMPARE(report.next_occurrence_kept, !removed);
+}
+
 void TestTaskWrites::notice_after_each_commit_data()
 {
     QTest::addColumn<QString>("write");
@@ -436,6 +563,10 @@ void TestTaskWrites::later_statement_fails_data()
         << "follow-up" << "UPDATE" << "tasks" << "1";
     QTest::newRow("delete: the task after its follow-ups") << "delete" << "DELETE" << "tasks" << "1";
     QTest::newRow("reorder: the third row after two") << "reorder" << "UPDATE" << "tasks" << "NEW.title = 'c'";
+    QTest::newRow("done on a recurring task: its next occurrence after the done")
+        << "mark done" << "INSERT" << "tasks" << "1";
+    QTest::newRow("restore: the task after removing its next occurrence") << "restore" << "UPDATE" << "tasks"
+                                                                           << "NEW.status = 'باز'";
 }
 
 void TestTaskWrites::later_statement_fails()
@@ -444,10 +575,12 @@ void TestTaskWrites::later_statement_fails()
     QFETCH(QString, operation);
     QFETCH(QString, table);
     QFETCH(QString, condition);
-    const int a = insert_task({{QStringLiteral("title"), QStringLiteral("a")}});
+    const int a = insert_task({{QStringLiteral("title"), QStringLiteral("a")}, {QStringLiteral("recurrence"), QStringLiteral("daily")}});
     const int b = insert_task({{QStringLiteral("title"), QStringLiteral("b")}});
     const int c = insert_task({{QStringLiteral("title"), QStringLiteral("c")}});
     insert_followup(a, today);
+    if (write == QLatin1String("restore"))
+        mark_task_done(a);
     write_faults::fail_on(operation, table, condition);
     const QVariantList before = {task(a), task(b), task(c)};
     const int followups_before = count(QStringLiteral("SELECT COUNT(*) FROM followups"));
@@ -459,6 +592,10 @@ void TestTaskWrites::later_statement_fails()
             save_followup(a, {.follow_date = today, .next_follow_date = QStringLiteral("1405/10/05")});
         else if (write == QLatin1String("delete"))
             delete_task(a);
+        else if (write == QLatin1String("mark done"))
+            mark_task_done(a);
+        else if (write == QLatin1String("restore"))
+            restore_task(a);
         else
             save_order({{a, 0}, {b, 0}, {c, 0}});
     } catch (const DbError &error) {
@@ -467,6 +604,7 @@ void TestTaskWrites::later_statement_fails()
     QVERIFY(raised);
     QCOMPARE((QVariantList{task(a), task(b), task(c)}), before);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM followups")), followups_before);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tasks")), before.size() + (write == QLatin1String("restore") ? 1 : 0));
     QCOMPARE(notices.size(), 0);
 }
 

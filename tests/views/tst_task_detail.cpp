@@ -28,7 +28,11 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTextOption>
+#include <QThread>
 #include <QVBoxLayout>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace {
 using form_fixture::ok_text;
@@ -135,6 +139,86 @@ private:
     TaskDetail::FileOpener _saved;
 };
 
+// Stands in for a network share: it answers whether the file is there only once the test lets
+// it, and records what it was asked, and whether on the GUI thread (there it answers at once, so
+// that the fault fails the test instead of hanging it).
+class SlowShare {
+public:
+    explicit SlowShare(bool found, bool answering = false) : _saved(TaskDetail::file_probe())
+    {
+        _state->found = found;
+        _state->open = answering;
+        TaskDetail::file_probe() = [state = _state](const QString &path) {
+            std::unique_lock lock(state->mutex);
+            state->asked << path;
+            if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+                state->on_gui_thread = true;
+                return state->found;
+            }
+            state->wake.wait(lock, [&] { return state->open; });
+            ++state->answered;
+            return state->found;
+        };
+    }
+    ~SlowShare()
+    {
+        answer();
+        TaskDetail::file_probe() = _saved;
+    }
+    SlowShare(const SlowShare &) = delete;
+    SlowShare &operator=(const SlowShare &) = delete;
+
+    void answer()
+    {
+        {
+            const std::lock_guard lock(_state->mutex);
+            _state->open = true;
+        }
+        _state->wake.notify_all();
+    }
+    void set_found(bool found)
+    {
+        const std::lock_guard lock(_state->mutex);
+        _state->found = found;
+    }
+    QStringList asked() const
+    {
+        const std::lock_guard lock(_state->mutex);
+        return _state->asked;
+    }
+    int answered() const
+    {
+        const std::lock_guard lock(_state->mutex);
+        return _state->answered;
+    }
+    bool asked_on_gui_thread() const
+    {
+        const std::lock_guard lock(_state->mutex);
+        return _state->on_gui_thread;
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        QStringList asked;
+        bool found = false;
+        bool open = false;
+        bool on_gui_thread = false;
+        int answered = 0;
+    };
+    // Shared with the probe, which may still run on its thread when the test is over.
+    std::shared_ptr<State> _state = std::make_shared<State>();
+    TaskDetail::FileProbe _saved;
+};
+
+// An answer from the share's thread is posted as soon as the probe returns; this lets it arrive.
+void let_the_answer_arrive(const SlowShare &share, int answers)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(share.answered(), answers, test_env::wait_guard_ms);
+    QTest::qWait(100);
+}
+
 QString write_file(const QDir &dir, const QString &name, bool executable = false)
 {
     const QString path = dir.filePath(name);
@@ -192,6 +276,12 @@ private slots:
     void attachment_deleted_after_loading_warns();
     void relative_path_is_no_file();
     void viewer_that_cannot_start_warns();
+    void shared_attachment_looked_for_once_shown_data();
+    void shared_attachment_looked_for_once_shown();
+    void shared_answer_after_a_reload_or_close_is_dropped_data();
+    void shared_answer_after_a_reload_or_close_is_dropped();
+    void shared_attachment_looked_for_again_when_opened_data();
+    void shared_attachment_looked_for_again_when_opened();
 
     void initial_size_data();
     void initial_size();
@@ -907,6 +997,113 @@ void TestTaskDetail::viewer_that_cannot_start_warns()
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
     QCOMPARE(boxes.seen().at(0).text, QStringLiteral("امکان باز کردن فایل وجود ندارد"));
     QCOMPARE(viewer.opened.size(), 1);
+}
+
+void TestTaskDetail::shared_attachment_looked_for_once_shown_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("found") << QStringLiteral("//server/share/نامه.pdf") << true;
+    QTest::newRow("not there") << QStringLiteral("//server/share/نامه.pdf") << false;
+    QTest::newRow("as Windows writes it") << QStringLiteral("\\\\server\\share\\نامه.pdf") << true;
+}
+
+void TestTaskDetail::shared_attachment_looked_for_once_shown()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, found);
+    SlowShare share(found);
+    Detail detail(insert_task({{QStringLiteral("file_path"), path}}));
+    QLabel *label = detail.find<QLabel>(QStringLiteral("attachmentLabel"));
+    const QString checking = QStringLiteral("در حال بررسی فایل…");
+    QCOMPARE(label->text(), checking);
+    QVERIFY(!detail.button("attachmentButton")->isEnabled());
+    QCOMPARE(share.asked(), QStringList());
+
+    detail->show();
+    QTRY_COMPARE_WITH_TIMEOUT(share.asked(), QStringList{path}, test_env::wait_guard_ms);
+    QVERIFY(!share.asked_on_gui_thread());
+    // The window goes on while the share is silent.
+    QCoreApplication::processEvents();
+    QCOMPARE(label->text(), checking);
+    QVERIFY(!detail.button("attachmentButton")->isEnabled());
+
+    share.answer();
+    QTRY_VERIFY_WITH_TIMEOUT(label->text() != checking, test_env::wait_guard_ms);
+    QCOMPARE(label->text(), found ? form_parts::file_name_of(path) : QStringLiteral("فایل ضمیمه‌ای ثبت نشده است."));
+    QCOMPARE(detail.button("attachmentButton")->isEnabled(), found);
+}
+
+void TestTaskDetail::shared_answer_after_a_reload_or_close_is_dropped_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::newRow("reloaded with a local file") << false;
+    QTest::newRow("closed") << true;
+}
+
+void TestTaskDetail::shared_answer_after_a_reload_or_close_is_dropped()
+{
+    QFETCH(bool, close);
+    QTemporaryDir dir;
+    const QString local = write_file(QDir(dir.path()), QStringLiteral("پیوست.pdf"));
+    SlowShare share(false);
+    const int id = insert_task({{QStringLiteral("file_path"), QStringLiteral("//server/share/نامه.pdf")}});
+    Detail detail(id);
+    detail->show();
+    QTRY_COMPARE_WITH_TIMEOUT(share.asked().size(), 1, test_env::wait_guard_ms);
+    if (close) {
+        detail->close();
+        process_deferred_deletes();
+        QVERIFY(!detail.window);
+    } else {
+        set_task(id, QStringLiteral("file_path"), local);
+        detail->load_task();
+    }
+    share.answer();
+    let_the_answer_arrive(share, 1);
+    if (!close) {
+        QCOMPARE(detail.find<QLabel>(QStringLiteral("attachmentLabel"))->text(), QStringLiteral("پیوست.pdf"));
+        QVERIFY(detail.button("attachmentButton")->isEnabled());
+    }
+}
+
+void TestTaskDetail::shared_attachment_looked_for_again_when_opened_data()
+{
+    QTest::addColumn<bool>("still_there");
+    QTest::newRow("still there") << true;
+    QTest::newRow("gone meanwhile") << false;
+}
+
+void TestTaskDetail::shared_attachment_looked_for_again_when_opened()
+{
+    QFETCH(bool, still_there);
+    const QString path = QStringLiteral("//server/share/نامه.pdf");
+    SlowShare share(true, true);
+    FakeFileOpener viewer;
+    Detail detail(insert_task({{QStringLiteral("file_path"), path}}));
+    detail->show();
+    QTRY_VERIFY_WITH_TIMEOUT(detail.button("attachmentButton")->isEnabled(), test_env::wait_guard_ms);
+
+    share.set_found(still_there);
+    ModalAnswerer boxes;
+    if (!still_there)
+        boxes.press(ok_text);
+    detail.button("attachmentButton")->click();
+    // The click returns at once: the share is asked off the GUI thread.
+    QVERIFY(!detail.button("attachmentButton")->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(share.asked().size(), 2, test_env::wait_guard_ms);
+    QVERIFY(!share.asked_on_gui_thread());
+    if (still_there) {
+        QTRY_COMPARE_WITH_TIMEOUT(viewer.opened,
+                                  QStringList{QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())},
+                                  test_env::wait_guard_ms);
+        QVERIFY(detail.button("attachmentButton")->isEnabled());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.all_answered() && !boxes.seen().empty(), test_env::wait_guard_ms);
+        QCOMPARE(boxes.seen().at(0).text, QStringLiteral("فایل پیدا نشد"));
+        QVERIFY(viewer.opened.isEmpty());
+        QVERIFY(!detail.button("attachmentButton")->isEnabled());
+    }
 }
 
 void TestTaskDetail::initial_size_data()

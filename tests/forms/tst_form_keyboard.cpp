@@ -129,8 +129,8 @@ void TestFormKeyboard::main_page_tab_order_data()
     QTest::addColumn<bool>("notice");
     QTest::addColumn<QStringList>("stops");
     const QStringList cards{QStringLiteral("ثبت کار جدید"), QStringLiteral("تقویم کارها"), QStringLiteral("همه کارها"),
-                            QStringLiteral("footerReport")};
-    QTest::newRow("cards, then the report entry") << false << cards;
+                            QStringLiteral("footerReport"), QStringLiteral("footerBackups")};
+    QTest::newRow("cards, then the footer's entries") << false << cards;
     QTest::newRow("a notice's button first") << true << QStringList{QStringLiteral("pageNoticeButton")} + cards;
 }
 
@@ -155,6 +155,7 @@ void TestFormKeyboard::main_page_tab_order()
     QVERIFY(place(QStringLiteral("ثبت کار جدید")).left() > place(QStringLiteral("تقویم کارها")).right());
     QVERIFY(place(QStringLiteral("تقویم کارها")).left() > place(QStringLiteral("همه کارها")).right());
     QVERIFY(place(QStringLiteral("footerReport")).top() > place(QStringLiteral("همه کارها")).bottom());
+    QVERIFY(place(QStringLiteral("footerReport")).left() > place(QStringLiteral("footerBackups")).right());
 
     // The window's first stop holds the focus when it opens, and Tab walks the order.
     QCOMPARE(QApplication::focusWidget(), expected.first());
@@ -510,7 +511,8 @@ void TestFormKeyboard::tab_order_data()
     const WindowMaker new_task = [] { return new TaskForm; };
     const QStringList head{QStringLiteral("titleInput"), QStringLiteral("typeInput"), QStringLiteral("senderInput"),
                            QStringLiteral("تاریخ ایجاد")};
-    const QStringList tail{QStringLiteral("descInput"), QStringLiteral("formFileButton"), QStringLiteral("formSaveButton")};
+    const QStringList tail{QStringLiteral("recurrenceKind"), QStringLiteral("descInput"), QStringLiteral("formFileButton"),
+                           QStringLiteral("formSaveButton")};
     QTest::newRow("new task, letter") << new_task << task_type::letter
                                       << head + QStringList{QStringLiteral("تاریخ نامه"),
                                                             QStringLiteral("letterNumberInput"),
@@ -530,8 +532,8 @@ void TestFormKeyboard::tab_order_data()
     const QStringList edit_head{QStringLiteral("titleInput"), QStringLiteral("typeInput"), QStringLiteral("senderInput"),
                                 QStringLiteral("createDateInput")};
     const QStringList edit_dates{QStringLiteral("deadlineInput"), QStringLiteral("followInput")};
-    const QStringList edit_tail{QStringLiteral("descInput"), QStringLiteral("editFileButton"),
-                                QStringLiteral("editSaveButton")};
+    const QStringList edit_tail{QStringLiteral("recurrenceKind"), QStringLiteral("descInput"),
+                                QStringLiteral("editFileButton"), QStringLiteral("editSaveButton")};
     const WindowMaker edit = [] { return new EditTask(1); };
     QTest::newRow("edit, letter") << edit << task_type::letter
                                   << edit_head

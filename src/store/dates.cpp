@@ -2,6 +2,7 @@
 
 #include "store/connection.h"
 #include "store/jalali.h"
+#include "store/paths.h"
 #include "store/vocabulary.h"
 
 #include <QRegularExpression>
@@ -193,7 +194,9 @@ QString note_trigger(const QString &table, const char *event)
 
 } // namespace
 
-void canonicalize_stored_dates()
+void canonicalize_stored_dates() { canonicalize_stored_dates(DB_FILE()); }
+
+void canonicalize_stored_dates(const QString &file)
 {
     // Once a file has been through the rewrite, every date reaches it through canonical_date, so
     // the rewrite is made once per file, not at every start: its passes read every row of both
@@ -201,7 +204,7 @@ void canonicalize_stored_dates()
     // every file made before) records it, in the rewrite's own transaction.
     bool nothing_to_rewrite = false;
     {
-        Connection db;
+        Connection db(file);
         if (dates_already_rewritten(db))
             return;
         nothing_to_rewrite = dates_to_rewrite(db).isEmpty();
@@ -210,14 +213,14 @@ void canonicalize_stored_dates()
         // A file that cannot be written (read-only) is used as it is and looked through again at
         // the next start.
         try {
-            Connection db(Connection::Mode::write);
+            Connection db(file, Connection::Mode::write);
             record_rewritten(db);
             db.commit();
         } catch (const DbError &) {
         }
         return;
     }
-    Connection db(Connection::Mode::write);
+    Connection db(file, Connection::Mode::write);
     // Read again under the write lock, which no other writer can now change.
     if (dates_already_rewritten(db))
         return;

@@ -33,6 +33,8 @@ std::optional<QString> canonical_time(const QString &typed);
 // text, impossible days) is left exactly as it is. Runs once per file: the file records that it
 // was rewritten (in its user_version), and later calls do nothing. Throws DbError.
 void canonicalize_stored_dates();
+// The same rewrite on another file (a new database built under a temporary name).
+void canonicalize_stored_dates(const QString &file);
 
 // Triggers, plain SQL that any program writing the file runs, note the tasks and follow-ups
 // written with a date or time that is not in the stored shape (in task_dates_noted and

@@ -209,7 +209,7 @@ QList<Case> query_cases()
         {QStringLiteral("day view: mark done, the write and then the list"),
          {.prepare = [](Program &p) { return has_due_task(p) && show(p, new TaskList); },
           .work = [](Program &p) {
-              shown<TaskList>(p)->handle_card_action(QStringLiteral("done"), p.due_task);
+              shown<TaskList>(p)->handle_card_action(CardAction::done, p.due_task);
               wait_until_idle(p.window);
           },
           .finish = close_window},

@@ -8,21 +8,36 @@
 #include "store/connection.h"
 #include "store/database.h"
 #include "store/integrity.h"
+#include "store/outside_writes.h"
 #include "store/salvage.h"
 #include "store/seed.h"
 
+#include "store/files.h"
+
 #include <QAbstractButton>
 #include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <optional>
 
 namespace {
 
-enum class Choice { retry, restore, fresh, leave };
+enum class Choice { retry, repair, restore, fresh, leave };
+
+// What stands in the way, and whether the repair of the indexes would clear it.
+struct Problem {
+    DatabaseProblem kind;
+    bool repairable = false;
+};
 
 QString shown_path(const QString &file) { return QDir::toNativeSeparators(file); }
 
@@ -31,15 +46,18 @@ RestoreOffer restore_offer()
     return newest_good_backup().isEmpty() ? RestoreOffer::no_good_copy : RestoreOffer::offered;
 }
 
-Choice ask_about_database(DatabaseProblem problem, QWidget *parent = nullptr)
+Choice ask_about_database(const Problem &problem, QWidget *parent = nullptr)
 {
-    const RestoreOffer restore = problem == DatabaseProblem::damaged ? restore_offer() : RestoreOffer::not_offered;
-    std::unique_ptr<QMessageBox> box(make_database_warning(problem, restore, parent));
+    const RestoreOffer restore =
+        problem.kind == DatabaseProblem::damaged ? restore_offer() : RestoreOffer::not_offered;
+    std::unique_ptr<QMessageBox> box(make_database_warning(problem.kind, restore, parent, problem.repairable));
     box->exec();
     const QAbstractButton *clicked = box->clickedButton();
     const QString name = clicked ? clicked->objectName() : QString();
     if (name == QLatin1String("databaseRetryButton"))
         return Choice::retry;
+    if (name == QLatin1String("databaseRepairButton"))
+        return Choice::repair;
     if (name == QLatin1String("databaseRestoreButton"))
         return Choice::restore;
     if (name == QLatin1String("databaseFreshButton"))
@@ -47,44 +65,148 @@ Choice ask_about_database(DatabaseProblem problem, QWidget *parent = nullptr)
     return Choice::leave;
 }
 
-void tell(const QString &text, QWidget *parent = nullptr)
+void tell(const QString &text, QWidget *parent = nullptr, const QString &detail = {})
 {
-    std::unique_ptr<QMessageBox> box(make_database_notice(text, parent));
+    std::unique_ptr<QMessageBox> box(make_database_notice(text, parent, detail));
     box->exec();
 }
 
-DatabaseProblem problem_of(const DbError &error)
+// The engine's codes of a file that cannot be opened or read at all: no permission, an error of
+// the disk, a file that cannot be opened.
+bool cannot_be_opened(const DbError &error)
+{
+    constexpr int sqlite_perm = 3;
+    constexpr int sqlite_ioerr = 10;
+    constexpr int sqlite_cantopen = 14;
+    constexpr int sqlite_auth = 23;
+    const int code = error.code();
+    return code < 0 || code == sqlite_perm || code == sqlite_ioerr || code == sqlite_cantopen || code == sqlite_auth;
+}
+
+Problem problem_of(const DbError &error)
 {
     switch (error.kind()) {
     case DbError::Kind::in_use:
-        return DatabaseProblem::in_use;
+        return {DatabaseProblem::in_use};
     case DbError::Kind::damaged:
-        return DatabaseProblem::damaged;
+        return {DatabaseProblem::damaged};
+    case DbError::Kind::other:
+        // The file opened, and what it holds stopped the schema step or the date rewrite.
+        return {cannot_be_opened(error) ? DatabaseProblem::cannot_open : DatabaseProblem::unusable};
     default:
-        return DatabaseProblem::cannot_open;
+        return {DatabaseProblem::cannot_open};
     }
 }
 
+// Runs `work` on a thread of its own while the window stays drawn; a work that takes long shows
+// `label` in a progress window over `parent`, which the user cannot act on meanwhile.
+template <class Work>
+void run_beside_the_window(const QString &label, QWidget *parent, Work &&work)
+{
+    std::atomic<int> done{0};
+    std::atomic<int> total{0};
+    std::unique_ptr<QThread> worker(QThread::create([&work, &done, &total] {
+        work([&done, &total](int rows_done, int rows_total) {
+            done = rows_done;
+            total = rows_total;
+        });
+    }));
+    QProgressDialog progress(parent);
+    progress.setWindowTitle(QStringLiteral("پایگاه داده"));
+    progress.setLabelText(label);
+    progress.setLayoutDirection(Qt::RightToLeft);
+    progress.setCancelButton(nullptr);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setMinimumDuration(std::numeric_limits<int>::max());
+    progress.setRange(0, 0);
+    progress.reset();
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &progress, [&progress, &done, &total] {
+        if (total > 0) {
+            progress.setRange(0, total);
+            progress.setValue(done);
+        }
+    });
+    // A short work is over before any window would show.
+    QTimer::singleShot(1000, &progress, [&progress] { progress.show(); });
+    tick.start(100);
+    worker->start();
+    loop.exec();
+    worker->wait();
+}
+
+FreshStart run_fresh_start(QWidget *parent)
+{
+    FreshStart fresh;
+    run_beside_the_window(QStringLiteral("ساختن پایگاه داده تازه با کارها و پیگیری‌هایی که خوانده می‌شوند…"), parent,
+                          [&fresh](const SalvageProgress &progress) { fresh = start_fresh_database(progress); });
+    return fresh;
+}
+
+IndexRepair run_repair(QWidget *parent)
+{
+    IndexRepair repair;
+    run_beside_the_window(QStringLiteral("ترمیم پایگاه داده…"), parent,
+                          [&repair](const SalvageProgress &) { repair = repair_indexes(); });
+    return repair;
+}
+
+QString unfinished_text(const UnfinishedReplacement &unfinished)
+{
+    if (unfinished.state == UnfinishedReplacement::State::not_placed)
+        return (unfinished.fresh_start ? QStringLiteral("شروع با پایگاه داده تازه") : QStringLiteral("ترمیم پایگاه داده"))
+            + QStringLiteral(" پیش از پایان قطع شد؛ فایل پایگاه داده همان‌طور که بود سر جای خود است و می‌توانید "
+                             "آن را دوباره انجام دهید.\n")
+            + shown_path(DB_FILE());
+    if (unfinished.fresh_start)
+        return QStringLiteral("شروع با پایگاه داده تازه پیش از بسته شدن برنامه انجام شده بود.\n")
+            + fresh_start_text({true, unfinished.kept_file, unfinished.saved, {}});
+    return QStringLiteral("ترمیم پایگاه داده پیش از بسته شدن برنامه انجام شده بود.\n")
+        + repair_text({true, unfinished.kept_file, {}});
+}
+
 // One round of the start steps: no problem when the schema step ran on a usable file.
-std::optional<DatabaseProblem> settle_database()
+std::optional<Problem> settle_database()
 {
     DB_FILE(); // fixes the data folder and creates it when missing
     const DatabaseState state = database_is_valid();
     switch (state) {
     case DatabaseState::locked:
-        return DatabaseProblem::in_use;
+        return Problem{DatabaseProblem::in_use};
     case DatabaseState::damaged:
-        return DatabaseProblem::damaged;
+        return Problem{DatabaseProblem::damaged};
     case DatabaseState::unreadable:
-        return DatabaseProblem::cannot_open;
+        return Problem{DatabaseProblem::cannot_open};
+    case DatabaseState::unusable:
+        return Problem{DatabaseProblem::unusable};
+    case DatabaseState::unreachable_link:
+        return Problem{DatabaseProblem::unreachable_link};
     default:
         break;
+    }
+    try {
+        // Nothing is written to the user's file before it has passed the full check: a start
+        // that would write has it checked first; any other start has it checked beside the
+        // first frame, and the tray, whose digest writes, waits for that check.
+        if (state == DatabaseState::usable && start_steps_would_write()) {
+            const IntegrityReport report = check_file_integrity(DB_FILE());
+            if (report.state == Integrity::damaged)
+                return Problem{DatabaseProblem::damaged, report.only_indexes};
+            if (report.state == Integrity::in_use)
+                return Problem{DatabaseProblem::in_use};
+        }
+    } catch (const DbError &error) {
+        return problem_of(error);
     }
     const QString kept = seed_database(state);
     if (state == DatabaseState::foreign) {
         // It could not be moved aside, so nothing may be written into it either.
         if (kept.isEmpty())
-            return DatabaseProblem::cannot_open;
+            return Problem{DatabaseProblem::cannot_open};
         tell(kept_aside_text(kept));
     }
     try {
@@ -94,28 +216,41 @@ std::optional<DatabaseProblem> settle_database()
     } catch (const DbError &error) {
         return problem_of(error);
     } catch (const std::exception &) {
-        return DatabaseProblem::cannot_open;
+        return Problem{DatabaseProblem::cannot_open};
     }
     return std::nullopt;
 }
 
 } // namespace
 
-QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore, QWidget *parent)
+QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore, QWidget *parent, bool repair)
 {
     QString text;
+    const bool fresh_offered = problem == DatabaseProblem::damaged || problem == DatabaseProblem::unusable
+        || problem == DatabaseProblem::unreachable_link;
     if (problem == DatabaseProblem::in_use) {
         text = QStringLiteral("پایگاه داده در حال استفاده برنامه دیگری است.\n") + shown_path(DB_FILE())
             + QStringLiteral("\n\nپس از بستن آن برنامه، «تلاش دوباره» را بزنید.");
+    } else if (problem == DatabaseProblem::unreachable_link) {
+        const QString target = QFileInfo(DB_FILE()).symLinkTarget();
+        text = QStringLiteral("فایل پایگاه داده پیوندی است به جایی که اکنون در دسترس نیست:\n") + shown_path(DB_FILE())
+            + QStringLiteral("\nبه:\n") + shown_path(target.isEmpty() ? DB_FILE() : target)
+            + QStringLiteral("\n\nشاید درایو شبکه یا دیسکی که اطلاعات شما روی آن است وصل نیست. پیوند دست‌نخورده "
+                             "می‌ماند؛ پس از وصل کردن آن، «تلاش دوباره» را بزنید.\n\nبا «شروع با پایگاه داده تازه»، "
+                             "پیوند با نامی دیگر کنار گذاشته می‌شود و برنامه با پایگاه داده‌ای خالی آغاز می‌شود.");
     } else {
         text = (problem == DatabaseProblem::damaged ? QStringLiteral("فایل پایگاه داده آسیب دیده است:\n")
                                                     : QStringLiteral("فایل پایگاه داده باز نمی‌شود:\n"))
             + shown_path(DB_FILE()) + QStringLiteral("\n\nاطلاعات شما دست‌نخورده باقی مانده است.");
+        if (repair)
+            text += QStringLiteral("\nفقط فهرست‌های درون فایل با جدول‌های آن نمی‌خوانند و همه کارها و پیگیری‌ها سالم "
+                                   "است. با «ترمیم پایگاه داده» فهرست‌ها از نو ساخته می‌شوند و فایل کنونی با نامی "
+                                   "دیگر کنار آن می‌ماند.");
         if (restore == RestoreOffer::no_good_copy)
             text += QStringLiteral("\nنسخه پشتیبان سالمی برای بازیابی پیدا نشد.");
-        if (problem == DatabaseProblem::damaged)
+        if (fresh_offered)
             text += QStringLiteral("\n\nبا «شروع با پایگاه داده تازه»، هر کار و پیگیری که هنوز خوانده شود به پایگاه "
-                                   "داده‌ای تازه برده می‌شود و فایل آسیب‌دیده با نامی دیگر کنار آن می‌ماند.");
+                                   "داده‌ای تازه برده می‌شود و فایل کنونی با نامی دیگر کنار آن می‌ماند.");
     }
     auto *box = new PlacedMessageBox(QMessageBox::Warning, QStringLiteral("خطا در پایگاه داده"), text,
                                 QMessageBox::NoButton, parent);
@@ -123,12 +258,16 @@ QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore
     box->setLayoutDirection(Qt::RightToLeft);
     QPushButton *retry = box->addButton(QStringLiteral("تلاش دوباره"), QMessageBox::AcceptRole);
     retry->setObjectName(QStringLiteral("databaseRetryButton"));
+    if (repair) {
+        QPushButton *repair_button = box->addButton(QStringLiteral("ترمیم پایگاه داده"), QMessageBox::ActionRole);
+        repair_button->setObjectName(QStringLiteral("databaseRepairButton"));
+    }
     if (restore == RestoreOffer::offered) {
         QPushButton *restore_button =
             box->addButton(QStringLiteral("بازیابی آخرین نسخه پشتیبان"), QMessageBox::ActionRole);
         restore_button->setObjectName(QStringLiteral("databaseRestoreButton"));
     }
-    if (problem == DatabaseProblem::damaged) {
+    if (fresh_offered) {
         QPushButton *fresh = box->addButton(QStringLiteral("شروع با پایگاه داده تازه"), QMessageBox::ActionRole);
         fresh->setObjectName(QStringLiteral("databaseFreshButton"));
     }
@@ -139,7 +278,7 @@ QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore
     return box;
 }
 
-QMessageBox *make_database_notice(const QString &text, QWidget *parent)
+QMessageBox *make_database_notice(const QString &text, QWidget *parent, const QString &detail)
 {
     auto *box = new PlacedMessageBox(QMessageBox::Information, QStringLiteral("پایگاه داده"), text, QMessageBox::Ok,
                                 parent);
@@ -147,6 +286,13 @@ QMessageBox *make_database_notice(const QString &text, QWidget *parent)
     box->setLayoutDirection(Qt::RightToLeft);
     box->button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
     box->setEscapeButton(QMessageBox::Ok);
+    if (!detail.isEmpty())
+        box->setDetailedText(detail);
+    // The detail's button speaks Persian too.
+    for (QAbstractButton *button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::ActionRole)
+            button->setText(QStringLiteral("جزئیات"));
+    }
     return box;
 }
 
@@ -188,8 +334,7 @@ QString fresh_start_text(const FreshStart &fresh)
 {
     if (!fresh.started)
         return QStringLiteral("شروع با پایگاه داده تازه انجام نشد؛ فایل پایگاه داده همان‌طور که بود سر جای خود "
-                              "است.\n")
-            + fresh.detail;
+                              "است.");
     return QStringLiteral("برنامه با پایگاه داده تازه آغاز می‌شود. از فایل آسیب‌دیده %1 کار و %2 پیگیری خوانده و "
                           "در آن ذخیره شد.\nفایل آسیب‌دیده با این نام نگه داشته شده است:\n")
                .arg(fresh.saved.tasks)
@@ -197,10 +342,54 @@ QString fresh_start_text(const FreshStart &fresh)
         + shown_path(fresh.kept_file);
 }
 
+QString repair_text(const IndexRepair &repair)
+{
+    if (!repair.repaired)
+        return QStringLiteral("ترمیم پایگاه داده انجام نشد؛ فایل پایگاه داده همان‌طور که بود سر جای خود است.");
+    return QStringLiteral("پایگاه داده ترمیم شد: فهرست‌های درون فایل از نو ساخته شد و همه کارها و پیگیری‌ها سر "
+                          "جای خود است.\nفایل پیش از ترمیم با این نام نگه داشته شده است:\n")
+        + shown_path(repair.kept_file);
+}
+
+namespace {
+
+// The answers that put a new file in place, shared by the start and a running start. True when
+// the program can go on with the new file.
+bool fresh_start_answered(QWidget *parent)
+{
+    const FreshStart fresh = run_fresh_start(parent);
+    tell(fresh_start_text(fresh), parent, fresh.detail);
+    return fresh.started;
+}
+
+bool repair_answered(QWidget *parent)
+{
+    const IndexRepair repair = run_repair(parent);
+    tell(repair_text(repair), parent, repair.detail);
+    return repair.repaired;
+}
+
+bool link_set_aside(QWidget *parent)
+{
+    const QString kept = keep_link_aside();
+    if (kept.isEmpty())
+        return false;
+    tell(QStringLiteral("پیوند پایگاه داده کنار گذاشته شد و برنامه با پایگاه داده تازه آغاز می‌شود.\nپیوند با این "
+                        "نام نگه داشته شده است:\n")
+             + shown_path(kept),
+         parent);
+    return true;
+}
+
+} // namespace
+
 bool prepare_database()
 {
+    const UnfinishedReplacement unfinished = settle_unfinished_replacement();
+    if (unfinished.state != UnfinishedReplacement::State::none)
+        tell(unfinished_text(unfinished));
     for (;;) {
-        const std::optional<DatabaseProblem> problem = settle_database();
+        const std::optional<Problem> problem = settle_database();
         if (!problem) {
             if (const std::optional<DbError> write_problem = database_write_problem())
                 tell(write_problem_text(*write_problem));
@@ -210,6 +399,10 @@ bool prepare_database()
         switch (ask_about_database(*problem)) {
         case Choice::retry:
             break;
+        case Choice::repair:
+            // The next round checks the repaired file; a repair that failed says why.
+            repair_answered(nullptr);
+            break;
         case Choice::restore:
             // On success the next round finds the restored copy; otherwise the warning returns.
             restore_newest_backup();
@@ -217,7 +410,10 @@ bool prepare_database()
         case Choice::fresh:
             // The next round finds the new database; a fresh start that failed says why, and the
             // warning returns.
-            tell(fresh_start_text(start_fresh_database()));
+            if (problem->kind == DatabaseProblem::unreachable_link)
+                link_set_aside(nullptr);
+            else
+                fresh_start_answered(nullptr);
             break;
         case Choice::leave:
             return false;
@@ -225,13 +421,25 @@ bool prepare_database()
     }
 }
 
-bool answer_damaged_database(QWidget *parent)
+bool answer_damaged_database(QWidget *parent, bool repairable)
 {
     for (;;) {
-        switch (ask_about_database(DatabaseProblem::damaged, parent)) {
-        case Choice::retry:
-            if (check_file_integrity(DB_FILE()).state != Integrity::damaged)
+        const Choice choice = ask_about_database({DatabaseProblem::damaged, repairable}, parent);
+        // The file may be moved aside and replaced: no connection of the run stays open on it.
+        if (choice == Choice::repair || choice == Choice::restore || choice == Choice::fresh)
+            outside_writes::stop_watching();
+        switch (choice) {
+        case Choice::retry: {
+            const IntegrityReport report = check_file_integrity(DB_FILE());
+            if (report.state != Integrity::damaged)
                 return true;
+            repairable = report.only_indexes;
+            break;
+        }
+        case Choice::repair:
+            if (repair_answered(parent))
+                return true;
+            repairable = false;
             break;
         case Choice::restore:
             if (restore_newest_backup()) {
@@ -244,13 +452,10 @@ bool answer_damaged_database(QWidget *parent)
                 return true;
             }
             break;
-        case Choice::fresh: {
-            const FreshStart fresh = start_fresh_database();
-            tell(fresh_start_text(fresh), parent);
-            if (fresh.started)
+        case Choice::fresh:
+            if (fresh_start_answered(parent))
                 return true;
             break;
-        }
         case Choice::leave:
             return false;
         }
@@ -259,10 +464,13 @@ bool answer_damaged_database(QWidget *parent)
 
 bool check_database_now(QWidget *parent)
 {
-    if (check_file_integrity(DB_FILE()).state != Integrity::damaged)
+    const IntegrityReport report = check_file_integrity(DB_FILE());
+    if (report.state != Integrity::damaged)
         return true;
-    return answer_damaged_database(parent);
+    return answer_damaged_database(parent, report.only_indexes);
 }
+
+bool answer_damaged_write(QWidget *parent) { return check_database_now(parent); }
 
 BackgroundDatabaseCheck::BackgroundDatabaseCheck(QObject *parent) : QObject(parent) {}
 
@@ -282,6 +490,7 @@ void BackgroundDatabaseCheck::start()
     _thread = QThread::create([this, file] {
         const IntegrityReport report = check_file_integrity(file);
         _sound = report.state != Integrity::damaged;
+        _only_indexes = report.only_indexes;
         _detail = report.detail;
     });
     // finished() comes from the worker; the receiver lives here, so the slot runs on this thread,
@@ -290,7 +499,7 @@ void BackgroundDatabaseCheck::start()
         if (_sound)
             emit passed();
         else
-            emit failed(_detail);
+            emit failed(_detail, _only_indexes);
     });
     _thread->start(QThread::LowPriority);
 }

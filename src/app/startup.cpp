@@ -4,10 +4,12 @@
 #include "app/first_frame.h"
 #include "app/lifetime.h"
 #include "app/look.h"
+#include "app/outside_changes.h"
 #include "app/single_instance.h"
 #include "app/tray_requests.h"
 #include "app/widget_wiring.h"
 #include "dashboard/ui_main.h"
+#include "forms/messages.h"
 #include "store/backup.h"
 #include "store/paths.h"
 #include "tray/notifications.h"
@@ -40,12 +42,18 @@ void tell_missed_exit_copy(MainPage &main_page)
         main_page.show_notice(missing_copy_notice(*missed));
 }
 
-void connect_database_check(BackgroundDatabaseCheck &check, MainPage &main_page, AppLifetime &lifetime)
+void connect_database_check(BackgroundDatabaseCheck &check, MainPage &main_page, AppLifetime &lifetime,
+                            std::function<void()> sound)
 {
-    QObject::connect(&check, &BackgroundDatabaseCheck::failed, &main_page, [&main_page, &lifetime] {
-        if (answer_damaged_database(&main_page))
+    if (sound)
+        QObject::connect(&check, &BackgroundDatabaseCheck::passed, &main_page, sound);
+    QObject::connect(&check, &BackgroundDatabaseCheck::failed, &main_page,
+                     [&main_page, &lifetime, sound](const QString &, bool only_indexes) {
+        if (answer_damaged_database(&main_page, only_indexes)) {
             main_page.refresh_dashboard();
-        else
+            if (sound)
+                sound();
+        } else
             // The user has just read why; no second box about the backup that cannot be made.
             lifetime.end_session();
     });
@@ -84,6 +92,9 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
     // Data folder, seeding and schema step.
     if (!prepare_database())
         return 1;
+    // From here on other programs' commits are looked for; the first look brings in, before any
+    // window reads them, the dates they wrote since the last run.
+    OutsideChanges outside_changes;
     done("database steps");
 
     // The run-long objects: the main page (it reads its counters as it is built) and, after its
@@ -110,20 +121,32 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
     // reminder timers) and the question whether the desktop has a tray at all, which may ask the
     // desktop over D-Bus, come right after that frame. So does the engine's check of every page,
     // which finds damage that still opens: it runs on a thread of its own, and its warning offers
-    // the restore.
+    // the ways forward. The tray, whose daily digest writes to the file, comes only once the check
+    // has passed it, or the user's answer to its warning has put a sound file in place.
     std::unique_ptr<TodayDesktopWidget> today_widget;
     std::unique_ptr<TrayNotificationManager> tray;
     BackgroundDatabaseCheck check;
-    connect_database_check(check, main_page, lifetime);
-    after_first_frame(&main_page, [&app, &main_page, &today_widget, &tray, &lifetime, &check, icon_path] {
-        check.start();
-        today_widget = std::make_unique<TodayDesktopWidget>();
-        connect_today_widget(lifetime, *today_widget);
+    const auto make_tray = [&app, &main_page, &tray, &lifetime, icon_path] {
+        if (tray)
+            return;
         tray = std::make_unique<TrayNotificationManager>(&app, icon_path);
         connect_tray_to_lifetime(*tray, lifetime);
         connect_tray_to_windows(*tray, main_page);
         connect_tray_actions(*tray);
         lifetime.set_tray_available(QSystemTrayIcon::isSystemTrayAvailable());
+    };
+    connect_database_check(check, main_page, lifetime, make_tray);
+    // A write that meets a damaged file in the middle of the run leads to the same answers.
+    set_damaged_write_answer([&lifetime](QWidget *parent) {
+        if (!answer_damaged_write(parent))
+            lifetime.end_session();
     });
-    return app.exec();
+    after_first_frame(&main_page, [&today_widget, &lifetime, &check] {
+        check.start();
+        today_widget = std::make_unique<TodayDesktopWidget>();
+        connect_today_widget(lifetime, *today_widget);
+    });
+    const int code = app.exec();
+    set_damaged_write_answer({});
+    return code;
 }

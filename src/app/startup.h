@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class AppLifetime;
 class BackgroundDatabaseCheck;
 class MainPage;
@@ -21,5 +23,7 @@ void tell_missed_exit_copy(MainPage &main_page);
 
 // A failed check of the running start brings the damaged-database warning over the main page:
 // after a restore the page recounts; leaving is the real exit (without a second box about the
-// backup, which a damaged file does not get).
-void connect_database_check(BackgroundDatabaseCheck &check, MainPage &main_page, AppLifetime &lifetime);
+// backup, which a damaged file does not get). `sound`, when given, runs once the file is known
+// sound: the check passed, or the answer put a sound file in place.
+void connect_database_check(BackgroundDatabaseCheck &check, MainPage &main_page, AppLifetime &lifetime,
+                            std::function<void()> sound = {});

@@ -3,6 +3,7 @@
 #include "calendar/date_input.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
+#include "forms/recurrence_input.h"
 #include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/connection.h"
@@ -190,6 +191,9 @@ void EditTask::build_fields()
     form_parts::align_at_reading_start(follow_time_input);
     follow_time_row = add_field(form_parts::follow_time_label, follow_time_input);
 
+    recurrence_input = new RecurrenceInput(app_clock::today());
+    add_field(QStringLiteral("تکرار"), recurrence_input);
+
     desc_input = new QTextEdit;
     desc_input->setObjectName(QStringLiteral("descInput"));
     desc_input->setAcceptRichText(false);
@@ -236,7 +240,7 @@ void EditTask::load_task()
         Connection db;
         QSqlQuery query = db.exec(QStringLiteral("SELECT title, task_type, sender, create_date, deadline, "
                                                  "next_follow_date, description, file_path, event_date, event_time, "
-                                                 "follow_time, letter_number, letter_date FROM tasks WHERE id = ?"),
+                                                 "follow_time, letter_number, letter_date, recurrence FROM tasks WHERE id = ?"),
                                   {task_id});
         if (next_row(query))
             row = query.record();
@@ -266,6 +270,7 @@ void EditTask::load_task()
     event_date_input->input->setText(text_or_empty(row.value("event_date")));
     event_time_input->setText(text_or_empty(row.value("event_time")));
     follow_time_input->setText(text_or_empty(row.value("follow_time")));
+    recurrence_input->set_rule(Recurrence::from_text(text_or_empty(row.value("recurrence"))).value_or(Recurrence{}));
     // Plain text: a description that looks like markup is the user's text, not formatting.
     const QString description = text_or_empty(row.value("description"));
     form_parts::LengthLimit::of(desc_input)->make_room(description);
@@ -293,6 +298,7 @@ void EditTask::remember_loaded()
                .deadline = deadline_input->input->text(),
                .follow = follow_input->input->text(),
                .follow_time = follow_time_input->text(),
+               .recurrence = recurrence_input->rule().to_text(),
                .description = desc_input->toPlainText()};
 }
 
@@ -379,6 +385,12 @@ void EditTask::save()
         if (!edit.follow_time)
             return;
     }
+
+    const std::optional<Recurrence> rule = recurrence_input->rule_to_store(this, page_scroll);
+    if (!rule)
+        return;
+    if (rule->to_text() != _loaded.recurrence)
+        edit.recurrence = rule->to_text();
 
     if (desc_input->toPlainText() != _loaded.description)
         edit.description = desc_input->toPlainText().trimmed();

@@ -9,6 +9,7 @@
 
 class DateInput;
 class QComboBox;
+class RecurrenceInput;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,7 +26,8 @@ class QTextEdit;
 // (titleInput, typeInput, senderInput, createDateInput, letterDateInput, letterNumberInput,
 // eventDateInput, eventTimeInput,
 // deadlineInput, followInput, followTimeInput, descInput, attachmentName, editFileButton,
-// editSaveButton).
+// editSaveButton, and the rule's, recurrence_input.h). A rule this program cannot read shows as
+// none and is kept unless the user chooses another.
 class EditTask : public QWidget, public form_parts::CardPage {
     Q_OBJECT
 public:
@@ -79,6 +81,7 @@ private:
     DateInput *follow_input = nullptr;
     QLineEdit *follow_time_input = nullptr;
     form_parts::LabelRow follow_time_row{};
+    RecurrenceInput *recurrence_input = nullptr;
     QTextEdit *desc_input = nullptr;
     QLabel *file_name_label = nullptr;
     QPushButton *file_button = nullptr;
@@ -89,7 +92,7 @@ private:
     // spaces, bytes that are no UTF-8), and trimming would change it too.
     struct LoadedTexts {
         QString title, type, sender, create_date, letter_date, letter_number, event_date, event_time, deadline, follow,
-            follow_time, description;
+            follow_time, recurrence, description;
     };
     LoadedTexts _loaded;
     bool _file_chosen = false;

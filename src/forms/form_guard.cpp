@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -64,6 +65,8 @@ QStringList FormGuard::state() const
             texts << box->toPlainText();
         else if (const auto *list = qobject_cast<const QComboBox *>(widget))
             texts << list->currentText();
+        else if (const auto *check = qobject_cast<const QCheckBox *>(widget))
+            texts << (check->isChecked() ? QStringLiteral("checked") : QString());
     }
     if (_more_state)
         texts << _more_state();

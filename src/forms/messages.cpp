@@ -26,8 +26,20 @@ QString write_failure_cause(const DbError &error)
     }
 }
 
+namespace {
+std::function<void(QWidget *)> damaged_write_answer;
+} // namespace
+
+void set_damaged_write_answer(std::function<void(QWidget *parent)> answer) { damaged_write_answer = std::move(answer); }
+
 void show_write_failed(QWidget *parent, const DbError &error)
 {
+    if (error.kind() == DbError::Kind::damaged && damaged_write_answer) {
+        // Held by value: the answer may replace itself while it runs.
+        const std::function<void(QWidget *)> answer = damaged_write_answer;
+        answer(parent);
+        return;
+    }
     const QString cause = write_failure_cause(error);
     show_write_failed(parent, cause.isEmpty() ? error.text() : cause + QLatin1Char('\n') + error.text());
 }

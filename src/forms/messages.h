@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,11 @@ class QWidget;
 // text.
 void show_write_failed(QWidget *parent, const QString &engine_text);
 void show_write_failed(QWidget *parent, const DbError &error);
+
+// What a failed write whose file is damaged leads to instead of the failed-write warning: the
+// start installs the damaged-database answers here (restore, repair, fresh start), so that such a
+// write is never a dead end. Empty by default, when the failed-write warning shows.
+void set_damaged_write_answer(std::function<void(QWidget *parent)> answer);
 
 // The Persian line for the cause of a failed write, or an empty string when it is none of the
 // common ones.

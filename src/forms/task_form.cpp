@@ -3,6 +3,7 @@
 #include "calendar/date_input.h"
 #include "forms/form_parts.h"
 #include "forms/messages.h"
+#include "forms/recurrence_input.h"
 #include "store/clock.h"
 #include "store/dates.h"
 #include "store/save_task.h"
@@ -209,6 +210,11 @@ void TaskForm::build_fields(const QString &selected_date)
     form_parts::align_at_reading_start(follow_time_input);
     follow_time_label_row = add_field(form_parts::follow_time_label, follow_time_input).row;
 
+    // A weekly, monthly or yearly rule starts from the day the form was opened on.
+    recurrence_input = new RecurrenceInput(
+        JalaliDate::from_string(selected_date).value_or(app_clock::today()));
+    add_field(QStringLiteral("تکرار"), recurrence_input);
+
     desc_input = new QTextEdit;
     desc_input->setObjectName(QStringLiteral("descInput"));
     desc_input->setAcceptRichText(false);
@@ -329,6 +335,9 @@ void TaskForm::save()
             return;
         follow_time = *time;
     }
+    const std::optional<Recurrence> rule = recurrence_input->rule_to_store(this, page_scroll);
+    if (!rule)
+        return;
 
     const bool stored = run_write(this, [&] {
         save_task({.title = title,
@@ -343,7 +352,8 @@ void TaskForm::save()
                    .letter_date = letter_date,
                    .event_date = event_date,
                    .event_time = event_time,
-                   .follow_time = follow_time});
+                   .follow_time = follow_time,
+                   .recurrence = rule->to_text()});
     });
     if (!stored)
         return;

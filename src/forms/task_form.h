@@ -10,6 +10,7 @@
 
 class DateInput;
 class QComboBox;
+class RecurrenceInput;
 class QHBoxLayout;
 class QLabel;
 class QLayout;
@@ -28,7 +29,7 @@ std::unique_ptr<QMessageBox> make_success_box(QWidget *parent, const QString &ti
 //
 // Its widgets are its own; tests and the gallery reach them through their object names
 // (titleInput, typeInput, senderInput, letterNumberInput, eventTimeInput, followTimeInput,
-// descInput, fileNameLabel, formFileButton, formSaveButton), and the date fields through the label whose
+// descInput, fileNameLabel, formFileButton, formSaveButton, and the rule's, recurrence_input.h), and the date fields through the label whose
 // buddy they are.
 class TaskForm : public QWidget, public form_parts::CardPage {
     Q_OBJECT
@@ -73,6 +74,7 @@ private:
     DateInput *deadline_input = nullptr;
     DateInput *follow_input = nullptr;
     QLineEdit *follow_time_input = nullptr;
+    RecurrenceInput *recurrence_input = nullptr;
     QTextEdit *desc_input = nullptr;
 
     QLabel *event_date_label = nullptr;

@@ -3,6 +3,7 @@
 #include "store/change_notice.h"
 #include "store/connection.h"
 #include "store/dates.h"
+#include "store/paths.h"
 #include "store/task_search.h"
 
 #include <QList>
@@ -178,10 +179,10 @@ SchemaGaps find_gaps(Connection &db)
 
 // Adds the indexes a file lacks. They only make reads faster, so a file that cannot take them
 // (read-only, or held by another running copy) is used as it is; the next start tries again.
-void add_missing_indexes(const QStringList &missing)
+void add_missing_indexes(const QString &file, const QStringList &missing)
 {
     try {
-        Connection db(Connection::Mode::write);
+        Connection db(file, Connection::Mode::write);
         for (const QString &sql : missing)
             db.exec(sql);
         db.commit();
@@ -189,19 +190,27 @@ void add_missing_indexes(const QStringList &missing)
     }
 }
 
-// Adds the search tables, their triggers and the index a file lacks. Like the indexes they are
-// derived data: a file that cannot take them now is searched without them.
-void add_missing_search_schema()
+// Adds the search tables, their triggers and the index a file lacks, and the triggers that note
+// dates written in another writing. Like the indexes they are derived data: a file that cannot
+// take them now is used without them.
+void add_missing_derived_schema(const QString &file)
 {
     try {
         {
-            Connection db;
-            if (task_search::missing_schema(db).isEmpty())
+            Connection db(file);
+            if (task_search::missing_schema(db).isEmpty() && date_notes_missing_schema(db).isEmpty())
                 return;
         }
-        Connection db(Connection::Mode::write);
+        Connection db(file, Connection::Mode::write);
         for (const QString &sql : task_search::missing_schema(db))
             db.exec(sql);
+        const QStringList date_notes = date_notes_missing_schema(db);
+        for (const QString &sql : date_notes)
+            db.exec(sql);
+        // Dates another program wrote while nothing noted them are found by the rewrite, which
+        // the start then makes once more.
+        if (!date_notes.isEmpty() && db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tasks)")).toBool())
+            db.exec(QStringLiteral("PRAGMA user_version = 0"));
         db.commit();
     } catch (const DbError &) {
     }
@@ -209,16 +218,30 @@ void add_missing_search_schema()
 
 } // namespace
 
-void create_database()
+bool start_steps_would_write()
+{
+    Connection db;
+    const SchemaGaps gaps = find_gaps(db);
+    if (gaps.need_write() || !gaps.index_statements.isEmpty() || !task_search::missing_schema(db).isEmpty()
+        || !date_notes_missing_schema(db).isEmpty())
+        return true;
+    if (db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong() < dates_rewritten_version)
+        return true;
+    return dates_noted(db) || db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_dirty)")).toBool();
+}
+
+void create_database() { create_database(DB_FILE()); }
+
+void create_database(const QString &file)
 {
     // A file that already has everything is only read, so a read-only file still opens.
     SchemaGaps gaps;
     {
-        Connection db;
+        Connection db(file);
         gaps = find_gaps(db);
     }
     if (gaps.need_write()) {
-        Connection db(Connection::Mode::write);
+        Connection db(file, Connection::Mode::write);
         // Looked at again under the write lock: another running copy may have done it meanwhile.
         gaps = find_gaps(db);
         if (gaps.tasks_table) {
@@ -236,6 +259,6 @@ void create_database()
         db.commit();
     }
     if (!gaps.index_statements.isEmpty())
-        add_missing_indexes(gaps.index_statements);
-    add_missing_search_schema();
+        add_missing_indexes(file, gaps.index_statements);
+    add_missing_derived_schema(file);
 }

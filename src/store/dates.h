@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The one door through which typed dates and times enter the store. Every date is stored as
@@ -32,6 +33,23 @@ std::optional<QString> canonical_time(const QString &typed);
 // text, impossible days) is left exactly as it is. Runs once per file: the file records that it
 // was rewritten (in its user_version), and later calls do nothing. Throws DbError.
 void canonicalize_stored_dates();
+// The same rewrite on another file (a new database built under a temporary name).
+void canonicalize_stored_dates(const QString &file);
+
+// Triggers, plain SQL that any program writing the file runs, note the tasks and follow-ups
+// written with a date or time that is not in the stored shape (in task_dates_noted and
+// followup_dates_noted). The statements that add what of this a file lacks, given its columns;
+// empty when nothing lacks.
+class Connection;
+QStringList date_notes_missing_schema(Connection &db);
+
+// Brings the dates and times of noted rows into the stored form by the rewrite's rule, in `db`'s
+// write transaction, at most `limit` rows (tasks first, lowest ids first); what cannot be read as
+// a date or time stays as it is. The rows looked at are no longer noted. Returns how many were
+// looked at. Throws DbError.
+int canonicalize_noted_dates(Connection &db, int limit);
+// Whether any row is noted so. Throws DbError.
+bool dates_noted(Connection &db);
 
 // The user_version of a file whose stored dates are known to be canonical: rewritten once, or
 // created empty by the schema step, after which every date enters through canonical_date.

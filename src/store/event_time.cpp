@@ -34,8 +34,11 @@ std::optional<int> event_minutes(const QVariant &event_time)
     const QStringList parts = text.replace(QLatin1Char('.'), QLatin1Char(':')).split(QLatin1Char(':'));
     if (parts.size() < 2)
         return std::nullopt;
-    // Seconds, when typed, are ignored.
+    // Seconds, when typed, are ignored. The minutes take two digits, as the forms ask: "14.3"
+    // (a number another program stored) could be 14:03 or 14:30, and is not guessed.
     const auto hour = whole_number(parts[0]);
+    if (parts[1].trimmed().size() != 2)
+        return std::nullopt;
     const auto minute = whole_number(parts[1]);
     if (!hour || !minute)
         return std::nullopt;

@@ -6,7 +6,8 @@
 
 // How a stored event time ("14:30", "9:05", "۱۴:۳۰", "14.30", "14:30:00") is read: the minutes
 // from the start of its day, 0 to 1440, where "24:00" is the midnight that ends the day. No
-// value for an empty, blank or unreadable time. The reminders and the desktop agenda read a
+// value for an empty, blank or unreadable time, nor for minutes of one digit ("14.3", a number
+// another program stored, could mean 14:03 or 14:30). The reminders and the desktop agenda read a
 // time the same way, so a meeting is ordered by the moment it is reminded of.
 std::optional<int> event_minutes(const QVariant &event_time);
 

@@ -3,9 +3,11 @@
 #include "store/clock.h"
 #include "store/durable.h"
 #include "store/jalali.h"
+#include "store/paths.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -88,4 +90,37 @@ const QStringList &database_journal_suffixes() { return journal_suffixes; }
 QString file_stamp_now()
 {
     return JalaliDateTime::from_local(app_clock::now()).format(QStringLiteral("%Y-%m-%d_%H-%M-%S"));
+}
+
+bool hold_same_bytes(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 chunk = 1 << 20;
+    while (!first.atEnd()) {
+        const QByteArray left = first.read(chunk);
+        if (left.isEmpty() || left != second.read(chunk))
+            return false;
+    }
+    return second.atEnd();
+}
+
+QString database_file_itself()
+{
+    const QFileInfo info(DB_FILE());
+    if (!info.isSymLink())
+        return info.absoluteFilePath();
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? info.absoluteFilePath() : target;
+}
+
+QString keep_link_aside()
+{
+    const QString kept = DB_FILE() + QStringLiteral(".link-") + file_stamp_now();
+    if (!QFileInfo(DB_FILE()).isSymLink() || QFileInfo(kept).isSymLink() || QFileInfo::exists(kept)
+        || !QDir().rename(DB_FILE(), kept))
+        return {};
+    return kept;
 }

@@ -2,8 +2,10 @@
 
 #include "store/connection.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -19,18 +21,28 @@ IntegrityReport report_of(const DbError &error)
     }
 }
 
+// Whether each of the check's lines speaks of an index entry only, not of a page or a row.
+bool only_index_entries(const QStringList &lines)
+{
+    static const QRegularExpression index_entry(QStringLiteral(
+        "^(row \\d+ missing from index |wrong # of entries in index |non-unique entry in UNIQUE index )"));
+    return !lines.isEmpty() && std::all_of(lines.begin(), lines.end(), [](const QString &line) {
+        return index_entry.match(line).hasMatch();
+    });
+}
+
 } // namespace
 
 IntegrityReport check_integrity(Connection &db)
 {
     try {
-        QSqlQuery check = db.exec(QStringLiteral("PRAGMA quick_check"));
+        QSqlQuery check = db.exec(QStringLiteral("PRAGMA integrity_check"));
         QStringList lines;
         while (next_row(check))
             lines << check.value(0).toString();
         if (lines == QStringList{QStringLiteral("ok")})
             return {};
-        return {Integrity::damaged, lines.join(QLatin1Char('\n'))};
+        return {Integrity::damaged, lines.join(QLatin1Char('\n')), only_index_entries(lines)};
     } catch (const DbError &error) {
         return report_of(error);
     }

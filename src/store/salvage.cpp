@@ -2,12 +2,18 @@
 
 #include "store/connection.h"
 #include "store/database.h"
+#include "store/dates.h"
+#include "store/durable.h"
 #include "store/files.h"
+#include "store/integrity.h"
 #include "store/paths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -16,9 +22,12 @@ namespace {
 
 using Row = QVariantList;
 
-// The rows of one table of a damaged file that still read, by rowid. A scan stops at the first
-// page that cannot be read, so the table is read from both ends, and the ids between the two
-// stops one at a time, which passes over each unreadable page.
+// The rows of one table of a damaged file that a plain read by rowid returns. A scan finds the
+// ids: it stops at the first page that cannot be read, or at an id it has met before (the walk
+// has gone astray), so the table is scanned from both ends and, when neither scan went through,
+// the ids up to the highest one known are tried too. Every id found is then read by itself, and
+// only what that read returns is kept: a scan of a damaged page can hand out cells that no read
+// of the table would ever find.
 class TableReader {
 public:
     TableReader(Connection &source, const QString &table, const QStringList &columns)
@@ -27,33 +36,47 @@ public:
     {
     }
 
-    QMap<qint64, Row> read()
+    QList<qint64> find_ids()
     {
-        std::optional<qint64> low;
-        if (scan(QStringLiteral(" ORDER BY rowid"), &low))
-            return _rows;
-        std::optional<qint64> high;
-        scan(QStringLiteral(" ORDER BY rowid DESC"), &high);
-        const qint64 from = low ? *low + 1 : 1;
-        // Without a row read from the top, the highest id given out, when that still reads, or a
-        // stretch past the last row read, bounds the ids to try.
-        qint64 to = 0;
-        if (high)
-            to = *high - 1;
-        else if (const std::optional<qint64> given = highest_id_given())
-            to = *given;
-        else if (low)
-            to = *low + open_ended_probes;
-        else
-            return _rows;
-        probe(from, qMin(to, from + max_probes));
-        return _rows;
+        QSet<qint64> ids;
+        if (!scan(QStringLiteral(" ORDER BY rowid"), ids)) {
+            scan(QStringLiteral(" ORDER BY rowid DESC"), ids);
+            qint64 highest = ids.isEmpty() ? 0 : *std::max_element(ids.begin(), ids.end());
+            if (const std::optional<qint64> given = highest_id_given())
+                highest = std::max(highest, *given);
+            if (highest == 0)
+                highest = open_ended_probes;
+            for (qint64 id = 1; id <= std::min(highest, max_probes); ++id)
+                ids.insert(id);
+        }
+        QList<qint64> sorted(ids.begin(), ids.end());
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+
+    // The row of `rowid` as a read of it alone returns it, or none.
+    std::optional<Row> read(qint64 rowid)
+    {
+        try {
+            if (!_one) {
+                _one = std::make_unique<QSqlQuery>(_db.prepare(_select + QStringLiteral(" WHERE rowid = ?")));
+            }
+            _db.run(*_one, {rowid});
+            if (!next_row(*_one))
+                return std::nullopt;
+            Row row = values(*_one);
+            _one->finish();
+            return row;
+        } catch (const DbError &) {
+            // This row's page cannot be read; the next id may lie on another.
+            return std::nullopt;
+        }
     }
 
 private:
-    // An id range wider than this between the two stops is only probed this far.
+    // No more ids than this are tried one at a time.
     static constexpr qint64 max_probes = 1000000;
-    // How far past the last row read the ids are tried when nothing bounds them.
+    // How many ids are tried when nothing tells how high they go.
     static constexpr qint64 open_ended_probes = 10000;
 
     std::optional<qint64> highest_id_given()
@@ -68,41 +91,22 @@ private:
         return std::nullopt;
     }
 
-    // Reads rows in the given order until the end (true) or an unreadable row; `last` is the last
-    // rowid read.
-    bool scan(const QString &order, std::optional<qint64> *last)
+    // Gathers the ids of a scan in the given order; true when it went through to the end.
+    bool scan(const QString &order, QSet<qint64> &ids)
     {
         try {
-            QSqlQuery rows = _db.exec(_select + order);
+            QSqlQuery rows = _db.exec(QStringLiteral("SELECT rowid FROM %1").arg(_table) + order);
+            QSet<qint64> seen;
             while (next_row(rows)) {
                 const qint64 rowid = rows.value(0).toLongLong();
-                if (_rows.contains(rowid))
-                    return true;   // met the rows read from the other end
-                _rows.insert(rowid, values(rows));
-                *last = rowid;
+                if (seen.contains(rowid))
+                    return false;
+                seen.insert(rowid);
+                ids.insert(rowid);
             }
             return true;
         } catch (const DbError &) {
             return false;
-        }
-    }
-
-    void probe(qint64 from, qint64 to)
-    {
-        QSqlQuery one;
-        try {
-            one = _db.prepare(_select + QStringLiteral(" WHERE rowid = ?"));
-        } catch (const DbError &) {
-            return;
-        }
-        for (qint64 rowid = from; rowid <= to; ++rowid) {
-            try {
-                _db.run(one, {rowid});
-                if (next_row(one))
-                    _rows.insert(rowid, values(one));
-            } catch (const DbError &) {
-                // This row's page cannot be read; the next id may lie on another.
-            }
         }
     }
 
@@ -121,7 +125,7 @@ private:
     QString _table;
     QString _select;
     qsizetype _width;
-    QMap<qint64, Row> _rows;
+    std::unique_ptr<QSqlQuery> _one;
 };
 
 // The columns the damaged table and the new one share, in the new table's order, without id.
@@ -141,74 +145,370 @@ QStringList shared_columns(Connection &source, Connection &target, const QString
     return shared;
 }
 
-int copy_table(Connection &source, Connection &target, const QString &table)
+int copy_table(Connection &source, Connection &target, const QString &table, int &done, int &total,
+               const SalvageProgress &progress)
 {
     const QStringList columns = shared_columns(source, target, table);
     if (columns.isEmpty())
         return 0;
-    const QMap<qint64, Row> rows = TableReader(source, table, columns).read();
-    if (rows.isEmpty())
-        return 0;
+    TableReader reader(source, table, columns);
+    const QList<qint64> ids = reader.find_ids();
+    total += int(ids.size());
     QStringList marks(columns.size() + 1, QStringLiteral("?"));
     QSqlQuery insert = target.prepare(QStringLiteral("INSERT INTO %1 (id, %2) VALUES (%3)")
                                           .arg(table, columns.join(u','), marks.join(u',')));
     const qsizetype title = columns.indexOf(QStringLiteral("title"));
-    for (auto row = rows.begin(); row != rows.end(); ++row) {
-        QVariantList params{row.key()};
-        params << row.value();
-        // The new table requires a title; a task read without one keeps an empty one.
+    int copied = 0;
+    for (const qint64 id : ids) {
+        if (progress && ++done % 1000 == 0)
+            progress(done, total);
+        const std::optional<Row> row = reader.read(id);
+        if (!row)
+            continue;
+        QVariantList params{id};
+        params << *row;
+        // The new table requires a title; a task of an older file without one keeps an empty one.
         if (title >= 0 && params.at(title + 1).isNull())
             params[title + 1] = QString(QLatin1String(""));
         target.run(insert, params);
+        ++copied;
     }
-    return int(rows.size());
+    return copied;
+}
+
+bool reads_at_all(const QString &file)
+{
+    try {
+        Connection db(file, Connection::Mode::read_only);
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+const QStringList journal_suffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+bool has_journal(const QString &file)
+{
+    return std::any_of(journal_suffixes.begin(), journal_suffixes.end(),
+                       [&file](const QString &suffix) { return QFileInfo::exists(file + suffix); });
 }
 
 } // namespace
 
-SalvagedRows salvage_rows(const QString &damaged_file)
+SalvagedRows salvage_rows(const QString &damaged_file, const QString &target_file, const SalvageProgress &progress)
 {
-    Connection target(Connection::Mode::write);
+    // A journal that cannot be rolled back keeps a read-only connection from reading the file at
+    // all; the file alone, copied, still reads. The journal stays where it is.
+    QString source_file = damaged_file;
+    QString copy_alone;
+    if (!reads_at_all(damaged_file) && has_journal(damaged_file)) {
+        copy_alone = damaged_file + QStringLiteral(".read");
+        if (copy_preserving(damaged_file, copy_alone))
+            source_file = copy_alone;
+        else
+            copy_alone.clear();
+    }
+    struct RemoveCopy {
+        QString file;
+        ~RemoveCopy()
+        {
+            if (!file.isEmpty())
+                QFile::remove(file);
+        }
+    } remove_copy{copy_alone};
+
+    Connection target(target_file, Connection::Mode::write);
     SalvagedRows saved;
     std::unique_ptr<Connection> source;
     try {
-        source = std::make_unique<Connection>(damaged_file, Connection::Mode::read_only);
+        source = std::make_unique<Connection>(source_file, Connection::Mode::read_only);
     } catch (const DbError &) {
         // Nothing of it opens: the new database starts empty.
     }
     if (source) {
-        saved.tasks = copy_table(*source, target, QStringLiteral("tasks"));
-        saved.followups = copy_table(*source, target, QStringLiteral("followups"));
+        int done = 0;
+        int total = 0;
+        saved.tasks = copy_table(*source, target, QStringLiteral("tasks"), done, total, progress);
+        saved.followups = copy_table(*source, target, QStringLiteral("followups"), done, total, progress);
     }
-    // Rows from a file of any age may hold dates in another writing: the next start's one-time
-    // rewrite of stored dates looks at them, as it would have at the damaged file.
+    // Rows from a file of any age may hold dates in another writing: the one-time rewrite of
+    // stored dates looks at them, as it would have at the damaged file.
     if (saved.tasks > 0 || saved.followups > 0)
         target.exec(QStringLiteral("PRAGMA user_version = 0"));
     target.commit();
     return saved;
 }
 
-FreshStart start_fresh_database()
+namespace {
+
+std::function<bool(ReplacementStage)> replacement_stop;
+
+// False when a test stops the replacement after this stage.
+bool go_on(ReplacementStage stage) { return !replacement_stop || replacement_stop(stage); }
+
+enum class Outcome { done, failed, stopped };
+
+// One replacement of the database by a new file.
+struct Plan {
+    bool fresh_start = true;
+    QString real;   // the database file itself (behind a link, where the link points)
+    QString temporary;
+    QString kept;
+    SalvagedRows saved = {};
+};
+
+QString record_file() { return DB_FILE() + QStringLiteral(".replacing"); }
+
+QString folder_of(const QString &file) { return QFileInfo(file).absolutePath(); }
+
+Plan plan_for(bool fresh_start)
+{
+    Plan plan;
+    plan.fresh_start = fresh_start;
+    // A link stays a link: the new file goes where it points, beside the file it replaces.
+    plan.real = database_file_itself();
+    plan.temporary = plan.real + QStringLiteral(".new");
+    plan.kept = plan.real + QStringLiteral(".damaged-") + file_stamp_now();
+    return plan;
+}
+
+bool write_record(const Plan &plan, const char *stage, QString *error)
+{
+    const QByteArray bytes = QByteArray("kind=") + (plan.fresh_start ? "fresh" : "repair") + "\nstage=" + stage
+        + "\nreal=" + plan.real.toUtf8() + "\nnew=" + plan.temporary.toUtf8() + "\nkept=" + plan.kept.toUtf8()
+        + "\ntasks=" + QByteArray::number(plan.saved.tasks) + "\nfollowups=" + QByteArray::number(plan.saved.followups)
+        + '\n';
+    return write_file_whole(record_file(), bytes, error);
+}
+
+std::optional<std::pair<Plan, QByteArray>> read_record()
+{
+    QFile file(record_file());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    Plan plan;
+    QByteArray stage;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QByteArray key = line.left(equals);
+        const QByteArray value = line.mid(equals + 1);
+        if (key == "kind")
+            plan.fresh_start = value == "fresh";
+        else if (key == "stage")
+            stage = value;
+        else if (key == "real")
+            plan.real = QString::fromUtf8(value);
+        else if (key == "new")
+            plan.temporary = QString::fromUtf8(value);
+        else if (key == "kept")
+            plan.kept = QString::fromUtf8(value);
+        else if (key == "tasks")
+            plan.saved.tasks = value.toInt();
+        else if (key == "followups")
+            plan.saved.followups = value.toInt();
+    }
+    if (plan.real.isEmpty() || plan.temporary.isEmpty() || plan.kept.isEmpty() || stage.isEmpty())
+        return std::nullopt;
+    return std::make_pair(plan, stage);
+}
+
+void remove_with_journals(const QString &file)
+{
+    QFile::remove(file);
+    for (const QString &suffix : journal_suffixes)
+        QFile::remove(file + suffix);
+}
+
+// The journal files go back beside the file they belong to.
+void journals_back(const Plan &plan)
+{
+    for (const QString &suffix : journal_suffixes) {
+        if (QFileInfo::exists(plan.kept + suffix) && !QFileInfo::exists(plan.real + suffix))
+            QFile::rename(plan.kept + suffix, plan.real + suffix);
+    }
+}
+
+// Everything of a replacement that did not take place goes: the file is as it was.
+void undo(const Plan &plan, bool kept_copy_made)
+{
+    remove_with_journals(plan.temporary);
+    if (kept_copy_made) {
+        journals_back(plan);
+        QFile::remove(plan.kept);
+    }
+    QFile::remove(record_file());
+    sync_folder(folder_of(plan.real));
+    sync_folder(folder_of(record_file()));
+}
+
+// The new file is whole, checked and synced: the old one is kept by a copy, its journals move
+// beside the copy, and one rename puts the new file in place.
+Outcome place(Plan &plan, QString *error)
+{
+    if (!write_record(plan, "placing", error)) {
+        undo(plan, false);
+        return Outcome::failed;
+    }
+    if (!copy_preserving(plan.real, plan.kept, error) || !sync_file(plan.kept, error)) {
+        undo(plan, true);
+        return Outcome::failed;
+    }
+    for (const QString &suffix : journal_suffixes) {
+        if (QFileInfo::exists(plan.real + suffix) && !QFile::rename(plan.real + suffix, plan.kept + suffix)) {
+            if (error)
+                *error = QStringLiteral("the journal could not be renamed to ") + plan.kept + suffix;
+            undo(plan, true);
+            return Outcome::failed;
+        }
+    }
+    if (!sync_folder(folder_of(plan.real), error)) {
+        undo(plan, true);
+        return Outcome::failed;
+    }
+    if (!go_on(ReplacementStage::kept))
+        return Outcome::stopped;
+    if (!replace_durably(plan.temporary, plan.real, error)) {
+        undo(plan, true);
+        return Outcome::failed;
+    }
+    if (!go_on(ReplacementStage::placed))
+        return Outcome::stopped;
+    QFile::remove(record_file());
+    sync_folder(folder_of(record_file()));
+    return go_on(ReplacementStage::finished) ? Outcome::done : Outcome::stopped;
+}
+
+// The steps before the new file is whole; it is built under its temporary name by `build`.
+Outcome replace(Plan &plan, const std::function<void(Plan &)> &build, QString *error)
+{
+    remove_with_journals(plan.temporary);
+    if (!write_record(plan, "building", error))
+        return Outcome::failed;
+    if (!go_on(ReplacementStage::recorded))
+        return Outcome::stopped;
+    try {
+        build(plan);
+    } catch (const std::exception &failure) {
+        if (error)
+            *error = QString::fromLocal8Bit(failure.what());
+        undo(plan, false);
+        return Outcome::failed;
+    } catch (const Outcome &stopped) {
+        return stopped;
+    }
+    const IntegrityReport check = check_file_integrity(plan.temporary, true);
+    if (check.state != Integrity::sound) {
+        if (error)
+            *error = QStringLiteral("the new file fails the check: ") + check.detail;
+        undo(plan, false);
+        return Outcome::failed;
+    }
+    if (!sync_file(plan.temporary, error)) {
+        undo(plan, false);
+        return Outcome::failed;
+    }
+    if (!go_on(ReplacementStage::checked))
+        return Outcome::stopped;
+    return place(plan, error);
+}
+
+void stop_if_asked(ReplacementStage stage)
+{
+    if (!go_on(stage))
+        throw Outcome::stopped;
+}
+
+} // namespace
+
+FreshStart start_fresh_database(const SalvageProgress &progress)
 {
     FreshStart fresh;
-    const QString kept = DB_FILE() + QStringLiteral(".damaged-") + file_stamp_now();
-    if (!move_database_file(DB_FILE(), kept)) {
-        fresh.detail = QStringLiteral("the damaged file could not be renamed to ") + kept;
-        return fresh;
-    }
-    try {
-        create_database();
-        fresh.saved = salvage_rows(kept);
-    } catch (const std::exception &error) {
-        fresh.detail = QString::fromLocal8Bit(error.what());
-        // The new file holds nothing the damaged one does not; it goes, and the user's file
-        // comes back to its place.
-        for (const QString &suffix : {QString(), QStringLiteral("-journal")})
-            QFile::remove(DB_FILE() + suffix);
-        move_database_file(kept, DB_FILE());
+    Plan plan = plan_for(true);
+    QString error;
+    const Outcome outcome = replace(
+        plan,
+        [&progress](Plan &building) {
+            create_database(building.temporary);
+            stop_if_asked(ReplacementStage::built);
+            building.saved = salvage_rows(building.real, building.temporary, progress);
+            // The rows of a file of any age enter in the stored form of dates and times.
+            canonicalize_stored_dates(building.temporary);
+            stop_if_asked(ReplacementStage::filled);
+        },
+        &error);
+    if (outcome != Outcome::done) {
+        fresh.detail = outcome == Outcome::stopped ? QStringLiteral("stopped") : error;
         return fresh;
     }
     fresh.started = true;
-    fresh.kept_file = kept;
+    fresh.kept_file = plan.kept;
+    fresh.saved = plan.saved;
     return fresh;
+}
+
+IndexRepair repair_indexes()
+{
+    IndexRepair repair;
+    Plan plan = plan_for(false);
+    QString error;
+    const Outcome outcome = replace(
+        plan,
+        [](Plan &building) {
+            QString reason;
+            if (!copy_preserving(building.real, building.temporary, &reason))
+                throw DbError(reason);
+            make_owner_writable(building.temporary);
+            stop_if_asked(ReplacementStage::built);
+            Connection db(building.temporary, Connection::Mode::write);
+            db.exec(QStringLiteral("REINDEX"));
+            db.commit();
+            stop_if_asked(ReplacementStage::filled);
+        },
+        &error);
+    if (outcome != Outcome::done) {
+        repair.detail = outcome == Outcome::stopped ? QStringLiteral("stopped") : error;
+        return repair;
+    }
+    repair.repaired = true;
+    repair.kept_file = plan.kept;
+    return repair;
+}
+
+UnfinishedReplacement settle_unfinished_replacement()
+{
+    UnfinishedReplacement found;
+    const auto record = read_record();
+    if (!record) {
+        QFile::remove(record_file());
+        return found;
+    }
+    const auto &[plan, stage] = *record;
+    found.fresh_start = plan.fresh_start;
+    if (stage == "placing" && !QFileInfo::exists(plan.temporary)) {
+        found.state = UnfinishedReplacement::State::placed;
+        found.kept_file = plan.kept;
+        found.saved = plan.saved;
+    } else {
+        found.state = UnfinishedReplacement::State::not_placed;
+        remove_with_journals(plan.temporary);
+        if (QFileInfo::exists(plan.kept)) {
+            journals_back(plan);
+            // Only the copy that never became the kept file goes, never a file that differs.
+            if (hold_same_bytes(plan.kept, plan.real))
+                QFile::remove(plan.kept);
+        }
+        sync_folder(folder_of(plan.real));
+    }
+    QFile::remove(record_file());
+    sync_folder(folder_of(record_file()));
+    return found;
+}
+
+void set_replacement_stop(std::function<bool(ReplacementStage)> go_on_after)
+{
+    replacement_stop = std::move(go_on_after);
 }

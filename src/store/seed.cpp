@@ -6,10 +6,25 @@
 
 #include <QFileInfo>
 
+namespace {
+// The engine's generic result code: a malformed schema, an unknown schema format.
+constexpr int sqlite_error = 1;
+} // namespace
+
 DatabaseState database_is_valid()
 {
-    if (!QFileInfo::exists(DB_FILE()))
+    const QFileInfo file(DB_FILE());
+    if (file.isSymLink()) {
+        // Never "missing": a new file made in the link's place would stand in for the user's
+        // data, which lies where the link points.
+        const QString target = file.canonicalFilePath();
+        if (target.isEmpty() || !QFileInfo(target).isFile())
+            return DatabaseState::unreachable_link;
+    } else if (!file.exists()) {
         return DatabaseState::missing;
+    } else if (!file.isFile()) {
+        return DatabaseState::unreadable;
+    }
     try {
         Connection db;
         // The engine's own names are case-insensitive: "Tasks" is the table that
@@ -27,6 +42,9 @@ DatabaseState database_is_valid()
             return DatabaseState::locked;
         case DbError::Kind::damaged:
             return DatabaseState::damaged;
+        case DbError::Kind::other:
+            // The file opened, and the engine could not make sense of its catalogue.
+            return error.code() == sqlite_error ? DatabaseState::unusable : DatabaseState::unreadable;
         default:
             return DatabaseState::unreadable;
         }
@@ -42,15 +60,17 @@ QString seed_database(DatabaseState state)
 {
     if (state != DatabaseState::missing && state != DatabaseState::empty && state != DatabaseState::foreign)
         return {};
+    // Taken before the move, after which a link points at nothing for a moment.
+    const QString real = database_file_itself();
     QString kept;
     if (state == DatabaseState::foreign) {
         // Whatever it holds may matter to someone: it is kept under a new name, never overwritten.
-        kept = DB_FILE() + QStringLiteral(".replaced-") + file_stamp_now();
-        if (!move_database_file(DB_FILE(), kept))
+        kept = real + QStringLiteral(".replaced-") + file_stamp_now();
+        if (!move_database_file(real, kept))
             return {};
     }
     const QString seed = resource_path(QStringLiteral("data/database.db"));
-    if (QFileInfo::exists(seed) && copy_preserving(seed, DB_FILE()))
-        make_owner_writable(DB_FILE());
+    if (QFileInfo::exists(seed) && copy_preserving(seed, real))
+        make_owner_writable(real);
     return kept;
 }

@@ -9,14 +9,19 @@
 //   missing         no file;
 //   locked          another program holds the file locked past the busy wait;
 //   damaged         the engine reports the file as corrupt or not a database;
-//   unreadable      any other error while opening or querying it.
-enum class DatabaseState { usable, empty, foreign, missing, locked, damaged, unreadable };
+//   unreadable      any other error while opening or querying it, or a file that is not a
+//                   plain file (a folder, a pipe, a device);
+//   unusable        it opens, but its catalogue cannot be used (a schema the engine cannot read,
+//                   an unknown schema format);
+//   unreachable_link a symbolic link to a place that is not there now (a share not mounted, a
+//                   removed disk), a link loop, or a link to what is not a plain file.
+enum class DatabaseState { usable, empty, foreign, missing, locked, damaged, unreadable, unusable, unreachable_link };
 
 // Which case holds for DB_FILE. Never throws.
 DatabaseState database_is_valid();
 
 // Puts the seed database in place when DB_FILE is missing, empty or foreign; every other file
-// is left untouched. Returns what seed_database() returns.
+// is left untouched, and a link is never replaced: the seed goes where it points. Returns what seed_database() returns.
 QString init_database();
 
 // The seeding step for a state already tested, so start-up tests a locked file only once.

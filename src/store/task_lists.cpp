@@ -33,7 +33,7 @@ QString row_columns(CardFields fields)
     if (fields == CardFields::all)
         names << QStringLiteral("description") << QStringLiteral("letter_number") << QStringLiteral("letter_date")
               << QStringLiteral("deadline");
-    QStringList columns{QStringLiteral("id"), QStringLiteral("COALESCE(priority, 0) AS priority")};
+    QStringList columns{QStringLiteral("id")};
     for (const QString &name : names)
         columns << QStringLiteral("SUBSTR(%1, 1, %2) AS %1").arg(name).arg(card_field_limit + 1);
     return columns.join(QStringLiteral(", "));
@@ -192,27 +192,26 @@ QList<TaskRow> read_rows(Connection &db, const QList<ListKey> &keys, CardFields 
     const auto text_at = [&query](int column) { return column < 0 ? QString() : card_text(query.value(column)); };
     const int id = column("id"), title = column("title"), type = column("task_type"), sender = column("sender"),
               follow = column("next_follow_date"), status = column("status"), done_date = column("done_date"),
-              priority = column("priority"), description = column("description"),
+              description = column("description"),
               letter_number = column("letter_number"), letter_date = column("letter_date"),
               event_date = column("event_date"), event_time = column("event_time"), deadline = column("deadline");
     QHash<int, TaskRow> by_id;
     while (next_row(query)) {
         TaskRow row;
-        row.id = query.value(id).toInt();
+        const int row_id = query.value(id).toInt();
         row.title = text_at(title);
         row.task_type = text_at(type);
         row.sender = text_at(sender);
         row.next_follow_date = text_at(follow);
         row.status = text_at(status);
         row.done_date = text_at(done_date);
-        row.priority = query.value(priority).toInt();
         row.description = text_at(description);
         row.letter_number = text_at(letter_number);
         row.letter_date = text_at(letter_date);
         row.event_date = text_at(event_date);
         row.event_time = text_at(event_time);
         row.deadline = text_at(deadline);
-        by_id.insert(row.id, std::move(row));
+        by_id.insert(row_id, std::move(row));
     }
     QList<TaskRow> rows;
     rows.reserve(keys.size());

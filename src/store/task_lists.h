@@ -41,15 +41,13 @@ bool comes_before(ListOrder order, const ListKey &a, const ListKey &b);
 // A task as a list's card shows it: NULL reads as empty text, and a field longer than
 // card_field_limit comes cut.
 struct TaskRow {
-    ListKey key;
-    int id = 0;
+    ListKey key;   // its id and priority among them
     QString title;
     QString task_type;
     QString sender;
     QString next_follow_date;
     QString status;
     QString done_date;
-    int priority = 0;   // as it was read, for the manual order's save
     QString description;
     QString letter_number;
     QString letter_date;

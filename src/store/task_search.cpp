@@ -12,6 +12,9 @@ namespace {
 
 QAtomicInt disabled_for_tests;
 
+// The description field takes 20,000 characters; no longer term is asked of the index.
+constexpr qsizetype longest_indexed_term = 20000;
+
 const QString text_table_sql = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS task_search_text (id INTEGER PRIMARY KEY, title TEXT, sender TEXT, description TEXT)");
 const QString noted_table_sql = QStringLiteral("CREATE TABLE IF NOT EXISTS task_search_dirty (id INTEGER PRIMARY KEY)");
@@ -63,17 +66,36 @@ QStringList names_in_file(Connection &db)
     return names;
 }
 
-QString like_pattern(const QString &folded)
+// The typed text as the stored text is matched with it, for rows not yet folded: a lone
+// surrogate half (which the engine would read with the unit after it) dropped, NUL (which ends
+// a text there) a space, and ASCII letters in lower case, as the engine's lower() gives them.
+QString raw_term(const QString &typed)
 {
-    QString escaped;
-    escaped.reserve(folded.size() + 2);
-    for (const QChar c : folded) {
-        // The typed text is matched as it stands: LIKE's own signs are taken literally.
-        if (c == u'%' || c == u'_' || c == u'\\')
-            escaped.append(QLatin1Char('\\'));
-        escaped.append(c);
+    QString out;
+    out.reserve(typed.size());
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed[i];
+        if (c.isHighSurrogate() && i + 1 < typed.size() && typed[i + 1].isLowSurrogate()) {
+            out.append(c);
+            out.append(typed[++i]);
+        } else if (c.unicode() == 0) {
+            out.append(QLatin1Char(' '));
+        } else if (c >= u'A' && c <= u'Z') {
+            out.append(QChar(c.unicode() + (u'a' - u'A')));
+        } else if (!c.isSurrogate()) {
+            out.append(c);
+        }
     }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
+    return out.trimmed();
+}
+
+// Characters, not UTF-16 units, in well-formed text.
+qsizetype characters(const QString &text)
+{
+    qsizetype count = 0;
+    for (const QChar c : text)
+        count += c.isLowSurrogate() ? 0 : 1;
+    return count;
 }
 
 // A term for FTS5's query language as one phrase, whatever it holds.
@@ -265,36 +287,41 @@ Match match(Connection &db, const QString &typed_term)
     const QString folded = fold_for_search(typed_term);
     if (folded.isEmpty())
         return {};
-    // The stored text as it stands, for the rows the folded text does not hold (yet): matched
-    // with the term as typed.
-    const QString raw_pattern = like_pattern(typed_term.trimmed());
-    const QString raw_condition = QStringLiteral("(tasks.title LIKE ? ESCAPE '\\' OR tasks.sender LIKE ? ESCAPE '\\' "
-                                                 "OR tasks.description LIKE ? ESCAPE '\\')");
+    // Every comparison below is instr(), which takes the term as a literal of any length: no
+    // sign of LIKE's or of the index's query language means anything in it.
+    const QString raw = raw_term(typed_term);
+    const QString raw_condition =
+        QStringLiteral("(instr(lower(tasks.title), ?) > 0 OR instr(lower(tasks.sender), ?) > 0 "
+                       "OR instr(lower(tasks.description), ?) > 0)");
     if (!has_search_tables(db))
-        return {.condition = QLatin1Char('(') + raw_condition + QLatin1Char(')'),
-                .params = {raw_pattern, raw_pattern, raw_pattern}};
+        return {.condition = raw_condition, .params = {raw, raw, raw}};
 
     Match found;
-    // Three letters make a trigram: the index finds them without reading the rows.
-    if (index_available() && folded.size() >= 3) {
+    // Three characters make a trigram (a character outside the first plane is one, in two
+    // units): the index finds them without reading the rows. A term longer than any text the
+    // forms take is looked for in the folded text instead: its phrase would be a query of as
+    // many trigrams.
+    const qsizetype length = characters(folded);
+    if (index_available() && length >= 3 && length <= longest_indexed_term) {
         found = {.condition = QStringLiteral("tasks.id IN (SELECT rowid FROM task_search_index "
                                              "WHERE task_search_index MATCH ?)"),
                  .params = {phrase(folded)},
                  .through_index = true};
     } else {
         // Fewer letters match most rows: read in the list's order, the first page is soon full.
-        const QString pattern = like_pattern(folded);
         found = {.condition = QStringLiteral("EXISTS (SELECT 1 FROM task_search_text AS found WHERE found.id = tasks.id "
-                                             "AND (found.title LIKE ? ESCAPE '\\' OR found.sender LIKE ? ESCAPE '\\' "
-                                             "OR found.description LIKE ? ESCAPE '\\'))"),
-                 .params = {pattern, pattern, pattern}};
+                                             "AND (instr(found.title, ?) > 0 OR instr(found.sender, ?) > 0 "
+                                             "OR instr(found.description, ?) > 0))"),
+                 .params = {folded, folded, folded}};
     }
-    // Tasks changed by another program since the index was last brought up to date are matched
-    // on their stored text until a write or the next start folds them.
+    // Tasks changed by another program since they were last folded are matched on their stored
+    // text until the next look at the file folds them, and never on the folded text they had.
     if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_dirty)")).toBool()) {
-        found.condition += QStringLiteral(" OR (tasks.id IN (SELECT id FROM task_search_dirty) AND ") + raw_condition
-            + QLatin1Char(')');
-        found.params << raw_pattern << raw_pattern << raw_pattern;
+        found.condition = QStringLiteral("(") + found.condition
+            + QStringLiteral(" AND tasks.id NOT IN (SELECT id FROM task_search_dirty)) "
+                             "OR (tasks.id IN (SELECT id FROM task_search_dirty) AND ")
+            + raw_condition + QLatin1Char(')');
+        found.params << raw << raw << raw;
     }
     found.condition = QLatin1Char('(') + found.condition + QLatin1Char(')');
     return found;

@@ -12,7 +12,8 @@ class Connection;
 // task_search_text holds each task's title, sender and description folded for matching
 // (fold_for_search), by task id. Where the engine has FTS5, task_search_index is a trigram index
 // over it, which answers a term of three letters or more without reading every row; shorter terms,
-// and every term on an engine without FTS5, are matched with LIKE over the folded text.
+// longer ones than a form takes, and every term on an engine without FTS5, are looked for in the
+// folded text itself.
 //
 // Triggers on tasks, plain SQL that any program writing the file runs (an older version of this
 // one too), note in task_search_dirty every task that was added, deleted or had its text changed;
@@ -22,13 +23,16 @@ class Connection;
 namespace task_search {
 
 // Whether this build's engine has FTS5 (asked once per run). Tests may turn its use off to run the
-// same searches through LIKE.
+// same searches through the folded text.
 bool index_available();
 void set_index_disabled(bool disabled);
 
 // The statements the schema step runs for a file that lacks the search tables, their triggers or,
 // where FTS5 is available, the index, given what the file already has. Empty when nothing lacks.
 QStringList missing_schema(Connection &db);
+
+// Whether the file has the search's folded text and its notes (a read-only file may lack them).
+bool has_search_tables(Connection &db);
 
 // Folds again, in `db`'s write transaction, the tasks noted as changed (at most `limit` of them,
 // the lowest ids first; a negative limit takes all). Throws DbError.
@@ -46,7 +50,8 @@ void rebuild_from_nothing();
 
 // How the tasks that hold a typed term are found, for a query over tasks (its rows as "tasks")
 // on `db`: a condition with its bound values. An empty term (after folding) matches every task.
-// The term is taken literally: "%", "_" and "\" match themselves.
+// The term is taken literally, whatever it holds: "%", "_", "\", quotes and the index's query
+// signs match themselves; a lone surrogate half is dropped and NUL is a space, as in folding.
 struct Match {
     QString condition;    // parenthesised, or empty for no condition
     QVariantList params;

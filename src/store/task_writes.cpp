@@ -304,7 +304,6 @@ WriteResult update_task(int task_id, const TaskEdit &edit, WriteReport *report)
 
 void save_order(const QList<ShownPriority> &rows_in_order, WriteReport *report)
 {
-    constexpr int first_priority = 1000;
     Touched touched(report);
     Connection db(Connection::Mode::write);
     QSqlQuery update;

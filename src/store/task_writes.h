@@ -91,6 +91,8 @@ struct ShownPriority {
     int task_id;
     int priority;
 };
-// The manual order of a day's list: the first row gets 1000, the next 999, and so on, in one
-// commit. Only rows whose priority changes are written.
+// The priority the manual order gives its first row; the next gets one less, and so on.
+inline constexpr int first_priority = 1000;
+// The manual order of a day's list: the first row gets first_priority, the next one less, and so
+// on, in one commit. Only rows whose priority changes are written.
 void save_order(const QList<ShownPriority> &rows_in_order, WriteReport *report = nullptr);

@@ -154,11 +154,7 @@ TaskCard list_card(const TaskRow &row, const QString &today)
             lines << QStringLiteral("پیگیری: ") + follow;
         lines << type_line;
     }
-    const QString state = done                             ? card_state::done
-                          : overdue                        ? card_state::overdue
-                          : status == task_status::waiting ? card_state::waiting
-                                                           : card_state::open;
-    return {lines.join(QLatin1Char('\n')), state};
+    return {lines.join(QLatin1Char('\n')), card_state_for(done, overdue, status)};
 }
 
 void show_deleted(QWidget *parent)
@@ -368,7 +364,7 @@ void AllTasks::show_change(int task_id)
     }
 }
 
-void AllTasks::handle_card_action(const QString &action, int task_id) { _actions.handle(action, task_id); }
+void AllTasks::handle_card_action(CardAction action, int task_id) { _actions.handle(action, task_id); }
 
 void AllTasks::open_followup(int task_id) { _actions.open_followup(task_id); }
 

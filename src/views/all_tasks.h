@@ -45,7 +45,7 @@ public:
 
 public slots:
     void load_tasks();
-    void handle_card_action(const QString &action, int task_id);
+    void handle_card_action(CardAction action, int task_id);
     void open_followup(int task_id);
     void mark_task_done(int task_id);
     void open_detail(const QModelIndex &row);

@@ -1,7 +1,5 @@
 #include "views/task_card_delegate.h"
 
-#include "views/task_list_model.h"
-
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QFontMetrics>
@@ -28,16 +26,28 @@ constexpr int card_font_points = 10;
 // with every card it ever measured.
 constexpr qsizetype remembered_measures = 4096;
 
-const QString followup_action = QStringLiteral("followup");
-const QString done_action = QStringLiteral("done");
-
 bool has_buttons(const QModelIndex &index)
 {
     const QVariant id = index.data(card_role::task_id);
-    return id.isValid() && id.toInt() != 0 && index.data(card_role::card_state).toString() != card_state::done;
+    return id.isValid() && id.toInt() != 0 && card_state_of(index) != CardState::done;
 }
 
 int line_count(const QString &text) { return int(text.count(QLatin1Char('\n'))) + 1; }
+
+const CardLook::Colours &colours_of(const CardLook &look, CardState state)
+{
+    switch (state) {
+    case CardState::done:
+        return look.done;
+    case CardState::overdue:
+        return look.overdue;
+    case CardState::waiting:
+        return look.waiting;
+    case CardState::open:
+        break;
+    }
+    return look.open;
+}
 
 } // namespace
 
@@ -119,13 +129,10 @@ QPair<QRect, QRect> TaskItemDelegate::get_action_rects(const QStyleOptionViewIte
 void TaskItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     painter->save();
-    const QString state = index.data(card_role::card_state).toString();
+    const CardState state = card_state_of(index);
     const bool buttons = has_buttons(index);
 
-    const CardLook::Colours &colours = state == card_state::done      ? _look.done
-                                       : state == card_state::overdue ? _look.overdue
-                                       : state == card_state::waiting ? _look.waiting
-                                                                      : _look.open;
+    const CardLook::Colours &colours = colours_of(_look, state);
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     QPen border(selected ? selected_border : colours.border);
     border.setWidth(selected ? 2 : 1);
@@ -145,9 +152,9 @@ void TaskItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                   index.data(Qt::DisplayRole).toString());
 
     if (buttons) {
-        const CardLook::Buttons &set = state == card_state::overdue   ? _look.overdue_buttons
-                                       : state == card_state::waiting ? _look.waiting_buttons
-                                                                      : _look.open_buttons;
+        const CardLook::Buttons &set = state == CardState::overdue   ? _look.overdue_buttons
+                                       : state == CardState::waiting ? _look.waiting_buttons
+                                                                     : _look.open_buttons;
         const auto [followup_rect, done_rect] = get_action_rects(option);
         const auto draw_button = [painter](const QRect &rect, const CardLook::Button &look, const QString &label) {
             painter->setPen(QPen(look.border, 1));
@@ -314,7 +321,8 @@ int TaskItemDelegate::measured_height(const QStyleOptionViewItem &option, const 
     return height;
 }
 
-QString TaskItemDelegate::button_at(const QModelIndex &index, const QRect &row_rect, const QPoint &point) const
+std::optional<CardAction> TaskItemDelegate::button_at(const QModelIndex &index, const QRect &row_rect,
+                                                      const QPoint &point) const
 {
     if (!index.isValid() || !has_buttons(index))
         return {};
@@ -322,9 +330,9 @@ QString TaskItemDelegate::button_at(const QModelIndex &index, const QRect &row_r
     option.rect = row_rect;
     const auto [followup_rect, done_rect] = get_action_rects(option);
     if (followup_rect.contains(point))
-        return followup_action;
+        return CardAction::followup;
     if (done_rect.contains(point))
-        return done_action;
+        return CardAction::done;
     return {};
 }
 
@@ -337,17 +345,17 @@ bool TaskItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, con
     if (mouse->button() != Qt::LeftButton || !has_buttons(index))
         return QStyledItemDelegate::editorEvent(event, model, option, index);
 
-    const QString button = button_at(index, option.rect, mouse->position().toPoint());
+    const std::optional<CardAction> button = button_at(index, option.rect, mouse->position().toPoint());
     const int task_id = index.data(card_role::task_id).toInt();
     // A release acts only on the button its press began on: after a click has reloaded the
     // list, another task's button may lie under the pointer.
-    const bool same_press = !button.isEmpty() && button == _pressed_button && task_id == _pressed_task;
-    _pressed_button.clear();
+    const bool same_press = button && button == _pressed_button && task_id == _pressed_task;
+    _pressed_button.reset();
     _pressed_task = 0;
-    if (button.isEmpty())
+    if (!button)
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     if (same_press)
-        emit action_requested(button, task_id);
+        emit action_requested(*button, task_id);
     return true;
 }
 
@@ -360,17 +368,17 @@ bool TaskItemDelegate::eventFilter(QObject *watched, QEvent *event)
     const auto *mouse = static_cast<QMouseEvent *>(event);
     const QPoint point = mouse->position().toPoint();
     const QModelIndex index = _list->indexAt(point);
-    const QString button =
-        mouse->button() == Qt::LeftButton ? button_at(index, _list->visualRect(index), point) : QString();
+    const std::optional<CardAction> button =
+        mouse->button() == Qt::LeftButton ? button_at(index, _list->visualRect(index), point) : std::nullopt;
 
     if (event->type() == QEvent::MouseButtonPress) {
         _pressed_button = button;
-        _pressed_task = button.isEmpty() ? 0 : index.data(card_role::task_id).toInt();
+        _pressed_task = button ? index.data(card_role::task_id).toInt() : 0;
         return false;
     }
     // The second click of a double click never acts, and on a button it is swallowed whole:
     // it must neither press the row that has moved under the pointer nor open a detail window.
-    _pressed_button.clear();
+    _pressed_button.reset();
     _pressed_task = 0;
-    return !button.isEmpty();
+    return button.has_value();
 }

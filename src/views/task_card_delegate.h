@@ -1,5 +1,8 @@
 #pragma once
 
+#include "views/card_action.h"
+#include "views/task_list_model.h"
+
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -8,25 +11,11 @@
 #include <QRect>
 #include <QString>
 #include <QStyledItemDelegate>
+#include <optional>
 
 class QAbstractItemModel;
 class QAbstractItemView;
 class QPainter;
-class TaskListModel;
-
-// The data a task row carries for its card.
-namespace card_role {
-inline constexpr int task_id = Qt::UserRole;          // the task's id; absent on the placeholder row
-inline constexpr int card_state = Qt::UserRole + 1;   // "done", "overdue", "waiting" or "open"
-inline constexpr int parts = Qt::UserRole + 3;        // a card painted in pieces: title, meta, time
-} // namespace card_role
-
-namespace card_state {
-inline const QString done = QStringLiteral("done");
-inline const QString overdue = QStringLiteral("overdue");
-inline const QString waiting = QStringLiteral("waiting");
-inline const QString open = QStringLiteral("open");
-} // namespace card_state
 
 // Hand-painted text of this right-to-left program: laid out as a right-to-left paragraph and,
 // unless `flags` align it across otherwise (a centred label), aligned to the rectangle's right
@@ -106,14 +95,14 @@ public:
                      const QModelIndex &index) override;
 
 signals:
-    void action_requested(const QString &action, int task_id);
+    void action_requested(CardAction action, int task_id);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The button under `point` of the row at `index`: "followup", "done" or empty.
-    QString button_at(const QModelIndex &index, const QRect &row_rect, const QPoint &point) const;
+    // The button under `point` of the row at `index`: the follow-up, the done button or none.
+    std::optional<CardAction> button_at(const QModelIndex &index, const QRect &row_rect, const QPoint &point) const;
     bool is_compact() const;
     // What the heights measured now depend on besides a card: a number that changes whenever the
     // widths or the font do (which forgets what was measured before).
@@ -127,8 +116,8 @@ private:
     // The list's viewport, only ever compared with: while the list is being destroyed its
     // viewport still sends events here, and the list may no longer be called then.
     const QObject *_viewport;
-    // The button the last left press began on, and its task; empty when it began elsewhere.
-    QString _pressed_button;
+    // The button the last left press began on, and its task; none when it began elsewhere.
+    std::optional<CardAction> _pressed_button;
     int _pressed_task = 0;
     // The heights measured at the widths and in the font below, by card text and whether it has
     // buttons, and the heights of the lines of the cards measured so far, each as it wraps.

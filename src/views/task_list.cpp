@@ -229,11 +229,7 @@ TaskCard day_card(const TaskRow &row, bool todays_list, const QString &today)
               : overdue ? QStringLiteral("وضعیت: عقب‌افتاده")
                         : QStringLiteral("وضعیت: ") + (status.isEmpty() ? task_status::open : status));
 
-    const QString state = done                             ? card_state::done
-                          : overdue                        ? card_state::overdue
-                          : status == task_status::waiting ? card_state::waiting
-                                                           : card_state::open;
-    return {lines.join(QLatin1Char('\n')), state};
+    return {lines.join(QLatin1Char('\n')), card_state_for(done, overdue, status)};
 }
 
 } // namespace
@@ -601,7 +597,7 @@ void TaskList::next_day() { show_day(current_date.add_days(1)); }
 
 void TaskList::go_today() { show_day(app_clock::today()); }
 
-void TaskList::handle_card_action(const QString &action, int task_id) { _actions.handle(action, task_id); }
+void TaskList::handle_card_action(CardAction action, int task_id) { _actions.handle(action, task_id); }
 
 void TaskList::open_followup(int task_id) { _actions.open_followup(task_id); }
 

@@ -77,7 +77,7 @@ public slots:
     void previous_day();
     void next_day();
     void go_today();
-    void handle_card_action(const QString &action, int task_id);
+    void handle_card_action(CardAction action, int task_id);
     void open_followup(int task_id);
     void mark_task_done(int task_id);
     void open_detail(const QModelIndex &row);

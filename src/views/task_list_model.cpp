@@ -1,14 +1,19 @@
 #include "views/task_list_model.h"
 
 #include "store/connection.h"
-#include "views/task_card_delegate.h"
+#include "store/task_writes.h"
+#include "store/vocabulary.h"
 
 #include <algorithm>
 
-namespace {
-// The manual order a save gives: the first row 1000, the next 999, and so on.
-constexpr int first_priority = 1000;
-} // namespace
+CardState card_state_for(bool done, bool overdue, const QString &status)
+{
+    if (done)
+        return CardState::done;
+    if (overdue)
+        return CardState::overdue;
+    return status == task_status::waiting ? CardState::waiting : CardState::open;
+}
 
 TaskListModel::TaskListModel(QString placeholder, bool movable, QObject *parent)
     : QAbstractListModel(parent), _placeholder(std::move(placeholder)), _movable(movable)
@@ -67,7 +72,7 @@ void TaskListModel::append(QList<TaskRow> rows, bool end)
     QList<Entry> fresh;
     for (TaskRow &row : rows) {
         // A card that a write brought in early is not shown twice when its page comes.
-        if (!_early.isEmpty() && _early.remove(row.id))
+        if (!_early.isEmpty() && _early.remove(row.key.id))
             continue;
         TaskCard card = _make_card(row);
         fresh.append({std::move(row), std::move(card)});
@@ -174,12 +179,12 @@ TaskListModel::CardChange TaskListModel::refresh_task(int task_id)
     return change;
 }
 
-int TaskListModel::task_at(int row) const { return row >= 0 && row < loaded() ? _rows.at(row).row.id : 0; }
+int TaskListModel::task_at(int row) const { return row >= 0 && row < loaded() ? _rows.at(row).row.key.id : 0; }
 
 int TaskListModel::row_of(int task_id) const
 {
     for (int row = 0; row < loaded(); ++row) {
-        if (_rows.at(row).row.id == task_id)
+        if (_rows.at(row).row.key.id == task_id)
             return row;
     }
     return -1;
@@ -187,7 +192,7 @@ int TaskListModel::row_of(int task_id) const
 
 bool TaskListModel::move_card(int from, int to)
 {
-    if (from < 0 || from >= loaded() || _rows.at(from).card.state == card_state::done)
+    if (from < 0 || from >= loaded() || _rows.at(from).card.state == CardState::done)
         return false;
     to = std::clamp(to, 0, loaded());
 
@@ -200,7 +205,7 @@ bool TaskListModel::move_card(int from, int to)
     _rows.move(from, to > from ? to - 1 : to);
     _heights.clear();
     std::stable_partition(_rows.begin(), _rows.end(),
-                          [](const Entry &entry) { return entry.card.state != card_state::done; });
+                          [](const Entry &entry) { return entry.card.state != CardState::done; });
 
     QModelIndexList moved;
     for (int id : persistent_ids) {
@@ -216,7 +221,7 @@ QList<ShownPriority> TaskListModel::shown_order()
 {
     QList<ShownPriority> order;
     for (const Entry &entry : std::as_const(_rows))
-        order.append({entry.row.id, entry.row.priority});
+        order.append({entry.row.key.id, entry.row.key.priority});
     if (_list && !_at_end)
         order << _list->rest();
     return order;
@@ -226,9 +231,7 @@ void TaskListModel::order_saved()
 {
     // The rows shown are the first of the saved order; the list goes on after the last of them.
     for (int row = 0; row < loaded(); ++row) {
-        TaskRow &task = _rows[row].row;
-        task.priority = first_priority - row;
-        task.key.priority = task.priority;
+        _rows[row].row.key.priority = first_priority - row;
     }
     if (_list && !_rows.isEmpty())
         _list->continue_after(_rows.last().row.key);
@@ -274,9 +277,9 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         return entry.card.text;
     case card_role::task_id:
-        return entry.row.id;
+        return entry.row.key.id;
     case card_role::card_state:
-        return entry.card.state;
+        return QVariant::fromValue(entry.card.state);
     case card_role::parts:
         return entry.card.parts;
     default:
@@ -292,7 +295,7 @@ Qt::ItemFlags TaskListModel::flags(const QModelIndex &index) const
     if (placeholder_shown())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (_movable && _rows.at(index.row()).card.state != card_state::done)
+    if (_movable && _rows.at(index.row()).card.state != CardState::done)
         flags |= Qt::ItemIsDragEnabled;
     return flags;
 }

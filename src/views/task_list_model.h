@@ -4,24 +4,51 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QModelIndex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
 
+// How a card stands, which its colours and buttons follow.
+enum class CardState {
+    open,      // also a row with no state (the placeholder)
+    waiting,   // awaiting follow-up
+    overdue,
+    done,
+};
+
+// A task's card state: done, else overdue, else awaiting follow-up by its stored status.
+CardState card_state_for(bool done, bool overdue, const QString &status);
+
+// The data a task row carries for its card, beside Qt::DisplayRole and Qt::AccessibleTextRole
+// (the card's lines).
+namespace card_role {
+inline constexpr int task_id = Qt::UserRole;          // the task's id; absent on the placeholder row
+inline constexpr int card_state = Qt::UserRole + 1;   // a CardState; absent on the placeholder row
+inline constexpr int parts = Qt::UserRole + 3;        // a card painted in pieces: title, meta, time
+} // namespace card_role
+
+// The state of the card at `index`; open for a row without one.
+inline CardState card_state_of(const QModelIndex &index)
+{
+    const QVariant state = index.data(card_role::card_state);
+    return state.isValid() ? state.value<CardState>() : CardState::open;
+}
+
 // A task's card as its list shows it.
 struct TaskCard {
     QString text;          // its lines, painted and read out
-    QString state;         // one of card_state
+    CardState state = CardState::open;
     QStringList parts = {};   // for a card painted in pieces (the desktop agenda): title, meta, time
 };
 
 // The rows of one list of tasks (task_lists.h) for a QListView, read a page at a time as the view
 // scrolls to them, with each row's card. A list without rows shows one placeholder row that
-// cannot be selected, when there is a placeholder text. The roles are those of card_role
-// (task_card_delegate.h) and Qt::AccessibleTextRole, the card's lines.
+// cannot be selected, when there is a placeholder text. The roles are those of card_role.
 class TaskListModel : public QAbstractListModel {
     Q_OBJECT
 public:

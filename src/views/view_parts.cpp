@@ -48,12 +48,22 @@ CardActions::~CardActions()
     release_form(task_form);
 }
 
-void CardActions::handle(const QString &action, int task_id)
+void CardActions::handle(CardAction action, int task_id)
 {
-    if (action == QLatin1String("followup"))
+    switch (action) {
+    case CardAction::followup:
         open_followup(task_id);
-    else if (action == QLatin1String("done"))
+        break;
+    case CardAction::done:
         mark_task_done(task_id);
+        break;
+    case CardAction::detail:
+        open_detail(task_id);
+        break;
+    case CardAction::edit:
+        open_edit(task_id);
+        break;
+    }
 }
 
 void CardActions::open_followup(int task_id)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/card_action.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -60,8 +62,8 @@ public:
     CardActions(const CardActions &) = delete;
     CardActions &operator=(const CardActions &) = delete;
 
-    // A card's button: "followup" or "done".
-    void handle(const QString &action, int task_id);
+    // A card's button: the follow-up form or the done write; the views' cards offer no other.
+    void handle(CardAction action, int task_id);
     void open_followup(int task_id);
     void open_new_task(const QString &selected_date = QString());
     void mark_task_done(int task_id);

@@ -2,7 +2,6 @@
 
 #include "ui/plain_label.h"
 #include "ui/reading_button.h"
-#include "views/task_card_delegate.h"
 
 #include <QAbstractItemView>
 #include <QGridLayout>
@@ -47,9 +46,6 @@ const QString already_done_text = QStringLiteral("✓  انجام شده");
 constexpr Qt::Alignment reading_side = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
 
 } // namespace
-
-const QStringList TodayTaskCard::actions = {QStringLiteral("followup"), QStringLiteral("done"),
-                                            QStringLiteral("detail"), QStringLiteral("edit")};
 
 TodayTaskCard::TodayTaskCard(bool current, QWidget *parent) : QFrame(parent)
 {
@@ -120,26 +116,27 @@ void TodayTaskCard::build_actions(QVBoxLayout *layout)
     grid->setVerticalSpacing(card_shape.actions_v_spacing);
     // Column 0 is the right-hand column of the right-to-left card.
     const struct {
+        CardAction action;
         QString text;
         const char *name;
         int row, column;
-    } buttons[] = {{QStringLiteral("✎  ثبت پیگیری"), "followButton", 0, 0},
-                   {done_text, "doneButton", 0, 1},
-                   {QStringLiteral("◉  مشاهده کار"), "detailButton", 1, 0},
-                   {QStringLiteral("✎  ویرایش"), "editButton", 1, 1}};
-    for (int i = 0; i < int(std::size(buttons)); ++i) {
-        auto *button = new ReadingButton(buttons[i].text, _actions);
-        button->setObjectName(QLatin1String(buttons[i].name));
-        grid->addWidget(button, buttons[i].row, buttons[i].column);
-        _buttons.insert(actions.at(i), button);
+    } buttons[] = {{CardAction::followup, QStringLiteral("✎  ثبت پیگیری"), "followButton", 0, 0},
+                   {CardAction::done, done_text, "doneButton", 0, 1},
+                   {CardAction::detail, QStringLiteral("◉  مشاهده کار"), "detailButton", 1, 0},
+                   {CardAction::edit, QStringLiteral("✎  ویرایش"), "editButton", 1, 1}};
+    for (const auto &shown : buttons) {
+        auto *button = new ReadingButton(shown.text, _actions);
+        button->setObjectName(QLatin1String(shown.name));
+        grid->addWidget(button, shown.row, shown.column);
+        _buttons.at(std::size_t(shown.action)) = button;
     }
     layout->addWidget(_actions);
 }
 
-void TodayTaskCard::show_task(const QStringList &parts, const QString &state, bool expanded)
+void TodayTaskCard::show_task(const QStringList &parts, CardState state, bool expanded)
 {
-    const bool done = state == card_state::done;
-    const bool late = state == card_state::overdue;
+    const bool done = state == CardState::done;
+    const bool late = state == CardState::overdue;
     _open_mark->setVisible(!done);
     _done_mark->setVisible(done);
     _title->setText(parts.value(0));
@@ -149,8 +146,8 @@ void TodayTaskCard::show_task(const QStringList &parts, const QString &state, bo
     (late ? _late_time : _time)->setText(parts.value(2));
     _actions->setVisible(expanded);
     // A task done already can only be looked at or edited.
-    _buttons.value(QStringLiteral("followup"))->setEnabled(!done);
-    QPushButton *done_button = _buttons.value(QStringLiteral("done"));
+    button(CardAction::followup)->setEnabled(!done);
+    QPushButton *done_button = button(CardAction::done);
     done_button->setEnabled(!done);
     done_button->setText(done ? already_done_text : done_text);
 }
@@ -167,28 +164,28 @@ void TodayTaskCard::lay_out(const QSize &size)
     }
 }
 
-QString TodayTaskCard::action_at(const QPoint &point) const
+std::optional<CardAction> TodayTaskCard::action_at(const QPoint &point) const
 {
-    for (auto it = _buttons.constBegin(); it != _buttons.constEnd(); ++it) {
-        if (it.value()->isEnabled() && button_rect(it.key()).contains(point))
-            return it.key();
+    for (const CardAction action : {CardAction::followup, CardAction::done, CardAction::detail, CardAction::edit}) {
+        if (button(action)->isEnabled() && button_rect(action).contains(point))
+            return action;
     }
     return {};
 }
 
-QRect TodayTaskCard::button_rect(const QString &action) const
+QRect TodayTaskCard::button_rect(CardAction action) const
 {
-    const QPushButton *button = _buttons.value(action);
-    if (_actions->isHidden() || !button)
+    if (_actions->isHidden())
         return {};
-    return {button->mapTo(this, QPoint(0, 0)), button->size()};
+    const QPushButton *shown = button(action);
+    return {shown->mapTo(this, QPoint(0, 0)), shown->size()};
 }
 
-void TodayTaskCard::set_hovered(bool card, const QString &action)
+void TodayTaskCard::set_hovered(bool card, std::optional<CardAction> action)
 {
     setAttribute(Qt::WA_UnderMouse, card);
-    for (auto it = _buttons.constBegin(); it != _buttons.constEnd(); ++it)
-        it.value()->setAttribute(Qt::WA_UnderMouse, card && it.key() == action);
+    for (std::size_t i = 0; i < _buttons.size(); ++i)
+        _buttons.at(i)->setAttribute(Qt::WA_UnderMouse, card && action && std::size_t(*action) == i);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -203,7 +200,7 @@ AgendaCardDelegate::AgendaCardDelegate(QAbstractItemView *list, const QSet<int> 
 TodayTaskCard *AgendaCardDelegate::stamp_for(const QModelIndex &index, bool current, const QSize &size) const
 {
     TodayTaskCard *stamp = current ? _current_stamp : _stamp;
-    stamp->show_task(index.data(card_role::parts).toStringList(), index.data(card_role::card_state).toString(),
+    stamp->show_task(index.data(card_role::parts).toStringList(), card_state_of(index),
                      _expanded->contains(index.data(card_role::task_id).toInt()));
     stamp->lay_out(size);
     return stamp;
@@ -230,8 +227,9 @@ QSize AgendaCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelInd
         _heights_width = width;
     }
     const bool expanded = _expanded->contains(index.data(card_role::task_id).toInt());
-    const QString key = index.data(Qt::DisplayRole).toString() + QLatin1Char('\n')
-                        + index.data(card_role::card_state).toString() + (expanded ? QLatin1Char('+') : QLatin1Char('-'));
+    // The state and openness, beside the text: a card's height follows all three.
+    const QPair<QString, int> key(index.data(Qt::DisplayRole).toString(),
+                                  int(card_state_of(index)) * 2 + (expanded ? 1 : 0));
     int height = _heights.value(key, -1);
     if (height < 0) {
         TodayTaskCard *stamp = stamp_for(index, false, QSize(width, _stamp->height()));
@@ -258,7 +256,8 @@ void AgendaCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->restore();
 }
 
-QString AgendaCardDelegate::action_at(const QModelIndex &index, const QRect &row_rect, const QPoint &point) const
+std::optional<CardAction> AgendaCardDelegate::action_at(const QModelIndex &index, const QRect &row_rect,
+                                                        const QPoint &point) const
 {
     if (!index.isValid())
         return {};
@@ -268,7 +267,7 @@ QString AgendaCardDelegate::action_at(const QModelIndex &index, const QRect &row
     return stamp_for(index, false, card.size())->action_at(point - card.topLeft());
 }
 
-QRect AgendaCardDelegate::button_rect(const QModelIndex &index, const QRect &row_rect, const QString &action) const
+QRect AgendaCardDelegate::button_rect(const QModelIndex &index, const QRect &row_rect, CardAction action) const
 {
     if (!index.isValid())
         return {};
@@ -277,7 +276,7 @@ QRect AgendaCardDelegate::button_rect(const QModelIndex &index, const QRect &row
     return button.isEmpty() ? QRect() : button.translated(card.topLeft());
 }
 
-void AgendaCardDelegate::set_hover(int task_id, const QString &action)
+void AgendaCardDelegate::set_hover(int task_id, std::optional<CardAction> action)
 {
     if (task_id == _hovered_task && action == _hovered_action)
         return;

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "views/card_action.h"
+#include "views/task_list_model.h"
+
 #include <QFrame>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStyledItemDelegate>
+#include <array>
+#include <optional>
 
 class QAbstractItemView;
 class QLabel;
@@ -23,18 +29,15 @@ public:
     TodayTaskCard(bool current, QWidget *parent);
 
     // Fills the card: `parts` are the title, the meta line and the time text (task_list_model.h).
-    void show_task(const QStringList &parts, const QString &state, bool expanded);
+    void show_task(const QStringList &parts, CardState state, bool expanded);
     // Lays the card out at `size`.
     void lay_out(const QSize &size);
-    // The action word of the enabled button under `point` (the card's own coordinates), or empty.
-    QString action_at(const QPoint &point) const;
+    // The action of the enabled button under `point` (the card's own coordinates), or none.
+    std::optional<CardAction> action_at(const QPoint &point) const;
     // Where the button of `action` stands in the card, or an empty rectangle while it is closed.
-    QRect button_rect(const QString &action) const;
+    QRect button_rect(CardAction action) const;
     // Draws the card hovered and, when given, one of its buttons hovered.
-    void set_hovered(bool card, const QString &action);
-
-    // The action words, in the order of the grid.
-    static const QStringList actions;
+    void set_hovered(bool card, std::optional<CardAction> action);
 
 private:
     void build_top_row(QVBoxLayout *layout);
@@ -47,10 +50,12 @@ private:
     QLabel *_time = nullptr;
     QLabel *_late_time = nullptr;
     QFrame *_actions = nullptr;
-    QHash<QString, QPushButton *> _buttons;
+    // The buttons by action, in the order of CardAction.
+    std::array<QPushButton *, 4> _buttons = {};
+    QPushButton *button(CardAction action) const { return _buttons.at(std::size_t(action)); }
 };
 
-// Paints each row of the agenda list as an TodayTaskCard, with the gap below it that parts the
+// Paints each row of the agenda list as a TodayTaskCard, with the gap below it that parts the
 // cards, and tells which of a card's buttons lies under a point. Only the rows laid out are
 // measured, each once per width and state; only the rows on screen are painted.
 class AgendaCardDelegate : public QStyledItemDelegate {
@@ -62,13 +67,13 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-    // The action word of the enabled button of the card drawn in `row_rect` under `point`, or empty.
-    QString action_at(const QModelIndex &index, const QRect &row_rect, const QPoint &point) const;
+    // The action of the enabled button of the card drawn in `row_rect` under `point`, or none.
+    std::optional<CardAction> action_at(const QModelIndex &index, const QRect &row_rect, const QPoint &point) const;
     // Where the button of `action` is painted on the card drawn in `row_rect`; empty while the
     // card is closed.
-    QRect button_rect(const QModelIndex &index, const QRect &row_rect, const QString &action) const;
+    QRect button_rect(const QModelIndex &index, const QRect &row_rect, CardAction action) const;
     // The card and button under the pointer, painted hovered; 0 for none.
-    void set_hover(int task_id, const QString &action);
+    void set_hover(int task_id, std::optional<CardAction> action);
 
 private:
     // A stamp filled with the task of `index` and laid out at `size`.
@@ -81,8 +86,8 @@ private:
     TodayTaskCard *_stamp;
     TodayTaskCard *_current_stamp;
     int _hovered_task = 0;
-    QString _hovered_action;
+    std::optional<CardAction> _hovered_action;
     // The heights measured at the viewport's width below, by card text, state and openness.
-    mutable QHash<QString, int> _heights;
+    mutable QHash<QPair<QString, int>, int> _heights;
     mutable int _heights_width = -1;
 };

@@ -3,7 +3,6 @@
 #include "store/connection.h"
 #include "store/day_lists.h"
 #include "store/vocabulary.h"
-#include "views/task_card_delegate.h"
 #include "views/task_list_model.h"
 #include "views/view_parts.h"
 #include "widget/agenda_card.h"
@@ -59,11 +58,9 @@ TaskCard agenda_card(const TaskRow &row, const QString &day, const QString &toda
         if (overdue)
             time_text = QStringLiteral("عقب‌افتاده");
     }
-    const QString state = done                                 ? card_state::done
-                          : overdue                            ? card_state::overdue
-                          : row.status == task_status::waiting ? card_state::waiting
-                                                               : card_state::open;
-    return {QStringList{title, meta, time_text}.join(QLatin1Char('\n')), state, {title, meta, time_text}};
+    return {QStringList{title, meta, time_text}.join(QLatin1Char('\n')),
+            card_state_for(done, overdue, row.status),
+            {title, meta, time_text}};
 }
 
 QLabel *message_label(const QString &object_name, QWidget *parent)
@@ -199,7 +196,7 @@ void AgendaList::toggle(int task_id)
     scheduleDelayedItemsLayout();
 }
 
-QRect AgendaList::button_rect(int task_id, const QString &action) const
+QRect AgendaList::button_rect(int task_id, CardAction action) const
 {
     // A card opened or closed a moment ago is laid out at its new height first.
     const_cast<AgendaList *>(this)->executeDelayedItemsLayout();
@@ -207,7 +204,7 @@ QRect AgendaList::button_rect(int task_id, const QString &action) const
     return _delegate->button_rect(index, visualRect(index), action);
 }
 
-QString AgendaList::action_at(const QPoint &point, int *task) const
+std::optional<CardAction> AgendaList::action_at(const QPoint &point, int *task) const
 {
     const_cast<AgendaList *>(this)->executeDelayedItemsLayout();
     const QModelIndex index = indexAt(point);
@@ -221,8 +218,8 @@ void AgendaList::mousePressEvent(QMouseEvent *event)
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
         int task = 0;
-        const QString action = action_at(point, &task);
-        if (!action.isEmpty()) {
+        const std::optional<CardAction> action = action_at(point, &task);
+        if (action) {
             // The button takes the press: the card stays as it is and the window does not move.
             _pressed_action = action;
             _pressed_task = task;
@@ -230,7 +227,7 @@ void AgendaList::mousePressEvent(QMouseEvent *event)
             return;
         }
     }
-    _pressed_action.clear();
+    _pressed_action.reset();
     _pressed_task = 0;
     QListView::mousePressEvent(event);
     const QModelIndex index = indexAt(point);
@@ -242,21 +239,21 @@ void AgendaList::mousePressEvent(QMouseEvent *event)
 
 void AgendaList::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || _pressed_action.isEmpty()) {
+    if (event->button() != Qt::LeftButton || !_pressed_action) {
         QListView::mouseReleaseEvent(event);
         return;
     }
     int task = 0;
-    const QString action = action_at(event->position().toPoint(), &task);
+    const std::optional<CardAction> action = action_at(event->position().toPoint(), &task);
     // A release acts only on the button its press began on.
-    const bool same_button = action == _pressed_action && task == _pressed_task;
-    _pressed_action.clear();
+    const bool same_button = action && action == _pressed_action && task == _pressed_task;
+    _pressed_action.reset();
     _pressed_task = 0;
     event->accept();
     if (!same_button)
         return;
     const int row = _model->row_of(task);
-    emit action_requested(task, action, _model->index(row).data(card_role::parts).toStringList().value(0));
+    emit action_requested(task, *action, _model->index(row).data(card_role::parts).toStringList().value(0));
 }
 
 void AgendaList::mouseDoubleClickEvent(QMouseEvent *event)
@@ -269,13 +266,13 @@ void AgendaList::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() & Qt::LeftButton) {
         // A press on a button holds the pointer; any other moves the window.
-        if (_pressed_action.isEmpty())
+        if (!_pressed_action)
             event->ignore();
         return;
     }
     const QPoint point = event->position().toPoint();
     int task = 0;
-    const QString action = action_at(point, &task);
+    const std::optional<CardAction> action = action_at(point, &task);
     _delegate->set_hover(task, action);
     viewport()->setCursor(task != 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QListView::mouseMoveEvent(event);
@@ -283,7 +280,7 @@ void AgendaList::mouseMoveEvent(QMouseEvent *event)
 
 void AgendaList::leaveEvent(QEvent *event)
 {
-    _delegate->set_hover(0, QString());
+    _delegate->set_hover(0, std::nullopt);
     QListView::leaveEvent(event);
 }
 

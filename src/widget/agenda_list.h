@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/messages.h"
+#include "views/card_action.h"
 #include "views/task_list_model.h"
 
 #include <QListView>
@@ -39,13 +40,13 @@ public:
     bool is_expanded(int task_id) const { return _expanded.contains(task_id); }
     // Opens or closes the card of `task_id`.
     void toggle(int task_id);
-    // Where the button of `action` ("followup", "done", "detail", "edit") is painted on the card of
-    // `task_id`, in the viewport's coordinates; empty while the card is closed or not shown.
-    QRect button_rect(int task_id, const QString &action) const;
+    // Where the button of `action` is painted on the card of `task_id`, in the viewport's
+    // coordinates; empty while the card is closed or not shown.
+    QRect button_rect(int task_id, CardAction action) const;
 
 signals:
     // Queued, so that its window may open a modal box: the list may have changed when it runs.
-    void action_requested(int task_id, const QString &action, const QString &title);
+    void action_requested(int task_id, CardAction action, const QString &title);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -62,8 +63,8 @@ private:
     void show_read_failure(const QString &engine_text);
     // The cards, or the empty day's message when there are none.
     void show_cards_or_empty_day();
-    // The enabled button under `point` of its card, or empty; `task` gets the card's task.
-    QString action_at(const QPoint &point, int *task = nullptr) const;
+    // The enabled button under `point` of its card, or none; `task` gets the card's task.
+    std::optional<CardAction> action_at(const QPoint &point, int *task = nullptr) const;
 
     TaskListModel *_model = nullptr;
     AgendaCardDelegate *_delegate = nullptr;
@@ -73,6 +74,6 @@ private:
     QLabel *_message_title = nullptr;
     QLabel *_message_subtitle = nullptr;
     // The button the last left press began on, and its task.
-    QString _pressed_action;
+    std::optional<CardAction> _pressed_action;
     int _pressed_task = 0;
 };

@@ -677,16 +677,22 @@ void TodayDesktopWidget::show_counts(const DayCounts &counts)
     counter->setText(QStringLiteral("%1 کار").arg(counts.overdue + counts.due));
 }
 
-void TodayDesktopWidget::handle_action(int task_id, const QString &action, const QString &title)
+void TodayDesktopWidget::handle_action(int task_id, CardAction action, const QString &title)
 {
-    if (action == QLatin1String("done"))
+    switch (action) {
+    case CardAction::done:
         mark_done(task_id, title);
-    else if (action == QLatin1String("followup"))
+        break;
+    case CardAction::followup:
         open_followup(task_id);
-    else if (action == QLatin1String("edit"))
+        break;
+    case CardAction::edit:
         open_edit(task_id);
-    else if (action == QLatin1String("detail"))
+        break;
+    case CardAction::detail:
         open_detail(task_id);
+        break;
+    }
 }
 
 void TodayDesktopWidget::mark_done(int task_id, const QString &title)

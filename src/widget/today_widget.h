@@ -64,7 +64,7 @@ public slots:
     // The agenda's one entry point for a whole reload: the day's cards and the counter. The
     // widget loads it first when it is first shown.
     void load_tasks();
-    void handle_action(int task_id, const QString &action, const QString &title);
+    void handle_action(int task_id, CardAction action, const QString &title);
     void mark_done(int task_id, const QString &title);
     void open_followup(int task_id);
     void open_detail(int task_id);

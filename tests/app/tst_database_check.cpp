@@ -10,6 +10,7 @@
 
 #include "store/backup.h"
 #include "store/integrity.h"
+#include "store/salvage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -117,7 +118,8 @@ QStringList box_heads(const ModalAnswerer &boxes)
 
 QStringList data_folder_names()
 {
-    return QDir(APP_DATA_PATH()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    // System too: a link to nothing is listed only so.
+    return QDir(APP_DATA_PATH()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // A valid database holding one task of the given title, placed in the backup folder.
@@ -158,6 +160,84 @@ QString only_task_title()
     return db.scalar(QStringLiteral("SELECT group_concat(title) FROM tasks")).toString();
 }
 
+
+// An older version's file: eleven columns, no search tables, dates never rewritten, so the steps
+// of a start would write to it. Forty tasks of a page or so each.
+void make_older_file(const QString &file)
+{
+    Connection db(file);
+    db.exec(QStringLiteral("CREATE TABLE tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL, "
+                           "task_type TEXT, sender TEXT, create_date TEXT, deadline TEXT, next_follow_date TEXT, "
+                           "description TEXT, file_path TEXT, status TEXT, priority INTEGER)"));
+    db.exec(QStringLiteral("CREATE TABLE followups (id INTEGER PRIMARY KEY AUTOINCREMENT, task_id INTEGER, "
+                           "follow_date TEXT, person TEXT, result TEXT, next_follow_date TEXT, status TEXT)"));
+    for (int i = 1; i <= 40; ++i)
+        db.exec(QStringLiteral("INSERT INTO tasks (title, status, description) VALUES (?, 'باز', ?)"),
+                {QStringLiteral("کار %1").arg(i), QString(1500, QLatin1Char('x'))});
+    db.commit();
+}
+
+// One entry of an index made wrong: the row of task 5 changes while the index is hidden from
+// the engine, so the index still holds the old value.
+void make_wrong_index_entry()
+{
+    create_database();
+    save_task({.title = QStringLiteral("mine"), .task_type = QStringLiteral("سایر")});
+    for (int i = 0; i < 9; ++i)
+        save_task({.title = QStringLiteral("also mine"), .task_type = QStringLiteral("سایر")});
+    QString sql;
+    int root = 0;
+    {
+        Connection db;
+        QSqlQuery index = db.exec(QStringLiteral("SELECT sql, rootpage FROM sqlite_master WHERE name = 'idx_tasks_status'"));
+        QVERIFY(next_row(index));
+        sql = index.value(0).toString();
+        root = index.value(1).toInt();
+    }
+    const auto with_schema_writable = [](const QString &statement, const QVariantList &params) {
+        Connection db;
+        db.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+        db.exec(statement, params);
+        db.commit();
+    };
+    with_schema_writable(QStringLiteral("DELETE FROM sqlite_master WHERE name = 'idx_tasks_status'"), {});
+    {
+        Connection db;
+        db.exec(QStringLiteral("UPDATE tasks SET status = 'انجام شد' WHERE id = 5"));
+        db.commit();
+    }
+    with_schema_writable(QStringLiteral("INSERT INTO sqlite_master VALUES ('index', 'idx_tasks_status', 'tasks', ?, ?)"),
+                         {root, sql});
+}
+
+// The ids of tasks a plain read by rowid returns, each read by itself.
+QStringList readable_task_ids(const QString &file)
+{
+    QStringList ids;
+    try {
+        Connection db(file, Connection::Mode::read_only);
+        for (int id = 1; id <= 100; ++id) {
+            try {
+                if (db.scalar(QStringLiteral("SELECT rowid FROM tasks WHERE rowid = ?"), {id}).isValid())
+                    ids << QString::number(id);
+            } catch (const DbError &) {
+            }
+        }
+    } catch (const DbError &) {
+    }
+    return ids;
+}
+
+QStringList task_ids(const QString &file)
+{
+    Connection db(file, Connection::Mode::read_only);
+    QStringList ids;
+    QSqlQuery query = db.exec(QStringLiteral("SELECT rowid FROM tasks ORDER BY rowid"));
+    while (next_row(query))
+        ids << query.value(0).toString();
+    return ids;
+}
+
 } // namespace
 
 class TestDatabaseCheck : public QObject {
@@ -187,6 +267,9 @@ private slots:
     void check_beside_the_first_frame();
     void write_problem_names_its_cause_data();
     void write_problem_names_its_cause();
+    void damaged_files_and_their_answers_data();
+    void damaged_files_and_their_answers();
+    void an_unfinished_fresh_start_is_told_at_the_next_start();
 };
 
 void TestDatabaseCheck::initTestCase()
@@ -723,6 +806,169 @@ void TestDatabaseCheck::write_problem_names_its_cause()
     QCOMPARE(lines.value(1), consequence);
     QCOMPARE(lines.value(2), QDir::toNativeSeparators(DB_FILE()));
     QCOMPARE(lines.last(), QStringLiteral("engine text"));
+}
+
+void TestDatabaseCheck::damaged_files_and_their_answers_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("answer");       // the button pressed on the first box
+    QTest::addColumn<QStringList>("buttons");  // the buttons of the first box
+    QTest::addColumn<QString>("first_line");   // the first box's first line
+
+    const QString damaged = QStringLiteral("فایل پایگاه داده آسیب دیده است:");
+    const QString cannot_open = QStringLiteral("فایل پایگاه داده باز نمی‌شود:");
+    const QString link = QStringLiteral("فایل پایگاه داده پیوندی است به جایی که اکنون در دسترس نیست:");
+    const QString repair = QStringLiteral("ترمیم پایگاه داده");
+    const QStringList damaged_buttons{retry_text, fresh_text, exit_text};
+    const QStringList repair_buttons{retry_text, repair, fresh_text, exit_text};
+    for (const QString &answer : {exit_text, fresh_text}) {
+        const QString suffix = answer == exit_text ? QStringLiteral(", exit") : QStringLiteral(", fresh start");
+        QTest::newRow(qPrintable("a table page flipped in an older file" + suffix))
+            << "table page" << answer << damaged_buttons << damaged;
+        QTest::newRow(qPrintable("truncated" + suffix)) << "truncated" << answer << damaged_buttons << damaged;
+        QTest::newRow(qPrintable("zeroed header" + suffix)) << "zeroed header" << answer << damaged_buttons << damaged;
+        QTest::newRow(qPrintable("an index entry wrong" + suffix)) << "index entry" << answer << repair_buttons << damaged;
+        QTest::newRow(qPrintable("a virtual tasks table" + suffix)) << "virtual" << answer << damaged_buttons << cannot_open;
+        QTest::newRow(qPrintable("an unknown schema format" + suffix))
+            << "schema format" << answer << damaged_buttons << cannot_open;
+        QTest::newRow(qPrintable("a link to a share not mounted" + suffix)) << "dangling link" << answer
+                                                                          << damaged_buttons << link;
+    }
+    QTest::newRow("an index entry wrong, repaired") << "index entry" << repair << repair_buttons << damaged;
+    QTest::newRow("a link loop, exit") << "link loop" << exit_text << damaged_buttons << link;
+    QTest::newRow("a link to /dev/null, exit") << "link to null" << exit_text << damaged_buttons << link;
+    QTest::newRow("a link to a share, mounted meanwhile") << "dangling link" << retry_text << damaged_buttons << link;
+}
+
+// Every damaged file gets its box before anything is written to it; the file the user keeps is
+// byte for byte what was there; the fresh file holds every task a read by rowid returns, no
+// other; a link stands as it was.
+void TestDatabaseCheck::damaged_files_and_their_answers()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, first_line);
+    const QString share = QDir(APP_DATA_PATH()).filePath(QStringLiteral("../share/database.db"));
+    QString link_target;
+    if (fixture == QLatin1String("table page")) {
+        make_older_file(DB_FILE());
+        test_files::damage_a_page(DB_FILE(), 0.5);
+    } else if (fixture == QLatin1String("truncated")) {
+        make_older_file(DB_FILE());
+        write_bytes(DB_FILE(), bytes_of(DB_FILE()).left(20 * 4096));
+    } else if (fixture == QLatin1String("zeroed header")) {
+        make_older_file(DB_FILE());
+        QByteArray bytes = bytes_of(DB_FILE());
+        bytes.replace(0, 100, QByteArray(100, '\0'));
+        write_bytes(DB_FILE(), bytes);
+    } else if (fixture == QLatin1String("index entry")) {
+        make_wrong_index_entry();
+    } else if (fixture == QLatin1String("virtual")) {
+        Connection db;
+        db.exec(QStringLiteral("CREATE VIRTUAL TABLE tasks USING fts5(title)"));
+        db.exec(QStringLiteral("INSERT INTO tasks (title) VALUES ('mine')"));
+        db.commit();
+    } else if (fixture == QLatin1String("schema format")) {
+        make_older_file(DB_FILE());
+        QByteArray bytes = bytes_of(DB_FILE());
+        bytes[47] = char(9);   // the header's schema format number, of which the engine knows 1 to 4
+        write_bytes(DB_FILE(), bytes);
+    } else {
+        link_target = fixture == QLatin1String("dangling link") ? share
+            : fixture == QLatin1String("link loop")             ? DB_FILE()
+                                                                : QStringLiteral("/dev/null");
+        QVERIFY(QFile::link(link_target, DB_FILE()));
+    }
+    const bool is_link = !link_target.isEmpty();
+    const QByteArray before = is_link ? QByteArray() : bytes_of(DB_FILE());
+    const QStringList readable = is_link ? QStringList() : readable_task_ids(DB_FILE());
+
+    ModalAnswerer boxes(15000);
+    if (answer == retry_text) {
+        boxes.act([&share](QWidget *modal) {
+            // The share comes back with the user's data on it.
+            QDir().mkpath(QFileInfo(share).absolutePath());
+            Connection db(share);
+            db.exec(QStringLiteral("CREATE TABLE tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL)"));
+            db.exec(QStringLiteral("INSERT INTO tasks (title) VALUES ('on the share')"));
+            db.commit();
+            for (QAbstractButton *button : modal->findChildren<QAbstractButton *>())
+                if (button->text() == retry_text)
+                    button->click();
+        });
+    } else {
+        // Nothing may be written before the answer: the bytes are looked at while the box is up.
+        boxes.act([&, this](QWidget *modal) {
+            if (!is_link)
+                QCOMPARE(bytes_of(DB_FILE()), before);
+            for (QAbstractButton *button : modal->findChildren<QAbstractButton *>())
+                if (button->text() == answer)
+                    button->click();
+        });
+    }
+    if (answer != exit_text && answer != retry_text)
+        boxes.press(ok_text);
+    const bool went_on = prepare_database() && check_database_now();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), size_t(answer == exit_text || answer == retry_text ? 1 : 2));
+    QCOMPARE(boxes.seen().at(0).text.section(QLatin1Char('\n'), 0, 0), first_line);
+    QCOMPARE(boxes.seen().at(0).buttons, buttons);
+    QCOMPARE(went_on, answer != exit_text);
+
+    const QString kept = DB_FILE() + QStringLiteral(".damaged-") + stamp;
+    if (is_link) {
+        const QString kept_link = DB_FILE() + QStringLiteral(".link-") + stamp;
+        // The link stands as it was: in its place, or, after a fresh start, under its new name.
+        const QString now = answer == fresh_text ? kept_link : DB_FILE();
+        QVERIFY(QFileInfo(now).isSymLink());
+        QCOMPARE(QFileInfo(now).symLinkTarget(), QFileInfo(link_target).absoluteFilePath());
+        if (answer == retry_text)
+            QCOMPARE(only_task_title(), QStringLiteral("on the share"));
+        if (answer == fresh_text)
+            QCOMPARE(data_folder_names(), (QStringList{"database.db", QFileInfo(kept_link).fileName()}));
+        if (answer == exit_text)
+            QCOMPARE(data_folder_names(), QStringList{"database.db"});
+        QFile::remove(share);
+        return;
+    }
+    if (answer == exit_text) {
+        QCOMPARE(bytes_of(DB_FILE()), before);
+        QCOMPARE(data_folder_names(), QStringList{"database.db"});
+        return;
+    }
+    // The file as it was is kept under a new name; the new one passes the full check.
+    QCOMPARE(bytes_of(kept), before);
+    QCOMPARE(data_folder_names(), (QStringList{"database.db", QFileInfo(kept).fileName()}));
+    QCOMPARE(check_file_integrity(DB_FILE(), true).state, Integrity::sound);
+    if (answer == fresh_text)
+        QCOMPARE(task_ids(DB_FILE()), readable);
+    else
+        QCOMPARE(task_ids(DB_FILE()).size(), qsizetype(10));
+}
+
+// The fresh start was cut short by the end of the program: the next start says so, and offers it
+// again on the damaged file, which is as it was.
+void TestDatabaseCheck::an_unfinished_fresh_start_is_told_at_the_next_start()
+{
+    make_older_file(DB_FILE());
+    test_files::damage_a_page(DB_FILE(), 0.5);
+    const QByteArray before = bytes_of(DB_FILE());
+    set_replacement_stop([](ReplacementStage reached) { return reached != ReplacementStage::kept; });
+    QVERIFY(!start_fresh_database().started);
+    set_replacement_stop({});
+
+    ModalAnswerer boxes;
+    boxes.press(ok_text).press(exit_text);
+    QVERIFY(!prepare_database());
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(box_heads(boxes),
+             (QStringList{QStringLiteral("پایگاه داده: شروع با پایگاه داده تازه پیش از پایان قطع شد؛ فایل پایگاه داده "
+                                         "همان‌طور که بود سر جای خود است و می‌توانید آن را دوباره انجام دهید."),
+                          QStringLiteral("خطا در پایگاه داده: فایل پایگاه داده آسیب دیده است:")}));
+    QCOMPARE(boxes.seen().at(1).buttons, (QStringList{retry_text, fresh_text, exit_text}));
+    QCOMPARE(bytes_of(DB_FILE()), before);
+    QCOMPARE(data_folder_names(), QStringList{"database.db"});
 }
 
 KAVIMOR_TEST_MAIN(TestDatabaseCheck)

@@ -43,7 +43,7 @@ void read_list(std::unique_ptr<TaskListReader> list)
     const QList<TaskRow> first = list->next(2);
     list->rest();
     if (!first.isEmpty())
-        list->find(first.first().id);
+        list->find(first.first().key.id);
 }
 
 const QList<PlanCase> &plan_cases()

@@ -58,9 +58,9 @@ std::pair<QWidget *, QWidget *> open_from(const QString &opener, const QString &
         if (form == QLatin1String("new task"))
             widget->open_new_task();
         else
-            widget->handle_action(id, form == QLatin1String("follow-up") ? QStringLiteral("followup")
-                                      : form == QLatin1String("edit")    ? QStringLiteral("edit")
-                                                                         : QStringLiteral("detail"),
+            widget->handle_action(id, form == QLatin1String("follow-up") ? CardAction::followup
+                                      : form == QLatin1String("edit")    ? CardAction::edit
+                                                                         : CardAction::detail,
                                   QStringLiteral("نامه"));
     } else if (opener == QLatin1String("day view") || opener == QLatin1String("all tasks")) {
         const bool day_view = opener == QLatin1String("day view");

@@ -510,7 +510,8 @@ void TestFormKeyboard::tab_order_data()
     const WindowMaker new_task = [] { return new TaskForm; };
     const QStringList head{QStringLiteral("titleInput"), QStringLiteral("typeInput"), QStringLiteral("senderInput"),
                            QStringLiteral("تاریخ ایجاد")};
-    const QStringList tail{QStringLiteral("descInput"), QStringLiteral("formFileButton"), QStringLiteral("formSaveButton")};
+    const QStringList tail{QStringLiteral("recurrenceKind"), QStringLiteral("descInput"), QStringLiteral("formFileButton"),
+                           QStringLiteral("formSaveButton")};
     QTest::newRow("new task, letter") << new_task << task_type::letter
                                       << head + QStringList{QStringLiteral("تاریخ نامه"),
                                                             QStringLiteral("letterNumberInput"),
@@ -530,8 +531,8 @@ void TestFormKeyboard::tab_order_data()
     const QStringList edit_head{QStringLiteral("titleInput"), QStringLiteral("typeInput"), QStringLiteral("senderInput"),
                                 QStringLiteral("createDateInput")};
     const QStringList edit_dates{QStringLiteral("deadlineInput"), QStringLiteral("followInput")};
-    const QStringList edit_tail{QStringLiteral("descInput"), QStringLiteral("editFileButton"),
-                                QStringLiteral("editSaveButton")};
+    const QStringList edit_tail{QStringLiteral("recurrenceKind"), QStringLiteral("descInput"),
+                                QStringLiteral("editFileButton"), QStringLiteral("editSaveButton")};
     const WindowMaker edit = [] { return new EditTask(1); };
     QTest::newRow("edit, letter") << edit << task_type::letter
                                   << edit_head

@@ -284,7 +284,7 @@ void TestTasksWorkbook::lists_exactly_the_views_tasks()
     QVariantList ids;
     for (const TaskRow &row : all_tasks_list(choice)->next(1 << 20)) {
         listed << row.title;
-        ids << row.id;
+        ids << row.key.id;
     }
     QCOMPARE(titles_of(read_sheet(file, 1).rows.mid(1)), listed);
 

@@ -63,6 +63,8 @@ void TestEventDatetime::readings_data()
     QTest::newRow("time in words") << QVariant(day) << QVariant(QStringLiteral("ساعت دو")) << none;
     QTest::newRow("date in words") << QVariant(QStringLiteral("فردا")) << QVariant(QStringLiteral("14:30")) << none;
     QTest::newRow("letters in a number") << QVariant(day) << QVariant(QStringLiteral("14:3a")) << none;
+    QTest::newRow("one-digit minute not guessed") << QVariant(day) << QVariant(QStringLiteral("14:3")) << none;
+    QTest::newRow("a stored number 14.3") << QVariant(day) << QVariant(14.3) << none;
     QTest::newRow("negative minute") << QVariant(day) << QVariant(QStringLiteral("14:-5")) << none;
 }
 

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -83,6 +85,10 @@ private slots:
     void fresh_start_keeps_the_damaged_file_and_what_reads_data();
     void fresh_start_keeps_the_damaged_file_and_what_reads();
     void rows_are_written_all_or_none();
+    void a_stop_at_any_stage_leaves_the_old_file_or_the_whole_new_one_data();
+    void a_stop_at_any_stage_leaves_the_old_file_or_the_whole_new_one();
+    void a_failed_fresh_start_leaves_the_file_as_it_was();
+    void salvaged_rows_enter_in_the_stored_form();
 };
 
 void TestSalvage::fresh_start_keeps_the_damaged_file_and_what_reads_data()
@@ -94,6 +100,10 @@ void TestSalvage::fresh_start_keeps_the_damaged_file_and_what_reads_data()
     QTest::newRow("the first task's page overwritten") << "task 1" << QStringList{"1"} << 5;
     QTest::newRow("the last task's page overwritten") << "task 20" << QStringList{"20"} << 5;
     QTest::newRow("two pages overwritten") << "tasks 4 and 15" << QStringList{"4", "15"} << 5;
+    // A scan meets task 4 twice: the rows after the copy are read all the same.
+    QTest::newRow("a page holding a copy of another") << "copy 4 over 9" << QStringList{"9"} << 5;
+    // A journal that cannot be rolled back keeps a read-only connection from the file.
+    QTest::newRow("a junk journal beside it") << "junk journal" << QStringList{"7"} << 5;
     QTest::newRow("no database at all") << "noise" << QStringList{} << 0;
 }
 
@@ -107,9 +117,20 @@ void TestSalvage::fresh_start_keeps_the_damaged_file_and_what_reads()
     const QStringList followups_before = rows_of(DB_FILE(), QStringLiteral("followups"));
     if (damage == QLatin1String("noise"))
         write_bytes(DB_FILE(), QByteArray("not a database; ").repeated(500));
-    for (const QString &id : lost_tasks)
-        overwrite_page_of(DB_FILE(), QStringLiteral("MARK%1|").arg(id.toInt(), 2, 10, QLatin1Char('0')).toUtf8());
-    QCOMPARE(check_file_integrity(DB_FILE()).state, Integrity::damaged);
+    if (damage == QLatin1String("copy 4 over 9")) {
+        QByteArray bytes = bytes_of(DB_FILE());
+        const qsizetype from = bytes.indexOf("MARK04|") / page_size * page_size;
+        const qsizetype to = bytes.indexOf("MARK09|") / page_size * page_size;
+        bytes.replace(to, page_size, bytes.mid(from, page_size));
+        write_bytes(DB_FILE(), bytes);
+    } else {
+        for (const QString &id : lost_tasks)
+            overwrite_page_of(DB_FILE(), QStringLiteral("MARK%1|").arg(id.toInt(), 2, 10, QLatin1Char('0')).toUtf8());
+    }
+    const QByteArray junk = QByteArray("not a journal; ").repeated(300);
+    if (damage == QLatin1String("junk journal"))
+        write_bytes(DB_FILE() + QStringLiteral("-journal"), junk);
+    QVERIFY(check_file_integrity(DB_FILE()).state != Integrity::sound);
     const QByteArray damaged_bytes = bytes_of(DB_FILE());
 
     const FreshStart fresh = start_fresh_database();
@@ -119,8 +140,13 @@ void TestSalvage::fresh_start_keeps_the_damaged_file_and_what_reads()
     const QString kept = DB_FILE() + QStringLiteral(".damaged-") + stamp;
     QCOMPARE(fresh.kept_file, kept);
     QCOMPARE(bytes_of(kept), damaged_bytes);
-    QCOMPARE(QDir(APP_DATA_PATH()).entryList(QDir::Files, QDir::Name),
-             (QStringList{QStringLiteral("database.db"), QStringLiteral("database.db.damaged-") + stamp}));
+    QStringList files{QStringLiteral("database.db"), QStringLiteral("database.db.damaged-") + stamp};
+    // The journal stays with the file it was found beside, never replayed into the new one.
+    if (damage == QLatin1String("junk journal")) {
+        files << QStringLiteral("database.db.damaged-") + stamp + QStringLiteral("-journal");
+        QCOMPARE(bytes_of(kept + QStringLiteral("-journal")), junk);
+    }
+    QCOMPARE(QDir(APP_DATA_PATH()).entryList(QDir::Files, QDir::Name), files);
     // The new file is sound and holds every row that read, each as it was, with its id.
     QCOMPARE(check_file_integrity(DB_FILE(), true).state, Integrity::sound);
     const int saved_tasks = damage == QLatin1String("noise") ? 0 : 20 - int(lost_tasks.size());
@@ -147,10 +173,116 @@ void TestSalvage::rows_are_written_all_or_none()
     // The last follow-up cannot be written: nothing of what came before it stays.
     write_faults::fail_on(QStringLiteral("INSERT"), QStringLiteral("followups"), QStringLiteral("NEW.id = 5"));
 
-    QVERIFY_THROWS_EXCEPTION(DbError, salvage_rows(damaged));
+    QVERIFY_THROWS_EXCEPTION(DbError, salvage_rows(damaged, DB_FILE()));
 
     QCOMPARE(ids_of(DB_FILE(), QStringLiteral("tasks")), QStringList{});
     QCOMPARE(ids_of(DB_FILE(), QStringLiteral("followups")), QStringList{});
+}
+
+void TestSalvage::a_stop_at_any_stage_leaves_the_old_file_or_the_whole_new_one_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<bool>("new_file_placed");
+    QTest::newRow("after the record") << int(ReplacementStage::recorded) << false;
+    QTest::newRow("after the schema") << int(ReplacementStage::built) << false;
+    QTest::newRow("after the rows") << int(ReplacementStage::filled) << false;
+    QTest::newRow("after the check and sync") << int(ReplacementStage::checked) << false;
+    QTest::newRow("after the old file is kept") << int(ReplacementStage::kept) << false;
+    QTest::newRow("after the rename") << int(ReplacementStage::placed) << true;
+    QTest::newRow("after the record is gone") << int(ReplacementStage::finished) << true;
+}
+
+// The fresh start is stopped after a stage as a kill would stop it; the next start finds the old
+// file untouched (and everything the fresh start made gone) or the whole new file, and can say
+// which.
+void TestSalvage::a_stop_at_any_stage_leaves_the_old_file_or_the_whole_new_one()
+{
+    QFETCH(int, stage);
+    QFETCH(bool, new_file_placed);
+    make_database();
+    overwrite_page_of(DB_FILE(), "MARK07|");
+    // A journal beside it moves with it, and back when the new file never took its place.
+    const QByteArray junk = QByteArray("not a journal; ").repeated(300);
+    write_bytes(DB_FILE() + QStringLiteral("-journal"), junk);
+    const QByteArray damaged_bytes = bytes_of(DB_FILE());
+    set_replacement_stop([stage](ReplacementStage reached) { return int(reached) != stage; });
+    const FreshStart stopped = start_fresh_database();
+    set_replacement_stop({});
+    QVERIFY(!stopped.started);
+
+    const UnfinishedReplacement found = settle_unfinished_replacement();
+    const QString kept = DB_FILE() + QStringLiteral(".damaged-") + stamp;
+    if (!new_file_placed) {
+        QCOMPARE(int(found.state), int(UnfinishedReplacement::State::not_placed));
+        QCOMPARE(bytes_of(DB_FILE()), damaged_bytes);
+        QCOMPARE(bytes_of(DB_FILE() + QStringLiteral("-journal")), junk);
+        QCOMPARE(QDir(APP_DATA_PATH()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("database.db"), QStringLiteral("database.db-journal")}));
+        return;
+    }
+    // The record went last: a stop after it is an ordinary finished start with nothing to tell.
+    const bool told = stage != int(ReplacementStage::finished);
+    QCOMPARE(int(found.state), int(told ? UnfinishedReplacement::State::placed : UnfinishedReplacement::State::none));
+    if (told) {
+        QCOMPARE(found.kept_file, kept);
+        QCOMPARE(found.saved.tasks, 19);
+        QCOMPARE(found.saved.followups, 5);
+    }
+    QCOMPARE(bytes_of(kept), damaged_bytes);
+    QCOMPARE(bytes_of(kept + QStringLiteral("-journal")), junk);
+    QCOMPARE(check_file_integrity(DB_FILE(), true).state, Integrity::sound);
+    QCOMPARE(ids_of(DB_FILE(), QStringLiteral("tasks")).size(), 19);
+    QCOMPARE(QDir(APP_DATA_PATH()).entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("database.db"), QStringLiteral("database.db.damaged-") + stamp,
+                          QStringLiteral("database.db.damaged-") + stamp + QStringLiteral("-journal")}));
+}
+
+// A file-size limit stops the new file's rows from being written: the user's file stays in its
+// place as it was, and nothing the fresh start made is left beside it.
+void TestSalvage::a_failed_fresh_start_leaves_the_file_as_it_was()
+{
+    make_database();
+    overwrite_page_of(DB_FILE(), "MARK07|");
+    const QByteArray damaged_bytes = bytes_of(DB_FILE());
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 20 * page_size;   // room for the schema, not for the rows
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const FreshStart fresh = start_fresh_database();
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, old_handler);
+
+    QVERIFY(!fresh.started);
+    QVERIFY(!fresh.detail.isEmpty());
+    QCOMPARE(bytes_of(DB_FILE()), damaged_bytes);
+    QCOMPARE(QDir(APP_DATA_PATH()).entryList(QDir::Files, QDir::Name), QStringList{QStringLiteral("database.db")});
+    QCOMPARE(int(settle_unfinished_replacement().state), int(UnfinishedReplacement::State::none));
+}
+
+// A file of an older version: a task without a title, dates typed before they were checked.
+void TestSalvage::salvaged_rows_enter_in_the_stored_form()
+{
+    {
+        Connection db;
+        db.exec(QStringLiteral("CREATE TABLE tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT, "
+                               "next_follow_date TEXT, description TEXT)"));
+        db.exec(QStringLiteral("INSERT INTO tasks (title, next_follow_date, description) VALUES "
+                               "(NULL, '1405/7/1', 'x'), ('کار', '۱۴۰۵-۰۷-۰۲', 'y'), ('free', 'next week', 'z')"));
+        for (int i = 0; i < 20; ++i)
+            db.exec(QStringLiteral("INSERT INTO tasks (title, next_follow_date, description) VALUES ('fill', '', ?)"),
+                    {QString(3000, u'x')});
+        db.commit();
+    }
+    test_files::damage_a_page(DB_FILE());
+    const FreshStart fresh = start_fresh_database();
+    QVERIFY2(fresh.started, qPrintable(fresh.detail));
+    Connection db;
+    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(quote(title) || ' ' || next_follow_date, ';') FROM "
+                                      "(SELECT * FROM tasks WHERE id <= 3 ORDER BY id)"))
+                 .toString(),
+             QStringLiteral("'' 1405/07/01;'کار' 1405/07/02;'free' next week"));
 }
 
 KAVIMOR_TEST_MAIN(TestSalvage)

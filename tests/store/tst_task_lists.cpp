@@ -138,7 +138,7 @@ QList<int> ids_of(const QList<TaskRow> &rows)
 {
     QList<int> ids;
     for (const TaskRow &row : rows)
-        ids << row.id;
+        ids << row.key.id;
     return ids;
 }
 
@@ -221,7 +221,7 @@ void TestTaskLists::found_where_the_list_holds_it()
         if (!found)
             continue;
         const TaskRow &row = whole.at(listed.indexOf(id));
-        QCOMPARE(found->id, id);
+        QCOMPARE(found->key.id, id);
         QCOMPARE(found->title, row.title);
         QCOMPARE(std::tie(found->key.done, found->key.priority, found->key.minutes),
                  std::tie(row.key.done, row.key.priority, row.key.minutes));

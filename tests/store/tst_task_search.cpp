@@ -41,6 +41,20 @@ Found search(const QString &term)
     return found;
 }
 
+// Stored texts for the literal terms, oldest first; all_titles() lists them newest first.
+const QStringList literal_fixture = {
+    QStringLiteral("جشن 😀😀😀"),     QStringLiteral("𝒜𝒝𝒞 ریاضی"),
+    QStringLiteral("تخفیف 50٪"),      QStringLiteral("a AND b OR c"),
+    QStringLiteral("NEAR(x y) title*"), QStringLiteral("col:value ^start {a b} -x +y"),
+    QStringLiteral("quote \"x\" and 'y'"),
+};
+QStringList all_titles()
+{
+    QStringList titles = literal_fixture;
+    std::reverse(titles.begin(), titles.end());
+    return titles;
+}
+
 int noted()
 {
     Connection db;
@@ -77,6 +91,8 @@ private slots:
     void folding();
     void finds_what_was_typed_data();
     void finds_what_was_typed();
+    void any_text_is_a_literal_term_data();
+    void any_text_is_a_literal_term();
     void index_follows_every_write();
     void failed_write_leaves_the_index_as_it_was();
     void rows_changed_behind_its_back_are_found_then_folded();
@@ -108,6 +124,10 @@ void TestTaskSearch::folding_data()
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("spaces only") << QStringLiteral(" \u200C\u00A0 ") << QString();
     QTest::newRow("LIKE's signs stay") << QStringLiteral("50%_a\\b") << QStringLiteral("50%_a\\b");
+    QTest::newRow("percent signs and separators") << QStringLiteral("٪﹪％ ٫٬") << QStringLiteral("%%% .,");
+    QTest::newRow("a pair stays whole") << QStringLiteral("😀𝒜") << QStringLiteral("😀𝒜");
+    QTest::newRow("lone halves dropped") << QStringLiteral("a") + QChar(0xD83D) + QStringLiteral(" b") + QChar(0xDE00) << QStringLiteral("a b");
+    QTest::newRow("NUL is a space") << QString(QStringLiteral("a%1%1b")).arg(QChar(0)) << QStringLiteral("a b");
 }
 
 void TestTaskSearch::folding()
@@ -178,6 +198,63 @@ void TestTaskSearch::finds_what_was_typed()
     const Found found = search(term);
     QCOMPARE(found.titles, titles);
     QCOMPARE(found.through_index, through_index);
+}
+
+void TestTaskSearch::any_text_is_a_literal_term_data()
+{
+    QTest::addColumn<bool>("index");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QStringList>("titles");   // newest first
+
+    const QString nul(QChar(0));
+    for (const bool index : {true, false}) {
+        const char *way = index ? "index" : "folded text";
+        const auto row = [&](const char *name, const QString &term, const QStringList &titles) {
+            QTest::addRow("%s: %s", way, name) << index << term << titles;
+        };
+        row("two emoji, four units", QStringLiteral("😀😀"), {QStringLiteral("جشن 😀😀😀")});
+        row("two letters outside the first plane", QStringLiteral("𝒜𝒝"), {QStringLiteral("𝒜𝒝𝒞 ریاضی")});
+        row("a lone half at the end", QStringLiteral("😀😀") + QChar(0xD83D), {QStringLiteral("جشن 😀😀😀")});
+        row("a lone low half", QChar(0xDE00) + QStringLiteral("جشن"), {QStringLiteral("جشن 😀😀😀")});
+        row("NUL", QStringLiteral("a") + nul + QStringLiteral("AND"), {QStringLiteral("a AND b OR c")});
+        row("NUL alone", nul, all_titles());
+        row("percent finds the Arabic sign", QStringLiteral("50%"), {QStringLiteral("تخفیف 50٪")});
+        row("the Arabic sign finds itself", QStringLiteral("٪"), {QStringLiteral("تخفیف 50٪")});
+        row("AND OR", QStringLiteral("AND b OR"), {QStringLiteral("a AND b OR c")});
+        row("NOT", QStringLiteral("NOT"), {});
+        row("NEAR and a bracket", QStringLiteral("NEAR(x"), {QStringLiteral("NEAR(x y) title*")});
+        row("star", QStringLiteral("*"), {QStringLiteral("NEAR(x y) title*")});
+        row("prefix star", QStringLiteral("tit*"), {});
+        row("column filter", QStringLiteral("col:value"), {QStringLiteral("col:value ^start {a b} -x +y")});
+        row("caret, braces, minus, plus", QStringLiteral("^start {a b} -x +y"),
+            {QStringLiteral("col:value ^start {a b} -x +y")});
+        row("double quotes", QStringLiteral("\"x\""), {QStringLiteral("quote \"x\" and 'y'")});
+        row("one double quote", QStringLiteral("\""), {QStringLiteral("quote \"x\" and 'y'")});
+        row("single quotes", QStringLiteral("'y'"), {QStringLiteral("quote \"x\" and 'y'")});
+        row("a megabyte", QString(1 << 20, QLatin1Char('x')), {});
+        row("a megabyte that starts as a title", QStringLiteral("جشن ") + QStringLiteral("😀").repeated(1 << 19), {});
+    }
+}
+
+void TestTaskSearch::any_text_is_a_literal_term()
+{
+    QFETCH(bool, index);
+    QFETCH(QString, term);
+    QFETCH(QStringList, titles);
+    if (index && !task_search::index_available())
+        QSKIP("this engine has no FTS5");
+    task_search::set_index_disabled(!index);
+    for (const QString &title : literal_fixture)
+        save_task({.title = title, .task_type = task_type::note});
+    QCOMPARE(search(term).titles, titles);
+    // Rows another program wrote, not yet folded, are matched on their stored text: answered
+    // too, never an error.
+    {
+        Connection db(Connection::Mode::write);
+        db.exec(QStringLiteral("UPDATE tasks SET title = title || ''"));
+        db.commit();
+    }
+    QVERIFY(search(term).titles.size() <= literal_fixture.size());
 }
 
 void TestTaskSearch::index_follows_every_write()

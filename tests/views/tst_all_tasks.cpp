@@ -187,7 +187,7 @@ void TestAllTasks::search_and_filter()
     }
     for (const QModelIndex &row : views_fixture::rows_of(list_of(view))) {
         if (filter == task_status::done)
-            QCOMPARE(row.data(card_role::card_state).toString(), card_state::done);
+            QCOMPARE(card_state_of(row), CardState::done);
         QCOMPARE(row.data(Qt::AccessibleTextRole).toString(), row.data().toString());
     }
 }
@@ -196,41 +196,41 @@ void TestAllTasks::card_texts_data()
 {
     QTest::addColumn<Row>("row");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("state");
+    QTest::addColumn<CardState>("state");
 
     QTest::newRow("overdue letter")
         << Row{.title = QStringLiteral("t"), .type = task_type::letter, .sender = QStringLiteral("Microsoft"),
                .follow = yesterday}
         << QStringLiteral("●  t\nوضعیت: عقب‌افتاده\nعقب‌افتاده از: 1405/09/28\nنوع: نامه     |     شخص مرتبط: Microsoft")
-        << card_state::overdue;
+        << CardState::overdue;
     QTest::newRow("past meeting is no overdue card")
         << Row{.title = QStringLiteral("t"), .type = task_type::meeting, .follow = yesterday}
-        << QStringLiteral("👥  t\nوضعیت: باز\nنوع: جلسه") << card_state::open;
+        << QStringLiteral("👥  t\nوضعیت: باز\nنوع: جلسه") << CardState::open;
     QTest::newRow("webinar with a related person")
         << Row{.title = QStringLiteral("t"), .type = task_type::webinar, .status = task_status::waiting,
                .sender = QStringLiteral("واحد")}
-        << QStringLiteral("◷  t\nوضعیت: در انتظار پیگیری\nنوع: وبینار     |     شخص مرتبط: واحد") << card_state::waiting;
+        << QStringLiteral("◷  t\nوضعیت: در انتظار پیگیری\nنوع: وبینار     |     شخص مرتبط: واحد") << CardState::waiting;
     QTest::newRow("null status reads open")
         << Row{.title = QStringLiteral("t"), .status = QVariant(), .follow = today}
-        << QStringLiteral("📌  t\nوضعیت: باز\nپیگیری: 1405/09/29\nنوع: تماس") << card_state::open;
+        << QStringLiteral("📌  t\nوضعیت: باز\nپیگیری: 1405/09/29\nنوع: تماس") << CardState::open;
     QTest::newRow("null type") << Row{.title = QStringLiteral("t"), .type = QVariant()}
-                               << QStringLiteral("📌  t\nوضعیت: باز\nنوع: -") << card_state::open;
+                               << QStringLiteral("📌  t\nوضعیت: باز\nنوع: -") << CardState::open;
     QTest::newRow("done") << Row{.title = QStringLiteral("t"), .status = task_status::done, .done_date = yesterday}
                           << QStringLiteral("✓  t\nوضعیت: انجام شد\nانجام در: 1405/09/28\nنوع: تماس")
-                          << card_state::done;
+                          << CardState::done;
 }
 
 void TestAllTasks::card_texts()
 {
     QFETCH(Row, row);
     QFETCH(QString, text);
-    QFETCH(QString, state);
+    QFETCH(CardState, state);
 
     const int id = insert({row});
     AllTasks view;
     const QModelIndex item = row_of(view, 0);
     QCOMPARE(item.data().toString(), text);
-    QCOMPARE(item.data(card_role::card_state).toString(), state);
+    QCOMPARE(card_state_of(item), state);
     QCOMPARE(item.data(card_role::task_id).toInt(), id);
 }
 

@@ -50,9 +50,10 @@ struct CardList {
                 item->setFlags(Qt::NoItemFlags);
             } else {
                 item->setData(card_role::task_id, id);
-                item->setData(card_role::card_state, kind == RowKind::done      ? card_state::done
-                                                     : kind == RowKind::overdue ? card_state::overdue
-                                                                                : card_state::open);
+                item->setData(card_role::card_state,
+                              QVariant::fromValue(kind == RowKind::done      ? CardState::done
+                                                  : kind == RowKind::overdue ? CardState::overdue
+                                                                             : CardState::open));
             }
             list->addItem(item);
         }
@@ -120,27 +121,28 @@ void TestTaskCardDelegate::mouse_sequences_data()
 {
     QTest::addColumn<RowKind>("kind");
     QTest::addColumn<QList<Step>>("steps");
-    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QList<CardAction>>("actions");
     QTest::addColumn<int>("double_clicks");   // itemDoubleClicked, which opens the detail window
 
     const auto press = [](Spot spot) { return Step{QEvent::MouseButtonPress, Qt::LeftButton, spot}; };
     const auto release = [](Spot spot) { return Step{QEvent::MouseButtonRelease, Qt::LeftButton, spot}; };
     const auto dclick = [](Spot spot) { return Step{QEvent::MouseButtonDblClick, Qt::LeftButton, spot}; };
-    const QStringList followup{QStringLiteral("followup")};
-    const QStringList done{QStringLiteral("done")};
+    const QList<CardAction> followup{CardAction::followup};
+    const QList<CardAction> done{CardAction::done};
+    const QList<CardAction> none;
 
     QTest::newRow("click on follow-up") << RowKind::open << click(Spot::followup) << followup << 0;
     QTest::newRow("click on done") << RowKind::open << click(Spot::done) << done << 0;
     QTest::newRow("overdue card's done button") << RowKind::overdue << click(Spot::done) << done << 0;
     QTest::newRow("follow-up's last column") << RowKind::open << click(Spot::followup_last_column) << followup << 0;
-    QTest::newRow("gap's first column") << RowKind::open << click(Spot::gap_first) << QStringList{} << 0;
-    QTest::newRow("gap's last column") << RowKind::open << click(Spot::gap_last) << QStringList{} << 0;
+    QTest::newRow("gap's first column") << RowKind::open << click(Spot::gap_first) << none << 0;
+    QTest::newRow("gap's last column") << RowKind::open << click(Spot::gap_last) << none << 0;
     QTest::newRow("done's first column") << RowKind::open << click(Spot::done_first_column) << done << 0;
-    QTest::newRow("above the buttons") << RowKind::open << click(Spot::above_buttons) << QStringList{} << 0;
+    QTest::newRow("above the buttons") << RowKind::open << click(Spot::above_buttons) << none << 0;
     QTest::newRow("press on the text, release on done")
-        << RowKind::open << QList<Step>{press(Spot::card_text), release(Spot::done)} << QStringList{} << 0;
+        << RowKind::open << QList<Step>{press(Spot::card_text), release(Spot::done)} << none << 0;
     QTest::newRow("press on follow-up, release on done")
-        << RowKind::open << QList<Step>{press(Spot::followup), release(Spot::done)} << QStringList{} << 0;
+        << RowKind::open << QList<Step>{press(Spot::followup), release(Spot::done)} << none << 0;
     QTest::newRow("double click on done acts once")
         << RowKind::open
         << QList<Step>{press(Spot::done), release(Spot::done), dclick(Spot::done), release(Spot::done)} << done << 0;
@@ -153,22 +155,22 @@ void TestTaskCardDelegate::mouse_sequences_data()
         << RowKind::open
         << QList<Step>{press(Spot::card_text), release(Spot::card_text), dclick(Spot::card_text),
                        release(Spot::card_text)}
-        << QStringList{} << 1;
-    QTest::newRow("right button on done") << RowKind::open << click(Spot::done, Qt::RightButton) << QStringList{} << 0;
-    QTest::newRow("done row has no buttons") << RowKind::done << click(Spot::done) << QStringList{} << 0;
-    QTest::newRow("placeholder row has no buttons") << RowKind::placeholder << click(Spot::done) << QStringList{} << 0;
+        << none << 1;
+    QTest::newRow("right button on done") << RowKind::open << click(Spot::done, Qt::RightButton) << none << 0;
+    QTest::newRow("done row has no buttons") << RowKind::done << click(Spot::done) << none << 0;
+    QTest::newRow("placeholder row has no buttons") << RowKind::placeholder << click(Spot::done) << none << 0;
 }
 
 void TestTaskCardDelegate::mouse_sequences()
 {
     QFETCH(RowKind, kind);
     QFETCH(QList<Step>, steps);
-    QFETCH(QStringList, actions);
+    QFETCH(QList<CardAction>, actions);
     QFETCH(int, double_clicks);
 
     CardList cards(day_view_look, kind);
-    QStringList seen;
-    connect(cards.delegate, &TaskItemDelegate::action_requested, this, [&](const QString &action, int task_id) {
+    QList<CardAction> seen;
+    connect(cards.delegate, &TaskItemDelegate::action_requested, this, [&](CardAction action, int task_id) {
         QCOMPARE(task_id, 7);
         seen << action;
     });

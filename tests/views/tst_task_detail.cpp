@@ -85,7 +85,7 @@ void set_task(int id, const QString &column, const QVariant &value)
     db.commit();
 }
 
-void delete_task(int id)
+void delete_row(int id)
 {
     Connection db;
     db.exec(QStringLiteral("DELETE FROM tasks WHERE id = ?"), {id});
@@ -731,7 +731,7 @@ void TestTaskDetail::deleted_task_warns_and_stores_nothing()
     Detail detail(id, &opener);
     detail->show();
     // Deleted in the all-tasks view while this window is open, with its follow-ups.
-    delete_task(id);
+    delete_row(id);
     {
         Connection db;
         db.exec(QStringLiteral("DELETE FROM followups WHERE task_id = ?"), {id});

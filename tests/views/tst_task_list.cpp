@@ -73,7 +73,7 @@ QVariant column_of(const QString &title, const QString &column)
 // A card as the test expects it.
 struct Card {
     QString title;
-    QString state;
+    CardState state;
     QString marker;
     QString status_line;
     QStringList lines = {};   // further lines the card must hold
@@ -163,27 +163,27 @@ void TestTaskList::day_query_data()
     QTest::newRow("today")
         << 0
         << QList<Card>{
-               {QStringLiteral("overdue letter"), card_state::overdue, QStringLiteral("●"),
+               {QStringLiteral("overdue letter"), CardState::overdue, QStringLiteral("●"),
                 QStringLiteral("وضعیت: عقب‌افتاده"), {QStringLiteral("عقب‌افتاده از: 1405/09/28")}},
-               {QStringLiteral("letter due today"), card_state::waiting, QStringLiteral("📌"),
+               {QStringLiteral("letter due today"), CardState::waiting, QStringLiteral("📌"),
                 QStringLiteral("وضعیت: در انتظار پیگیری"),
                 {QStringLiteral("شماره/شناسه نامه: 12/ص"),
                  QStringLiteral("مهلت نهایی: 1405/10/02     |     پیگیری: 1405/09/29")}},
-               {QStringLiteral("meeting today"), card_state::open, QStringLiteral("👥"), QStringLiteral("وضعیت: باز"),
+               {QStringLiteral("meeting today"), CardState::open, QStringLiteral("👥"), QStringLiteral("وضعیت: باز"),
                 {QStringLiteral("نوع: جلسه"), QStringLiteral("تاریخ جلسه: 1405/09/29     |     ساعت: 14:30")}},
-               {QStringLiteral("null status"), card_state::open, QStringLiteral("📌"), QStringLiteral("وضعیت: باز"),
+               {QStringLiteral("null status"), CardState::open, QStringLiteral("📌"), QStringLiteral("وضعیت: باز"),
                 {QStringLiteral("پیگیری: 1405/09/29"), QStringLiteral("توضیحات: first line second line")}},
-               {QStringLiteral("done today"), card_state::done, QStringLiteral("✓"),
+               {QStringLiteral("done today"), CardState::done, QStringLiteral("✓"),
                 QStringLiteral("وضعیت: انجام شد"), {QStringLiteral("انجام در: 1405/09/29")}},
            }
         << counter_text(1, 3, 1);
     QTest::newRow("yesterday")
         << -1
         << QList<Card>{
-               {QStringLiteral("overdue letter"), card_state::open, QStringLiteral("📌"), QStringLiteral("وضعیت: باز"),
+               {QStringLiteral("overdue letter"), CardState::open, QStringLiteral("📌"), QStringLiteral("وضعیت: باز"),
                 {QStringLiteral("پیگیری: 1405/09/28")}},
-               {QStringLiteral("past meeting"), card_state::open, QStringLiteral("👥"), QStringLiteral("وضعیت: باز")},
-               {QStringLiteral("done yesterday"), card_state::done, QStringLiteral("✓"),
+               {QStringLiteral("past meeting"), CardState::open, QStringLiteral("👥"), QStringLiteral("وضعیت: باز")},
+               {QStringLiteral("done yesterday"), CardState::done, QStringLiteral("✓"),
                 QStringLiteral("وضعیت: انجام شد"), {QStringLiteral("انجام در: 1405/09/28")}},
            }
         << counter_text(0, 2, 1);
@@ -223,14 +223,14 @@ void TestTaskList::day_query()
         const QModelIndex item = items.at(row);
         const QString text = item.data().toString();
         const QStringList lines = text.split(QLatin1Char('\n'));
-        QCOMPARE(item.data(card_role::card_state).toString(), card.state);
+        QCOMPARE(card_state_of(item), card.state);
         QCOMPARE(item.data(card_role::task_id).toInt(), column_of(card.title, QStringLiteral("id")).toInt());
         QCOMPARE(lines.first(), card.marker + QStringLiteral("  ") + card.title);
         QCOMPARE(lines.last(), card.status_line);
         for (const QString &line : card.lines)
             QVERIFY2(lines.contains(line), qPrintable(card.title + QStringLiteral(": ") + line));
         QCOMPARE(item.data(Qt::AccessibleTextRole).toString(), text);
-        QCOMPARE(bool(item.flags() & Qt::ItemIsDragEnabled), card.state != card_state::done);
+        QCOMPARE(bool(item.flags() & Qt::ItemIsDragEnabled), card.state != CardState::done);
     }
 }
 
@@ -391,7 +391,7 @@ void TestTaskList::done()
     TaskList view;
     ModalAnswerer boxes;   // nothing may come
     boxes.reject();
-    view.handle_card_action(QStringLiteral("done"), id);
+    view.handle_card_action(CardAction::done, id);
     // The counters follow the one card, as a count afresh gives them.
     QCOMPARE(counters_of(view), counters);
     QCOMPARE(column_of(QStringLiteral("t"), QStringLiteral("done_date")).toString(), done_date);
@@ -478,11 +478,11 @@ void TestTaskList::forms_outlive_the_view()
     QCOMPARE(open_windows<TaskForm>().size(), 2);
 
     // A form closed unsaved only hides; the next one replaces it.
-    view->handle_card_action(QStringLiteral("followup"), 1);
+    view->handle_card_action(CardAction::followup, 1);
     QPointer<FollowUpForm> hidden = open_windows<FollowUpForm>().value(0);
     QVERIFY(hidden);
     hidden->close();
-    view->handle_card_action(QStringLiteral("followup"), 1);
+    view->handle_card_action(CardAction::followup, 1);
     flush_deletes();
     QVERIFY(!hidden);
 
@@ -527,7 +527,7 @@ void TestTaskList::detail_window_opens_and_reloads_the_view()
     details.first()->mark_done();
     QVERIFY(boxes.all_answered());
     QCOMPARE(titles_of(*view), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
-    QCOMPARE(rows_of(*view).at(1).data(card_role::card_state).toString(), card_state::done);
+    QCOMPARE(card_state_of(rows_of(*view).at(1)), CardState::done);
 
     // Once the view is gone, the detail window's changes reach nothing.
     view->close();

@@ -46,7 +46,7 @@ void write(const QString &sql, const QVariantList &params = {})
 
 TaskCard card_of(const TaskRow &row)
 {
-    return {row.title, row.status == task_status::done ? card_state::done : card_state::open};
+    return {row.title, row.status == task_status::done ? CardState::done : CardState::open};
 }
 
 QList<int> ids_shown(const TaskListModel &model)
@@ -61,7 +61,7 @@ QList<int> fresh_read()
 {
     QList<int> ids;
     for (const TaskRow &row : day_view_list(today, today)->next(100000))
-        ids << row.id;
+        ids << row.key.id;
     return ids;
 }
 

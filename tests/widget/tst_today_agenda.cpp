@@ -299,17 +299,17 @@ void TestTodayAgenda::long_agenda_holds_no_widget_per_card()
 
     // Follow-up, detail and edit open their windows; done asks and marks the task.
     const int first = cards(*widget).first().id;
-    QVERIFY(click_action(*widget, first, QStringLiteral("followup")));
+    QVERIFY(click_action(*widget, first, CardAction::followup));
     QVERIFY(only_window<FollowUpForm>());
     QCOMPARE(only_window<FollowUpForm>()->task_id, first);
-    QVERIFY(click_action(*widget, first, QStringLiteral("detail")));
+    QVERIFY(click_action(*widget, first, CardAction::detail));
     QVERIFY(only_window<TaskDetail>());
     QCOMPARE(only_window<TaskDetail>()->task_id, first);
-    QVERIFY(click_action(*widget, first, QStringLiteral("edit")));
+    QVERIFY(click_action(*widget, first, CardAction::edit));
     QVERIFY(only_window<EditTask>());
     ModalAnswerer boxes;
     boxes.press(yes_text);
-    QVERIFY(click_action(*widget, first, QStringLiteral("done")));
+    QVERIFY(click_action(*widget, first, CardAction::done));
     QVERIFY(boxes.all_answered());
     QCOMPARE(column(first, QStringLiteral("status")), QVariant(task_status::done));
     QCOMPARE(label_text(*widget, QStringLiteral("counterBadge")), QStringLiteral("1999 کار"));
@@ -324,14 +324,14 @@ void TestTodayAgenda::card_press_opens_its_actions_and_moves_the_window()
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     AgendaList *list = widget.agenda();
     QVERIFY(!list->is_expanded(id));
-    QVERIFY(list->button_rect(id, QStringLiteral("done")).isEmpty());
+    QVERIFY(list->button_rect(id, CardAction::done).isEmpty());
 
     // A press on the card's title opens the card and, travelling on, starts a drag of the window,
     // which the moves that follow carry out.
     const QPoint start = card_point(widget, id);
     send_mouse(widget, QEvent::MouseButtonPress, start);
     QVERIFY(list->is_expanded(id));
-    QVERIFY(!list->button_rect(id, QStringLiteral("done")).isEmpty());
+    QVERIFY(!list->button_rect(id, CardAction::done).isEmpty());
     const QPoint before = widget.pos();
     send_mouse(widget, QEvent::MouseMove, start + QPoint(-40, 25));
     QCOMPARE(widget.pos(), before + QPoint(-40, 25));
@@ -352,18 +352,18 @@ void TestTodayAgenda::card_press_opens_its_actions_and_moves_the_window()
 
 void TestTodayAgenda::card_look_data()
 {
-    QTest::addColumn<QString>("state");
+    QTest::addColumn<CardState>("state");
     QTest::addColumn<bool>("done");
-    QTest::newRow("open") << card_state::open << false;
-    QTest::newRow("waiting") << card_state::waiting << false;
-    QTest::newRow("overdue") << card_state::overdue << false;
-    QTest::newRow("done") << card_state::done << true;
+    QTest::newRow("open") << CardState::open << false;
+    QTest::newRow("waiting") << CardState::waiting << false;
+    QTest::newRow("overdue") << CardState::overdue << false;
+    QTest::newRow("done") << CardState::done << true;
 }
 
 void TestTodayAgenda::card_look()
 {
     // The card the list paints its rows with, filled and opened.
-    QFETCH(QString, state);
+    QFETCH(CardState, state);
     QFETCH(bool, done);
     QWidget parent;
     TodayTaskCard card(false, &parent);
@@ -377,7 +377,7 @@ void TestTodayAgenda::card_look()
     const QString mark = done ? QStringLiteral("doneDot") : QStringLiteral("openDot");
     QCOMPARE(label_text(card, mark), done ? QStringLiteral("✓") : QStringLiteral("○"));
     QVERIFY(!card.findChild<QLabel *>(mark)->isHidden());
-    const QString time = state == card_state::overdue ? QStringLiteral("cardTimeOverdue") : QStringLiteral("cardTime");
+    const QString time = state == CardState::overdue ? QStringLiteral("cardTimeOverdue") : QStringLiteral("cardTime");
     QVERIFY(!card.findChild<QLabel *>(time)->isHidden());
     QCOMPARE(label_text(card, time), QStringLiteral("امروز"));
     // Text from a task is never read as markup.
@@ -457,7 +457,7 @@ void TestTodayAgenda::mark_done()
     }
     if (!warning.isEmpty())
         boxes.press(ok_text);
-    QVERIFY(click_action(widget, id, QStringLiteral("done")));
+    QVERIFY(click_action(widget, id, CardAction::done));
     QVERIFY(boxes.all_answered());
 
     const ModalAnswerer::Seen &question = boxes.seen().at(0);
@@ -488,8 +488,8 @@ void TestTodayAgenda::mark_done()
         QVERIFY(now.isEmpty());
     } else if (status == task_status::done) {
         QCOMPARE(now.size(), 1);
-        QCOMPARE(now.at(0).state, card_state::done);
-        QVERIFY(widget.agenda()->button_rect(id, QStringLiteral("done")).isEmpty());
+        QCOMPARE(now.at(0).state, CardState::done);
+        QVERIFY(widget.agenda()->button_rect(id, CardAction::done).isEmpty());
         QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("0 کار"));
     }
 }
@@ -518,7 +518,7 @@ void TestTodayAgenda::refresh_while_the_question_is_open()
                 b->click();
         }
     });
-    QVERIFY(click_action(widget, id, QStringLiteral("done")));
+    QVERIFY(click_action(widget, id, CardAction::done));
     QVERIFY(boxes.all_answered());
     QCOMPARE(cards_while_asking, 1);
     QCOMPARE(column(id, QStringLiteral("status")), QVariant(task_status::done));
@@ -547,7 +547,7 @@ void TestTodayAgenda::saves_of_windows_opened_here_show()
     boxes.press(ok_text);
     QStringList expected;
     if (window == QLatin1String("edit")) {
-        QVERIFY(click_action(widget, id, QStringLiteral("edit")));
+        QVERIFY(click_action(widget, id, CardAction::edit));
         EditTask *form = only_window<EditTask>();
         QVERIFY(form);
         QVERIFY(form->testAttribute(Qt::WA_DeleteOnClose));
@@ -556,7 +556,7 @@ void TestTodayAgenda::saves_of_windows_opened_here_show()
         QVERIFY(QMetaObject::invokeMethod(form, "save"));
         expected = {QStringLiteral("letter, edited")};
     } else if (window == QLatin1String("followup")) {
-        QVERIFY(click_action(widget, id, QStringLiteral("followup")));
+        QVERIFY(click_action(widget, id, CardAction::followup));
         FollowUpForm *form = only_window<FollowUpForm>();
         QVERIFY(form);
         form->findChild<DateInput *>(QStringLiteral("nextInput"))->input->setText(day(3));
@@ -587,7 +587,7 @@ void TestTodayAgenda::detail_window_reloads_its_opener()
     const int id = insert({.title = "letter", .type = task_type::letter, .next_follow_date = day(0)});
     LoadedWidget loaded;
     TodayDesktopWidget &widget = loaded.widget;
-    QVERIFY(click_action(widget, id, QStringLiteral("detail")));
+    QVERIFY(click_action(widget, id, CardAction::detail));
     QPointer<TaskDetail> detail = only_window<TaskDetail>();
     QVERIFY(detail);
     QCOMPARE(detail->task_id, id);
@@ -600,13 +600,13 @@ void TestTodayAgenda::detail_window_reloads_its_opener()
     detail->mark_done();
     QVERIFY(boxes.all_answered());
     QCOMPARE(label_text(widget, QStringLiteral("counterBadge")), QStringLiteral("0 کار"));
-    QCOMPARE(cards(widget).value(0).state, card_state::done);
+    QCOMPARE(cards(widget).value(0).state, CardState::done);
 
     // Closed, it is gone; the widget outlives it and opens another.
     detail->close();
     settle();
     QVERIFY(detail.isNull());
-    QVERIFY(click_action(widget, id, QStringLiteral("detail")));
+    QVERIFY(click_action(widget, id, CardAction::detail));
     QVERIFY(only_window<TaskDetail>());
 }
 

@@ -87,7 +87,7 @@ struct Shown {
     QString title;
     QString meta;
     QString time;
-    QString state;
+    CardState state;
 };
 
 // The cards the agenda shows now, top to bottom.
@@ -99,7 +99,7 @@ inline QList<Shown> cards(const TodayDesktopWidget &widget)
         const QModelIndex index = model->index(row);
         const QStringList parts = index.data(card_role::parts).toStringList();
         shown.append({index.data(card_role::task_id).toInt(), parts.value(0), parts.value(1), parts.value(2),
-                      index.data(card_role::card_state).toString()});
+                      card_state_of(index)});
     }
     return shown;
 }
@@ -119,7 +119,7 @@ struct TimeShown {
     bool overdue;
     bool operator==(const TimeShown &) const = default;
 };
-inline TimeShown time_of(const Shown &card) { return {card.time, card.state == card_state::overdue}; }
+inline TimeShown time_of(const Shown &card) { return {card.time, card.state == CardState::overdue}; }
 inline TimeShown time_of(const std::optional<Shown> &card) { return card ? time_of(*card) : TimeShown{}; }
 
 // A point of the card of `task_id` in the list's viewport, on its title, clear of its buttons.
@@ -143,7 +143,7 @@ inline void send_mouse(const TodayDesktopWidget &widget, QEvent::Type type, cons
 // Clicks the button of `action` on the card of `task_id`, opening the card first, and lets the
 // action run; a question it asks is answered by a ModalAnswerer in the nested event loop. False
 // when the card or its button is not there.
-inline bool click_action(const TodayDesktopWidget &widget, int task_id, const QString &action)
+inline bool click_action(const TodayDesktopWidget &widget, int task_id, CardAction action)
 {
     AgendaList *list = widget.agenda();
     if (list->cards()->row_of(task_id) < 0)

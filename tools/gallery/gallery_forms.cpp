@@ -14,6 +14,7 @@
 #include "store/vocabulary.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -74,6 +75,15 @@ const bool task_form_shapes = [] {
 const GalleryRegistration task_letter_end({QStringLiteral("task_form_letter_end"),
                                            [] { return scrolled_to_end(task_form_for(task_type::letter)); },
                                            task_form_wide, task_form_compact});
+// A meeting every week on Saturday and Tuesday: the weekdays under the rule.
+const GalleryRegistration task_weekly({QStringLiteral("task_form_weekly"),
+                                       [] {
+                                           TaskForm *form = task_form_for(task_type::meeting);
+                                           part<QComboBox>(form, "recurrenceKind")->setCurrentIndex(2);
+                                           part<QCheckBox>(form, "recurrenceWeekday3")->setChecked(true);
+                                           return scrolled_to_end(form);
+                                       },
+                                       task_form_wide, task_form_compact});
 const GalleryRegistration task_empty({QStringLiteral("task_form_empty"), [] { return new TaskForm; },
                                       task_form_wide, task_form_compact});
 // A paste longer than the title takes: what fits stays, and the note under the field says so.

@@ -1,0 +1,123 @@
+#include "store/outside_writes.h"
+
+#include "store/change_notice.h"
+#include "store/connection.h"
+#include "store/dates.h"
+#include "store/task_search.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <memory>
+
+namespace outside_writes {
+
+namespace {
+
+struct Watch {
+    std::unique_ptr<Connection> connection;
+    qint64 data_version = -1;
+    quint64 own_commits = 0;
+    bool pending = true;   // noted rows may be waiting
+};
+
+// Kept past the end of main, when the database driver is already gone: never destroyed, and
+// let go of by stop_watching while there is still a driver.
+Watch &watch()
+{
+    static Watch *state = new Watch;
+    return *state;
+}
+
+// The engine's count of other connections' commits, as the kept connection sees it; nothing when
+// the file cannot be read now.
+std::optional<qint64> data_version(Watch &state)
+{
+    try {
+        if (!state.connection)
+            state.connection = std::make_unique<Connection>(Connection::Mode::read_only);
+        // Outside a transaction, so the read ends with the statement: between looks the
+        // connection holds no lock, and it is no commit of this program's.
+        QSqlQuery pragma(state.connection->database());
+        if (pragma.exec(QStringLiteral("PRAGMA data_version")) && pragma.next())
+            return pragma.value(0).toLongLong();
+    } catch (const DbError &) {
+    }
+    state.connection.reset();
+    return std::nullopt;
+}
+
+constexpr int rows_per_write = 500;
+constexpr qint64 msecs_per_look = 150;
+
+// Folds noted rows until none is left or the look's time is up. Whether any row was folded, and
+// whether rows are left.
+std::pair<bool, bool> fold_noted_rows()
+{
+    bool folded = false;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        for (;;) {
+            {
+                Connection db;
+                const bool search_noted = task_search::has_search_tables(db)
+                    && db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_dirty)")).toBool();
+                if (!search_noted && !dates_noted(db))
+                    return {folded, false};
+            }
+            if (clock.elapsed() >= msecs_per_look)
+                return {folded, true};
+            Connection db(Connection::Mode::write);
+            task_search::refresh_noted_rows(db, rows_per_write);
+            canonicalize_noted_dates(db, rows_per_write);
+            db.commit();
+            folded = true;
+        }
+    } catch (const DbError &) {
+        // Read-only, held by another program over the busy wait, or full: the next look tries again.
+        return {folded, true};
+    }
+}
+
+} // namespace
+
+Look look()
+{
+    Watch &state = watch();
+    const std::optional<qint64> version = data_version(state);
+    const quint64 own = Connection::commit_count();
+    // Another connection committed; when this program committed nothing meanwhile, it was
+    // another program's.
+    const bool moved = version && state.data_version >= 0 && *version != state.data_version;
+    const bool others_only = moved && own == state.own_commits;
+    Look result;
+    if (moved || state.pending || state.data_version < 0) {
+        const auto [folded, left] = fold_noted_rows();
+        // Rows noted by a commit made while this look folded are looked for again next time.
+        state.pending = left || folded;
+        result.unfinished = left;
+        result.changed = folded || others_only;
+    }
+    if (version)
+        state.data_version = *version;
+    // The look's own writes are this program's: the version they moved is read again, so the
+    // next look does not take them for another's.
+    if (result.changed && state.pending) {
+        if (const auto after = data_version(state))
+            state.data_version = *after;
+    }
+    state.own_commits = Connection::commit_count();
+    if (result.changed)
+        ChangeNotice::instance().send(ChangeNotice::several_tasks);
+    return result;
+}
+
+void stop_watching()
+{
+    Watch &state = watch();
+    state.connection.reset();
+    state.data_version = -1;
+    state.pending = true;
+}
+
+} // namespace outside_writes

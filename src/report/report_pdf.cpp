@@ -268,7 +268,7 @@ report_saving::Outcome write(const QString &path, const report_queries::Report &
                 counts.draw(painter, row, top, heading);
                 top += row.height;
             };
-            count_row(report_texts::count_headings(), fonts.bold, true);
+            count_row(report_texts::count_headings(report), fonts.bold, true);
             for (const report_queries::TypeCounts &row : report.by_type)
                 count_row(QStringList{report_texts::type_label(row.type)} + report_texts::count_cells(row.counts),
                           fonts.body, false);

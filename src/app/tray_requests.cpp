@@ -29,6 +29,7 @@ void show_day_view_on_today(MainPage &main_page)
 void connect_tray_to_windows(TrayNotificationManager &tray, MainPage &main_page)
 {
     QObject::connect(&tray, &TrayNotificationManager::report_requested, &main_page, &MainPage::open_report);
+    QObject::connect(&tray, &TrayNotificationManager::backups_requested, &main_page, &MainPage::open_backups);
     QObject::connect(&tray, &TrayNotificationManager::day_view_requested, &main_page,
                      [&main_page] { show_day_view_on_today(main_page); });
 

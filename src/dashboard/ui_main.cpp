@@ -14,6 +14,7 @@
 #include "ui/reading_button.h"
 #include "ui/window_sizing.h"
 #include "views/all_tasks.h"
+#include "views/backups_window.h"
 #include "views/task_list.h"
 
 #include <QBoxLayout>
@@ -348,7 +349,18 @@ void MainPage::build_footer()
     report_entry->setObjectName(QStringLiteral("footerReport"));
     report_entry->setCursor(Qt::PointingHandCursor);
     report_entry->setFlat(true);
-    footer->addWidget(report_entry, 0, Qt::AlignHCenter);
+    backups_entry = new ReadingButton(QStringLiteral("⛁  نسخه‌های پشتیبان"));
+    backups_entry->setObjectName(QStringLiteral("footerBackups"));
+    backups_entry->setAccessibleName(QStringLiteral("نسخه‌های پشتیبان"));
+    backups_entry->setCursor(Qt::PointingHandCursor);
+    backups_entry->setFlat(true);
+    auto *entries = new QHBoxLayout;
+    entries->setSpacing(10);
+    entries->addStretch(1);
+    entries->addWidget(report_entry);
+    entries->addWidget(backups_entry);
+    entries->addStretch(1);
+    footer->addLayout(entries);
     auto *website = plain_label(QStringLiteral("◉  www.kavimor.ir"), QStringLiteral("footerWebsite"));
     website->setAlignment(Qt::AlignCenter);
     auto *version = plain_label(QStringLiteral("نسخه 2.0.0"), QStringLiteral("footerVersion"));
@@ -411,6 +423,7 @@ void MainPage::connect_signals()
     connect(calendar_card, &ActionCard::clicked, this, &MainPage::open_task_list);
     connect(all_tasks_card, &ActionCard::clicked, this, &MainPage::open_all_tasks);
     connect(report_entry, &QPushButton::clicked, this, &MainPage::open_report);
+    connect(backups_entry, &QPushButton::clicked, this, &MainPage::open_backups);
     // A write in any window recounts a page on screen; a hidden one recounts when it is shown.
     connect(&ChangeNotice::instance(), &ChangeNotice::tasks_changed, this, [this] {
         if (isVisible())
@@ -519,6 +532,18 @@ void MainPage::open_report()
         form_parts::centre_on(window, this);
     }
     form_parts::show_in_front(report_window);
+}
+
+void MainPage::open_backups()
+{
+    if (!backups_window) {
+        // A restore's change notice brings every window, this page's counters too, to the restored file.
+        backups_window = new BackupsWindow;
+        form_parts::centre_on(backups_window, this);
+    } else {
+        backups_window->load_copies();
+    }
+    form_parts::show_in_front(backups_window);
 }
 
 void MainPage::show_view_in_place(QWidget *view)

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QPushButton;
+class BackupsWindow;
 class ReportWindow;
 class TaskForm;
 class QKeyEvent;
@@ -63,6 +64,7 @@ public:
     QPointer<QWidget> task_list;
     QPointer<QWidget> all_tasks_window;
     QPointer<ReportWindow> report_window;
+    QPointer<BackupsWindow> backups_window;
 
     // A notice for the user at the top of the page, in the logo's place (something start-up
     // found, such as an exit that made no backup), until its button dismisses it: the strip
@@ -78,6 +80,8 @@ public slots:
     void open_all_tasks();
     // Shows the report window, opening one unless one is open (the footer's entry and the tray's).
     void open_report();
+    // Shows the backups window, opening one unless one is open (the footer's entry and the tray's).
+    void open_backups();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -113,6 +117,7 @@ private:
     ActionCard *calendar_card = nullptr;
     ActionCard *all_tasks_card = nullptr;
     QPushButton *report_entry = nullptr;
+    QPushButton *backups_entry = nullptr;
 
     StatCard *total_stat = nullptr;
     StatCard *active_stat = nullptr;

@@ -171,15 +171,18 @@ QString newest_good_backup()
 bool restore_newest_backup()
 {
     const QString backup = newest_good_backup();
-    if (backup.isEmpty())
-        return false;
+    return !backup.isEmpty() && restore_backup(backup, QStringLiteral("damaged"));
+}
+
+bool restore_backup(const QString &backup, const QString &kept_as, QString *kept_file)
+{
     // The copy is made whole and synced under a name of its own first, so that the database's
     // name is never without a file: the damaged file keeps it until one rename puts the copy there.
     const QString incoming = restoring_file();
     if (!copy_preserving(backup, incoming))
         return false;
     make_owner_writable(incoming);
-    const QString damaged = DB_FILE() + QStringLiteral(".damaged-") + file_stamp_now();
+    const QString damaged = DB_FILE() + QLatin1Char('.') + kept_as + QLatin1Char('-') + file_stamp_now();
     const bool had_file = QFileInfo::exists(DB_FILE());
     if (had_file && !link_or_copy(DB_FILE(), damaged)) {
         QFile::remove(incoming);
@@ -209,6 +212,8 @@ bool restore_newest_backup()
         QFile::remove(incoming);
         return false;
     }
+    if (kept_file && had_file)
+        *kept_file = damaged;
     return true;
 }
 

@@ -68,6 +68,12 @@ QString newest_good_backup();
 // as it was.
 bool restore_newest_backup();
 
+// Puts the copy `backup` in place of DB_FILE by the same steps. The file that was there is kept,
+// renamed to database.db.<kept_as>-<Jalali now as %Y-%m-%d_%H-%M-%S> with its journal files, and
+// `kept_file` is given its path (left as it is when there was no database file). The copy is
+// not checked here. False when a step fails; DB_FILE is then as it was.
+bool restore_backup(const QString &backup, const QString &kept_as, QString *kept_file = nullptr);
+
 // Where a restore builds its copy before the copy takes the database's name.
 QString restoring_file();
 

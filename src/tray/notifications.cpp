@@ -121,6 +121,7 @@ TrayNotificationManager::TrayNotificationManager(QApplication *application, cons
     tray_menu->setLayoutDirection(Qt::RightToLeft);
     open_action = tray_menu->addAction(QStringLiteral("باز کردن برنامه"));
     report_action = tray_menu->addAction(QStringLiteral("گزارش کارها"));
+    backups_action = tray_menu->addAction(QStringLiteral("نسخه‌های پشتیبان"));
     tray_menu->addSeparator();
     widget_action = tray_menu->addAction(QStringLiteral("نمایش ویجت کارهای امروز"));
     hide_widget_action = tray_menu->addAction(QStringLiteral("مخفی کردن ویجت"));
@@ -132,6 +133,7 @@ TrayNotificationManager::TrayNotificationManager(QApplication *application, cons
     exit_action = tray_menu->addAction(QStringLiteral("خروج کامل"));
     connect(open_action, &QAction::triggered, this, &TrayNotificationManager::show_window_requested);
     connect(report_action, &QAction::triggered, this, &TrayNotificationManager::report_requested);
+    connect(backups_action, &QAction::triggered, this, &TrayNotificationManager::backups_requested);
     connect(widget_action, &QAction::triggered, this, &TrayNotificationManager::show_widget_requested);
     connect(hide_widget_action, &QAction::triggered, this, &TrayNotificationManager::hide_widget_requested);
     connect(exit_action, &QAction::triggered, this, &TrayNotificationManager::exit_requested);

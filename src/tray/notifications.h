@@ -68,6 +68,7 @@ public:
     QMenu *tray_menu = nullptr;
     QAction *open_action = nullptr;
     QAction *report_action = nullptr;
+    QAction *backups_action = nullptr;
     QAction *widget_action = nullptr;
     QAction *hide_widget_action = nullptr;
     // Checked while the program starts at login, as the system has it (read each time the menu
@@ -102,6 +103,8 @@ signals:
     void show_window_requested();
     // The user wants the report window ("گزارش کارها").
     void report_requested();
+    // The user wants the backups window ("نسخه‌های پشتیبان").
+    void backups_requested();
     void show_widget_requested();
     void hide_widget_requested();
     void exit_requested();

@@ -129,8 +129,8 @@ void TestFormKeyboard::main_page_tab_order_data()
     QTest::addColumn<bool>("notice");
     QTest::addColumn<QStringList>("stops");
     const QStringList cards{QStringLiteral("ثبت کار جدید"), QStringLiteral("تقویم کارها"), QStringLiteral("همه کارها"),
-                            QStringLiteral("footerReport")};
-    QTest::newRow("cards, then the report entry") << false << cards;
+                            QStringLiteral("footerReport"), QStringLiteral("footerBackups")};
+    QTest::newRow("cards, then the footer's entries") << false << cards;
     QTest::newRow("a notice's button first") << true << QStringList{QStringLiteral("pageNoticeButton")} + cards;
 }
 
@@ -155,6 +155,7 @@ void TestFormKeyboard::main_page_tab_order()
     QVERIFY(place(QStringLiteral("ثبت کار جدید")).left() > place(QStringLiteral("تقویم کارها")).right());
     QVERIFY(place(QStringLiteral("تقویم کارها")).left() > place(QStringLiteral("همه کارها")).right());
     QVERIFY(place(QStringLiteral("footerReport")).top() > place(QStringLiteral("همه کارها")).bottom());
+    QVERIFY(place(QStringLiteral("footerReport")).left() > place(QStringLiteral("footerBackups")).right());
 
     // The window's first stop holds the focus when it opens, and Tab walks the order.
     QCOMPARE(QApplication::focusWidget(), expected.first());

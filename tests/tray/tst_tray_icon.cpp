@@ -98,11 +98,12 @@ void TestTrayIcon::menu_entries_data()
     QTest::newRow("open") << 0 << QStringLiteral("باز کردن برنامه")
                           << QByteArray(SIGNAL(show_window_requested()));
     QTest::newRow("report") << 1 << QStringLiteral("گزارش کارها") << QByteArray(SIGNAL(report_requested()));
-    QTest::newRow("show widget") << 3 << QStringLiteral("نمایش ویجت کارهای امروز")
+    QTest::newRow("backups") << 2 << QStringLiteral("نسخه‌های پشتیبان") << QByteArray(SIGNAL(backups_requested()));
+    QTest::newRow("show widget") << 4 << QStringLiteral("نمایش ویجت کارهای امروز")
                                  << QByteArray(SIGNAL(show_widget_requested()));
-    QTest::newRow("hide widget") << 4 << QStringLiteral("مخفی کردن ویجت")
+    QTest::newRow("hide widget") << 5 << QStringLiteral("مخفی کردن ویجت")
                                  << QByteArray(SIGNAL(hide_widget_requested()));
-    QTest::newRow("exit") << 8 << QStringLiteral("خروج کامل") << QByteArray(SIGNAL(exit_requested()));
+    QTest::newRow("exit") << 9 << QStringLiteral("خروج کامل") << QByteArray(SIGNAL(exit_requested()));
 }
 
 void TestTrayIcon::menu_entries()
@@ -112,10 +113,10 @@ void TestTrayIcon::menu_entries()
     QFETCH(QByteArray, signal);
     TrayNotificationManager manager(qApp);
     const QList<QAction *> actions = manager.tray_menu->actions();
-    QCOMPARE(actions.size(), 9);
-    QVERIFY(actions[2]->isSeparator());
-    QVERIFY(actions[5]->isSeparator());
-    QVERIFY(actions[7]->isSeparator());
+    QCOMPARE(actions.size(), 10);
+    QVERIFY(actions[3]->isSeparator());
+    QVERIFY(actions[6]->isSeparator());
+    QVERIFY(actions[8]->isSeparator());
     QCOMPARE(actions[index]->text(), text);
 
     QSignalSpy wanted(&manager, signal.constData());
@@ -124,10 +125,11 @@ void TestTrayIcon::menu_entries()
     QSignalSpy hide(&manager, SIGNAL(hide_widget_requested()));
     QSignalSpy exit(&manager, SIGNAL(exit_requested()));
     QSignalSpy report(&manager, SIGNAL(report_requested()));
+    QSignalSpy backups(&manager, SIGNAL(backups_requested()));
     actions[index]->trigger();
     QCOMPARE(wanted.count(), 1);
     // Only the one request.
-    QCOMPARE(open.count() + show.count() + hide.count() + exit.count() + report.count(), 1);
+    QCOMPARE(open.count() + show.count() + hide.count() + exit.count() + report.count() + backups.count(), 1);
 }
 
 // The entry shows what the system has, not what it was last set to, and a refused write says so.
@@ -138,7 +140,7 @@ void TestTrayIcon::start_at_login_entry()
     QFile::remove(entry_path);
     TrayNotificationManager manager(qApp);
     QSignalSpy shown(&manager, &TrayNotificationManager::message_shown);
-    QAction *entry = manager.tray_menu->actions().at(6);
+    QAction *entry = manager.tray_menu->actions().at(7);
     QCOMPARE(entry->text(), QStringLiteral("اجرا هنگام ورود به سیستم"));
     QVERIFY(entry->isCheckable());
     QVERIFY(!entry->isChecked());

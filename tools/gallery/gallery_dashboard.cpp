@@ -4,7 +4,9 @@
 #include "dashboard/ui_main.h"
 #include "store/connection.h"
 #include "store/paths.h"
+#include "views/backups_window.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -30,4 +32,18 @@ const GalleryRegistration main_page_notice(
          return page;
      },
      QSize(1120, 760), QSize(980, 680), &gallery_fixture::sample_database});
+} // namespace
+
+// The backups window on three copies, the newest of them damaged.
+namespace {
+const GalleryRegistration backups_window(
+    {QStringLiteral("backups_window"), [] { return new BackupsWindow; }, QSize(720, 520), QSize(560, 420), [] {
+         gallery_fixture::sample_database();
+         QDir().mkpath(BACKUP_FOLDER());
+         QFile::copy(DB_FILE(), QDir(BACKUP_FOLDER()).filePath(QStringLiteral("database_1405-05-30_09-00-00.db")));
+         QFile::copy(DB_FILE(), QDir(BACKUP_FOLDER()).filePath(QStringLiteral("database_1405-06-01_14-05-09.db")));
+         QFile damaged(QDir(BACKUP_FOLDER()).filePath(QStringLiteral("database_1405-06-02_08-00-00.db")));
+         if (damaged.open(QIODevice::WriteOnly))
+             damaged.write(QByteArray(4096, 'x'));
+     }});
 } // namespace

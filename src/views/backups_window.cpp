@@ -1,0 +1,207 @@
+#include "views/backups_window.h"
+
+#include "forms/messages.h"
+#include "forms/task_form.h"
+#include "ui/plain_label.h"
+#include "ui/reading_button.h"
+#include "ui/warning_box.h"
+#include "ui/window_sizing.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int copy_role = Qt::UserRole;
+
+const form_parts::SizeRule size_rule{.width_percent = 45, .min_width = 560, .max_width = 760,
+                                     .height_percent = 60, .min_height = 420, .max_height = 640,
+                                     .fallback = {620, 480}};
+
+const char style_sheet[] = R"(
+QWidget#backupsWindow { background: #F5F8FC; }
+QLabel#backupsTitle { color: #12365C; font-size: 18px; font-weight: 800; }
+QLabel#backupsSubtitle { color: #5A6F86; font-size: 12px; }
+QTreeWidget#backupsList { background: #FFFFFF; border: 1px solid #D6E2EE; border-radius: 8px; font-size: 13px; }
+QTreeWidget#backupsList::item { padding: 6px 4px; }
+QTreeWidget#backupsList::item:selected { background: #E3F0FF; color: #12365C; }
+QTreeWidget#backupsList:focus { border: 2px solid #2F80ED; }
+QLabel#backupsEmpty { color: #5A6F86; font-size: 13px; }
+QPushButton#backupsRestoreButton { background: #1E5F9C; color: #FFFFFF; border: none; border-radius: 9px;
+                                   padding: 8px 18px; font-weight: 700; }
+QPushButton#backupsRestoreButton:disabled { background: #B8C7D6; }
+QPushButton#backupsRestoreButton:focus { border: 2px solid #0B2E52; }
+QPushButton#backupsCloseButton { background: #FFFFFF; color: #12365C; border: 1px solid #BFD6EE; border-radius: 9px;
+                                 padding: 8px 18px; }
+QPushButton#backupsCloseButton:focus { border: 2px solid #2F80ED; }
+)";
+
+} // namespace
+
+QString when_text(const QString &made_at)
+{
+    // "1405/06/01 ساعت 14:05:09": the word between keeps date and time in reading order, where two
+    // runs of digits side by side would be laid out the other way round.
+    QString text = made_at;
+    return text.replace(QLatin1Char(' '), QStringLiteral(" ساعت "));
+}
+
+QString size_text(qint64 bytes)
+{
+    constexpr qint64 kilo = 1024;
+    if (bytes < kilo)
+        return QStringLiteral("%1 بایت").arg(bytes);
+    if (bytes < kilo * kilo)
+        return QStringLiteral("%1 کیلوبایت").arg((bytes + kilo / 2) / kilo);
+    return QStringLiteral("%1 مگابایت").arg(double(bytes) / double(kilo * kilo), 0, 'f', 1);
+}
+
+BackupsWindow::BackupsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("backupsWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_StyledBackground);
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowTitle(QStringLiteral("نسخه‌های پشتیبان"));
+    setStyleSheet(QString::fromUtf8(style_sheet));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 16);
+    layout->setSpacing(10);
+    build_header();
+    build_list();
+    build_buttons();
+    resize(form_parts::initial_window_size(form_parts::available_area(parent ? parent : this), size_rule));
+    load_copies();
+}
+
+void BackupsWindow::build_header()
+{
+    auto *title = plain_label(QStringLiteral("نسخه‌های پشتیبان"), QStringLiteral("backupsTitle"), this);
+    auto *subtitle = plain_label(QStringLiteral("برنامه در هر خروج یک نسخه از پایگاه داده نگه می‌دارد. "
+                                                "با بازگرداندن یک نسخه، پایگاه داده فعلی با نامی تازه کنار "
+                                                "گذاشته و نگه داشته می‌شود."),
+                                 QStringLiteral("backupsSubtitle"), this);
+    subtitle->setWordWrap(true);
+    layout()->addWidget(title);
+    layout()->addWidget(subtitle);
+}
+
+void BackupsWindow::build_list()
+{
+    copy_list = new QTreeWidget(this);
+    copy_list->setObjectName(QStringLiteral("backupsList"));
+    copy_list->setAccessibleName(QStringLiteral("فهرست نسخه‌های پشتیبان"));
+    copy_list->setRootIsDecorated(false);
+    copy_list->setUniformRowHeights(true);
+    copy_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    copy_list->setHeaderLabels({QStringLiteral("تاریخ و ساعت"), QStringLiteral("اندازه"), QStringLiteral("تعداد کارها")});
+    copy_list->header()->setStretchLastSection(true);
+    copy_list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    copy_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    connect(copy_list, &QTreeWidget::itemSelectionChanged, this, &BackupsWindow::update_buttons);
+    connect(copy_list, &QTreeWidget::itemActivated, this, [this] { restore_selected(); });
+    empty_label = plain_label(QStringLiteral("هنوز نسخه پشتیبانی ساخته نشده است. برنامه در هر خروج از منوی "
+                                             "کنار ساعت یک نسخه می‌سازد."),
+                              QStringLiteral("backupsEmpty"), this);
+    empty_label->setWordWrap(true);
+    empty_label->setAlignment(Qt::AlignCenter);
+    layout()->addWidget(copy_list);
+    layout()->addWidget(empty_label);
+}
+
+void BackupsWindow::build_buttons()
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    restore_button = new ReadingButton(QStringLiteral("↺  بازگرداندن این نسخه"), this);
+    restore_button->setObjectName(QStringLiteral("backupsRestoreButton"));
+    restore_button->setAccessibleName(QStringLiteral("بازگرداندن نسخه انتخاب‌شده"));
+    close_button = new QPushButton(QStringLiteral("بستن"), this);
+    close_button->setObjectName(QStringLiteral("backupsCloseButton"));
+    close_button->setAccessibleName(QStringLiteral("بستن"));
+    row->addWidget(restore_button);
+    row->addStretch(1);
+    row->addWidget(close_button);
+    static_cast<QVBoxLayout *>(layout())->addLayout(row);
+    connect(restore_button, &QPushButton::clicked, this, &BackupsWindow::restore_selected);
+    connect(close_button, &QPushButton::clicked, this, &QWidget::close);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+}
+
+void BackupsWindow::load_copies()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    _copies = list_backup_copies();
+    QApplication::restoreOverrideCursor();
+    copy_list->clear();
+    for (qsizetype i = 0; i < _copies.size(); ++i) {
+        const BackupCopy &copy = _copies[i];
+        const QString tasks = copy.tasks ? QStringLiteral("%1 کار").arg(*copy.tasks)
+                                         : QStringLiteral("آسیب‌دیده؛ قابل بازگرداندن نیست");
+        auto *item = new QTreeWidgetItem(copy_list, {when_text(copy.made_at), size_text(copy.size), tasks});
+        item->setData(0, copy_role, int(i));
+        if (!copy.tasks) {
+            // Said, not offered.
+            item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+            item->setToolTip(2, QStringLiteral("این نسخه در بررسی پایگاه داده رد شد."));
+        }
+    }
+    const bool empty = _copies.isEmpty();
+    copy_list->setVisible(!empty);
+    empty_label->setVisible(empty);
+    for (int i = 0; i < copy_list->topLevelItemCount(); ++i) {
+        if (copy_list->topLevelItem(i)->flags() & Qt::ItemIsSelectable) {
+            copy_list->setCurrentItem(copy_list->topLevelItem(i));
+            break;
+        }
+    }
+    update_buttons();
+}
+
+void BackupsWindow::update_buttons()
+{
+    const QList<QTreeWidgetItem *> selected = copy_list->selectedItems();
+    restore_button->setEnabled(!selected.isEmpty());
+}
+
+void BackupsWindow::restore_selected()
+{
+    const QList<QTreeWidgetItem *> selected = copy_list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const BackupCopy copy = _copies.value(selected.first()->data(0, copy_role).toInt());
+    if (!copy.tasks)
+        return;
+    if (!ask_question(this, {.title = QStringLiteral("بازگرداندن نسخه پشتیبان"),
+                             .text = QStringLiteral("نسخه %1 با %2 کار به جای پایگاه داده فعلی گذاشته شود؟\n"
+                                                    "پایگاه داده فعلی پیش از آن با نامی تازه نگه داشته می‌شود.")
+                                         .arg(when_text(copy.made_at))
+                                         .arg(*copy.tasks),
+                             .yes_text = QStringLiteral("بله، بازگردان"),
+                             .style_sheet = caution_question_style()}))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const RestoreOutcome outcome = restore_backup_copy(copy.file);
+    QApplication::restoreOverrideCursor();
+    if (!outcome.restored) {
+        show_error_message(this, QStringLiteral("این نسخه بازگردانده نشد: در بررسی کامل پایگاه داده رد شد یا "
+                                                "گذاشتن آن به جای پایگاه داده فعلی انجام نشد. پایگاه داده "
+                                                "فعلی دست نخورده است.\n")
+                                     + outcome.problem);
+        load_copies();
+        return;
+    }
+    QString text = QStringLiteral("نسخه %1 بازگردانده شد.").arg(when_text(copy.made_at));
+    if (!outcome.kept_file.isEmpty())
+        text += QStringLiteral("\nپایگاه داده قبلی با این نام نگه داشته شد:\n") + QDir::toNativeSeparators(outcome.kept_file);
+    show_success_message(this, QStringLiteral("موفق"), text);
+    emit restored();
+    load_copies();
+}

@@ -1,0 +1,118 @@
+#include "store/connection.h"
+#include "store/paths.h"
+#include "store/save_task.h"
+#include "store/vocabulary.h"
+#include "support/test_env.h"
+#include "support/test_files.h"
+#include "views/backups_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+void make_database(const QStringList &titles)
+{
+    QFile::remove(DB_FILE());
+    test_env::create_schema();
+    for (const QString &title : titles)
+        save_task({.title = title, .task_type = task_type::note, .create_date = QStringLiteral("1405/06/01")});
+}
+
+void make_copy(const QString &name, const QStringList &titles)
+{
+    make_database(titles);
+    QDir().mkpath(BACKUP_FOLDER());
+    QVERIFY(QFile::copy(DB_FILE(), QDir(BACKUP_FOLDER()).filePath(name)));
+}
+
+int task_count()
+{
+    Connection db(Connection::Mode::read_only);
+    return db.scalar(QStringLiteral("SELECT count(*) FROM tasks")).toInt();
+}
+
+} // namespace
+
+class TestBackupsWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void lists_and_restores_data();
+    void lists_and_restores();
+    void no_copies_yet();
+};
+
+void TestBackupsWindow::init()
+{
+    test_env::fresh_data_folder();
+    make_copy(QStringLiteral("database_1405-05-30_09-00-00.db"), {QStringLiteral("الف")});
+    make_copy(QStringLiteral("database_1405-06-01_14-05-09.db"), {QStringLiteral("الف"), QStringLiteral("ب")});
+    test_files::write_bytes(QDir(BACKUP_FOLDER()).filePath(QStringLiteral("database_1405-06-02_08-00-00.db")),
+                            QByteArray(4096, 'x'));
+    make_database({QStringLiteral("۱"), QStringLiteral("۲"), QStringLiteral("۳")});
+}
+
+void TestBackupsWindow::lists_and_restores_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("tasks_after");
+    QTest::newRow("restored") << "بله، بازگردان" << 2;
+    QTest::newRow("cancelled") << "انصراف" << 3;
+}
+
+void TestBackupsWindow::lists_and_restores()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, tasks_after);
+    BackupsWindow window;
+    window.show();
+    auto *list = window.findChild<QTreeWidget *>(QStringLiteral("backupsList"));
+    auto *restore = window.findChild<QPushButton *>(QStringLiteral("backupsRestoreButton"));
+    QVERIFY(list && restore);
+    QCOMPARE(list->topLevelItemCount(), 3);
+    // Newest first; the damaged one says so and cannot be chosen.
+    const QTreeWidgetItem *damaged = list->topLevelItem(0);
+    QCOMPARE(damaged->text(0), QStringLiteral("1405/06/02 ساعت 08:00:00"));
+    QCOMPARE(damaged->text(2), QStringLiteral("آسیب‌دیده؛ قابل بازگرداندن نیست"));
+    QVERIFY(!(damaged->flags() & Qt::ItemIsSelectable));
+    QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("1405/06/01 ساعت 14:05:09"));
+    QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("2 کار"));
+    QVERIFY(list->topLevelItem(1)->text(1).endsWith(QStringLiteral("کیلوبایت")));
+    QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("1 کار"));
+    // The newest good copy is the one chosen at first.
+    QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem *>{list->topLevelItem(1)});
+
+    ModalAnswerer boxes;
+    boxes.press(answer);
+    if (tasks_after != 3)
+        boxes.press(QStringLiteral("باشه"));
+    restore->click();
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("بازگرداندن نسخه پشتیبان"));
+    QVERIFY(boxes.seen().at(0).text.contains(QStringLiteral("1405/06/01 ساعت 14:05:09")));
+    QCOMPARE(task_count(), tasks_after);
+    if (tasks_after != 3) {
+        QCOMPARE(boxes.seen().at(1).title, QStringLiteral("موفق"));
+        const QStringList kept = QDir(APP_DATA_PATH()).entryList({QStringLiteral("database.db.before-restore-*")});
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(boxes.seen().at(1).text.contains(kept.first()));
+    }
+}
+
+void TestBackupsWindow::no_copies_yet()
+{
+    QDir(BACKUP_FOLDER()).removeRecursively();
+    BackupsWindow window;
+    window.show();
+    QVERIFY(!window.findChild<QTreeWidget *>(QStringLiteral("backupsList"))->isVisible());
+    QVERIFY(window.findChild<QLabel *>(QStringLiteral("backupsEmpty"))->isVisible());
+    QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("backupsRestoreButton"))->isEnabled());
+}
+
+KAVIMOR_TEST_MAIN(TestBackupsWindow)
+#include "tst_backups_window.moc"

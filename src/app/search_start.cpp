@@ -1,5 +1,7 @@
 #include "app/search_start.h"
 
+#include "store/integrity.h"
+#include "store/paths.h"
 #include "store/task_search.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,22 @@ constexpr int rows_worth_showing = 20000;
 
 void bring_search_up_to_date()
 {
+    // An index whose own pages are damaged would fail every search of three letters or more; it
+    // is built again from the folded text, once the file itself has passed the full check.
+    try {
+        if (!task_search::index_sound() && check_file_integrity(DB_FILE()).state == Integrity::sound) {
+            QProgressDialog rebuilding;
+            rebuilding.setWindowTitle(QStringLiteral("پیگیری کارها"));
+            rebuilding.setLabelText(QStringLiteral("آماده‌سازی جستجو در کارها…"));
+            rebuilding.setLayoutDirection(Qt::RightToLeft);
+            rebuilding.setCancelButton(nullptr);
+            rebuilding.setRange(0, 0);
+            rebuilding.show();
+            QCoreApplication::processEvents();
+            task_search::rebuild_index();
+        }
+    } catch (const std::exception &) {
+    }
     std::unique_ptr<QProgressDialog> dialog;
     try {
         task_search::refresh_at_start([&dialog](int done, int total) {

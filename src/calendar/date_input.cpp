@@ -1,6 +1,7 @@
 #include "calendar/date_input.h"
 
 #include "calendar/jalali_calendar.h"
+#include "store/dates.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -138,4 +139,28 @@ bool DateInput::eventFilter(QObject *watched, QEvent *event)
     }
     // Never consumed: the line edit takes the focus and places its cursor as usual.
     return QWidget::eventFilter(watched, event);
+}
+
+TypedDate read_typed_date(const QString &typed, const QString &field_name, bool required)
+{
+    const std::optional<QString> date = canonical_date(typed);
+    if (!date || (required && date->isEmpty()))
+        return {.date = std::nullopt,
+                .refusal = QStringLiteral("تاریخ «%1» معتبر نیست. آن را به شکل 1405/09/29 بنویسید یا از تقویم انتخاب کنید.")
+                               .arg(typed)};
+    switch (date_plausibility(*date)) {
+    case DatePlausibility::plausible:
+        return {.date = date, .refusal = {}};
+    case DatePlausibility::looks_gregorian:
+        return {.date = std::nullopt,
+                .refusal = QStringLiteral("تاریخ «%1» در «%2» میلادی به نظر می‌رسد؛ لطفاً تاریخ شمسی وارد کنید.")
+                               .arg(typed, field_name)};
+    case DatePlausibility::out_of_range:
+        break;
+    }
+    return {.date = std::nullopt,
+            .refusal = QStringLiteral("سال تاریخ «%1» در «%2» باید بین %3 و %4 باشد.")
+                           .arg(typed, field_name)
+                           .arg(first_plausible_year)
+                           .arg(last_plausible_year)};
 }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 // The date field of the entry forms: a line edit with a calendar button beside it. Pressing
 // into the field, focusing it (see the variants) or clicking the button opens the Jalali
@@ -59,3 +60,14 @@ private:
     // open it again.
     bool _just_closed = false;
 };
+
+// A typed date as the store takes it, or the Persian warning that refuses it: not a real Jalali
+// day, a year that looks Gregorian (2026/12/20), or one outside the years a user of this program
+// means. Every window that reads a typed date (the forms, the report's range) refuses the same
+// dates with the same words; `field_name` is the field's label. Empty text is the empty date,
+// unless a date is `required`.
+struct TypedDate {
+    std::optional<QString> date;
+    QString refusal;   // empty when the date was taken
+};
+TypedDate read_typed_date(const QString &typed, const QString &field_name, bool required = false);

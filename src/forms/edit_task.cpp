@@ -397,7 +397,9 @@ void EditTask::save()
     if (_file_chosen)
         edit.file_path = form_parts::path_value(selected_file);
 
-    const std::optional<WriteResult> result = run_task_write(this, [&] { return update_task(task_id, edit); });
+    WriteReport report;
+    const std::optional<WriteResult> result = run_task_write(this, [&] { return update_task(task_id, edit, &report); });
+    _last_undo = report.undo;
     if (!result || *result == WriteResult::missing)
         return;
 

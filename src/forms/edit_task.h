@@ -2,6 +2,7 @@
 
 #include "forms/form_guard.h"
 #include "forms/form_parts.h"
+#include "store/undo.h"
 
 #include <QString>
 #include <QWidget>
@@ -44,6 +45,9 @@ public:
 
     // Which layout was applied last; no value before the first pass.
     std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
+
+    // What undoes the last save, for the opener to offer when `saved` comes.
+    const UndoStep &last_undo() const { return _last_undo; }
 
 signals:
     // After a save was committed, before the form closes.
@@ -96,6 +100,7 @@ private:
     };
     LoadedTexts _loaded;
     bool _file_chosen = false;
+    UndoStep _last_undo;
 
     form_parts::ResponsiveLayout _layout;
     form_parts::FormGuard *_guard = nullptr;

@@ -429,31 +429,10 @@ QString field_name(const QWidget *form, const QWidget *field)
 
 std::optional<QString> date_to_store(QWidget *form, QScrollArea *scroll, DateInput *field)
 {
-    const QString typed = field->text();
-    const std::optional<QString> date = canonical_date(typed);
-    if (!date) {
-        warn_about_field(form, scroll, field,
-                         QStringLiteral("تاریخ «%1» معتبر نیست. آن را به شکل 1405/09/29 بنویسید یا از تقویم انتخاب کنید.")
-                             .arg(typed));
-        return std::nullopt;
-    }
-    switch (date_plausibility(*date)) {
-    case DatePlausibility::plausible:
-        return date;
-    case DatePlausibility::looks_gregorian:
-        warn_about_field(form, scroll, field,
-                         QStringLiteral("تاریخ «%1» در «%2» میلادی به نظر می‌رسد؛ لطفاً تاریخ شمسی وارد کنید.")
-                             .arg(typed, field_name(form, field)));
-        return std::nullopt;
-    case DatePlausibility::out_of_range:
-        warn_about_field(form, scroll, field,
-                         QStringLiteral("سال تاریخ «%1» در «%2» باید بین %3 و %4 باشد.")
-                             .arg(typed, field_name(form, field))
-                             .arg(first_plausible_year)
-                             .arg(last_plausible_year));
-        return std::nullopt;
-    }
-    return std::nullopt;
+    const TypedDate read = read_typed_date(field->text(), field_name(form, field));
+    if (!read.date)
+        warn_about_field(form, scroll, field, read.refusal);
+    return read.date;
 }
 
 std::optional<QString> time_to_store(QWidget *form, QScrollArea *scroll, QLineEdit *field)

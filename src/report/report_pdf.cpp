@@ -309,7 +309,7 @@ report_saving::Outcome write(const QString &path, const report_queries::Report &
         for (const report_queries::TypeCounts &row : report.by_type)
             rows << (QStringList{report_texts::type_label(row.type)} + report_texts::count_cells(row.counts));
         rows << (QStringList{report_texts::total_label} + report_texts::count_cells(report.total));
-        counts.table(report_texts::count_headings(), rows, count_widths, true);
+        counts.table(report_texts::count_headings(report), rows, count_widths, true);
         counts.paragraph(report_texts::overdue_note(report), characters(page_shape.small_pt, false, quiet));
         counts.draw(painter, top);
         top += counts.height() + mm(page_shape.gap_mm);

@@ -4,10 +4,26 @@
 
 namespace report_texts {
 
-QStringList count_headings()
+namespace {
+
+// Whether the range ended before today: then the overdue count is not today's overdue, and it
+// reads the tasks as they stand now, not as they stood at the range's end.
+bool range_is_over(const report_queries::Report &report)
 {
-    return {QStringLiteral("نوع کار"), QStringLiteral("ثبت‌شده"), QStringLiteral("انجام‌شده"),
-            QStringLiteral("عقب‌افتاده در پایان"), QStringLiteral("پیگیری‌ها")};
+    return !report.overdue_day.isEmpty() && report.overdue_day > report.range.to;
+}
+
+} // namespace
+
+QString overdue_heading(const report_queries::Report &report)
+{
+    return range_is_over(report) ? QStringLiteral("سررسید تا پایان، هنوز باز") : QStringLiteral("عقب‌افتاده امروز");
+}
+
+QStringList count_headings(const report_queries::Report &report)
+{
+    return {QStringLiteral("نوع کار"), QStringLiteral("ثبت‌شده"), QStringLiteral("انجام‌شده"), overdue_heading(report),
+            QStringLiteral("پیگیری‌ها")};
 }
 
 QString type_label(const QString &stored_type) { return stored_type.isEmpty() ? QStringLiteral("-") : stored_type; }
@@ -25,7 +41,11 @@ QString range_text(const report_queries::Range &range)
 
 QString overdue_note(const report_queries::Report &report)
 {
-    return QStringLiteral("عقب‌افتاده در پایان: کارهای باز با پیگیری پیش از %1، به وضعیت امروز.").arg(report.overdue_day);
+    if (range_is_over(report))
+        return QStringLiteral("%1: کارهایی که پیگیری‌شان پیش از %2 بود و امروز هنوز انجام نشده‌اند؛ کاری که پس از بازه "
+                              "انجام شد، اینجا شمرده نمی‌شود.")
+            .arg(overdue_heading(report), report.overdue_day);
+    return QStringLiteral("%1: کارهای باز با پیگیری پیش از امروز (%2).").arg(overdue_heading(report), report.overdue_day);
 }
 
 QStringList week_labels(const QList<report_queries::Week> &weeks)

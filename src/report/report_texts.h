@@ -11,8 +11,12 @@ namespace report_texts {
 
 inline const QString window_title = QStringLiteral("گزارش کارها");
 
+// The overdue count's name, for its tile and its column: "عقب‌افتاده امروز" while the range
+// reaches today; for a range that is over, what the count then shows: the tasks whose follow-up
+// fell due by its end and that are still open now ("سررسید تا پایان، هنوز باز").
+QString overdue_heading(const report_queries::Report &report);
 // The counts table: a heading row, one row per type, the total last.
-QStringList count_headings();
+QStringList count_headings(const report_queries::Report &report);
 QString type_label(const QString &stored_type);
 inline const QString total_label = QStringLiteral("جمع");
 // The numbers of a row, in the order of the headings after the first.

@@ -188,9 +188,12 @@ struct Tile {
 const QList<Tile> tile_looks = {
     {QStringLiteral("ثبت‌شده"), QStringLiteral("#1F6FD5"), QStringLiteral("کار ثبت‌شده در بازه")},
     {QStringLiteral("انجام‌شده"), QStringLiteral("#278441"), QStringLiteral("کار انجام‌شده در بازه")},
-    {QStringLiteral("عقب‌افتاده در پایان"), QStringLiteral("#C62828"), QStringLiteral("کار باز با پیگیری گذشته")},
+    // Named by the report it shows (report_texts::overdue_heading).
+    {QString(), QStringLiteral("#C62828"), QStringLiteral("کار باز با پیگیری گذشته")},
     {QStringLiteral("پیگیری‌ها"), QStringLiteral("#8A6200"), QStringLiteral("پیگیری ثبت‌شده در بازه")},
 };
+
+constexpr qsizetype overdue_tile = 2;
 
 const QStringList choice_texts = {QStringLiteral("این هفته"), QStringLiteral("این ماه"), QStringLiteral("بازه دلخواه")};
 
@@ -335,6 +338,7 @@ void ReportWindow::build_summary()
         summary_layout->addWidget(tile, 0, int(tiles.size()));
         tiles << tile;
         tile_values << value;
+        tile_titles << title;
     }
     content_layout->addLayout(summary_layout);
 }
@@ -347,9 +351,9 @@ void ReportWindow::build_counts_and_chart()
     auto *counts_column = new QVBoxLayout;
     counts_column->setSpacing(6);
     counts_column->addWidget(plain_label(QStringLiteral("شمار کارها بر اساس نوع"), QStringLiteral("sectionTitle")));
-    counts_table = new QTableWidget(0, int(report_texts::count_headings().size()));
+    counts_table = new QTableWidget(0, int(report_texts::count_headings(_report).size()));
     counts_table->setObjectName(QStringLiteral("countsTable"));
-    counts_table->setHorizontalHeaderLabels(report_texts::count_headings());
+    counts_table->setHorizontalHeaderLabels(report_texts::count_headings(_report));
     counts_table->verticalHeader()->hide();
     counts_table->setSelectionMode(QAbstractItemView::NoSelection);
     counts_table->setFocusPolicy(Qt::NoFocus);
@@ -500,21 +504,20 @@ void ReportWindow::choose(Choice choice)
 
 void ReportWindow::load_report()
 {
-    const auto read = [this](DateInput *field) -> std::optional<QString> {
-        const std::optional<QString> date = canonical_date(field->text());
-        if (!date || date->isEmpty()) {
-            show_error_message(this, QStringLiteral("تاریخ «%1» معتبر نیست. آن را به شکل 1405/09/01 بنویسید یا از تقویم "
-                                                    "انتخاب کنید.")
-                                         .arg(field->text()));
+    // The same check as the forms', and an empty field is no range.
+    const auto read = [this](DateInput *field, const QString &name) -> std::optional<QString> {
+        const TypedDate typed = read_typed_date(field->text(), name, true);
+        if (!typed.date) {
+            show_error_message(this, typed.refusal);
             field->focus_field();
             return std::nullopt;
         }
-        return date;
+        return typed.date;
     };
-    const std::optional<QString> from = read(from_input);
+    const std::optional<QString> from = read(from_input, QStringLiteral("از"));
     if (!from)
         return;
-    const std::optional<QString> to = read(to_input);
+    const std::optional<QString> to = read(to_input, QStringLiteral("تا"));
     if (!to)
         return;
     if (*to < *from) {
@@ -554,6 +557,8 @@ void ReportWindow::show_counts()
     for (int i = 0; i < tile_values.size(); ++i)
         tile_values[i]->setText(totals.value(i));
     overdue_note->setText(report_texts::overdue_note(_report));
+    tile_titles[overdue_tile]->setText(report_texts::overdue_heading(_report));
+    counts_table->setHorizontalHeaderLabels(report_texts::count_headings(_report));
 
     counts_table->setRowCount(int(_report.by_type.size()) + 1);
     const auto fill_row = [this](int row, const QString &type, const report_queries::Counts &counts, bool bold) {

@@ -105,6 +105,7 @@ private:
     QGridLayout *summary_layout = nullptr;
     QList<QFrame *> tiles;
     QList<QLabel *> tile_values;
+    QList<QLabel *> tile_titles;
     QLabel *overdue_note = nullptr;
     QBoxLayout *counts_and_chart = nullptr;
     QTableWidget *counts_table = nullptr;

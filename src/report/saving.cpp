@@ -3,11 +3,13 @@
 #include "store/durable.h"
 #include "ui/warning_box.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
@@ -28,6 +30,27 @@ std::filesystem::path native_path(const QString &path)
 }
 
 QString system_text(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// When this run began to export: every temporary file of this run is newer.
+const QDateTime run_began = QDateTime::currentDateTimeUtc();
+
+// The temporary files this program names beside a target: "." the target's name "." eight hex
+// digits ".part".
+const QRegularExpression own_part(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.part$"));
+
+// Removes the temporary files of exports that never finished (the program was killed, or the
+// machine stopped) from `folder`: only plain files of the program's own pattern, and only those
+// older than this run, so no export still being written is touched. What cannot be removed
+// stays; it never stops the export.
+void remove_stale_parts(const QString &folder)
+{
+    const QFileInfoList found = QDir(folder).entryInfoList({QStringLiteral(".*.part")},
+                                                           QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &part : found) {
+        if (own_part.match(part.fileName()).hasMatch() && part.lastModified().toUTC() < run_began)
+            QFile::remove(part.absoluteFilePath());
+    }
+}
 
 } // namespace
 
@@ -59,6 +82,7 @@ TemporaryTarget::TemporaryTarget(const QString &target) : _target(target)
 {
     const QFileInfo info(target);
     _folder = info.absolutePath();
+    remove_stale_parts(_folder);
     // A name of its own beside the target, created here and only here (NewOnly), so it is never a
     // file someone else owns. Created as the user's files are, so the renamed file keeps the
     // permissions a new file gets.

@@ -35,7 +35,8 @@ using Progress = std::function<bool(qint64 done, qint64 total)>;
 // file beside the target (the same folder, so the last step is one rename on the same disk);
 // commit() renames it over the target, replacing what stood there, which the user chose in the
 // dialog. Destroyed without commit(), it removes its file: a failed or cancelled export leaves
-// nothing behind and never touches the target.
+// nothing behind and never touches the target. What a killed export left beside it (the
+// program's own temporary names, from before this run) is removed first.
 class TemporaryTarget {
 public:
     explicit TemporaryTarget(const QString &target);

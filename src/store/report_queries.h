@@ -24,7 +24,7 @@ Range month_of(const JalaliDate &day);
 struct Counts {
     int created = 0;     // create_date in the range
     int done = 0;        // done, with done_date in the range
-    int overdue = 0;     // overdue at the end of the range (see Report::overdue_day)
+    int overdue = 0;     // overdue on Report::overdue_day, the tasks as they stand now
     int followups = 0;   // follow-ups with follow_date in the range, by the type of their task
     bool operator==(const Counts &) const = default;
 };

@@ -3,6 +3,7 @@
 #include "store/connection.h"
 #include "store/event_time.h"
 #include "store/task_filter.h"
+#include "store/task_search.h"
 #include "store/text_cut.h"
 #include "store/vocabulary.h"
 
@@ -339,9 +340,21 @@ QList<ShownPriority> TaskListReader::rest()
 
 std::unique_ptr<TaskListReader> all_tasks_list(const task_filter::Choice &choice)
 {
-    Connection db;
-    return std::make_unique<TaskListReader>(ListOrder::newest_first,
-                                            QList<ListPart>{{.conditions = {task_filter::condition(db, choice)},
-                                                             .paged = true}},
-                                            CardFields::brief);
+    std::unique_ptr<TaskListReader> list;
+    {
+        Connection db;
+        list = std::make_unique<TaskListReader>(ListOrder::newest_first,
+                                                QList<ListPart>{{.conditions = {task_filter::condition(db, choice)},
+                                                                 .paged = true}},
+                                                CardFields::brief);
+    }
+    // This list searches the stored text; the next search finds the index whole again.
+    if (task_search::index_met_damaged()) {
+        try {
+            task_search::rebuild_index();
+        } catch (const DbError &) {
+            // Held by another program, or a file that takes no writes: searched without it.
+        }
+    }
+    return list;
 }

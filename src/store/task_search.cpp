@@ -11,6 +11,8 @@ namespace task_search {
 namespace {
 
 QAtomicInt disabled_for_tests;
+// Set when a search read found the index damaged, cleared by its rebuild.
+QAtomicInt met_damaged;
 
 // The description field takes 20,000 characters; no longer term is asked of the index.
 constexpr qsizetype longest_indexed_term = 20000;
@@ -282,6 +284,55 @@ void rebuild_from_nothing()
     db.commit();
 }
 
+bool index_sound()
+{
+    if (!engine_has_fts5())
+        return true;
+    Connection db;
+    if (!names_in_file(db).contains(QStringLiteral("task_search_index")))
+        return true;
+    try {
+        // A command, written as an insert, that changes nothing: it reads the whole index.
+        db.exec(QStringLiteral("INSERT INTO task_search_index (task_search_index) VALUES ('integrity-check')"));
+    } catch (const DbError &error) {
+        if (error.kind() == DbError::Kind::damaged)
+            return false;
+        throw;
+    }
+    return true;
+}
+
+void rebuild_index()
+{
+    if (!engine_has_fts5())
+        return;
+    Connection db(Connection::Mode::write);
+    db.exec(QStringLiteral("INSERT INTO task_search_index (task_search_index) VALUES ('rebuild')"));
+    db.commit();
+    met_damaged.storeRelaxed(0);
+}
+
+bool index_met_damaged() { return met_damaged.loadRelaxed() != 0; }
+
+namespace {
+
+// Whether the index answers the term: a read of its damaged pages fails, and the search then
+// goes on over the folded text.
+bool index_answers(Connection &db, const QString &phrase_text)
+{
+    try {
+        db.scalar(QStringLiteral("SELECT count(*) FROM task_search_index WHERE task_search_index MATCH ?"), {phrase_text});
+        return true;
+    } catch (const DbError &error) {
+        if (error.kind() != DbError::Kind::damaged)
+            throw;
+        met_damaged.storeRelaxed(1);
+        return false;
+    }
+}
+
+} // namespace
+
 Match match(Connection &db, const QString &typed_term)
 {
     const QString folded = fold_for_search(typed_term);
@@ -302,7 +353,8 @@ Match match(Connection &db, const QString &typed_term)
     // forms take is looked for in the folded text instead: its phrase would be a query of as
     // many trigrams.
     const qsizetype length = characters(folded);
-    if (index_available() && length >= 3 && length <= longest_indexed_term) {
+    if (index_available() && length >= 3 && length <= longest_indexed_term && !index_met_damaged()
+        && index_answers(db, phrase(folded))) {
         found = {.condition = QStringLiteral("tasks.id IN (SELECT rowid FROM task_search_index "
                                              "WHERE task_search_index MATCH ?)"),
                  .params = {phrase(folded)},

@@ -48,6 +48,19 @@ void refresh_at_start(const std::function<bool(int done, int total)> &progress =
 // tasks (an index found damaged).
 void rebuild_from_nothing();
 
+// Whether the index's own check (FTS5 integrity-check) passes: false when the engine finds its
+// pages damaged. True on an engine without FTS5 or a file without the index. Reads only. Throws
+// DbError for any other failure (a file held by another program, one that cannot be written).
+bool index_sound();
+
+// Builds the index again from the folded text (FTS5 rebuild), in one write transaction; the
+// search then trusts it again. Throws DbError.
+void rebuild_index();
+
+// Whether a search met the index damaged in this run: until rebuild_index, searches match the
+// folded text without it.
+bool index_met_damaged();
+
 // How the tasks that hold a typed term are found, for a query over tasks (its rows as "tasks")
 // on `db`: a condition with its bound values. An empty term (after folding) matches every task.
 // The term is taken literally, whatever it holds: "%", "_", "\", quotes and the index's query

@@ -240,6 +240,8 @@ void AllTasks::build_list()
     task_list->setDragDropMode(QAbstractItemView::NoDragDrop);
     task_model = new TaskListModel(QStringLiteral("کاری برای نمایش وجود ندارد"), false, this);
     task_delegate = view_parts::set_up_card_list(task_list, task_model, all_tasks_look);
+    // A list that cannot be read keeps what it showed, and the user is told why it did not change.
+    _cards.emplace(task_list, task_model, [this](const QString &text) { show_read_failed(this, text); });
     main_layout->addWidget(task_list, 1);
 }
 
@@ -333,21 +335,8 @@ task_filter::Choice AllTasks::current_filter() const
 void AllTasks::load_tasks()
 {
     const QString today = app_clock::today_string();
-    try {
-        view_parts::show_keeping_place(task_list, task_model,
-                                       all_tasks_list(current_filter()),
-                                       [today](const TaskRow &row) { return list_card(row, today); });
-    } catch (const DbError &error) {
-        // The list keeps what it showed, and the user is told why it did not change.
-        _load_failed = true;
-        show_read_failed(this, error.text());
-        return;
-    } catch (const std::exception &error) {
-        _load_failed = true;
-        show_read_failed(this, QString::fromLocal8Bit(error.what()));
-        return;
-    }
-    _load_failed = false;
+    _cards->show([this] { return all_tasks_list(current_filter()); },
+                 [today](const TaskRow &row) { return list_card(row, today); }, true);
 }
 
 void AllTasks::show_change(int task_id)
@@ -357,11 +346,7 @@ void AllTasks::show_change(int task_id)
         return;
     }
     // One task changed: only its card changes, comes or goes.
-    try {
-        task_model->refresh_task(task_id);
-    } catch (const DbError &error) {
-        show_read_failed(this, error.text());
-    }
+    _cards->refresh(task_id);
 }
 
 void AllTasks::handle_card_action(CardAction action, int task_id) { _actions.handle(action, task_id); }

@@ -3,6 +3,7 @@
 #include "forms/messages.h"
 #include "store/task_filter.h"
 #include "ui/window_sizing.h"
+#include "views/card_list.h"
 #include "views/view_parts.h"
 
 #include <QString>
@@ -36,7 +37,7 @@ public:
     static const form_parts::WindowSizing sizing;
 
     // Whether the last reload failed; the opener does not show a view whose first one did.
-    bool load_failed() const { return _load_failed; }
+    bool load_failed() const { return _cards->load_failed(); }
     // Whether the compact layout was the last applied; no value before the first pass.
     std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
 
@@ -79,7 +80,7 @@ private:
 
     form_parts::ResponsiveLayout _layout;
     view_parts::CardActions _actions;
-    bool _load_failed = false;
+    std::optional<CardList> _cards;   // from the list's building on
 
     QLabel *page_title = nullptr;
     QLineEdit *search_input = nullptr;

@@ -1,5 +1,6 @@
 #include "views/task_detail.h"
 
+
 #include "forms/edit_task.h"
 #include "forms/followup_form.h"
 #include "forms/form_parts.h"
@@ -10,12 +11,14 @@
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/dates.h"
+#include "store/recurrence.h"
 #include "store/snooze.h"
 #include "store/text_cut.h"
 #include "store/vocabulary.h"
 #include "ui/reading_button.h"
 #include "ui/window_sizing.h"
 #include "views/attachment_check.h"
+#include "views/undo_strip.h"
 #include "views/view_parts.h"
 
 #include <QDir>
@@ -205,6 +208,7 @@ constexpr int shown_title_limit = 1000;
 QString shown_title(const QString &title) { return cut_text(title, shown_title_limit); }
 
 const QString follow_time_row = QStringLiteral("ساعت پیگیری");
+const QString recurrence_row = QStringLiteral("تکرار");
 const InfoRowEntry rows[] = {
     {type_row, QStringLiteral("◇"), "task_type"},
     {QStringLiteral("فرستنده"), QStringLiteral("♙"), "sender"},
@@ -214,6 +218,7 @@ const InfoRowEntry rows[] = {
     {QStringLiteral("مهلت نهایی"), QStringLiteral("◷"), "deadline"},
     {QStringLiteral("پیگیری بعدی"), QStringLiteral("↻"), "next_follow_date"},
     {follow_time_row, QStringLiteral("◔"), "follow_time"},
+    {recurrence_row, QStringLiteral("⟳"), "recurrence"},
     {status_row, QStringLiteral("⚑"), "status"},
 };
 
@@ -491,6 +496,13 @@ void TaskDetail::build_bottom_bar()
     view_parts::put_symbol(follow_button, QStringLiteral("plus"), QStringLiteral("ثبت پیگیری جدید"), Qt::white,
                            QColor(0x9A, 0xAB, 0xBC), QSize(14, 14));
     restore_button->hide();
+
+    // Above the buttons, after a done, a restore or an edit's save made here.
+    undo_strip = new UndoStrip(this);
+    auto *strip_row = new QHBoxLayout;
+    strip_row->setContentsMargins(shape.wide.bottom_margins.left(), 8, shape.wide.bottom_margins.right(), 0);
+    strip_row->addWidget(undo_strip);
+    static_cast<QVBoxLayout *>(layout())->addLayout(strip_row);
     layout()->addWidget(bottom_bar);
 }
 
@@ -519,7 +531,7 @@ void TaskDetail::load_task()
         Connection db;
         QSqlQuery query = db.exec(QStringLiteral("SELECT title, task_type, sender, create_date, deadline, "
                                                  "next_follow_date, description, status, file_path, event_date, "
-                                                 "event_time, follow_time FROM tasks WHERE id = ?"),
+                                                 "event_time, follow_time, recurrence FROM tasks WHERE id = ?"),
                                   {task_id});
         if (!next_row(query))
             return;
@@ -546,9 +558,14 @@ void TaskDetail::load_task()
 
     task_title->setText(or_dash(shown_title(text_or_empty(task.value("title")))));
     for (const InfoRowEntry &entry : rows) {
-        if (entry.title != status_row)
+        if (entry.title != status_row && entry.title != recurrence_row)
             info_fields.value(entry.title)->set_value(task.value(QString::fromLatin1(entry.column)));
     }
+    // The rule in words, for a task that repeats by a rule this program reads.
+    const QString rule =
+        Recurrence::from_text(text_or_empty(task.value("recurrence"))).value_or(Recurrence{}).describe();
+    info_fields.value(recurrence_row)->set_value(rule);
+    info_fields.value(recurrence_row)->setVisible(!rule.isEmpty());
     const bool event = is_event_type(text_or_empty(task.value("task_type")));
     info_fields.value(event_date_row)->setVisible(event);
     info_fields.value(event_time_row)->setVisible(event);
@@ -645,8 +662,11 @@ void TaskDetail::mark_done()
         return;
 
     // Only a task that is not done yet is stamped: one already done keeps the day it was done.
-    show_status_write(run_task_write(this, [this] { return mark_task_done(task_id); }), QStringLiteral("انجام شد"),
-                      QStringLiteral("کار با موفقیت انجام شد."));
+    WriteReport report;
+    const std::optional<WriteResult> result = run_task_write(this, [&] { return mark_task_done(task_id, &report); });
+    show_status_write(result, QStringLiteral("انجام شد"), QStringLiteral("کار با موفقیت انجام شد."));
+    if (result == WriteResult::written)
+        undo_strip->offer(undo_texts::done, report.undo);
 }
 
 void TaskDetail::restore_task()
@@ -658,8 +678,14 @@ void TaskDetail::restore_task()
         return;
 
     // Only a done task is reopened; one reopened meanwhile is left as it is.
-    show_status_write(run_task_write(this, [this] { return ::restore_task(task_id); }),
-                      QStringLiteral("وضعیت اصلاح شد"), QStringLiteral("کار با موفقیت به وضعیت باز برگشت."));
+    WriteReport report;
+    const std::optional<WriteResult> result = run_task_write(this, [&] { return ::restore_task(task_id, &report); });
+    show_status_write(result, QStringLiteral("وضعیت اصلاح شد"),
+                      report.next_occurrence_kept ? QStringLiteral("کار با موفقیت به وضعیت باز برگشت.\n"
+                                                                   "نوبت بعدی این کار تغییر کرده بود و حذف نشد.")
+                                                  : QStringLiteral("کار با موفقیت به وضعیت باز برگشت."));
+    if (result == WriteResult::written)
+        undo_strip->offer(undo_texts::restored, report.undo);
 }
 
 void TaskDetail::show_status_write(std::optional<WriteResult> result, const QString &title, const QString &text)
@@ -722,6 +748,7 @@ void TaskDetail::open_edit()
 {
     auto *form = new EditTask(task_id, this);
     form->setAttribute(Qt::WA_DeleteOnClose);
+    connect(form, &EditTask::saved, this, [this, form] { undo_strip->offer(undo_texts::edited, form->last_undo()); });
     form_parts::show_in_front(form);
 }
 

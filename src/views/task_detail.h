@@ -21,6 +21,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QTextEdit;
+class UndoStrip;
 class QVBoxLayout;
 
 // One label/value line of the detail window's card: an icon, the title, and the value, which is
@@ -136,4 +137,5 @@ private:
     QPushButton *done_button = nullptr;
     QPushButton *restore_button = nullptr;
     QPushButton *follow_button = nullptr;
+    UndoStrip *undo_strip = nullptr;
 };

@@ -328,7 +328,7 @@ bool CustomListWidget::move_current_to(const QPoint &position)
 // ---------------------------------------------------------------------------------------------
 
 TaskList::TaskList()
-    : current_date(app_clock::today()),
+    : _days([this](const DayCounts &counts) { show_counts(counts); }),
       _layout(this, sizing, [this](bool compact) { apply_shape(compact); }),
       _actions(this, [this](int task_id) { show_change(task_id); })
 {
@@ -429,6 +429,8 @@ void TaskList::build_list()
     task_list->setSpacing(shape.list_spacing);
     task_model = new TaskListModel(QStringLiteral("کاری برای این روز وجود ندارد"), true, this);
     task_delegate = view_parts::set_up_card_list(task_list, task_model, day_view_look);
+    // A list that cannot be read keeps what it showed, and the user is told why it did not change.
+    _cards.emplace(task_list, task_model, [this](const QString &text) { show_read_failed(this, text); });
     list_layout->addWidget(task_list);
     main_layout->addWidget(list_container, 1);
 }
@@ -502,31 +504,17 @@ void TaskList::apply_shape(bool compact)
 
 void TaskList::load_tasks()
 {
-    const QString day = current_date.to_string();
+    const QString day = _days.day().to_string();
     const QString today = app_clock::today_string();
     const auto make_card = [todays_list = day == today, today](const TaskRow &row) {
         return day_card(row, todays_list, today);
     };
-    try {
-        // The same day read again keeps its place; another day starts at its top.
-        if (_shown_date == current_date)
-            view_parts::show_keeping_place(task_list, task_model, day_view_list(day, today), make_card);
-        else
-            task_model->show_list(day_view_list(day, today), make_card);
-    } catch (const DbError &error) {
-        // The list keeps what it showed, and the user is told why it did not change.
-        _load_failed = true;
-        show_read_failed(this, error.text());
+    // The same day read again keeps its place; another day starts at its top.
+    if (!_cards->show([&] { return day_view_list(day, today); }, make_card, _shown_date == _days.day()))
         return;
-    } catch (const std::exception &error) {
-        _load_failed = true;
-        show_read_failed(this, QString::fromLocal8Bit(error.what()));
-        return;
-    }
-    _load_failed = false;
-    _shown_date = current_date;
+    _shown_date = _days.day();
     update_date_label();
-    update_counters();
+    _days.count();
 }
 
 void TaskList::show_change(int task_id)
@@ -539,43 +527,23 @@ void TaskList::show_change(int task_id)
         return;
     }
     // One task changed: only its card moves, and the counters follow it.
-    TaskListModel::CardChange change;
-    try {
-        change = task_model->refresh_task(task_id);
-    } catch (const DbError &error) {
-        show_read_failed(this, error.text());
-        return;
-    }
-    if (change.known && _counts)
-        show_counts(day_counts_after(*_counts, change.before, change.after));
-    else
-        update_counters();
+    if (const std::optional<TaskListModel::CardChange> change = _cards->refresh(task_id))
+        _days.follow(*change);
 }
 
 QString TaskList::get_weekday_name() const
 {
-    const int weekday = current_date.weekday();
+    const int weekday = _days.day().weekday();
     return weekday >= 0 && weekday < weekday_names.size() ? weekday_names.at(weekday) : QString();
 }
 
 void TaskList::update_date_label()
 {
-    date_label->setText(QStringLiteral("📅  %1  %2").arg(get_weekday_name(), current_date.to_string()));
-}
-
-void TaskList::update_counters()
-{
-    try {
-        show_counts(day_counts(current_date.to_string(), app_clock::today_string()));
-    } catch (const std::exception &) {
-        // The counters keep their earlier text, and are counted afresh next time.
-        _counts.reset();
-    }
+    date_label->setText(QStringLiteral("📅  %1  %2").arg(get_weekday_name(), _days.day().to_string()));
 }
 
 void TaskList::show_counts(const DayCounts &counts)
 {
-    _counts = counts;
     counter_label->setText(QStringLiteral("● عقب‌افتاده: %1    │    📌 کارهای روز: %2    │    ✓ انجام‌شده: %3")
                                .arg(counts.overdue)
                                .arg(counts.due)
@@ -584,16 +552,16 @@ void TaskList::show_counts(const DayCounts &counts)
 
 void TaskList::show_day(const JalaliDate &day)
 {
-    current_date = day;
+    _days.set_day(day);
     load_tasks();
     // A day whose tasks could not be read is not shown: the view stays on the one it shows.
-    if (_load_failed && _shown_date)
-        current_date = *_shown_date;
+    if (_cards->load_failed() && _shown_date)
+        _days.set_day(*_shown_date);
 }
 
-void TaskList::previous_day() { show_day(current_date.add_days(-1)); }
+void TaskList::previous_day() { show_day(_days.day_before()); }
 
-void TaskList::next_day() { show_day(current_date.add_days(1)); }
+void TaskList::next_day() { show_day(_days.day_after()); }
 
 void TaskList::go_today() { show_day(app_clock::today()); }
 
@@ -607,7 +575,7 @@ void TaskList::open_detail(const QModelIndex &row) { _actions.open_detail(row); 
 
 void TaskList::open_selected_detail() { _actions.open_selected_detail(task_list); }
 
-void TaskList::open_new_task() { _actions.open_new_task(current_date.to_string()); }
+void TaskList::open_new_task() { _actions.open_new_task(_days.day().to_string()); }
 
 void TaskList::save_order()
 {

@@ -3,6 +3,8 @@
 #include "store/day_lists.h"
 #include "store/jalali.h"
 #include "ui/window_sizing.h"
+#include "views/card_list.h"
+#include "views/day_navigator.h"
 #include "views/view_parts.h"
 
 #include <QFrame>
@@ -61,12 +63,12 @@ public:
     ~TaskList() override;
 
     // The shown day.
-    JalaliDate shown_date() const { return current_date; }
+    JalaliDate shown_date() const { return _days.day(); }
     // The initial size, the minimum size and the compact rule.
     static const form_parts::WindowSizing sizing;
 
     // Whether the last reload failed; the opener does not show a view whose first one did.
-    bool load_failed() const { return _load_failed; }
+    bool load_failed() const { return _cards->load_failed(); }
     // Whether the compact layout was the last applied; no value before the first pass.
     std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
 
@@ -98,17 +100,15 @@ private:
     void show_day(const JalaliDate &day);
     void show_change(int task_id);
     void update_date_label();
-    void update_counters();
     void show_counts(const DayCounts &counts);
     void open_selected_detail();
 
-    JalaliDate current_date;
+    DayNavigator _days;
     std::optional<JalaliDate> _shown_date;   // the day of the rows on screen
     form_parts::ResponsiveLayout _layout;
     view_parts::CardActions _actions;
-    bool _load_failed = false;
+    std::optional<CardList> _cards;   // from the list's building on
     bool _saving_order = false;   // this view's own save of the order, which it already shows
-    std::optional<DayCounts> _counts;   // as the counter label shows them
 
     CalendarHeader *header_banner = nullptr;
     QLabel *page_title = nullptr;

@@ -100,6 +100,7 @@ AgendaList::AgendaList(QWidget *parent) : QListView(parent)
 
     _model = new TaskListModel(QString(), false, this);
     setModel(_model);
+    _cards.emplace(this, _model, [this](const QString &text) { show_read_failure(text); });
     _delegate = new AgendaCardDelegate(this, &_expanded);
     setItemDelegate(_delegate);
     connect(_model, &TaskListModel::read_failed, this, &AgendaList::show_read_failure);
@@ -153,18 +154,8 @@ bool AgendaList::show_day(const QString &day, const QString &today)
     // Every load shows every card closed.
     _expanded.clear();
     const auto make_card = [day, today](const TaskRow &row) { return agenda_card(row, day, today); };
-    try {
-        if (day == _shown_day)
-            view_parts::show_keeping_place(this, _model, get_today_tasks(day, today), make_card);
-        else
-            _model->show_list(get_today_tasks(day, today), make_card);
-    } catch (const DbError &error) {
-        show_read_failure(error.text());
+    if (!_cards->show([&] { return get_today_tasks(day, today); }, make_card, day == _shown_day))
         return false;
-    } catch (const std::exception &error) {
-        show_read_failure(QString::fromLocal8Bit(error.what()));
-        return false;
-    }
     _shown_day = day;
     show_cards_or_empty_day();
     return true;
@@ -175,14 +166,9 @@ std::optional<TaskListModel::CardChange> AgendaList::refresh_task(int task_id)
     if (_shown_day.isEmpty())
         return std::nullopt;
     _expanded.remove(task_id);
-    TaskListModel::CardChange change;
-    try {
-        change = _model->refresh_task(task_id);
-    } catch (const DbError &error) {
-        show_read_failure(error.text());
-        return std::nullopt;
-    }
-    show_cards_or_empty_day();
+    const std::optional<TaskListModel::CardChange> change = _cards->refresh(task_id);
+    if (change)
+        show_cards_or_empty_day();
     return change;
 }
 

@@ -2,6 +2,7 @@
 
 #include "forms/messages.h"
 #include "views/card_action.h"
+#include "views/card_list.h"
 #include "views/task_list_model.h"
 
 #include <QListView>
@@ -67,6 +68,7 @@ private:
     std::optional<CardAction> action_at(const QPoint &point, int *task = nullptr) const;
 
     TaskListModel *_model = nullptr;
+    std::optional<CardList> _cards;
     AgendaCardDelegate *_delegate = nullptr;
     QSet<int> _expanded;
     QString _shown_day;

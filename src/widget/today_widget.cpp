@@ -234,7 +234,8 @@ void repolish(QWidget *widget)
 // ---------------------------------------------------------------------------------------------
 
 TodayDesktopWidget::TodayDesktopWidget(QWidget *parent)
-    : QWidget(parent), current_date(app_clock::today()), _actions(this, [this](int task_id) { show_change(task_id); })
+    : QWidget(parent), _days([this](const DayCounts &counts) { show_counts(counts); }),
+      _actions(this, [this](int task_id) { show_change(task_id); })
 {
     set_up_window();
     auto *shell_layout = new QVBoxLayout(shell);
@@ -474,27 +475,28 @@ void TodayDesktopWidget::show_at_desktop_corner()
 
 void TodayDesktopWidget::update_date_label()
 {
-    const QString weekday = weekday_names.value(current_date.weekday());
-    const QString month = month_names.value(current_date.month() - 1);
-    date_label->setText(QStringLiteral("%1، %2 %3 %4").arg(weekday).arg(current_date.day()).arg(month).arg(current_date.year()));
-    today_btn->setText(current_date == app_clock::today() ? QStringLiteral("امروز") : QStringLiteral("بازگشت به امروز"));
+    const JalaliDate &day = _days.day();
+    const QString weekday = weekday_names.value(day.weekday());
+    const QString month = month_names.value(day.month() - 1);
+    date_label->setText(QStringLiteral("%1، %2 %3 %4").arg(weekday).arg(day.day()).arg(month).arg(day.year()));
+    today_btn->setText(day == app_clock::today() ? QStringLiteral("امروز") : QStringLiteral("بازگشت به امروز"));
 }
 
 void TodayDesktopWidget::previous_day()
 {
-    current_date = current_date.add_days(-1);
+    _days.set_day(_days.day_before());
     load_tasks();
 }
 
 void TodayDesktopWidget::next_day()
 {
-    current_date = current_date.add_days(1);
+    _days.set_day(_days.day_after());
     load_tasks();
 }
 
 void TodayDesktopWidget::go_today()
 {
-    current_date = app_clock::today();
+    _days.set_day(app_clock::today());
     load_tasks();
 }
 
@@ -612,7 +614,7 @@ void TodayDesktopWidget::hideEvent(QHideEvent *event)
 void TodayDesktopWidget::showEvent(QShowEvent *event)
 {
     // Shown without the corner placement (which reads it first): the agenda is read now, once.
-    if (!_today_at_last_load)
+    if (!_days.loaded_once())
         load_tasks();
     QWidget::showEvent(event);
 }
@@ -620,60 +622,34 @@ void TodayDesktopWidget::showEvent(QShowEvent *event)
 // ---------------------------------------------------------------------------------------------
 // The agenda
 
-bool TodayDesktopWidget::follow_the_clock()
+void TodayDesktopWidget::load_tasks()
 {
     // A widget lives for the whole run: one that showed today keeps showing today after
     // midnight. A day the user moved to stays.
-    const JalaliDate today = app_clock::today();
-    const bool moved = _today_at_last_load && current_date == *_today_at_last_load && today != *_today_at_last_load;
-    if (moved)
-        current_date = today;
-    _today_at_last_load = today;
-    return moved;
-}
-
-void TodayDesktopWidget::load_tasks()
-{
-    follow_the_clock();
+    _days.follow_the_clock();
     update_date_label();
     // A list that could not be read shows why in its place; the counter keeps its last value.
-    if (agenda_list->show_day(current_date.to_string(), app_clock::today_string()))
-        update_counter();
+    if (agenda_list->show_day(_days.day().to_string(), app_clock::today_string()))
+        _days.count();
 }
 
 void TodayDesktopWidget::show_change(int task_id)
 {
     // Nothing is shown before the first load.
-    if (!_today_at_last_load)
+    if (!_days.loaded_once())
         return;
-    if (task_id == ChangeNotice::several_tasks || follow_the_clock()) {
+    if (task_id == ChangeNotice::several_tasks || _days.follow_the_clock()) {
         load_tasks();
         return;
     }
-    const std::optional<TaskListModel::CardChange> change = agenda_list->refresh_task(task_id);
-    if (!change)
-        return;
-    // The counter follows the one card when where it stood is known.
-    if (change->known && _counts)
-        show_counts(day_counts_after(*_counts, change->before, change->after));
-    else
-        update_counter();
-}
-
-void TodayDesktopWidget::update_counter()
-{
-    try {
-        show_counts(day_counts(current_date.to_string(), app_clock::today_string()));
-    } catch (const std::exception &) {
-        // The counter keeps its last value, and is counted afresh next time.
-        _counts.reset();
-    }
+    // The counter follows the one card.
+    if (const std::optional<TaskListModel::CardChange> change = agenda_list->refresh_task(task_id))
+        _days.follow(*change);
 }
 
 void TodayDesktopWidget::show_counts(const DayCounts &counts)
 {
     // The tasks not done: those due on the day and the overdue ones.
-    _counts = counts;
     counter->setText(QStringLiteral("%1 کار").arg(counts.overdue + counts.due));
 }
 
@@ -713,7 +689,7 @@ void TodayDesktopWidget::open_edit(int task_id) { _actions.open_edit(task_id); }
 void TodayDesktopWidget::open_new_task()
 {
     // A day that changed since the last load is taken first, so the form starts at the new today.
-    if (follow_the_clock())
+    if (_days.follow_the_clock())
         load_tasks();
-    _actions.open_new_task(current_date.to_string());
+    _actions.open_new_task(_days.day().to_string());
 }

@@ -2,6 +2,7 @@
 
 #include "store/day_lists.h"
 #include "store/jalali.h"
+#include "views/day_navigator.h"
 #include "views/view_parts.h"
 
 #include <QPoint>
@@ -42,7 +43,7 @@ public:
     using WindowLevelCall = std::function<void(void *native_window, bool topmost)>;
     static WindowLevelCall &window_level_call();
 
-    const JalaliDate &shown_day() const { return current_date; }
+    const JalaliDate &shown_day() const { return _days.day(); }
     // The agenda's list of cards.
     AgendaList *agenda() const { return agenda_list; }
     bool is_pinned() const { return _pinned; }
@@ -92,17 +93,12 @@ private:
     // The height of the collapsed window: what its header and navigation rows need.
     int collapsed_height();
 
-    // Moves a widget that was on today at its last load to the new today once the date changed.
-    bool follow_the_clock();
     // After a write to one task (ChangeNotice::several_tasks for many).
     void show_change(int task_id);
-    void update_counter();
     void show_counts(const DayCounts &counts);
 
-    JalaliDate current_date;
-    // Today's date at the last load; no value before the first.
-    std::optional<JalaliDate> _today_at_last_load;
-    std::optional<DayCounts> _counts;   // as the counter shows them
+    // The shown day, today's date at the last load, and the counter's counts.
+    DayNavigator _days;
     bool _pinned = false;
     bool _collapsed = false;
     QPoint drag_position;

@@ -11,6 +11,7 @@
 #include "store/backup.h"
 #include "store/integrity.h"
 #include "store/salvage.h"
+#include "store/task_search.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -270,6 +271,7 @@ private slots:
     void damaged_files_and_their_answers_data();
     void damaged_files_and_their_answers();
     void an_unfinished_fresh_start_is_told_at_the_next_start();
+    void a_damaged_search_index_is_rebuilt_at_start();
 };
 
 void TestDatabaseCheck::initTestCase()
@@ -969,6 +971,24 @@ void TestDatabaseCheck::an_unfinished_fresh_start_is_told_at_the_next_start()
     QCOMPARE(boxes.seen().at(1).buttons, (QStringList{retry_text, fresh_text, exit_text}));
     QCOMPARE(bytes_of(DB_FILE()), before);
     QCOMPARE(data_folder_names(), QStringList{"database.db"});
+}
+
+void TestDatabaseCheck::a_damaged_search_index_is_rebuilt_at_start()
+{
+    if (!task_search::index_available())
+        QSKIP("no FTS5 in this engine");
+    create_database();
+    for (int i = 0; i < 300; ++i)
+        save_task({.title = QStringLiteral("نامه شماره %1 به اداره").arg(i), .task_type = QStringLiteral("نامه")});
+    {
+        Connection db(Connection::Mode::write);
+        db.exec(QStringLiteral("DELETE FROM task_search_index_data WHERE id > 10"));
+        db.commit();
+    }
+    QVERIFY(!task_search::index_sound());
+    // No box: the file itself is sound.
+    QVERIFY(prepare_database());
+    QVERIFY(task_search::index_sound());
 }
 
 KAVIMOR_TEST_MAIN(TestDatabaseCheck)

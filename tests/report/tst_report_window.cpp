@@ -106,6 +106,8 @@ private slots:
     void typed_range_data();
     void typed_range();
     void shows_counts_chart_and_list();
+    void overdue_tile_names_what_it_counts_data();
+    void overdue_tile_names_what_it_counts();
     void done_list_comes_in_pages();
     void pdf_pages_and_text_data();
     void pdf_pages_and_text();
@@ -201,11 +203,18 @@ void TestReportWindow::typed_range_data()
     QTest::newRow("this week typed is this week")
         << "1405/09/28" << "1405/10/04" << QString() << Range{"1405/09/28", "1405/10/04"} << "این هفته";
     QTest::newRow("no such day") << "1405/08/23" << "1404/12/30"
-                                 << "تاریخ «1404/12/30» معتبر نیست. آن را به شکل 1405/09/01 بنویسید یا از تقویم انتخاب کنید."
+                                 << "تاریخ «1404/12/30» معتبر نیست. آن را به شکل 1405/09/29 بنویسید یا از تقویم انتخاب کنید."
                                  << month << "این ماه";
     QTest::newRow("empty") << "" << "1405/09/06"
-                           << "تاریخ «» معتبر نیست. آن را به شکل 1405/09/01 بنویسید یا از تقویم انتخاب کنید." << month
+                           << "تاریخ «» معتبر نیست. آن را به شکل 1405/09/29 بنویسید یا از تقویم انتخاب کنید." << month
                            << "این ماه";
+    // The forms' own check: a year that looks Gregorian, or one no user of this program means.
+    QTest::newRow("a Gregorian-looking year") << "2026/12/01" << "2026/12/20"
+                                              << "تاریخ «2026/12/01» در «از» میلادی به نظر می‌رسد؛ لطفاً تاریخ شمسی وارد کنید."
+                                              << month << "این ماه";
+    QTest::newRow("a year out of range") << "1405/08/23" << "1600/01/01"
+                                         << "سال تاریخ «1600/01/01» در «تا» باید بین 1300 و 1499 باشد." << month
+                                         << "این ماه";
     QTest::newRow("ends before it begins") << "1405/09/06" << "1405/08/23" << "پایان بازه پیش از آغاز آن است." << month
                                            << "این ماه";
 }
@@ -235,6 +244,37 @@ void TestReportWindow::typed_range()
     }
     QCOMPARE(window.report().range, shown);
     QVERIFY(choice_button(window, checked)->isChecked());
+}
+
+void TestReportWindow::overdue_tile_names_what_it_counts_data()
+{
+    QTest::addColumn<Range>("range");
+    QTest::addColumn<QString>("name");
+    // Today is 1405/09/29. A second letter, due 1405/08/26, was done on 1405/09/10: open at the
+    // end of the two weeks, it is counted by neither, and the name of a range that is over says so.
+    QTest::newRow("a range that reaches today") << Range{QStringLiteral("1405/09/01"), QStringLiteral("1405/09/30")}
+                                                << QStringLiteral("عقب‌افتاده امروز");
+    QTest::newRow("a range that is over") << two_weeks << QStringLiteral("سررسید تا پایان، هنوز باز");
+}
+
+void TestReportWindow::overdue_tile_names_what_it_counts()
+{
+    QFETCH(Range, range);
+    QFETCH(QString, name);
+    insert_tasks(0);
+    {
+        Connection db;
+        db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, create_date, status, next_follow_date, done_date) "
+                               "VALUES ('نامه دیر انجام‌شده', ?, '1405/08/24', ?, '1405/08/26', '1405/09/10')"),
+                {task_type::letter, task_status::done});
+        db.commit();
+    }
+    ReportWindow window(range);
+    QCOMPARE(window.findChildren<QLabel *>(QStringLiteral("tileTitle")).value(2)->text(), name);
+    QCOMPARE(window.findChildren<QLabel *>(QStringLiteral("tileValue")).value(2)->text(), QStringLiteral("1"));
+    auto *counts = window.findChild<QTableWidget *>(QStringLiteral("countsTable"));
+    QCOMPARE(counts->horizontalHeaderItem(3)->text(), name);
+    QVERIFY(window.findChild<QLabel *>(QStringLiteral("overdueNote"))->text().startsWith(name + QLatin1Char(':')));
 }
 
 void TestReportWindow::shows_counts_chart_and_list()

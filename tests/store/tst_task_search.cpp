@@ -94,6 +94,7 @@ private slots:
     void any_text_is_a_literal_term_data();
     void any_text_is_a_literal_term();
     void index_follows_every_write();
+    void a_damaged_index_is_searched_without_then_rebuilt();
     void failed_write_leaves_the_index_as_it_was();
     void rows_changed_behind_its_back_are_found_then_folded();
     void old_file_gets_the_index_from_nothing_data();
@@ -378,6 +379,36 @@ void TestTaskSearch::old_file_gets_the_index_from_nothing()
     task_search::refresh_at_start();
     QCOMPARE(search(QStringLiteral("مدیر")).titles, QStringList{wanted});
     QVERIFY(index_agrees());
+}
+
+// The index's own pages lose their rows: a search of three letters or more still finds its tasks
+// through the folded text, and the index is built again from it.
+void TestTaskSearch::a_damaged_index_is_searched_without_then_rebuilt()
+{
+    if (!task_search::index_available())
+        QSKIP("no FTS5 in this engine");
+    for (int i = 0; i < 300; ++i)
+        save_task({.title = QStringLiteral("نامه شماره %1 به اداره").arg(i), .task_type = task_type::letter});
+    save_task({.title = QStringLiteral("گزارش سالانه"), .task_type = task_type::letter});
+    {
+        Connection db(Connection::Mode::write);
+        db.exec(QStringLiteral("DELETE FROM task_search_index_data WHERE id > 10"));
+        db.commit();
+    }
+    QVERIFY(!task_search::index_sound());
+
+    const Found while_damaged = search(QStringLiteral("سالانه"));
+    QCOMPARE(while_damaged.titles, QStringList{QStringLiteral("گزارش سالانه")});
+    QVERIFY(!while_damaged.through_index);
+    QVERIFY(task_search::index_met_damaged());
+
+    task_search::rebuild_index();
+    QVERIFY(task_search::index_sound());
+    QVERIFY(!task_search::index_met_damaged());
+    const Found rebuilt = search(QStringLiteral("سالانه"));
+    QCOMPARE(rebuilt.titles, QStringList{QStringLiteral("گزارش سالانه")});
+    QVERIFY(rebuilt.through_index);
+    QCOMPARE(search(QStringLiteral("اداره")).titles.size(), qsizetype(300));
 }
 
 KAVIMOR_TEST_MAIN(TestTaskSearch)

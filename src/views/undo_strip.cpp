@@ -1,0 +1,87 @@
+#include "views/undo_strip.h"
+
+#include "forms/messages.h"
+#include "ui/reading_button.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QShortcut>
+
+namespace {
+
+const char *const strip_style = R"(
+QFrame#undoStrip { background: #102A43; border-radius: 10px; }
+QLabel#undoText { color: #FFFFFF; font-size: 13px; background: transparent; }
+QPushButton#undoButton {
+    background: transparent; color: #8CC4FF; border: 1px solid #8CC4FF; border-radius: 8px;
+    padding: 4px 14px; font-size: 13px; font-weight: 700;
+}
+QPushButton#undoButton:hover { background: #1E5D92; }
+QPushButton#undoButton:focus { border: 2px solid #FFFFFF; }
+)";
+
+} // namespace
+
+UndoStrip::UndoStrip(QWidget *window) : QFrame(window), _window(window)
+{
+    setObjectName(QStringLiteral("undoStrip"));
+    setStyleSheet(QString::fromUtf8(strip_style));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(14, 6, 10, 6);
+    layout->setSpacing(10);
+    _text = new QLabel;
+    _text->setObjectName(QStringLiteral("undoText"));
+    _text->setTextFormat(Qt::PlainText);
+    _button = new ReadingButton(QStringLiteral("واگرد"));
+    _button->setObjectName(QStringLiteral("undoButton"));
+    _button->setAccessibleName(QStringLiteral("واگرد"));
+    _button->setToolTip(QStringLiteral("واگرد (Ctrl+Z)"));
+    layout->addWidget(_text, 1);
+    layout->addWidget(_button);
+    hide();
+
+    _timer.setSingleShot(true);
+    connect(&_timer, &QTimer::timeout, this, &UndoStrip::withdraw);
+    connect(_button, &QPushButton::clicked, this, &UndoStrip::undo);
+    auto *shortcut = new QShortcut(QKeySequence::Undo, window);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, &UndoStrip::undo);
+}
+
+void UndoStrip::offer(const QString &what, const UndoStep &step)
+{
+    _step = step;
+    if (_step.is_empty()) {
+        withdraw();
+        return;
+    }
+    _text->setText(what);
+    _button->setAccessibleDescription(what);
+    show();
+    _timer.start(shown_ms);
+}
+
+void UndoStrip::withdraw()
+{
+    _timer.stop();
+    _step = {};
+    hide();
+}
+
+void UndoStrip::undo()
+{
+    if (_step.is_empty())
+        return;
+    // Taken first: an undo is offered once, and a failed one is not offered again.
+    const UndoStep step = _step;
+    withdraw();
+    std::optional<UndoResult> result;
+    if (!run_write(_window, [&] { result = undo_step(step); }))
+        return;
+    if (*result == UndoResult::changed_since) {
+        show_error_message(_window, QStringLiteral("این کار پس از آن تغییر کرده است؛ واگرد انجام نشد."));
+        return;
+    }
+    emit undone();
+}

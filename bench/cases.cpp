@@ -5,6 +5,7 @@
 
 #include "dashboard/ui_main.h"
 #include "report/report_window.h"
+#include "report/saving.h"
 #include "report/tasks_workbook.h"
 #include "store/backup.h"
 #include "store/clock.h"
@@ -46,6 +47,8 @@ constexpr Target reminder_target{.ms_at_100k = 2};
 constexpr Target export_target{.ratio = 2};
 // The report for a whole year opens within a second.
 constexpr Target year_report_target{.ms_at_100k = 1000};
+// Its PDF, every task done in the year listed, is written within two.
+constexpr Target year_pdf_target{.ms_at_100k = 2000};
 
 // The Jalali year that ends today.
 report_queries::Range last_year(const Program &p)
@@ -167,6 +170,9 @@ void walk_to_the_end(Program &p, QListView *list)
     }
     p.reported_ms = slowest;
 }
+
+// Where the PDF case writes the report.
+QString pdf_file() { return QDir(APP_DATA_PATH()).filePath(QStringLiteral("report.pdf")); }
 
 // The newest copy no longer holds the database's bytes, as after a change since the last exit;
 // it keeps its modification time, so its place among the copies stays.
@@ -292,6 +298,18 @@ QList<Case> query_cases()
         {QStringLiteral("report window: a year, opened"),
          {.work = [](Program &p) { show(p, new ReportWindow(last_year(p))); }, .finish = close_window}, {},
          QStringLiteral("raw"), year_report_target},
+        {QStringLiteral("report window: a year's PDF saved, from the button to the file in place"),
+         {.prepare = [](Program &p) {
+              report_saving::save_chooser() = [](QWidget *, const QString &, const QString &, const QString &,
+                                                 const QString &) { return pdf_file(); };
+              return show(p, new ReportWindow(last_year(p))) != nullptr;
+          },
+          .work = [](Program &p) { shown<ReportWindow>(p)->save_pdf(); },
+          .finish = [](Program &p) {
+              close_window(p);
+              QFile::remove(pdf_file());
+          }},
+         {}, QStringLiteral("raw"), year_pdf_target},
         {QStringLiteral("calendar: the busy days of a month"),
          {.work = [](Program &) {
              // The month of the pinned today, as the dialog opens on it.

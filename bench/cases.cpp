@@ -1,6 +1,7 @@
 #include "cases.h"
 
 #include "idle.h"
+#include "raw_sql.h"
 #include "raw_workbook.h"
 
 #include "dashboard/ui_main.h"
@@ -13,6 +14,7 @@
 #include "store/day_counts.h"
 #include "store/jalali.h"
 #include "store/paths.h"
+#include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "tray/notifications.h"
 #include "views/all_tasks.h"
@@ -214,6 +216,16 @@ QList<Case> query_cases()
           },
           .finish = close_window},
          {}, QStringLiteral("raw"), write_target, give_back_due_task},
+        // What a durable commit costs: the store syncs the folder after the journal's unlink, which
+        // the engine's default leaves out and its synchronous = EXTRA does itself.
+        {QStringLiteral("store write: mark done, its folder synced after the commit"),
+         {.prepare = has_due_task, .work = [](Program &p) { mark_task_done(p.due_task); }},
+         {.prepare = has_due_task, .work = [](Program &p) { mark_done_raw(DB_FILE(), "FULL", p.due_task, p.today); }},
+         QStringLiteral("the engine's default (no folder sync)"), {}, give_back_due_task},
+        {QStringLiteral("store write: mark done, its folder synced after the commit"),
+         {.prepare = has_due_task, .work = [](Program &p) { mark_task_done(p.due_task); }},
+         {.prepare = has_due_task, .work = [](Program &p) { mark_done_raw(DB_FILE(), "EXTRA", p.due_task, p.today); }},
+         QStringLiteral("the engine's synchronous = EXTRA"), {}, give_back_due_task},
         {QStringLiteral("day view: drag-and-drop save, the write and then the list"),
          {.prepare = [](Program &p) {
               auto *list = show(p, new TaskList)->findChild<CustomListWidget *>(QStringLiteral("calendarTaskList"));

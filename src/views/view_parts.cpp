@@ -8,6 +8,7 @@
 #include "store/connection.h"
 #include "store/paths.h"
 #include "store/task_writes.h"
+#include "ui/escape_key.h"
 #include "ui/window_sizing.h"
 #include "views/task_card_delegate.h"
 #include "views/task_detail.h"
@@ -127,7 +128,7 @@ void add_card_shortcuts(QWidget *view, QAbstractItemView *list, std::function<vo
     QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), view), &QShortcut::activated, view,
                      std::move(open_new_task));
     QObject::connect(new QShortcut(QKeySequence(Qt::Key_F5), view), &QShortcut::activated, view, std::move(reload));
-    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), view), &QShortcut::activated, view, &QWidget::close);
+    close_on_escape(view);
 }
 
 TaskItemDelegate *set_up_card_list(QListView *list, TaskListModel *model, const CardLook &look)

@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QSqlQuery>
 #include <QSvgRenderer>
 #include <utility>
 
@@ -236,13 +235,6 @@ QString title_in_question(const QString &title)
     // Every run of line breaks and spaces becomes one space: a title of several lines is one.
     const QString one_line = title.simplified();
     return QFontMetrics(font).elidedText(one_line, Qt::ElideRight, title_width);
-}
-
-QString stored_title(int task_id)
-{
-    Connection db;
-    QSqlQuery query = db.exec(QStringLiteral("SELECT title FROM tasks WHERE id = ?"), {task_id});
-    return next_row(query) ? query.value("title").toString() : QString();
 }
 
 } // namespace view_parts

@@ -272,6 +272,7 @@ private slots:
     void damaged_files_and_their_answers();
     void an_unfinished_fresh_start_is_told_at_the_next_start();
     void a_damaged_search_index_is_rebuilt_at_start();
+    void an_immutable_folder_is_named();
 };
 
 void TestDatabaseCheck::initTestCase()
@@ -989,6 +990,24 @@ void TestDatabaseCheck::a_damaged_search_index_is_rebuilt_at_start()
     // No box: the file itself is sound.
     QVERIFY(prepare_database());
     QVERIFY(task_search::index_sound());
+}
+
+// The engine says only that it cannot open the journal; the notice names the folder as the cause.
+void TestDatabaseCheck::an_immutable_folder_is_named()
+{
+    create_database();
+    save_task({.title = QStringLiteral("mine"), .task_type = QStringLiteral("سایر")});
+    const QString chattr = QStandardPaths::findExecutable(QStringLiteral("chattr"));
+    if (chattr.isEmpty() || QProcess::execute(chattr, {QStringLiteral("+i"), APP_DATA_PATH()}) != 0)
+        QSKIP("the folder cannot be made immutable here (chattr needs root and a file system that has it)");
+    ModalAnswerer boxes;
+    boxes.press(ok_text);
+    const bool went_on = prepare_database();
+    QProcess::execute(chattr, {QStringLiteral("-i"), APP_DATA_PATH()});
+    QVERIFY(went_on);
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(box_heads(boxes),
+             QStringList{QStringLiteral("پایگاه داده: پوشه پایگاه داده قابل نوشتن نیست (فقط‌خواندنی).")});
 }
 
 KAVIMOR_TEST_MAIN(TestDatabaseCheck)

@@ -1,10 +1,12 @@
 #include "cases.h"
 
 #include "idle.h"
+#include "raw_sql.h"
 #include "raw_workbook.h"
 
 #include "dashboard/ui_main.h"
 #include "report/report_window.h"
+#include "report/saving.h"
 #include "report/tasks_workbook.h"
 #include "store/backup.h"
 #include "store/clock.h"
@@ -12,6 +14,7 @@
 #include "store/day_counts.h"
 #include "store/jalali.h"
 #include "store/paths.h"
+#include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "tray/notifications.h"
 #include "views/all_tasks.h"
@@ -46,6 +49,8 @@ constexpr Target reminder_target{.ms_at_100k = 2};
 constexpr Target export_target{.ratio = 2};
 // The report for a whole year opens within a second.
 constexpr Target year_report_target{.ms_at_100k = 1000};
+// Its PDF, every task done in the year listed, is written within two.
+constexpr Target year_pdf_target{.ms_at_100k = 2000};
 
 // The Jalali year that ends today.
 report_queries::Range last_year(const Program &p)
@@ -168,6 +173,9 @@ void walk_to_the_end(Program &p, QListView *list)
     p.reported_ms = slowest;
 }
 
+// Where the PDF case writes the report.
+QString pdf_file() { return QDir(APP_DATA_PATH()).filePath(QStringLiteral("report.pdf")); }
+
 // The newest copy no longer holds the database's bytes, as after a change since the last exit;
 // it keeps its modification time, so its place among the copies stays.
 void unmatch_newest_copy()
@@ -208,6 +216,16 @@ QList<Case> query_cases()
           },
           .finish = close_window},
          {}, QStringLiteral("raw"), write_target, give_back_due_task},
+        // What a durable commit costs: the store syncs the folder after the journal's unlink, which
+        // the engine's default leaves out and its synchronous = EXTRA does itself.
+        {QStringLiteral("store write: mark done, its folder synced after the commit"),
+         {.prepare = has_due_task, .work = [](Program &p) { mark_task_done(p.due_task); }},
+         {.prepare = has_due_task, .work = [](Program &p) { mark_done_raw(DB_FILE(), "FULL", p.due_task, p.today); }},
+         QStringLiteral("the engine's default (no folder sync)"), {}, give_back_due_task},
+        {QStringLiteral("store write: mark done, its folder synced after the commit"),
+         {.prepare = has_due_task, .work = [](Program &p) { mark_task_done(p.due_task); }},
+         {.prepare = has_due_task, .work = [](Program &p) { mark_done_raw(DB_FILE(), "EXTRA", p.due_task, p.today); }},
+         QStringLiteral("the engine's synchronous = EXTRA"), {}, give_back_due_task},
         {QStringLiteral("day view: drag-and-drop save, the write and then the list"),
          {.prepare = [](Program &p) {
               auto *list = show(p, new TaskList)->findChild<CustomListWidget *>(QStringLiteral("calendarTaskList"));
@@ -292,6 +310,18 @@ QList<Case> query_cases()
         {QStringLiteral("report window: a year, opened"),
          {.work = [](Program &p) { show(p, new ReportWindow(last_year(p))); }, .finish = close_window}, {},
          QStringLiteral("raw"), year_report_target},
+        {QStringLiteral("report window: a year's PDF saved, from the button to the file in place"),
+         {.prepare = [](Program &p) {
+              report_saving::save_chooser() = [](QWidget *, const QString &, const QString &, const QString &,
+                                                 const QString &) { return pdf_file(); };
+              return show(p, new ReportWindow(last_year(p))) != nullptr;
+          },
+          .work = [](Program &p) { shown<ReportWindow>(p)->save_pdf(); },
+          .finish = [](Program &p) {
+              close_window(p);
+              QFile::remove(pdf_file());
+          }},
+         {}, QStringLiteral("raw"), year_pdf_target},
         {QStringLiteral("calendar: the busy days of a month"),
          {.work = [](Program &) {
              // The month of the pinned today, as the dialog opens on it.

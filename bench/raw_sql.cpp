@@ -110,3 +110,29 @@ qint64 RawStatements::run(const QString &file) const
     sqlite3_close(db);
     return rows;
 }
+
+void mark_done_raw(const QString &file, const char *synchronous, int task_id, const QString &today)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open the database");
+    }
+    sqlite3_busy_timeout(db, 5000);
+    const std::string pragma = std::string("PRAGMA synchronous = ") + synchronous;
+    sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt *update = nullptr;
+    const char *sql = "UPDATE tasks SET status = ?, done_date = ? WHERE id = ?";
+    if (sqlite3_prepare_v2(db, sql, -1, &update, nullptr) == SQLITE_OK) {
+        const QByteArray done = QStringLiteral("انجام شد").toUtf8();
+        const QByteArray day = today.toUtf8();
+        sqlite3_bind_text(update, 1, done.constData(), int(done.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(update, 2, day.constData(), int(day.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(update, 3, task_id);
+        sqlite3_step(update);
+    }
+    sqlite3_finalize(update);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}

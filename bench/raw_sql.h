@@ -35,3 +35,8 @@ private:
     static void note(const QString &sql, const QVariantList &params);
     std::vector<Statement> _statements;
 };
+
+// Marks `task_id` done through the SQLite C library in one write transaction, with the engine's
+// `synchronous` setting: "FULL" (its default, which syncs the journal and the file but not the
+// folder) or "EXTRA" (which syncs the folder too, after the journal's unlink).
+void mark_done_raw(const QString &file, const char *synchronous, int task_id, const QString &today);

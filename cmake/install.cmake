@@ -60,13 +60,14 @@ endif()
 
 if(WIN32)
   # windeployqt puts the Qt libraries and plugins (SQLite driver, SVG, ICO and JPEG readers,
-  # the Windows platform) beside the installed program; it sits next to Qt's qmake.
+  # the Windows platform) beside the installed program, with Qt's Persian translation of its own
+  # texts in translations\ (the program looks there); it sits next to Qt's qmake.
   get_target_property(KAVIMOR_QMAKE Qt6::qmake LOCATION)
   get_filename_component(KAVIMOR_QT_BIN "${KAVIMOR_QMAKE}" DIRECTORY)
   find_program(WINDEPLOYQT_EXECUTABLE windeployqt HINTS "${KAVIMOR_QT_BIN}" "${Qt6_DIR}/../../../bin")
   if(WINDEPLOYQT_EXECUTABLE)
     install(CODE "
-      execute_process(COMMAND \"${WINDEPLOYQT_EXECUTABLE}\" --no-translations
+      execute_process(COMMAND \"${WINDEPLOYQT_EXECUTABLE}\" --translations fa
                               \"\${CMAKE_INSTALL_PREFIX}/kavimor.exe\"
                       COMMAND_ERROR_IS_FATAL ANY)")
   else()
@@ -102,9 +103,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)
   # The libraries the program links (Qt with Qt Charts, ICU, libxlsxwriter) come from
   # dpkg-shlibdeps; what it loads at run time is named here: the SQLite driver, the SVG image
-  # plugin and the colour emoji font.
+  # plugin, the colour emoji font and Qt's Persian translation of its own texts.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6svg6, fonts-noto-color-emoji")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6svg6, fonts-noto-color-emoji, qt6-translations-l10n")
 endif()
 
 include(CPack)

@@ -49,7 +49,9 @@ RestoreOffer restore_offer()
 Choice ask_about_database(const Problem &problem, QWidget *parent = nullptr)
 {
     const RestoreOffer restore =
-        problem.kind == DatabaseProblem::damaged ? restore_offer() : RestoreOffer::not_offered;
+        problem.kind == DatabaseProblem::damaged || problem.kind == DatabaseProblem::missing_beside_kept
+        ? restore_offer()
+        : RestoreOffer::not_offered;
     std::unique_ptr<QMessageBox> box(make_database_warning(problem.kind, restore, parent, problem.repairable));
     box->exec();
     const QAbstractButton *clicked = box->clickedButton();
@@ -170,10 +172,16 @@ QString unfinished_text(const UnfinishedReplacement &unfinished)
 }
 
 // One round of the start steps: no problem when the schema step ran on a usable file.
-std::optional<Problem> settle_database()
+// `new_beside_kept`: the user chose a new database though files beside the missing one may hold
+// the data.
+std::optional<Problem> settle_database(bool new_beside_kept)
 {
     DB_FILE(); // fixes the data folder and creates it when missing
     const DatabaseState state = database_is_valid();
+    // A new empty database would pass over them, and the next exit's copy would put an empty
+    // copy among the thirty.
+    if (state == DatabaseState::missing && !new_beside_kept && !files_kept_beside_database().isEmpty())
+        return Problem{DatabaseProblem::missing_beside_kept};
     switch (state) {
     case DatabaseState::locked:
         return Problem{DatabaseProblem::in_use};
@@ -227,7 +235,7 @@ QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore
 {
     QString text;
     const bool fresh_offered = problem == DatabaseProblem::damaged || problem == DatabaseProblem::unusable
-        || problem == DatabaseProblem::unreachable_link;
+        || problem == DatabaseProblem::unreachable_link || problem == DatabaseProblem::missing_beside_kept;
     if (problem == DatabaseProblem::in_use) {
         text = QStringLiteral("پایگاه داده در حال استفاده برنامه دیگری است.\n") + shown_path(DB_FILE())
             + QStringLiteral("\n\nپس از بستن آن برنامه، «تلاش دوباره» را بزنید.");
@@ -238,6 +246,17 @@ QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore
             + QStringLiteral("\n\nشاید درایو شبکه یا دیسکی که اطلاعات شما روی آن است وصل نیست. پیوند دست‌نخورده "
                              "می‌ماند؛ پس از وصل کردن آن، «تلاش دوباره» را بزنید.\n\nبا «شروع با پایگاه داده تازه»، "
                              "پیوند با نامی دیگر کنار گذاشته می‌شود و برنامه با پایگاه داده‌ای خالی آغاز می‌شود.");
+    } else if (problem == DatabaseProblem::missing_beside_kept) {
+        QStringList shown;
+        for (const QString &file : files_kept_beside_database())
+            shown << shown_path(file);
+        text = QStringLiteral("فایل پایگاه داده پیدا نشد:\n") + shown_path(DB_FILE())
+            + QStringLiteral("\n\nاین فایل‌ها کنار آن هست و ممکن است اطلاعات شما در آن‌ها باشد:\n") + shown.join(u'\n')
+            + QStringLiteral("\n\nبرنامه به جای آن‌ها پایگاه داده تازه‌ای نمی‌سازد.");
+        if (restore == RestoreOffer::no_good_copy)
+            text += QStringLiteral("\nنسخه پشتیبان سالمی برای بازیابی پیدا نشد.");
+        text += QStringLiteral("\n\nبا «شروع با پایگاه داده تازه»، برنامه با پایگاه داده‌ای خالی آغاز می‌شود و این "
+                               "فایل‌ها دست‌نخورده می‌مانند.");
     } else {
         text = (problem == DatabaseProblem::damaged ? QStringLiteral("فایل پایگاه داده آسیب دیده است:\n")
                                                     : QStringLiteral("فایل پایگاه داده باز نمی‌شود:\n"))
@@ -388,8 +407,9 @@ bool prepare_database()
     const UnfinishedReplacement unfinished = settle_unfinished_replacement();
     if (unfinished.state != UnfinishedReplacement::State::none)
         tell(unfinished_text(unfinished));
+    bool new_beside_kept = false;
     for (;;) {
-        const std::optional<Problem> problem = settle_database();
+        const std::optional<Problem> problem = settle_database(new_beside_kept);
         if (!problem) {
             if (const std::optional<DbError> write_problem = database_write_problem())
                 tell(write_problem_text(*write_problem));
@@ -410,7 +430,9 @@ bool prepare_database()
         case Choice::fresh:
             // The next round finds the new database; a fresh start that failed says why, and the
             // warning returns.
-            if (problem->kind == DatabaseProblem::unreachable_link)
+            if (problem->kind == DatabaseProblem::missing_beside_kept)
+                new_beside_kept = true;
+            else if (problem->kind == DatabaseProblem::unreachable_link)
                 link_set_aside(nullptr);
             else
                 fresh_start_answered(nullptr);

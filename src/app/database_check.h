@@ -17,7 +17,8 @@ enum class DatabaseProblem {
     in_use,           // another program holds the file locked past the busy wait
     unusable,         // it opens, but the program cannot use what it holds (a tasks table of a
                       // kind the engine cannot read or change, an unknown schema format)
-    unreachable_link  // a symbolic link to a place that is not there now
+    unreachable_link, // a symbolic link to a place that is not there now
+    missing_beside_kept // no file, but a kept or half-restored one beside its name may hold the data
 };
 
 // Whether the warning of a damaged database can offer a copy from the backup folder.

@@ -3,15 +3,19 @@
 #include "store/paths.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <memory>
 #include <QStringDecoder>
+#include <QTranslator>
 
 namespace {
 
@@ -82,8 +86,26 @@ void apply_application_style_sheet(QApplication &app)
     }
 }
 
+bool load_qt_translation(QApplication &app)
+{
+    // Qt's own texts (a field's menu, the file dialogs, a box's "Show Details..." button) come
+    // from Qt's Persian catalogue: the system's (Debian's qt6-translations-l10n) or, where Qt was
+    // shipped beside the program (Windows), the one in its translations folder.
+    const QStringList folders{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                              QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
+    auto translator = std::make_unique<QTranslator>(&app);
+    for (const QString &folder : folders) {
+        if (translator->load(QStringLiteral("qtbase_fa"), folder)) {
+            app.installTranslator(translator.release());
+            return true;
+        }
+    }
+    return false;
+}
+
 QString apply_application_look(QApplication &app)
 {
+    load_qt_translation(app);
     apply_application_font(app);
     apply_application_style(app);
     const QString icon_path = apply_application_icon(app);

@@ -15,6 +15,9 @@ QString apply_application_look(QApplication &app);
 // "Vazirmatn". Registers the regular and bold font files that exist.
 QString register_application_fonts();
 
+// Installs Qt's Persian translation of its own texts; false when no catalogue was found.
+bool load_qt_translation(QApplication &app);
+
 // The parts of apply_application_look, in its order.
 void apply_application_font(QApplication &app);
 void apply_application_style(QApplication &app);

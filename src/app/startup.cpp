@@ -81,6 +81,8 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
     // Font, style, icon and style sheet come before the data steps only so that the database
     // warning, should it appear, already speaks in the application's font; the icon path goes to
     // the tray manager.
+    load_qt_translation(app);
+    done("translation");
     apply_application_font(app);
     done("font");
     apply_application_style(app);

@@ -3,16 +3,14 @@
 #include "report/report_texts.h"
 #include "store/clock.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
+#include <QTextLayout>
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -29,153 +27,157 @@ const struct {
     qreal margin_mm;
     qreal gap_mm;          // between the blocks of a page
     qreal chart_height_mm;
+    qreal cell_padding_mm;
+    qreal rule_mm;         // the width of a table's lines
     qreal body_pt;
     qreal title_pt;
     qreal small_pt;
-} page_shape{.margin_mm = 12, .gap_mm = 4, .chart_height_mm = 80, .body_pt = 8.5, .title_pt = 13, .small_pt = 7.5};
+    int title_lines;       // the most lines of a cell; a longer text stops at the last
+} page_shape{.margin_mm = 12,
+             .gap_mm = 4,
+             .chart_height_mm = 80,
+             .cell_padding_mm = 0.8,
+             .rule_mm = 0.15,
+             .body_pt = 8.5,
+             .title_pt = 13,
+             .small_pt = 7.5,
+             .title_lines = 4};
 
 const QColor ink(0x10, 0x2A, 0x43);
 const QColor quiet(0x70, 0x85, 0x9A);
 const QColor rule(0xC9, 0xD8, 0xE8);
 const QColor heading_fill(0xEE, 0xF5, 0xFF);
 
-QTextCharFormat characters(qreal point_size, bool bold = false, const QColor &color = ink)
-{
-    QTextCharFormat format;
-    format.setFont(report_texts::font(point_size, bold));
-    format.setForeground(color);
-    return format;
-}
-
-// A paragraph that reads from the right; `absolute` alignment keeps it at the right edge (or
-// the left, for the header's date) whatever the direction of its first letters.
-QTextBlockFormat reading_block(Qt::Alignment side = Qt::AlignRight)
-{
-    QTextBlockFormat format;
-    format.setLayoutDirection(Qt::RightToLeft);
-    format.setAlignment(side | Qt::AlignAbsolute);
-    return format;
-}
-
-// One block of a page, laid out for the writer's resolution and the page's width.
-class Block {
+// A text laid out once for the page: right to left, wrapped at word boundaries (or anywhere, for
+// a word wider than its place) to at most `max_lines` lines, at the right edge of its place (or
+// where `side` puts it) whatever the direction of its first letters.
+class Text {
 public:
-    Block(QPaintDevice *device, qreal width)
+    Text(const QString &text, const QFont &font, qreal width, Qt::Alignment side = Qt::AlignRight,
+         int max_lines = 1 << 20)
+        : _layout(text, font)
     {
-        _document.documentLayout()->setPaintDevice(device);
-        _document.setDocumentMargin(0);
-        _document.setDefaultFont(report_texts::font(page_shape.body_pt));
         QTextOption option;
         option.setTextDirection(Qt::RightToLeft);
-        option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        option.setAlignment(side | Qt::AlignAbsolute);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        _document.setDefaultTextOption(option);
-        QTextFrameFormat root = _document.rootFrame()->frameFormat();
-        root.setLayoutDirection(Qt::RightToLeft);
-        _document.rootFrame()->setFrameFormat(root);
-        _document.setTextWidth(width);
-        _document.setUndoRedoEnabled(false);
-        _cursor = QTextCursor(&_document);
-        // One edit block for the whole filling: without it the document is laid out again after
-        // every cell, which makes a page of forty rows take a second instead of milliseconds.
-        _cursor.beginEditBlock();
-        _cursor.setBlockFormat(reading_block());
-    }
-
-    void paragraph(const QString &text, const QTextCharFormat &format, Qt::Alignment side = Qt::AlignRight)
-    {
-        if (!_empty)
-            _cursor.insertBlock(reading_block(side));
-        else
-            _cursor.setBlockFormat(reading_block(side));
-        _cursor.insertText(text, format);
-        _empty = false;
-    }
-
-    // A table whose first row is its heading; `widths` are percentages of the page's width.
-    void table(const QStringList &headings, const QList<QStringList> &rows, const QList<qreal> &widths,
-               bool last_row_bold = false)
-    {
-        if (!_empty)
-            _cursor.insertBlock(reading_block());
-        QTextTableFormat format;
-        format.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        format.setCellPadding(2);
-        format.setCellSpacing(0);
-        format.setBorder(0.6);
-        format.setBorderBrush(rule);
-        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        format.setBorderCollapse(true);
-        format.setHeaderRowCount(1);
-        // The document lays a table's columns out from the left whatever its direction, so the
-        // first column is put last: it stands at the right, where the reader starts.
-        const int columns = int(headings.size());
-        QList<QTextLength> constraints;
-        for (auto width = widths.crbegin(); width != widths.crend(); ++width)
-            constraints << QTextLength(QTextLength::PercentageLength, *width);
-        format.setColumnWidthConstraints(constraints);
-        QTextTable *table = _cursor.insertTable(int(rows.size()) + 1, columns, format);
-        const auto fill = [table, columns](int row, const QStringList &cells, const QTextCharFormat &chars) {
-            for (int column = 0; column < cells.size(); ++column) {
-                QTextCursor cell = table->cellAt(row, columns - 1 - column).firstCursorPosition();
-                cell.setBlockFormat(reading_block());
-                cell.insertText(cells[column], chars);
-            }
-        };
-        QTextTableCellFormat heading_cell;
-        heading_cell.setBackground(heading_fill);
-        for (int column = 0; column < headings.size(); ++column)
-            table->cellAt(0, column).setFormat(heading_cell);
-        fill(0, headings, characters(page_shape.body_pt, true));
-        for (int row = 0; row < rows.size(); ++row) {
-            const bool bold = last_row_bold && row == rows.size() - 1;
-            fill(row + 1, rows[row], characters(page_shape.body_pt, bold));
+        _layout.setTextOption(option);
+        _layout.setCacheEnabled(true);
+        _layout.beginLayout();
+        for (int count = 0; count < max_lines; ++count) {
+            QTextLine line = _layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, _height));
+            _height += line.height();
         }
-        _cursor.movePosition(QTextCursor::End);
-        _empty = false;
+        _layout.endLayout();
+    }
+    qreal height() const { return _height; }
+    void draw(QPainter &painter, const QPointF &top_left) const { _layout.draw(&painter, top_left); }
+
+private:
+    QTextLayout _layout;
+    qreal _height = 0;
+};
+
+// The fonts of the page, made for the writer's resolution.
+struct Fonts {
+    explicit Fonts(QPaintDevice *device)
+        : body(report_texts::font(page_shape.body_pt), device),
+          bold(report_texts::font(page_shape.body_pt, true), device),
+          title(report_texts::font(page_shape.title_pt, true), device),
+          list_title(report_texts::font(page_shape.title_pt - 2, true), device),
+          small(report_texts::font(page_shape.small_pt), device)
+    {
+    }
+    QFont body, bold, title, list_title, small;
+};
+
+// A table painted row by row: columns from the right, where the reader starts, each a share of
+// the page's width; lines around every cell.
+class Table {
+public:
+    Table(qreal page_width, const QList<qreal> &percents) : _padding(mm(page_shape.cell_padding_mm))
+    {
+        qreal right = page_width;
+        for (qreal percent : percents) {
+            const qreal width = page_width * percent / 100;
+            _columns.append({right - width, width});
+            right -= width;
+        }
     }
 
-    qreal height()
+    // A row's cells laid out; `cached` columns hold few distinct texts (a type, a date), laid out
+    // once each however many rows show them.
+    struct Row {
+        QList<std::shared_ptr<const Text>> cells;
+        qreal height = 0;
+    };
+    Row lay_out(const QStringList &texts, const QFont &font, int max_lines, quint32 cached = 0)
     {
-        settle();
-        return _document.size().height();
+        Row row;
+        qreal tallest = 0;
+        for (int column = 0; column < _columns.size(); ++column) {
+            const QString text = texts.value(column);
+            const qreal width = _columns[column].width - 2 * _padding;
+            std::shared_ptr<const Text> cell;
+            if (cached & (1u << column)) {
+                if (_kept.size() > 4096)
+                    _kept.clear();
+                std::shared_ptr<const Text> &kept = _kept[{column, text}];
+                if (!kept)
+                    kept = std::make_shared<Text>(text, font, width, Qt::AlignRight, max_lines);
+                cell = kept;
+            } else {
+                cell = std::make_shared<Text>(text, font, width, Qt::AlignRight, max_lines);
+            }
+            tallest = std::max(tallest, cell->height());
+            row.cells << std::move(cell);
+        }
+        row.height = tallest + 2 * _padding;
+        return row;
     }
 
-    void draw(QPainter &painter, qreal top)
+    void draw(QPainter &painter, const Row &row, qreal top, bool heading) const
     {
-        settle();
-        painter.save();
-        painter.translate(0, top);
-        _document.drawContents(&painter);
-        painter.restore();
+        painter.setPen(QPen(rule, mm(page_shape.rule_mm)));
+        painter.setBrush(heading ? QBrush(heading_fill) : QBrush());
+        for (const Column &column : _columns)
+            painter.drawRect(QRectF(column.left, top, column.width, row.height));
+        painter.setPen(ink);
+        for (int column = 0; column < _columns.size(); ++column)
+            row.cells[column]->draw(painter, QPointF(_columns[column].left + _padding, top + _padding));
     }
 
 private:
-    void settle()
-    {
-        if (_filling)
-            _cursor.endEditBlock();
-        _filling = false;
-    }
-
-    QTextDocument _document;
-    QTextCursor _cursor;
-    bool _empty = true;
-    bool _filling = true;
+    struct Column {
+        qreal left;
+        qreal width;
+    };
+    QList<Column> _columns;
+    qreal _padding;
+    QHash<std::pair<int, QString>, std::shared_ptr<const Text>> _kept;
 };
 
 const QList<qreal> count_widths = {24, 19, 19, 19, 19};
 const QList<qreal> done_widths = {7, 45, 13, 21, 14};
+// The columns of the done list whose texts repeat: the type, the related person and the date.
+constexpr quint32 done_cached = (1u << 2) | (1u << 3) | (1u << 4);
 
 QStringList done_list_headings() { return QStringList{QStringLiteral("ردیف")} + report_texts::done_headings(); }
 
-// Lays the pages out and draws them, one at a time.
+// The pages, started one after the other with their header and footer.
 class Pages {
 public:
-    Pages(QPdfWriter &writer, QPainter &painter, const report_queries::Report &report, const QString &made_at)
-        : _writer(writer), _painter(painter), _report(report), _made_at(made_at),
-          _size(writer.pageLayout().paintRectPixels(resolution).size())
+    Pages(QPdfWriter &writer, QPainter &painter, const Fonts &fonts, const report_queries::Report &report,
+          const QString &made_at)
+        : _writer(writer), _painter(painter), _size(writer.pageLayout().paintRectPixels(resolution).size()),
+          _heading(report_texts::window_title + QStringLiteral("  ·  ") + report_texts::range_text(report.range),
+                   fonts.title, _size.width()),
+          _made_at(QStringLiteral("تاریخ تهیه: ") + made_at, fonts.small, _size.width(), Qt::AlignLeft),
+          _fonts(fonts)
     {
     }
 
@@ -185,85 +187,33 @@ public:
         if (_number > 0)
             _writer.newPage();
         ++_number;
-        Block header(&_writer, _size.width());
-        header.paragraph(report_texts::window_title + QStringLiteral("  ·  ") + report_texts::range_text(_report.range),
-                         characters(page_shape.title_pt, true));
-        header.paragraph(QStringLiteral("تاریخ تهیه: ") + _made_at, characters(page_shape.small_pt, false, quiet),
-                         Qt::AlignLeft);
-        header.draw(_painter, 0);
-        const qreal line = header.height() + mm(1.5);
+        _painter.setPen(ink);
+        _heading.draw(_painter, QPointF(0, 0));
+        _painter.setPen(quiet);
+        _made_at.draw(_painter, QPointF(0, _heading.height()));
+        const qreal line = _heading.height() + _made_at.height() + mm(1.5);
         _painter.setPen(QPen(rule, mm(0.3)));
         _painter.drawLine(QPointF(0, line), QPointF(_size.width(), line));
 
-        Block footer(&_writer, _size.width());
-        footer.paragraph(QStringLiteral("صفحه %1").arg(_number), characters(page_shape.small_pt, false, quiet),
-                         Qt::AlignHCenter);
+        const Text footer(QStringLiteral("صفحه %1").arg(_number), _fonts.small, _size.width(), Qt::AlignHCenter);
         _bottom = _size.height() - footer.height();
-        footer.draw(_painter, _bottom);
+        _painter.setPen(quiet);
+        footer.draw(_painter, QPointF(0, _bottom));
         _bottom -= mm(page_shape.gap_mm);
         return line + mm(page_shape.gap_mm);
     }
 
-    // The list's block for `count` rows from `first`, with the list's title above when asked.
-    std::unique_ptr<Block> list_block(qsizetype first, qsizetype count, bool with_title) const
-    {
-        auto block = std::make_unique<Block>(&_writer, _size.width());
-        if (with_title)
-            block->paragraph(report_texts::done_list_heading(_report.done_tasks.size()),
-                             characters(page_shape.title_pt - 2, true));
-        if (_report.done_tasks.isEmpty()) {
-            block->paragraph(report_texts::no_done_tasks, characters(page_shape.body_pt));
-            return block;
-        }
-        QList<QStringList> rows;
-        for (qsizetype i = first; i < first + count; ++i) {
-            const report_queries::DoneTask &task = _report.done_tasks[i];
-            rows << QStringList{QString::number(i + 1), report_texts::shown_text(task.title),
-                                report_texts::type_label(task.type), report_texts::shown_text(task.sender),
-                                task.done_date};
-        }
-        block->table(done_list_headings(), rows, done_widths);
-        return block;
-    }
-
-    // The list's block with the most rows from `first` (at most rows_per_page) that fits between
-    // `top` and the page's foot, and how many rows it holds: 0 when not even one does.
-    struct Fitted {
-        qsizetype rows = 0;
-        std::unique_ptr<Block> block;
-    };
-    Fitted fit_rows(qsizetype first, qreal top, bool with_title) const
-    {
-        const qreal room = _bottom - top;
-        const qsizetype most = std::min<qsizetype>(rows_per_page, _report.done_tasks.size() - first);
-        Fitted fitted{most, list_block(first, most, with_title)};
-        if (fitted.block->height() <= room)
-            return fitted;
-        // Long titles wrap: the most rows that fit, by halving.
-        qsizetype low = 0, high = most - 1;   // `low` rows fit (or none), `high + 1` do not
-        fitted = {};
-        while (low < high) {
-            const qsizetype middle = (low + high + 1) / 2;
-            auto block = list_block(first, middle, with_title);
-            if (block->height() <= room) {
-                low = middle;
-                fitted = {middle, std::move(block)};
-            } else {
-                high = middle - 1;
-            }
-        }
-        return fitted;
-    }
-
     qreal width() const { return _size.width(); }
+    qreal bottom() const { return _bottom; }
     int number() const { return _number; }
 
 private:
     QPdfWriter &_writer;
     QPainter &_painter;
-    const report_queries::Report &_report;
-    QString _made_at;
     QSizeF _size;
+    const Text _heading;
+    const Text _made_at;
+    const Fonts &_fonts;
     int _number = 0;
     qreal _bottom = 0;
 };
@@ -300,19 +250,32 @@ report_saving::Outcome write(const QString &path, const report_queries::Report &
         QPainter painter;
         if (!painter.begin(&writer))
             return {Outcome::Kind::failed, report_saving::failure_text(0, file.errorString())};
-        Pages pages(writer, painter, report, made_at);
+        const Fonts fonts(&writer);
+        Pages pages(writer, painter, fonts, report, made_at);
+        const auto paragraph = [&](const QString &text, const QFont &font, const QColor &color, qreal top) {
+            const Text laid(text, font, pages.width());
+            painter.setPen(color);
+            laid.draw(painter, QPointF(0, top));
+            return top + laid.height();
+        };
 
         // The first page: the counts by type, the note on the overdue, the chart.
         qreal top = pages.start_page();
-        Block counts(&writer, pages.width());
-        QList<QStringList> rows;
-        for (const report_queries::TypeCounts &row : report.by_type)
-            rows << (QStringList{report_texts::type_label(row.type)} + report_texts::count_cells(row.counts));
-        rows << (QStringList{report_texts::total_label} + report_texts::count_cells(report.total));
-        counts.table(report_texts::count_headings(report), rows, count_widths, true);
-        counts.paragraph(report_texts::overdue_note(report), characters(page_shape.small_pt, false, quiet));
-        counts.draw(painter, top);
-        top += counts.height() + mm(page_shape.gap_mm);
+        {
+            Table counts(pages.width(), count_widths);
+            const auto count_row = [&](const QStringList &texts, const QFont &font, bool heading) {
+                const Table::Row row = counts.lay_out(texts, font, page_shape.title_lines);
+                counts.draw(painter, row, top, heading);
+                top += row.height;
+            };
+            count_row(report_texts::count_headings(report), fonts.bold, true);
+            for (const report_queries::TypeCounts &row : report.by_type)
+                count_row(QStringList{report_texts::type_label(row.type)} + report_texts::count_cells(row.counts),
+                          fonts.body, false);
+            count_row(QStringList{report_texts::total_label} + report_texts::count_cells(report.total), fonts.bold,
+                      false);
+        }
+        top = paragraph(report_texts::overdue_note(report), fonts.small, quiet, top) + mm(page_shape.gap_mm);
         if (chart.draw && !chart.size.isEmpty()) {
             // As wide as the page, as high as the chart's own proportions ask, within a bound.
             const qreal height = std::min(mm(page_shape.chart_height_mm),
@@ -325,35 +288,49 @@ report_saving::Outcome write(const QString &path, const report_queries::Report &
             top += place.height() + mm(page_shape.gap_mm);
         }
 
-        // The list, from below the chart on, then page after page.
-        qsizetype first = 0;
-        bool with_title = true;
-        bool fresh_page = false;
-        do {
-            Pages::Fitted fitted;
-            if (listed > 0) {
-                fitted = pages.fit_rows(first, top, with_title);
-                if (fitted.rows == 0 && !fresh_page) {
-                    // Not one row fits below the chart: the list begins on the next page.
-                    top = pages.start_page();
-                    fresh_page = true;
-                    continue;
-                }
-                if (fitted.rows == 0)   // a row taller than a page is cut at its foot
-                    fitted = {1, pages.list_block(first, 1, with_title)};
-            } else {
-                fitted.block = pages.list_block(0, 0, with_title);
-            }
-            fitted.block->draw(painter, top);
-            first += fitted.rows;
-            with_title = false;
-            if (progress && !progress(pages.number(), std::max<qint64>(expected_pages, pages.number() + 1)))
-                return {Outcome::Kind::cancelled, {}};
-            if (first < listed) {
+        // The list, under its title, from below the chart on, then page after page, its heading
+        // row on top of every page's part. Each row is laid out and painted by itself, so a page
+        // costs its own rows, however long the list.
+        Table list(pages.width(), done_widths);
+        const Table::Row heading = list.lay_out(done_list_headings(), fonts.bold, page_shape.title_lines);
+        const Text title(report_texts::done_list_heading(listed), fonts.list_title, pages.width());
+        const Text empty(report_texts::no_done_tasks, fonts.body, pages.width());
+        // The title with the heading and the first row (or the empty list's line) stays together.
+        const qreal opening = title.height()
+            + (listed > 0 ? 2 * heading.height : empty.height());
+        if (top + opening > pages.bottom())
+            top = pages.start_page();
+        painter.setPen(ink);
+        title.draw(painter, QPointF(0, top));
+        top += title.height();
+        if (listed == 0) {
+            painter.setPen(ink);
+            empty.draw(painter, QPointF(0, top));
+        }
+        int on_page = -1;   // rows of the list on this page; -1 before its heading row
+        for (qsizetype i = 0; i < listed; ++i) {
+            const report_queries::DoneTask &task = report.done_tasks[i];
+            const Table::Row row =
+                list.lay_out({QString::number(i + 1), report_texts::shown_text(task.title),
+                              report_texts::type_label(task.type), report_texts::shown_text(task.sender), task.done_date},
+                             fonts.body, page_shape.title_lines, done_cached);
+            if (on_page >= rows_per_page || (on_page >= 0 && top + row.height > pages.bottom())) {
+                if (progress && !progress(pages.number(), std::max<qint64>(expected_pages, pages.number() + 1)))
+                    return {Outcome::Kind::cancelled, {}};
                 top = pages.start_page();
-                fresh_page = true;
+                on_page = -1;
             }
-        } while (first < listed);
+            if (on_page < 0) {
+                list.draw(painter, heading, top, true);
+                top += heading.height;
+                on_page = 0;
+            }
+            list.draw(painter, row, top, false);
+            top += row.height;
+            ++on_page;
+        }
+        if (progress && !progress(pages.number(), pages.number()))
+            return {Outcome::Kind::cancelled, {}};
         painter.end();
     }
     errno = 0;

@@ -219,6 +219,25 @@ bool restore_backup(const QString &backup, const QString &kept_as, QString *kept
 
 QString restoring_file() { return DB_FILE() + QStringLiteral(".restoring"); }
 
+QStringList files_kept_beside_database()
+{
+    const QFileInfo database(DB_FILE());
+    const QString name = database.fileName();
+    const QDir folder = database.absoluteDir();
+    QStringList found;
+    const QStringList entries = folder.entryList({name + QStringLiteral(".damaged-*"), name + QStringLiteral(".replaced-*"),
+                                                  QFileInfo(restoring_file()).fileName()},
+                                                 QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &entry : entries) {
+        // A kept file's journals go with it; they are not files of their own.
+        const bool journal = std::any_of(database_journal_suffixes().cbegin(), database_journal_suffixes().cend(),
+                                         [&entry](const QString &suffix) { return entry.endsWith(suffix); });
+        if (!journal)
+            found << folder.filePath(entry);
+    }
+    return found;
+}
+
 namespace {
 
 // The record is written over itself at this one size, so that writing it needs no new room on

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <optional>
 
@@ -75,6 +76,12 @@ bool restore_backup(const QString &backup, const QString &kept_as, QString *kept
 
 // Where a restore builds its copy before the copy takes the database's name.
 QString restoring_file();
+
+// The files beside DB_FILE's name that may hold the user's data, which a start that finds no
+// DB_FILE must not pass over with a new empty database: a damaged file kept under a new name
+// (database.db.damaged-*, database.db.replaced-*) and a restore's copy (restoring_file()), by
+// name.
+QStringList files_kept_beside_database();
 
 // What the last exit's copy came to, kept in the data folder so that the next start can say that
 // no copy was made and why, also after an exit nobody watched (the end of the session, a signal).

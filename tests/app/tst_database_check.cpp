@@ -322,6 +322,8 @@ void TestDatabaseCheck::start_up_states_data()
     const QString writer_box = QStringLiteral("پایگاه داده: پایگاه داده در حال استفاده برنامه دیگری است.");
     const QString fresh_box = QStringLiteral("پایگاه داده: برنامه با پایگاه داده تازه آغاز می‌شود. از فایل آسیب‌دیده "
                                              "0 کار و 0 پیگیری خوانده و در آن ذخیره شد.");
+    const QString missing_box = QStringLiteral("خطا در پایگاه داده: فایل پایگاه داده پیدا نشد:");
+    const QString restoring = db + QStringLiteral(".restoring");
     const QStringList none;
 
     QTest::newRow("seed only") << "none" << false << none << none << none << true << QStringList{db} << QString()
@@ -372,6 +374,22 @@ void TestDatabaseCheck::start_up_states_data()
     QTest::newRow("read-only file that needs a migration")
         << "unmigratable" << true << QStringList{exit_text} << QStringList{cannot_open_box}
         << QStringList{retry_text, exit_text} << false << QStringList{"backup", db} << db << QString();
+    // No database, but what may hold the user's data beside its name: no new empty file passes
+    // over it unasked.
+    QTest::newRow("missing, a damaged file kept beside it")
+        << "kept beside missing" << false << QStringList{exit_text} << QStringList{missing_box}
+        << QStringList{retry_text, fresh_text, exit_text} << false << QStringList{damaged} << damaged << QString();
+    QTest::newRow("missing, a kept file beside it, restored")
+        << "kept beside missing" << true << QStringList{restore_text} << QStringList{missing_box}
+        << QStringList{retry_text, restore_text, fresh_text, exit_text} << true << QStringList{"backup", db, damaged}
+        << damaged << "backup";
+    QTest::newRow("missing, a kept file beside it, a new database chosen")
+        << "kept beside missing" << false << QStringList{fresh_text} << QStringList{missing_box}
+        << QStringList{retry_text, fresh_text, exit_text} << true << QStringList{db, damaged} << damaged << "seed";
+    QTest::newRow("missing, a restore's copy beside it")
+        << "restoring beside missing" << true << QStringList{exit_text} << QStringList{missing_box}
+        << QStringList{retry_text, restore_text, fresh_text, exit_text} << false << QStringList{"backup", restoring}
+        << restoring << QString();
     QTest::newRow("a folder in its place")
         << "folder" << true << QStringList{exit_text} << QStringList{cannot_open_box}
         << QStringList{retry_text, exit_text} << false << QStringList{"backup", db} << QString() << QString();
@@ -427,12 +445,18 @@ void TestDatabaseCheck::start_up_states()
         make_unmigratable_database();
     } else if (fixture == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(DB_FILE()));
+    } else if (fixture.endsWith(QLatin1String(" beside missing"))) {
+        write_bytes(DB_FILE(), noise);
     }
     if (with_backup)
         make_backup(QStringLiteral("database_1405-05-01_09-00-00.db"), QStringLiteral("backup"),
                     QDateTime(QDate(2026, 7, 1), QTime(9, 0)));
     QFile::remove(QDir(APP_DATA_PATH()).filePath(QStringLiteral("scratch.db")));
     const QByteArray before = bytes_of(DB_FILE());
+    if (fixture == QLatin1String("kept beside missing"))
+        QVERIFY(QFile::rename(DB_FILE(), DB_FILE() + QStringLiteral(".damaged-") + stamp));
+    else if (fixture == QLatin1String("restoring beside missing"))
+        QVERIFY(QFile::rename(DB_FILE(), restoring_file()));
     if (fixture == QLatin1String("locked")) {
         other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
         other->setDatabaseName(DB_FILE());

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -55,6 +56,7 @@ private slots:
     void look_from_the_resources_present();
     void menus_read_from_the_right_data();
     void menus_read_from_the_right();
+    void qt_texts_read_persian();
 
 private:
     QString _start_folder;
@@ -297,6 +299,25 @@ void TestLook::menus_read_from_the_right()
         ends << right;
     }
     QVERIFY(!ends.isEmpty());
+}
+
+void TestLook::qt_texts_read_persian()
+{
+    QVERIFY(load_qt_translation(*qApp));
+    QLineEdit field;
+    field.setText(QStringLiteral("پاسخ نامه"));
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList texts;
+    for (QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text().section(QLatin1Char('\t'), 0, 0);
+    }
+    QVERIFY(!texts.isEmpty());
+    // Every entry (Undo, Redo, Cut, Copy, Paste, Delete, Select All) in Persian: not a Latin
+    // letter left.
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const QString &text : texts)
+        QVERIFY2(!text.contains(latin) && !text.isEmpty(), qPrintable(texts.join(QStringLiteral(" | "))));
 }
 
 KAVIMOR_TEST_MAIN(TestLook)

@@ -8,6 +8,7 @@
 #include "support/test_env.h"
 
 #include <QDir>
+#include <QLibraryInfo>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -190,6 +191,9 @@ inline void verify_started_from_install(const Run &result, const QString &resour
         const QString expected = QDir::cleanPath(QDir(resource_folder).filePath(name));
         QVERIFY2(result.opened.contains(expected), qPrintable(expected + QStringLiteral(" was not read")));
     }
+    // Qt's own texts in Persian: the system's catalogue, which the package depends on.
+    const QString catalogue = QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath)).filePath(QStringLiteral("qtbase_fa.qm"));
+    QVERIFY2(result.opened.contains(QDir::cleanPath(catalogue)), qPrintable(catalogue + QStringLiteral(" was not read")));
     const QString cwd = QDir::cleanPath(working_dir);
     for (const QString &path : result.opened)
         QVERIFY2(!path.startsWith(cwd + QLatin1Char('/')), qPrintable(path + QStringLiteral(" was read from the working directory")));

@@ -123,6 +123,7 @@ void TestDeb::depends_on_data()
     QTest::newRow("libxlsxwriter, for the Excel export") << "libxlsxwriter\\d+";
     QTest::newRow("ICU") << "libicu\\d+";
     QTest::newRow("the colour emoji font") << "fonts-noto-color-emoji";
+    QTest::newRow("Qt's Persian translation") << "qt6-translations-l10n";
     QTest::newRow("the C library") << "libc6";
     QTest::newRow("the C++ library") << "libstdc\\+\\+6";
 }

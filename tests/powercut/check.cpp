@@ -254,8 +254,8 @@ public:
                                       .arg(state.contains(file) ? QStringLiteral("present") : QStringLiteral("absent"));
             }
         }
-        if (_scenario == QLatin1String("restore"))
-            return restore_promise(state, acked);
+        if (_scenario == QLatin1String("restore") || _scenario == QLatin1String("fresh start"))
+            return replace_promise(state, acked);
         return {};
     }
 
@@ -320,7 +320,9 @@ private:
         return {};
     }
 
-    QString restore_promise(const State &state, int acked)
+    // The database's name always holds the damaged file or the whole new one, the acknowledged
+    // new one after the acknowledgement, and the damaged file's bytes are never gone.
+    QString replace_promise(const State &state, int acked)
     {
         const QByteArray damaged = _initial.value(database);
         const QByteArray restored = _final.value(database);
@@ -328,14 +330,14 @@ private:
             return QStringLiteral("no database.db");
         const QByteArray bytes = state.value(database);
         if (bytes != damaged && bytes != restored)
-            return QStringLiteral("database.db is neither the damaged file nor the whole copy (%1 bytes)").arg(bytes.size());
+            return QStringLiteral("database.db is neither the damaged file nor the whole new one (%1 bytes)").arg(bytes.size());
         if (acked == _acks.size() && bytes != restored)
-            return QStringLiteral("the acknowledged restore is not in place");
+            return QStringLiteral("the acknowledged new database is not in place");
         if (bytes == restored) {
             State alone;
             alone.insert(database, restored);
             if (recovered(state).rows_hash != recovered(alone).rows_hash)
-                return QStringLiteral("the restored copy reads other rows than the copy");
+                return QStringLiteral("the new database reads other rows than it was written with");
         }
         bool kept = false;
         for (auto file = state.cbegin(); file != state.cend(); ++file)

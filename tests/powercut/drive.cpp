@@ -9,6 +9,7 @@
 #include "store/files.h"
 #include "store/paths.h"
 #include "store/report_queries.h"
+#include "store/salvage.h"
 #include "store/save_task.h"
 #include "store/task_writes.h"
 
@@ -135,6 +136,15 @@ bool exports(const QString &root, QString *error)
     return true;
 }
 
+bool fresh_start(QString *error)
+{
+    const FreshStart fresh = start_fresh_database();
+    if (!fresh.started)
+        return fail(error, QStringLiteral("the fresh start failed: ") + fresh.detail);
+    acknowledge();
+    return true;
+}
+
 bool restore(QString *error)
 {
     if (!restore_newest_backup())
@@ -147,7 +157,8 @@ bool restore(QString *error)
 
 QStringList scenarios()
 {
-    return {QStringLiteral("store writes"), QStringLiteral("exit copy"), QStringLiteral("export"), QStringLiteral("restore")};
+    return {QStringLiteral("store writes"), QStringLiteral("exit copy"), QStringLiteral("export"),
+            QStringLiteral("fresh start"), QStringLiteral("restore")};
 }
 
 bool drive(const QString &scenario, const QString &root, const QString &snapshot, QString *error)
@@ -174,6 +185,17 @@ bool drive(const QString &scenario, const QString &root, const QString &snapshot
                 old.open(QIODevice::WriteOnly);
                 old.write(QByteArray("an older export the user keeps\n").repeated(40));
             }
+        } else if (scenario == QLatin1String("fresh start")) {
+            // Tasks a page each, the last page of the file overwritten: the rest still reads.
+            for (int i = 0; i < 6; ++i) {
+                TaskEdit long_task = task(QStringLiteral("بلند %1").arg(i));
+                long_task.description = QString(3000, u'ش');
+                save_task(long_task);
+            }
+            QFile damaged(DB_FILE());
+            damaged.open(QIODevice::ReadWrite);
+            damaged.seek(damaged.size() - 4096);
+            damaged.write(QByteArray(4096, 'Z'));
         } else if (scenario == QLatin1String("restore")) {
             // Two good copies, the newer with one more task, and a database damaged beyond reading.
             ensure_backup_folder();
@@ -201,6 +223,8 @@ bool drive(const QString &scenario, const QString &root, const QString &snapshot
             return exit_copy(error);
         if (scenario == QLatin1String("export"))
             return exports(root, error);
+        if (scenario == QLatin1String("fresh start"))
+            return fresh_start(error);
         if (scenario == QLatin1String("restore"))
             return restore(error);
     } catch (const DbError &db_error) {

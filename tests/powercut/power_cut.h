@@ -18,7 +18,7 @@
 
 namespace power_cut {
 
-// The driver's paths: "store writes", "exit copy", "export", "restore".
+// The driver's paths: "store writes", "exit copy", "export", "fresh start", "restore".
 QStringList scenarios();
 
 // Runs in the driver: builds the path's fixture under `root` (the data folder is

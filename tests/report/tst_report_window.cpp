@@ -81,11 +81,13 @@ int pdf_pages(const QString &file)
     return int(QString::fromLatin1(pdf.readAll()).count(page));
 }
 
-// The PDF's text as pdftotext reads it, without the direction marks it puts around each run.
-QString pdf_text(const QString &file)
+// The PDF's text as pdftotext reads it, without the direction marks it puts around each run: as
+// the page lays it out, or in reading order, as a reader copies it.
+QString pdf_text(const QString &file, bool reading_order = false)
 {
     QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    text.start(QStringLiteral("pdftotext"),
+               reading_order ? QStringList{file, QStringLiteral("-")} : QStringList{QStringLiteral("-layout"), file, QStringLiteral("-")});
     if (!text.waitForFinished(30000))
         return {};
     static const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
@@ -112,6 +114,8 @@ private slots:
     void pdf_pages_and_text_data();
     void pdf_pages_and_text();
     void pdf_failure_and_cancel_leave_no_file();
+    void pdf_rows_read_in_order_data();
+    void pdf_rows_read_in_order();
     void layouts_data();
     void layouts();
     void initial_size_data();
@@ -391,6 +395,59 @@ void TestReportWindow::pdf_failure_and_cancel_leave_no_file()
                                            [&pages](qint64, qint64) { return ++pages < 2; });
     QCOMPARE(outcome.kind, report_saving::Outcome::Kind::cancelled);
     QCOMPARE(report_fixture::files_in(folder), QStringList{QStringLiteral("a-file")});
+}
+
+void TestReportWindow::pdf_rows_read_in_order_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("Latin words and digits inside Persian")
+        << QStringList{QStringLiteral("کار ISO 9001 شماره 1"), QStringLiteral("نامه 12/345 به واحد IT"),
+                       QStringLiteral("جلسه Zoom ساعت 10:30")};
+    QTest::newRow("Persian words and Persian digits")
+        << QStringList{QStringLiteral("گزارش ۱۴۰۵ واحد مالی"), QStringLiteral("نامه اداره کل")};
+    QTest::newRow("a title that begins and ends in Latin") << QStringList{QStringLiteral("Excel خروجی ماهانه PDF")};
+}
+
+void TestReportWindow::pdf_rows_read_in_order()
+{
+    QFETCH(QStringList, titles);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed (scripts/setup.sh --tests installs it)");
+    // More rows than a page holds, so that the rows of a later page read as well as the first's.
+    // The words are in letters whose shapes the program's font gives back as text: it draws the
+    // joined beginnings of ت, پ and ی (as in "سایر") from shapes that carry no letter, which a
+    // PDF reader cannot turn back into text.
+    report_queries::Report report;
+    report.range = two_weeks;
+    for (int i = 0; i < 3 * report_pdf::rows_per_page; ++i)
+        report.done_tasks.append({.id = i + 1,
+                                  .title = titles[i % titles.size()],
+                                  .type = task_type::all[i % 5],
+                                  .sender = QStringLiteral("واحد مالی"),
+                                  .done_date = QStringLiteral("1405/08/%1").arg(10 + i % 20)});
+    const QString file = QDir(_out.path()).filePath(QStringLiteral("order.pdf"));
+    QCOMPARE(report_pdf::write(file, report, QStringLiteral("1405/09/29 09:00")).kind,
+             report_saving::Outcome::Kind::written);
+
+    // Each row's cells in reading order (number, title, type, related person, date), the rows in
+    // their order, every title whole and its words in order. pdftotext gives the letters in
+    // their presentation forms and guesses the spaces from the gaps between words, placing them
+    // loosely around a left-to-right run, so both sides are compared folded and without spaces.
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    const auto folded = [](const QString &text) {
+        return text.normalized(QString::NormalizationForm_KC).remove(spaces);
+    };
+    const QString text = folded(pdf_text(file, true));
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < report.done_tasks.size(); ++i) {
+        const report_queries::DoneTask &task = report.done_tasks[i];
+        const QString row = folded(QString::number(i + 1) + task.title + task.type + task.sender + task.done_date);
+        const qsizetype found = text.indexOf(row, at);
+        QVERIFY2(found >= 0, qPrintable(QStringLiteral("row %1 «%2» not in order after: %3")
+                                            .arg(i + 1)
+                                            .arg(row, text.mid(at, 200))));
+        at = found + row.size();
+    }
 }
 
 void TestReportWindow::layouts_data()

@@ -6,6 +6,7 @@
 #include "store/paths.h"
 #include "store/salvage.h"
 
+#include <QFile>
 #include <QMessageBox>
 
 namespace {
@@ -26,6 +27,16 @@ const GalleryRegistration database_in_use({QStringLiteral("database_in_use"),
                                            [] { return make_database_warning(DatabaseProblem::in_use,
                                                                              RestoreOffer::not_offered); },
                                            QSize(560, 180), QSize(560, 180)});
+const GalleryRegistration database_missing_beside_kept(
+    {QStringLiteral("database_missing_beside_kept"),
+     [] {
+         // A damaged file kept beside the database's name, as an interrupted start may leave it.
+         QFile kept(DB_FILE() + QStringLiteral(".damaged-1405-06-01_14-05-09"));
+         if (kept.open(QIODevice::WriteOnly))
+             kept.write("damaged");
+         return make_database_warning(DatabaseProblem::missing_beside_kept, RestoreOffer::offered);
+     },
+     QSize(560, 240), QSize(560, 240)});
 const GalleryRegistration database_kept_aside(
     {QStringLiteral("database_kept_aside"),
      [] { return make_database_notice(kept_aside_text(DB_FILE() + QStringLiteral(".replaced-1405-06-01_14-05-09"))); },

@@ -428,9 +428,7 @@ QMap<QString, int> JalaliCalendar::count_due_days() const
     // Only a help while picking: a file that cannot be read shows the days without counts, and
     // the dialog never creates one.
     try {
-        Connection db(Connection::Mode::read_only);
-        return count_due_by_day(db, date_string(year, month, 1),
-                                date_string(year, month, get_days_in_month(year, month)));
+        return count_due_by_day(date_string(year, month, 1), date_string(year, month, get_days_in_month(year, month)));
     } catch (const std::exception &) {
         return {};
     }

@@ -9,6 +9,7 @@
 #include "store/connection.h"
 #include "store/day_counts.h"
 #include "store/paths.h"
+#include "store/task_record.h"
 #include "store/vocabulary.h"
 #include "ui/plain_label.h"
 #include "ui/reading_button.h"
@@ -443,32 +444,15 @@ void MainPage::refresh_dashboard()
     // The counters only feed the display. One that could not be read shows "—", not a zero that
     // would read as lost data; what was counted before the error stays. A NULL status is a task
     // not done, as in every other window.
-    std::optional<int> total;
-    std::optional<int> active;
-    std::optional<int> done;
-    std::optional<int> due_today;
-    const QString today = app_clock::today_string();
-    // "Not done" is read as the NULLs and the two ranges on either side of the done literal, which
-    // the status index counts without visiting the done rows (most rows of a long-used file); the
-    // done rows are the rest. All four read one snapshot, in one transaction.
+    TaskTotals totals;
     try {
-        Connection db;
-        total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks")).toInt();
-        const int no_status = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE status IS NULL")).toInt();
-        active = db.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM tasks WHERE status < ?) + "
-                                          "(SELECT COUNT(*) FROM tasks WHERE status > ?)"),
-                           {task_status::done, task_status::done})
-                     .toInt()
-            + no_status;
-        done = *total - *active;
-        // The same count as the daily digest's and the day view's list of today.
-        due_today = count_due_on(db, today).total();
+        read_task_totals(app_clock::today_string(), totals);
     } catch (const std::exception &) {
     }
-    total_stat->set_value(total);
-    active_stat->set_value(active);
-    done_stat->set_value(done);
-    today_stat->set_value(due_today);
+    total_stat->set_value(totals.total);
+    active_stat->set_value(totals.active);
+    done_stat->set_value(totals.done);
+    today_stat->set_value(totals.due_today);
 }
 
 void MainPage::show_main_page()

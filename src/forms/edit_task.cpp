@@ -8,6 +8,7 @@
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/dates.h"
+#include "store/task_record.h"
 #include "store/vocabulary.h"
 #include "ui/reading_button.h"
 
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
-#include <QSqlRecord>
 #include <QTextEdit>
 
 namespace {
@@ -235,23 +235,18 @@ void EditTask::connect_signals()
 
 void EditTask::load_task()
 {
-    QSqlRecord row;
+    std::optional<StoredTask> stored;
     try {
-        Connection db;
-        QSqlQuery query = db.exec(QStringLiteral("SELECT title, task_type, sender, create_date, deadline, "
-                                                 "next_follow_date, description, file_path, event_date, event_time, "
-                                                 "follow_time, letter_number, letter_date, recurrence FROM tasks WHERE id = ?"),
-                                  {task_id});
-        if (next_row(query))
-            row = query.record();
+        stored = read_task(task_id);
     } catch (const DbError &error) {
         // Saving the construction values would overwrite the task, so the form cannot save.
         save_button->setEnabled(false);
         show_error_message(this, QStringLiteral("خواندن کار از پایگاه داده انجام نشد.\n") + error.text());
         return;
     }
-    if (row.isEmpty())
+    if (!stored)
         return;   // no such task: the save will say so
+    const QVariantMap &row = stored->fields;
 
     // A stored text longer than its field's limit still loads whole, and stays so.
     const auto load_text = [](QLineEdit *field, const QString &text) {

@@ -9,6 +9,7 @@
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/dates.h"
+#include "ui/escape_key.h"
 #include "ui/plain_label.h"
 #include "ui/reading_button.h"
 #include "ui/warning_box.h"
@@ -252,6 +253,8 @@ void ReportWindow::set_up_window()
     setWindowTitle(report_texts::window_title);
     setLayoutDirection(Qt::RightToLeft);
     setStyleSheet(QString::fromUtf8(window_style));
+    // Escape closes it, as it closes the views.
+    close_on_escape(this);
 
     auto *main_layout = new QVBoxLayout(this);
     main_layout->setContentsMargins(0, 0, 0, 0);

@@ -104,6 +104,10 @@ const QList<Index> indexes = {
      {QStringLiteral("status"), QStringLiteral("next_follow_date"), QStringLiteral("task_type"),
       QStringLiteral("priority")}},
     {"idx_followups_task_id", "followups", {QStringLiteral("task_id")}},
+    // The report's counts of a range: the tasks recorded in it by type, and the follow-ups logged
+    // in it with their task, each read from its index alone.
+    {"idx_tasks_create_date_type", "tasks", {QStringLiteral("create_date"), QStringLiteral("task_type")}},
+    {"idx_followups_follow_date_task_id", "followups", {QStringLiteral("follow_date"), QStringLiteral("task_id")}},
     // The few follow-ups that have an hour, by their day, for the reminder check: without it the
     // check would read the row of every open task of its three days to find them.
     {"idx_tasks_follow_hours", "tasks", {QStringLiteral("next_follow_date")}, QStringLiteral("follow_time > ''"),
@@ -156,8 +160,9 @@ SchemaGaps find_gaps(Connection &db)
         while (next_row(found))
             present_indexes << found.value(0).toString();
     }
+    // A missing followups table is created whole, with every column its indexes name.
     const QStringList followup_columns = gaps.followups_table
-        ? QStringList{QStringLiteral("task_id")}
+        ? QStringList{QStringLiteral("task_id"), QStringLiteral("follow_date")}
         : column_names(db, QStringLiteral("followups"));
     for (const Index &index : indexes) {
         const QString table = QLatin1String(index.table);

@@ -55,3 +55,9 @@ QMap<QString, int> count_due_by_day(Connection &db, const QString &first, const 
         by_day[rows.value(QStringLiteral("day")).toString()] += rows.value(QStringLiteral("tasks")).toInt();
     return by_day;
 }
+
+QMap<QString, int> count_due_by_day(const QString &first, const QString &last)
+{
+    Connection db(Connection::Mode::read_only);
+    return count_due_by_day(db, first, last);
+}

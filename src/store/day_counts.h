@@ -27,3 +27,5 @@ int count_overdue(Connection &db, const QString &today);
 // The tasks due on each day from `first` to `last` (Jalali date strings, both included), in one
 // grouped query; a day without any is left out.
 QMap<QString, int> count_due_by_day(Connection &db, const QString &first, const QString &last);
+// The same in a read of its own that never creates the file (the calendar's busy days).
+QMap<QString, int> count_due_by_day(const QString &first, const QString &last);

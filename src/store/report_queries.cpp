@@ -65,21 +65,24 @@ Report read_report(const Range &range, const QString &today)
                                       "WHERE create_date BETWEEN ? AND ? GROUP BY 1"),
                        {range.from, range.to}),
                by_type, &Counts::created);
-    // A task without a status is not done, as in every other window.
-    const day_rules::Condition overdue = day_rules::overdue(report.overdue_day, day_rules::NullStatus::not_done);
-    add_counts(db.exec(QStringLiteral("SELECT COALESCE(task_type, ''), COUNT(*) FROM tasks WHERE ") + overdue.sql
-                           + QStringLiteral(" GROUP BY 1"),
-                       overdue.params),
-               by_type, &Counts::overdue);
+    // A task without a status is not done, as in every other window. Counted in the parts that
+    // the status index serves, so only the rows not done are visited.
+    for (const day_rules::Condition &overdue : day_rules::overdue_parts(report.overdue_day))
+        add_counts(db.exec(QStringLiteral("SELECT COALESCE(task_type, ''), COUNT(*) FROM tasks WHERE ") + overdue.sql
+                               + QStringLiteral(" GROUP BY 1"),
+                           overdue.params),
+                   by_type, &Counts::overdue);
     add_counts(db.exec(QStringLiteral("SELECT COALESCE(t.task_type, ''), COUNT(*) FROM followups AS f "
                                       "JOIN tasks AS t ON t.id = f.task_id "
                                       "WHERE f.follow_date BETWEEN ? AND ? GROUP BY 1"),
                        {range.from, range.to}),
                by_type, &Counts::followups);
 
-    // The done tasks once; their counts by type and by week follow from the list.
+    // The done tasks once; their counts by type and by week follow from the list. Found by the
+    // done date's index, in its order (the "+" keeps the engine off the status index, whose done
+    // rows are most of a long-used file).
     QSqlQuery done = db.exec(QStringLiteral("SELECT id, title, task_type, sender, done_date FROM tasks "
-                                            "WHERE status = ? AND done_date BETWEEN ? AND ? ORDER BY done_date, id"),
+                                            "WHERE +status = ? AND done_date BETWEEN ? AND ? ORDER BY done_date, id"),
                              {task_status::done, range.from, range.to});
     while (next_row(done)) {
         DoneTask task{.id = done.value(0).toLongLong(),

@@ -8,6 +8,7 @@
 #include "store/connection.h"
 #include "store/task_filter.h"
 #include "store/task_lists.h"
+#include "store/task_record.h"
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "ui/reading_button.h"
@@ -384,7 +385,7 @@ void AllTasks::delete_task()
     // The question names the task, so the user sees which one goes.
     QString title;
     try {
-        title = view_parts::stored_title(*task_id);
+        title = stored_title(*task_id);
     } catch (const DbError &error) {
         show_read_failed(this, error.text());
         return;

@@ -13,6 +13,7 @@
 #include "store/dates.h"
 #include "store/recurrence.h"
 #include "store/snooze.h"
+#include "store/task_record.h"
 #include "store/text_cut.h"
 #include "store/vocabulary.h"
 #include "ui/reading_button.h"
@@ -31,8 +32,6 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QSizePolicy>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 #include <QStyle>
 #include <QTextDocument>
@@ -525,35 +524,23 @@ void TaskDetail::connect_signals()
 
 void TaskDetail::load_task()
 {
-    QVariantMap task;
-    QStringList entries;
+    std::optional<StoredTask> stored;
     try {
-        Connection db;
-        QSqlQuery query = db.exec(QStringLiteral("SELECT title, task_type, sender, create_date, deadline, "
-                                                 "next_follow_date, description, status, file_path, event_date, "
-                                                 "event_time, follow_time, recurrence FROM tasks WHERE id = ?"),
-                                  {task_id});
-        if (!next_row(query))
-            return;
-        const QSqlRecord record = query.record();
-        for (int i = 0; i < record.count(); ++i)
-            task.insert(record.fieldName(i), query.value(i));
-
-        QSqlQuery followups = db.exec(QStringLiteral("SELECT follow_date, person, result, next_follow_date "
-                                                     "FROM followups WHERE task_id = ? ORDER BY id"),
-                                      {task_id});
-        while (next_row(followups)) {
-            entries << QStringLiteral("پیگیری شماره %1\nتاریخ: %2\nشخص: %3\nنتیجه: %4\nپیگیری بعدی: %5")
-                           .arg(entries.size() + 1)
-                           .arg(or_dash(text_or_empty(followups.value("follow_date"))),
-                                or_dash(text_or_empty(followups.value("person"))),
-                                or_dash(text_or_empty(followups.value("result"))),
-                                or_dash(text_or_empty(followups.value("next_follow_date"))));
-        }
+        stored = read_task(task_id, true);
     } catch (const DbError &error) {
         // The window keeps what it showed; the actions read the row afresh, so they stay safe.
         show_error_message(this, QStringLiteral("خواندن کار از پایگاه داده انجام نشد.\n") + error.text());
         return;
+    }
+    if (!stored)
+        return;
+    const QVariantMap &task = stored->fields;
+    QStringList entries;
+    for (const StoredFollowUp &followup : std::as_const(stored->followups)) {
+        entries << QStringLiteral("پیگیری شماره %1\nتاریخ: %2\nشخص: %3\nنتیجه: %4\nپیگیری بعدی: %5")
+                       .arg(entries.size() + 1)
+                       .arg(or_dash(followup.follow_date), or_dash(followup.person), or_dash(followup.result),
+                            or_dash(followup.next_follow_date));
     }
 
     task_title->setText(or_dash(shown_title(text_or_empty(task.value("title")))));

@@ -8,6 +8,7 @@
 #include "store/connection.h"
 #include "store/paths.h"
 #include "store/task_writes.h"
+#include "ui/escape_key.h"
 #include "ui/window_sizing.h"
 #include "views/task_card_delegate.h"
 #include "views/task_detail.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QSqlQuery>
 #include <QSvgRenderer>
 #include <utility>
 
@@ -127,7 +127,7 @@ void add_card_shortcuts(QWidget *view, QAbstractItemView *list, std::function<vo
     QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), view), &QShortcut::activated, view,
                      std::move(open_new_task));
     QObject::connect(new QShortcut(QKeySequence(Qt::Key_F5), view), &QShortcut::activated, view, std::move(reload));
-    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), view), &QShortcut::activated, view, &QWidget::close);
+    close_on_escape(view);
 }
 
 TaskItemDelegate *set_up_card_list(QListView *list, TaskListModel *model, const CardLook &look)
@@ -235,13 +235,6 @@ QString title_in_question(const QString &title)
     // Every run of line breaks and spaces becomes one space: a title of several lines is one.
     const QString one_line = title.simplified();
     return QFontMetrics(font).elidedText(one_line, Qt::ElideRight, title_width);
-}
-
-QString stored_title(int task_id)
-{
-    Connection db;
-    QSqlQuery query = db.exec(QStringLiteral("SELECT title FROM tasks WHERE id = ?"), {task_id});
-    return next_row(query) ? query.value("title").toString() : QString();
 }
 
 } // namespace view_parts

@@ -125,7 +125,4 @@ void put_symbol(QPushButton *button, const QString &name, const QString &words, 
 // question.
 QString title_in_question(const QString &title);
 
-// The stored title of a task; empty when it is not there. Throws DbError.
-QString stored_title(int task_id);
-
 } // namespace view_parts

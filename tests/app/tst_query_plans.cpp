@@ -6,6 +6,7 @@
 #include "store/connection.h"
 #include "store/day_lists.h"
 #include "store/day_rules.h"
+#include "store/report_queries.h"
 #include "store/task_lists.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
@@ -89,6 +90,11 @@ const QList<PlanCase> &plan_cases()
              const day_rules::Condition done = day_rules::done_on(today);
              select_ids({due.sql + QStringLiteral(" OR ") + done.sql, due.params + done.params});
          }},
+        {"report: a year's counts, chart and done list",
+         [] {
+             report_queries::read_report({QStringLiteral("1405/01/01"), QStringLiteral("1405/12/29")},
+                                         app_clock::today_string());
+         }},
         {"overdue, each part by status",
          [] {
              for (const day_rules::Condition &part : day_rules::overdue_parts(app_clock::today_string()))
@@ -150,8 +156,9 @@ private slots:
         plan_cases()[index].run();
         Connection::set_statement_observer(nullptr);
 
-        // "SCAN tasks" alone is a walk through the table's rows; through an index it names it.
-        static const QRegularExpression whole_table(QStringLiteral("^SCAN (tasks|followups)$"));
+        // "SCAN tasks" (or its alias) alone is a walk through the table's rows; through an index
+        // it names it.
+        static const QRegularExpression whole_table(QStringLiteral("^SCAN \\w+$"));
         int reads = 0;
         for (const Recorded &statement : std::as_const(recorded)) {
             if (!statement.sql.startsWith(QLatin1String("SELECT")))

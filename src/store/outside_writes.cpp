@@ -18,7 +18,12 @@ struct Watch {
     qint64 data_version = -1;
     quint64 own_commits = 0;
     bool pending = true;   // noted rows may be waiting
+    // Since the last fold that could not write: the file is held by another program, and each
+    // try waits out the busy wait, so looks without a new commit leave it a while.
+    QElapsedTimer since_failure;
 };
+
+constexpr qint64 msecs_between_failed_tries = 60000;
 
 // Kept past the end of main, when the database driver is already gone: never destroyed, and
 // let go of by stop_watching while there is still a driver.
@@ -49,9 +54,14 @@ std::optional<qint64> data_version(Watch &state)
 constexpr int rows_per_write = 500;
 constexpr qint64 msecs_per_look = 150;
 
-// Folds noted rows until none is left or the look's time is up. Whether any row was folded, and
-// whether rows are left.
-std::pair<bool, bool> fold_noted_rows()
+struct Fold {
+    bool folded = false;   // some rows were
+    bool left = false;     // noted rows are left
+    bool failed = false;   // a write could not be made
+};
+
+// Folds noted rows until none is left or the look's time is up.
+Fold fold_noted_rows()
 {
     bool folded = false;
     QElapsedTimer clock;
@@ -63,10 +73,10 @@ std::pair<bool, bool> fold_noted_rows()
                 const bool search_noted = task_search::has_search_tables(db)
                     && db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_dirty)")).toBool();
                 if (!search_noted && !dates_noted(db))
-                    return {folded, false};
+                    return {.folded = folded, .left = false, .failed = false};
             }
             if (clock.elapsed() >= msecs_per_look)
-                return {folded, true};
+                return {.folded = folded, .left = true, .failed = false};
             Connection db(Connection::Mode::write);
             task_search::refresh_noted_rows(db, rows_per_write);
             canonicalize_noted_dates(db, rows_per_write);
@@ -74,8 +84,8 @@ std::pair<bool, bool> fold_noted_rows()
             folded = true;
         }
     } catch (const DbError &) {
-        // Read-only, held by another program over the busy wait, or full: the next look tries again.
-        return {folded, true};
+        // Read-only, held by another program over the busy wait, or full: a later look tries again.
+        return {.folded = folded, .left = true, .failed = true};
     }
 }
 
@@ -90,19 +100,27 @@ Look look()
     // another program's.
     const bool moved = version && state.data_version >= 0 && *version != state.data_version;
     const bool others_only = moved && own == state.own_commits;
+    const bool waiting_out_failure = state.since_failure.isValid()
+        && state.since_failure.elapsed() < msecs_between_failed_tries;
     Look result;
-    if (moved || state.pending || state.data_version < 0) {
-        const auto [folded, left] = fold_noted_rows();
+    if (moved || state.data_version < 0 || (state.pending && !waiting_out_failure)) {
+        const Fold fold = fold_noted_rows();
         // Rows noted by a commit made while this look folded are looked for again next time.
-        state.pending = left || folded;
-        result.unfinished = left;
-        result.changed = folded || others_only;
+        state.pending = fold.left || fold.folded;
+        if (fold.failed)
+            state.since_failure.start();
+        else
+            state.since_failure.invalidate();
+        result.unfinished = fold.left && !fold.failed;
+        result.changed = fold.folded || others_only;
+    } else {
+        result.changed = others_only;
     }
     if (version)
         state.data_version = *version;
     // The look's own writes are this program's: the version they moved is read again, so the
     // next look does not take them for another's.
-    if (result.changed && state.pending) {
+    if (result.changed && state.pending && !state.since_failure.isValid()) {
         if (const auto after = data_version(state))
             state.data_version = *after;
     }
@@ -118,6 +136,7 @@ void stop_watching()
     state.connection.reset();
     state.data_version = -1;
     state.pending = true;
+    state.since_failure.invalidate();
 }
 
 } // namespace outside_writes

@@ -6,13 +6,14 @@
 // (a look that could not write, a start that was stopped), the rows the triggers noted are
 // folded for the search and their dates brought into the stored form, a few hundred rows per
 // write transaction and a bounded time per look; then the change notice keeps every open
-// window true.
+// window true. A fold that could not write (the file held past the busy wait) is tried again by
+// the look after a new commit, or after a minute.
 namespace outside_writes {
 
 struct Look {
     bool changed = false;      // another program changed the tasks: the notice was sent
-    bool unfinished = false;   // noted rows are left (time ran out, or the file would not take
-                               // the write): look again soon
+    bool unfinished = false;   // noted rows are left when the look's time ran out: look again
+                               // soon
 };
 
 // One look. Never throws: a file that cannot be read or written is looked at again later.

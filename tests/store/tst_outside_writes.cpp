@@ -182,8 +182,7 @@ void TestOutsideWrites::a_look_that_cannot_write_tries_again()
 {
     outside({QStringLiteral("INSERT INTO tasks (title, event_date) VALUES ('مدير', '۱۴۰۵/۶/۱')")});
     write_faults::fail_on(QStringLiteral("INSERT"), QStringLiteral("task_search_text"), QStringLiteral("1"));
-    const outside_writes::Look failed = outside_writes::look();
-    QVERIFY(failed.unfinished);
+    QVERIFY(!outside_writes::look().changed);
     // Meanwhile the row is found on its stored text, its date still as written.
     QVERIFY(search(QStringLiteral("مدير")).contains(QStringLiteral("مدير")));
     QCOMPARE(stored(QStringLiteral("SELECT event_date FROM tasks WHERE title = 'مدير'")).toString(),
@@ -193,7 +192,7 @@ void TestOutsideWrites::a_look_that_cannot_write_tries_again()
         db.exec(QStringLiteral("DROP TRIGGER injected_fault_1"));
         db.commit();
     }
-    // No one commits again, and yet the next look folds what was left.
+    // The file takes writes again: the look after that commit folds what was left.
     const outside_writes::Look again = outside_writes::look();
     QVERIFY(again.changed);
     QVERIFY(!again.unfinished);

@@ -113,7 +113,7 @@ void TestDesktopNotifications::initTestCase()
     _bus_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                       QStringLiteral("--print-address")});
     QVERIFY2(_bus_daemon.waitForStarted(), "dbus-daemon (scripts/setup.sh --tests installs it)");
-    QTRY_VERIFY(_bus_daemon.canReadLine());
+    QTRY_VERIFY_WITH_TIMEOUT(_bus_daemon.canReadLine(), test_env::wait_guard_ms);
     const QByteArray address = _bus_daemon.readLine().trimmed();
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     QVERIFY(QDBusConnection::sessionBus().isConnected());
@@ -155,7 +155,7 @@ void TestDesktopNotifications::start_two_meetings(TrayNotificationManager &manag
     _second = add_meeting(QStringLiteral("جلسه <b>دوم</b> & بودجه"), QStringLiteral("14:30"));
     app_clock::set_now(at(14, 20));
     manager.check_events();
-    QTRY_COMPARE(_service->calls.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(_service->calls.size(), 2, test_env::wait_guard_ms);
 }
 
 void TestDesktopNotifications::two_reminders_two_notifications()
@@ -213,21 +213,21 @@ void TestDesktopNotifications::actions()
     });
     QVERIFY(first_call != _service->calls.cend());
 
-    ModalAnswerer boxes;
+    ModalAnswerer boxes(test_env::wait_guard_ms);
     if (!answer.isEmpty())
         boxes.press(answer);
     // Another program's notification is not the program's to act on.
     _service->invoke(first_call->id + 1000, key);
     _service->invoke(first_call->id, key);
     if (!answer.isEmpty()) {
-        QTRY_VERIFY(boxes.all_answered());
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.all_answered(), test_env::wait_guard_ms);
         // The widget's own question about this task.
         QCOMPARE(boxes.seen().at(0).title, QStringLiteral("تأیید انجام کار"));
         QVERIFY(boxes.seen().at(0).text.contains(QStringLiteral("جلسه اول")));
     } else if (snoozed) {
-        QTRY_VERIFY(!snooze::due_of(int(_first)).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!snooze::due_of(int(_first)).isNull(), test_env::wait_guard_ms);
     } else {
-        QTRY_COMPARE(open.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(open.size(), 1, test_env::wait_guard_ms);
     }
     QCoreApplication::processEvents();
     QCOMPARE(status_of(_first) == task_status::done, done);
@@ -251,10 +251,10 @@ void TestDesktopNotifications::without_a_service_the_tray_shows_each_in_turn()
     manager.check_events();
 
     // The first comes as soon as the bus says no one answers; the second only after the first's time.
-    QTRY_COMPARE(on_tray.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(on_tray.size(), 1, test_env::wait_guard_ms);
     QTest::qWait(1000);
     QCOMPARE(on_tray.size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(on_tray.size(), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(on_tray.size(), 2, test_env::wait_guard_ms);
     QStringList texts = {on_tray[0][1].toString(), on_tray[1][1].toString()};
     texts.sort();
     QCOMPARE(texts, QStringList({QStringLiteral("۱۰ دقیقه دیگر: جلسه اول\nساعت: 14:30"),

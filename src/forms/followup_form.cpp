@@ -182,7 +182,10 @@ void FollowUpForm::save()
                             .result = result_input->toPlainText().trimmed(),
                             .next_follow_date = next_date,
                             .next_follow_time = *next_time};
-    const std::optional<WriteResult> result = run_task_write(this, [&] { return save_followup(task_id, followup); });
+    WriteReport report;
+    const std::optional<WriteResult> result =
+        run_task_write(this, [&] { return save_followup(task_id, followup, &report); });
+    _last_undo = report.undo;
     if (!result || *result == WriteResult::missing)
         return;
 

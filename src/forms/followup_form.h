@@ -2,6 +2,7 @@
 
 #include "forms/form_guard.h"
 #include "forms/form_parts.h"
+#include "store/undo.h"
 
 #include <QString>
 #include <QWidget>
@@ -37,6 +38,9 @@ public:
     // Which layout was applied last; no value before the first pass.
     std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
 
+    // What undoes the last save, for the opener to offer when `saved` comes.
+    const UndoStep &last_undo() const { return _last_undo; }
+
 signals:
     void saved();
 
@@ -56,6 +60,7 @@ private:
     DateInput *next_input = nullptr;
     QLineEdit *next_time_input = nullptr;
 
+    UndoStep _last_undo;
     form_parts::ResponsiveLayout _layout;
     form_parts::FormGuard *_guard = nullptr;
 };

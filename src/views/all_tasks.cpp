@@ -14,6 +14,7 @@
 #include "ui/reading_button.h"
 #include "views/task_card_delegate.h"
 #include "views/task_list_model.h"
+#include "views/undo_strip.h"
 #include "views/view_parts.h"
 
 #include <QFrame>
@@ -244,6 +245,7 @@ void AllTasks::build_list()
     // A list that cannot be read keeps what it showed, and the user is told why it did not change.
     _cards.emplace(task_list, task_model, [this](const QString &text) { show_read_failed(this, text); });
     main_layout->addWidget(task_list, 1);
+    main_layout->addWidget(_actions.undo_strip());
 }
 
 void AllTasks::build_buttons()
@@ -394,7 +396,8 @@ void AllTasks::delete_task()
     if (!ask_question(this, delete_question(title)))
         return;
     // The follow-ups and the task go together or not at all. The change notice reloads the list.
-    const std::optional<WriteResult> result = run_task_write(this, [&] { return ::delete_task(*task_id); });
+    WriteReport report;
+    const std::optional<WriteResult> result = run_task_write(this, [&] { return ::delete_task(*task_id, &report); });
     if (!result)
         return;
     if (*result == WriteResult::missing) {
@@ -403,4 +406,5 @@ void AllTasks::delete_task()
         return;
     }
     show_deleted(this);
+    _actions.offer_undo(undo_texts::deleted, report.undo);
 }

@@ -11,6 +11,7 @@
 #include "ui/reading_button.h"
 #include "views/task_card_delegate.h"
 #include "views/task_list_model.h"
+#include "views/undo_strip.h"
 #include "views/view_parts.h"
 
 #include <QCursor>
@@ -433,6 +434,7 @@ void TaskList::build_list()
     _cards.emplace(task_list, task_model, [this](const QString &text) { show_read_failed(this, text); });
     list_layout->addWidget(task_list);
     main_layout->addWidget(list_container, 1);
+    main_layout->addWidget(_actions.undo_strip());
 }
 
 void TaskList::build_bottom_row()
@@ -581,11 +583,14 @@ void TaskList::save_order()
 {
     // Every task of the list, the rows not read yet after the shown ones, in one commit: a failure
     // stores none of it, and the list keeps the order the user made until the next reload.
-    const bool saved = run_write(this, [this] {
+    WriteReport report;
+    const bool saved = run_write(this, [&] {
         const QList<ShownPriority> rows = task_model->shown_order();
         const QScopedValueRollback saving(_saving_order, true);
-        ::save_order(rows);
+        ::save_order(rows, &report);
     });
-    if (saved)
-        task_model->order_saved();
+    if (!saved)
+        return;
+    task_model->order_saved();
+    _actions.offer_undo(undo_texts::reordered, report.undo);
 }

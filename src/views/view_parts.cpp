@@ -1,5 +1,6 @@
 #include "views/view_parts.h"
 
+
 #include "forms/edit_task.h"
 #include "forms/followup_form.h"
 #include "forms/messages.h"
@@ -13,6 +14,7 @@
 #include "views/task_card_delegate.h"
 #include "views/task_detail.h"
 #include "views/task_list_model.h"
+#include "views/undo_strip.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -32,7 +34,7 @@
 namespace view_parts {
 
 CardActions::CardActions(QWidget *view, std::function<void(int task_id)> show_change)
-    : _view(view), _show_change(std::move(show_change))
+    : _view(view), _undo(new UndoStrip(view)), _show_change(std::move(show_change))
 {
     // A write made anywhere, in this view or in any other window, is shown at once.
     _notice = QObject::connect(&ChangeNotice::instance(), &ChangeNotice::tasks_changed, view,
@@ -70,6 +72,8 @@ void CardActions::open_followup(int task_id)
 {
     auto *form = new FollowUpForm(task_id, _view);
     replace_form(followup_form, form);
+    QObject::connect(form, &FollowUpForm::saved, _undo,
+                     [this, form] { _undo->offer(undo_texts::followed_up, form->last_undo()); });
     form_parts::show_in_front(form);
 }
 
@@ -84,10 +88,16 @@ void CardActions::mark_task_done(int task_id)
 {
     // A task already done keeps the day it was done on. The change notice reloads the view after
     // a write; a stale card (done or deleted elsewhere) is caught up here.
-    const std::optional<WriteResult> result = run_task_write(_view, [task_id] { return ::mark_task_done(task_id); });
+    WriteReport report;
+    const std::optional<WriteResult> result =
+        run_task_write(_view, [&] { return ::mark_task_done(task_id, &report); });
     if (result && *result != WriteResult::written)
         _show_change(task_id);
+    if (result == WriteResult::written)
+        _undo->offer(undo_texts::done, report.undo);
 }
+
+void CardActions::offer_undo(const QString &what, const UndoStep &step) { _undo->offer(what, step); }
 
 void CardActions::open_detail(int task_id)
 {
@@ -101,6 +111,8 @@ void CardActions::open_edit(int task_id)
     auto *form = new EditTask(task_id, _view);
     // Destroyed when it closes, saved or not.
     form->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(form, &EditTask::saved, _undo,
+                     [this, form] { _undo->offer(undo_texts::edited, form->last_undo()); });
     form_parts::show_in_front(form);
 }
 

@@ -22,6 +22,8 @@ class TaskForm;
 class TaskItemDelegate;
 class TaskListModel;
 class TaskListReader;
+class UndoStrip;
+struct UndoStep;
 struct TaskCard;
 struct CardLook;
 struct TaskRow;
@@ -52,7 +54,8 @@ void replace_form(QPointer<Form> &held, Form *fresh)
 }
 
 // The windows a view opens from its cards and its new-task command, held through QPointer, and
-// the card's done write. After a committed write anywhere (the store's change notice) and after a
+// the card's done write. The view's undo strip is made here, for the view to place: after the
+// done, and after a follow-up or an edit saved in a form opened from here, it offers the undo. After a committed write anywhere (the store's change notice) and after a
 // write that found its card stale, `show_change` is called with the task that changed
 // (ChangeNotice::several_tasks for many); the forms still held are let go of with the view.
 class CardActions {
@@ -76,8 +79,13 @@ public:
     // The detail window of the list's selected card, if one is selected.
     void open_selected_detail(const QAbstractItemView *list);
 
+    UndoStrip *undo_strip() const { return _undo; }
+    // Offers the undo of an action the view made itself (a delete, a new order).
+    void offer_undo(const QString &what, const UndoStep &step);
+
 private:
     QWidget *_view;
+    UndoStrip *_undo;
     std::function<void(int)> _show_change;
     QMetaObject::Connection _notice;
     QPointer<TaskDetail> detail_window;

@@ -7,6 +7,7 @@
 #include "store/paths.h"
 #include "ui/plain_label.h"
 #include "ui/reading_button.h"
+#include "views/undo_strip.h"
 #include "widget/agenda_list.h"
 
 #include <QApplication>
@@ -350,6 +351,8 @@ void TodayDesktopWidget::build_list(QVBoxLayout *shell_layout)
     connect(agenda_list, &AgendaList::action_requested, this, &TodayDesktopWidget::handle_action,
             Qt::QueuedConnection);
     shell_layout->addWidget(agenda_list, 1);
+    // After a done here, or a follow-up or an edit saved from here.
+    shell_layout->addWidget(_actions.undo_strip());
 }
 
 void TodayDesktopWidget::build_footer(QVBoxLayout *shell_layout)

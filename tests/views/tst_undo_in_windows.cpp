@@ -4,12 +4,22 @@
 #include "store/vocabulary.h"
 #include "support/modal.h"
 #include "support/test_env.h"
+#include "calendar/date_input.h"
+#include "forms/edit_task.h"
+#include "forms/followup_form.h"
+#include "views/all_tasks.h"
 #include "views/task_detail.h"
+#include "views/task_list.h"
+#include "views/task_list_model.h"
 #include "views/undo_strip.h"
 #include "views/views_fixture.h"
+#include "widget/today_widget.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTextEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -82,6 +92,84 @@ void undo_by(QWidget *window, const QString &how)
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
 }
 
+// The newest top-level window of a kind, as a form opened from a window is.
+template <class Window>
+Window *newest()
+{
+    Window *found = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<Window *>(widget); window && window->isVisible())
+            found = window;
+    return found;
+}
+
+QWidget *open_window(const QString &name)
+{
+    QWidget *window = name == QLatin1String("widget")      ? static_cast<QWidget *>(new TodayDesktopWidget)
+                      : name == QLatin1String("day view") ? static_cast<QWidget *>(new TaskList)
+                                                           : static_cast<QWidget *>(new AllTasks);
+    window->show();
+    return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+}
+
+// The card's action in the window: the widget asks first, the views do not.
+void card_action(QWidget *window, CardAction action, int id)
+{
+    if (auto *widget = qobject_cast<TodayDesktopWidget *>(window)) {
+        if (action == CardAction::done) {
+            ModalAnswerer boxes;
+            boxes.press(yes_done);
+            widget->mark_done(id, QStringLiteral("جلسه هفتگی"));
+            QVERIFY(boxes.all_answered());
+        } else if (action == CardAction::followup) {
+            widget->open_followup(id);
+        } else {
+            widget->open_edit(id);
+        }
+    } else if (auto *day = qobject_cast<TaskList *>(window)) {
+        day->handle_card_action(action, id);
+    } else {
+        qobject_cast<AllTasks *>(window)->handle_card_action(action, id);
+    }
+}
+
+void act_in(QWidget *window, const QString &action, int id)
+{
+    if (action == QLatin1String("done")) {
+        card_action(window, CardAction::done, id);
+    } else if (action == QLatin1String("follow-up")) {
+        card_action(window, CardAction::followup, id);
+        FollowUpForm *form = newest<FollowUpForm>();
+        QVERIFY(form);
+        form->findChild<DateInput *>(QStringLiteral("nextInput"))->input->setText(QStringLiteral("1405/10/05"));
+        form->findChild<QTextEdit *>(QStringLiteral("resultInput"))->setPlainText(QStringLiteral("پاسخ داد"));
+        form_fixture::ConfirmedSave save(*form);
+        QVERIFY(save.all_answered());
+    } else if (action == QLatin1String("edit")) {
+        qobject_cast<TodayDesktopWidget *>(window)->open_edit(id);
+        EditTask *form = newest<EditTask>();
+        QVERIFY(form);
+        form->findChild<QLineEdit *>(QStringLiteral("titleInput"))->setText(QStringLiteral("عنوان تازه"));
+        form_fixture::ConfirmedSave save(*form);
+        QVERIFY(save.all_answered());
+    } else if (action == QLatin1String("delete")) {
+        auto *list = window->findChild<QListView *>();
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (list->model()->index(row, 0).data(card_role::task_id).toInt() == id)
+                views_fixture::set_current_row(list, row);
+        ModalAnswerer boxes;
+        boxes.press(QStringLiteral("بله، حذف شود")).press(ok_text);
+        for (QPushButton *button : window->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("🗑  حذف کار"))
+                button->click();
+        QVERIFY(boxes.all_answered());
+    } else {
+        auto *day = qobject_cast<TaskList *>(window);
+        QVERIFY(window->findChild<TaskListModel *>()->move_card(0, 1));
+        day->save_order();
+    }
+}
+
 } // namespace
 
 class TestUndoInWindows : public QObject {
@@ -90,12 +178,76 @@ private slots:
     void init() { form_fixture::start_case(); }
     void cleanup() { views_fixture::end_case(); }
 
+    void card_windows_undo_data();
+    void card_windows_undo();
+    void weekly_meeting_comes_again_on_its_next_weekday();
     void detail_undoes_its_done_data();
     void detail_undoes_its_done();
     void detail_undoes_its_restore();
     void detail_refuses_over_a_change_since();
     void detail_shows_the_rule_in_words();
 };
+
+void TestUndoInWindows::card_windows_undo_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("widget, done") << "widget" << "done" << "کار انجام شد.";
+    QTest::newRow("widget, follow-up") << "widget" << "follow-up" << "پیگیری ثبت شد.";
+    QTest::newRow("widget, edit") << "widget" << "edit" << "تغییرات کار ذخیره شد.";
+    QTest::newRow("day view, done") << "day view" << "done" << "کار انجام شد.";
+    QTest::newRow("day view, follow-up") << "day view" << "follow-up" << "پیگیری ثبت شد.";
+    QTest::newRow("day view, new order") << "day view" << "reorder" << "ترتیب کارها تغییر کرد.";
+    QTest::newRow("all tasks, done") << "all tasks" << "done" << "کار انجام شد.";
+    QTest::newRow("all tasks, delete") << "all tasks" << "delete" << "کار حذف شد.";
+}
+
+void TestUndoInWindows::card_windows_undo()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, action);
+    QFETCH(QString, text);
+    const int id = weekly_meeting();
+    test_env::insert_row(QStringLiteral("followups"), {{QStringLiteral("task_id"), id}, {QStringLiteral("result"), QStringLiteral("اول")}});
+    test_env::insert_row(QStringLiteral("tasks"), {{QStringLiteral("title"), QStringLiteral("تماس")},
+                                                   {QStringLiteral("task_type"), task_type::call},
+                                                   {QStringLiteral("next_follow_date"), form_fixture::today},
+                                                   {QStringLiteral("status"), task_status::open}});
+    const QStringList before = picture();
+    QWidget *shown = open_window(window);
+    QVERIFY(shown);
+    QVERIFY(!strip_shown(shown));
+
+    act_in(shown, action, id);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(picture() != before);
+    QVERIFY(strip_shown(shown));
+    QCOMPARE(strip_text(shown), text);
+
+    undo_by(shown, QStringLiteral("button"));
+    QCOMPARE(picture(), before);
+    QVERIFY(!strip_shown(shown));
+}
+
+void TestUndoInWindows::weekly_meeting_comes_again_on_its_next_weekday()
+{
+    // Done on Sunday 1405/09/29 in the widget; it meets on Saturdays and Tuesdays.
+    const int id = weekly_meeting();
+    QWidget *widget = open_window(QStringLiteral("widget"));
+    QVERIFY(widget);
+    card_action(widget, CardAction::done, id);
+    auto *view = qobject_cast<TaskList *>(open_window(QStringLiteral("day view")));
+    QVERIFY(view);
+    view->next_day();
+    QCOMPARE(view->shown_date().to_string(), QStringLiteral("1405/09/30"));
+    QCOMPARE(views_fixture::titles_of(view->findChild<QListView *>()),
+             QStringList{QStringLiteral("کاری برای این روز وجود ندارد")});
+    view->next_day();
+    QCOMPARE(view->shown_date().to_string(), QStringLiteral("1405/10/01"));
+    QCOMPARE(views_fixture::titles_of(view->findChild<QListView *>()), QStringList{QStringLiteral("جلسه هفتگی")});
+}
 
 void TestUndoInWindows::detail_undoes_its_done_data()
 {

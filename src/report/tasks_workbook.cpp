@@ -4,12 +4,11 @@
 #include "report/saving.h"
 #include "store/clock.h"
 #include "store/connection.h"
+#include "store/export_rows.h"
 #include "ui/warning_box.h"
 
 #include <QElapsedTimer>
-#include <QAbstractButton>
 #include <QFile>
-#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 #include <QSqlQuery>
@@ -72,12 +71,12 @@ QStringList headings_of(const QList<Column> &columns)
     return headings;
 }
 
-QString columns_sql(const QList<Column> &columns)
+QStringList column_names(const QList<Column> &columns)
 {
     QStringList names;
     for (const Column &column : columns)
         names << QString::fromLatin1(column.name);
-    return names.join(QStringLiteral(", "));
+    return names;
 }
 
 // A cell holds at most this many characters, counted as they are written (escapes included).
@@ -263,13 +262,7 @@ void show_written(QWidget *parent, qint64 cut_cells)
         text += QStringLiteral("\nمتن %1 خانه از گنجایش یک خانه اکسل (32767 نویسه) بلندتر بود؛ آغاز آن نوشته شد و «…» در "
                                "پایانش آمد.")
                     .arg(cut_cells);
-    PlacedMessageBox box(QMessageBox::Information, QStringLiteral("موفق"), text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setLayoutDirection(Qt::RightToLeft);
-    QAbstractButton *ok = box.button(QMessageBox::Ok);
-    ok->setText(QStringLiteral("باشه"));
-    ok->setIcon(QIcon());
-    box.exec();
+    show_success_message(parent, QStringLiteral("موفق"), text);
 }
 
 } // namespace
@@ -296,15 +289,9 @@ Outcome write(const QString &path, const task_filter::Choice &choice, const Prog
         return {Outcome::Kind::failed, target.failure()};
 
     // One connection, one snapshot: the follow-ups are those of exactly the listed tasks.
-    Connection db;
-    const day_rules::Condition where = task_filter::condition(db, choice);
-    const QString listed = QStringLiteral("SELECT id, title AS task_title FROM tasks WHERE ") + where.sql;
-    const qint64 task_count =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE ") + where.sql, where.params).toLongLong();
-    const qint64 followup_count =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + listed + QStringLiteral(") AS t JOIN followups AS f ON f.task_id = t.id"),
-                  where.params)
-            .toLongLong();
+    ExportRows rows(choice);
+    const qint64 task_count = rows.task_count();
+    const qint64 followup_count = rows.followup_count();
     // The rows, and the packing of the file after them (counted as half as many steps).
     const qint64 total = task_count + followup_count;
     const qint64 all_steps = total + std::max<qint64>(1, total / 2);
@@ -352,15 +339,8 @@ Outcome write(const QString &path, const task_filter::Choice &choice, const Prog
     };
     std::optional<Sheets> tasks;
     std::optional<Sheets> followups;
-    bool complete = fill(tasks, QStringLiteral("کارها"), task_columns,
-                         db.exec(QStringLiteral("SELECT ") + columns_sql(task_columns) + QStringLiteral(" FROM tasks WHERE ")
-                                     + where.sql + QStringLiteral(" ORDER BY ") + task_filter::order,
-                                 where.params));
-    complete = complete &&
-        fill(followups, QStringLiteral("پیگیری‌ها"), followup_columns,
-             db.exec(QStringLiteral("SELECT t.task_title, f.follow_date, f.person, f.result, f.next_follow_date FROM (") +
-                         listed + QStringLiteral(") AS t JOIN followups AS f ON f.task_id = t.id ORDER BY t.id DESC, f.id"),
-                     where.params));
+    bool complete = fill(tasks, QStringLiteral("کارها"), task_columns, rows.tasks(column_names(task_columns)));
+    complete = complete && fill(followups, QStringLiteral("پیگیری‌ها"), followup_columns, rows.followups());
     if (!complete) {
         const Sheets &stopped = followups ? *followups : *tasks;
         if (!stopped.ready())

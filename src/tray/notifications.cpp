@@ -8,6 +8,7 @@
 #include "store/connection.h"
 #include "store/day_counts.h"
 #include "store/event_time.h"
+#include "store/reminder_reads.h"
 #include "store/snooze.h"
 #include "store/vocabulary.h"
 
@@ -16,8 +17,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 #include <QTimer>
 #include <exception>
@@ -37,31 +36,6 @@ constexpr double START_FROM = -60.0;
 constexpr double START_TO = 30.0;
 constexpr double LOOK_AHEAD = 660.0;
 constexpr double LOOK_BEHIND = -120.0;
-
-// Only the days an event can be reminded on from now: look-ahead and look-behind are minutes,
-// so yesterday (its "24:00" is today's midnight), today and tomorrow. Dates are stored in the
-// canonical form, which the event_date index serves.
-// Then the follow-ups with an hour on the same days, by the same rules: a follow-up is due on its
-// next_follow_date, the day its hour belongs to. "follow_time > ''" is the condition of the index
-// of the few tasks that have an hour, which the engine uses only when the query states it. One
-// statement for both, as the check runs every 20 seconds.
-const QString active_events_sql = QStringLiteral(
-    "SELECT id, title, task_type, sender, event_date, event_time, status, 0 AS follow_up FROM tasks "
-    "WHERE event_date IN (?, ?, ?) "
-    "AND task_type IN (?, ?) "
-    "AND COALESCE(status, '') != ? "
-    "AND event_time IS NOT NULL AND TRIM(event_time) != '' "
-    "UNION ALL "
-    "SELECT id, title, task_type, sender, next_follow_date, follow_time, status, 1 FROM tasks "
-    "WHERE next_follow_date IN (?, ?, ?) "
-    "AND task_type NOT IN (?, ?) "
-    "AND COALESCE(status, '') != ? "
-    "AND follow_time > '' AND TRIM(follow_time) != ''");
-
-// One task by its id, for a reminder that was snoozed; its moment is an event's or a follow-up's.
-const QString snoozed_task_sql = QStringLiteral(
-    "SELECT id, title, task_type, sender, event_date, event_time, next_follow_date, follow_time, status "
-    "FROM tasks WHERE id = ?");
 
 // A reminder's actions, key and label; "default" is also the click on the notification.
 const QString done_key = QStringLiteral("done");
@@ -210,37 +184,12 @@ QList<TrayNotificationManager::EventRow> TrayNotificationManager::get_active_eve
 QList<TrayNotificationManager::EventRow> TrayNotificationManager::get_active_events(const QDateTime &now)
 {
     const JalaliDate today = JalaliDate::from_gregorian(now.date());
-    const QVariantList days = {today.add_days(-1).to_string(), today.to_string(), today.add_days(1).to_string()};
-    const QVariantList rules = {task_type::meeting, task_type::webinar, task_status::done};
-    QList<EventRow> rows;
+    // Only the days an event can be reminded on from now.
     try {
-        Connection db;
-        QSqlQuery query = db.exec(active_events_sql, days + rules + days + rules);
-        const QSqlRecord record = query.record();
-        const int id = record.indexOf(QStringLiteral("id"));
-        const int title = record.indexOf(QStringLiteral("title"));
-        const int type = record.indexOf(QStringLiteral("task_type"));
-        const int sender = record.indexOf(QStringLiteral("sender"));
-        const int event_date = record.indexOf(QStringLiteral("event_date"));
-        const int event_time = record.indexOf(QStringLiteral("event_time"));
-        const int status = record.indexOf(QStringLiteral("status"));
-        const int follow_up = record.indexOf(QStringLiteral("follow_up"));
-        while (next_row(query)) {
-            EventRow row;
-            row.id = query.value(id).toLongLong();
-            row.title = query.value(title).toString();
-            row.task_type = query.value(type).toString();
-            row.sender = query.value(sender);
-            row.event_date = query.value(event_date);
-            row.event_time = query.value(event_time);
-            row.status = query.value(status);
-            row.follow_up = query.value(follow_up).toInt() != 0;
-            rows.append(row);
-        }
+        return read_reminder_rows(today.add_days(-1).to_string(), today.to_string(), today.add_days(1).to_string());
     } catch (const std::exception &) {
         return {};
     }
-    return rows;
 }
 
 void TrayNotificationManager::check_events()
@@ -312,13 +261,7 @@ void TrayNotificationManager::check_snoozed(const QDateTime &now)
             continue;
         QVariantMap task;
         try {
-            Connection db;
-            QSqlQuery query = db.exec(snoozed_task_sql, {snoozed.task_id});
-            if (next_row(query)) {
-                const QSqlRecord record = query.record();
-                for (int i = 0; i < record.count(); ++i)
-                    task.insert(record.fieldName(i), query.value(i));
-            }
+            task = read_snoozed_task(snoozed.task_id).value_or(QVariantMap());
         } catch (const std::exception &) {
             continue;   // the next check tries again
         }

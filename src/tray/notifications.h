@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/reminder_reads.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -33,16 +35,7 @@ class TrayNotificationManager : public QObject {
 public:
     // One not-done meeting or webinar with a date and a time, or one not-done task of another
     // type whose next follow-up has an hour, as stored.
-    struct EventRow {
-        qint64 id = 0;
-        QString title;
-        QString task_type;
-        QVariant sender;
-        QVariant event_date;    // a follow-up's next_follow_date
-        QVariant event_time;    // a follow-up's follow_time
-        QVariant status;
-        bool follow_up = false;
-    };
+    using EventRow = ReminderRow;
 
     // The icon file is used when it exists; otherwise the application's window icon.
     explicit TrayNotificationManager(QApplication *app, const QString &icon_path = QString(),

@@ -21,18 +21,6 @@
 
 namespace {
 
-const char *const success_box_style = R"(
-QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; }
-QMessageBox QLabel#qt_msgbox_label { min-width: 260px; }
-QMessageBox QPushButton {
-    min-width: 100px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
-    background: #102A43; color: #FFFFFF; border: none; font-weight: 700;
-}
-QMessageBox QPushButton:hover { background: #1E5D92; }
-QMessageBox QPushButton:focus { border: 2px solid #8CC4FF; }
-)";
-
 const char *const task_form_style = R"(
 QWidget { background: #FFFFFF; }
 QLabel { background: transparent; color: #102A43; }
@@ -115,21 +103,6 @@ QLineEdit *line_edit(const QString &object_name, const QString &placeholder)
 }
 
 } // namespace
-
-std::unique_ptr<QMessageBox> make_success_box(QWidget *parent, const QString &title, const QString &text)
-{
-    auto box = std::make_unique<PlacedMessageBox>(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
-    box->setTextFormat(Qt::PlainText);
-    box->setLayoutDirection(Qt::RightToLeft);
-    box->button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
-    box->setStyleSheet(QString::fromUtf8(success_box_style));
-    return box;
-}
-
-void show_success_message(QWidget *parent, const QString &title, const QString &text)
-{
-    make_success_box(parent, title, text)->exec();
-}
 
 TaskForm::TaskForm(const QString &selected_date, const QWidget *opener)
     : _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, desc_input); })

@@ -19,11 +19,6 @@ class QMessageBox;
 class QPushButton;
 class QTextEdit;
 
-// The information box that confirms every save of the entry forms; OK reads "باشه". Modal.
-void show_success_message(QWidget *parent, const QString &title, const QString &text);
-// The same box before it runs, for the gallery's picture.
-std::unique_ptr<QMessageBox> make_success_box(QWidget *parent, const QString &title, const QString &text);
-
 // The window in which a new task is recorded. A top-level window, not modal; closing hides it
 // and the opener, which keeps a reference, owns it.
 //

@@ -8,9 +8,7 @@
 #include "ui/warning_box.h"
 
 #include <QElapsedTimer>
-#include <QAbstractButton>
 #include <QFile>
-#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 #include <QSqlQuery>
@@ -264,13 +262,7 @@ void show_written(QWidget *parent, qint64 cut_cells)
         text += QStringLiteral("\nمتن %1 خانه از گنجایش یک خانه اکسل (32767 نویسه) بلندتر بود؛ آغاز آن نوشته شد و «…» در "
                                "پایانش آمد.")
                     .arg(cut_cells);
-    PlacedMessageBox box(QMessageBox::Information, QStringLiteral("موفق"), text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setLayoutDirection(Qt::RightToLeft);
-    QAbstractButton *ok = box.button(QMessageBox::Ok);
-    ok->setText(QStringLiteral("باشه"));
-    ok->setIcon(QIcon());
-    box.exec();
+    show_success_message(parent, QStringLiteral("موفق"), text);
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include "store/paths.h"
 #include "store/task_search.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
@@ -57,6 +59,16 @@ IntegrityReport check_in_full(const QString &file)
 
 QList<BackupCopy> list_backup_copies()
 {
+    // A copy is never written once made, so what its check found holds while its size and time
+    // stay: the window, opened again after an exit, checks only the new copy. (GUI thread only.)
+    struct Checked {
+        qint64 size = 0;
+        QDateTime modified;
+        std::optional<qint64> tasks;
+        QString problem;
+    };
+    static QHash<QString, Checked> checked;
+
     const QDir folder(BACKUP_FOLDER());
     QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::Reversed);
     names.removeIf([](const QString &name) { return !is_backup_name(name); });
@@ -65,7 +77,15 @@ QList<BackupCopy> list_backup_copies()
         BackupCopy copy;
         copy.file = folder.absoluteFilePath(name);
         copy.made_at = time_in_name(name);
-        copy.size = QFileInfo(copy.file).size();
+        const QFileInfo info(copy.file);
+        copy.size = info.size();
+        const auto known = checked.constFind(copy.file);
+        if (known != checked.cend() && known->size == copy.size && known->modified == info.lastModified()) {
+            copy.tasks = known->tasks;
+            copy.problem = known->problem;
+            copies << copy;
+            continue;
+        }
         const IntegrityReport report = check_file_integrity(copy.file, true);
         if (report.state == Integrity::sound) {
             try {
@@ -77,6 +97,9 @@ QList<BackupCopy> list_backup_copies()
         } else {
             copy.problem = report.detail;
         }
+        // A copy held by another program now is looked at again next time.
+        if (report.state != Integrity::in_use)
+            checked.insert(copy.file, {copy.size, info.lastModified(), copy.tasks, copy.problem});
         copies << copy;
     }
     return copies;

@@ -5,7 +5,9 @@
 
 #include <QAtomicInteger>
 #include <QFileInfo>
+#include <QDir>
 #include <QSqlError>
+#include <QTemporaryFile>
 
 namespace {
 QString next_connection_name()
@@ -34,6 +36,12 @@ int error_code(const QSqlError &error)
 
 DbError make_error(const QSqlError &error) { return DbError(error_text(error), error_code(error)); }
 
+bool folder_takes_new_files(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".kavimor-write-test-XXXXXX")));
+    return probe.open();
+}
+
 void bind_all(QSqlQuery &query, const QVariantList &params)
 {
     for (const QVariant &value : params) {
@@ -54,6 +62,21 @@ constexpr int sqlite_full = 13;
 constexpr int sqlite_notadb = 26;
 // The extended code of a file that could be written but whose folder takes no journal.
 constexpr int sqlite_readonly_directory = sqlite_readonly | (6 << 8);
+constexpr int sqlite_cantopen = 14;
+
+// The error of a statement on `file`. When the engine cannot make its journal in a folder that
+// takes no new file (read-only, or immutable), it says only that it cannot open; the folder
+// itself is asked, so that the cause is named.
+DbError make_error(const QSqlError &error, const QString &file)
+{
+    const DbError made = make_error(error);
+    if (made.code() == sqlite_cantopen && !file.isEmpty() && file != QLatin1String(":memory:")) {
+        const QFileInfo info(file);
+        if (info.isFile() && !folder_takes_new_files(info.absolutePath()))
+            return DbError(made.text(), sqlite_readonly_directory);
+    }
+    return made;
+}
 } // namespace
 
 DbError::Kind DbError::kind() const
@@ -93,7 +116,7 @@ void Connection::open(const QString &file, Mode mode)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     _db.setConnectOptions(options);
     if (!_db.open()) {
-        const DbError error = make_error(_db.lastError());
+        const DbError error = make_error(_db.lastError(), _db.databaseName());
         _db = QSqlDatabase();
         QSqlDatabase::removeDatabase(_name);
         throw error;
@@ -121,9 +144,9 @@ void Connection::begin()
         // the busy wait still applies.
         QSqlQuery begin_write(_db);
         if (!begin_write.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw make_error(begin_write.lastError());
+            throw make_error(begin_write.lastError(), _db.databaseName());
     } else if (!_db.transaction()) {
-        throw make_error(_db.lastError());
+        throw make_error(_db.lastError(), _db.databaseName());
     }
     _in_transaction = true;
 }
@@ -142,10 +165,10 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &params)
     // row it hands out, which doubles the cost of a long list.
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw make_error(query.lastError());
+        throw make_error(query.lastError(), _db.databaseName());
     bind_all(query, params);
     if (!query.exec())
-        throw make_error(query.lastError());
+        throw make_error(query.lastError(), _db.databaseName());
     return query;
 }
 
@@ -161,7 +184,7 @@ QSqlQuery Connection::prepare(const QString &sql)
     QSqlQuery query(_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw make_error(query.lastError());
+        throw make_error(query.lastError(), _db.databaseName());
     return query;
 }
 
@@ -171,7 +194,7 @@ void Connection::run(QSqlQuery &prepared, const QVariantList &params)
         statement_observer(prepared.lastQuery(), params);
     bind_all(prepared, params);
     if (!prepared.exec())
-        throw make_error(prepared.lastError());
+        throw make_error(prepared.lastError(), _db.databaseName());
 }
 
 bool next_row(QSqlQuery &query)
@@ -196,7 +219,7 @@ void Connection::commit()
     const QString journal = _db.databaseName() + QStringLiteral("-journal");
     const bool wrote = _mode != Mode::read_only && QFileInfo::exists(journal);
     if (!_db.commit()) {
-        const DbError error = make_error(_db.lastError());
+        const DbError error = make_error(_db.lastError(), _db.databaseName());
         _db.rollback();
         _in_transaction = false;
         throw error;

@@ -6,6 +6,22 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+namespace {
+
+const char *const success_box_style = R"(
+QMessageBox { background: #FFFFFF; }
+QMessageBox QLabel { color: #102A43; font-size: 14px; }
+QMessageBox QLabel#qt_msgbox_label { min-width: 260px; }
+QMessageBox QPushButton {
+    min-width: 100px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
+    background: #102A43; color: #FFFFFF; border: none; font-weight: 700;
+}
+QMessageBox QPushButton:hover { background: #1E5D92; }
+QMessageBox QPushButton:focus { border: 2px solid #8CC4FF; }
+)";
+
+} // namespace
+
 void PlacedMessageBox::showEvent(QShowEvent *event)
 {
     // The program's own look on every desktop: a desktop theme (X11 window managers, Linux
@@ -36,4 +52,19 @@ void show_error_message(QWidget *parent, const QString &text)
 void show_read_failed(QWidget *parent, const QString &engine_text)
 {
     show_error_message(parent, QStringLiteral("خواندن کارها از پایگاه داده انجام نشد.\n") + engine_text);
+}
+
+std::unique_ptr<QMessageBox> make_success_box(QWidget *parent, const QString &title, const QString &text)
+{
+    auto box = std::make_unique<PlacedMessageBox>(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setLayoutDirection(Qt::RightToLeft);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
+    box->setStyleSheet(QString::fromUtf8(success_box_style));
+    return box;
+}
+
+void show_success_message(QWidget *parent, const QString &title, const QString &text)
+{
+    make_success_box(parent, title, text)->exec();
 }

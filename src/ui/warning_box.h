@@ -31,3 +31,9 @@ std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text
 // The warning for tasks that could not be read (a list, a count, an export): "خطا", then
 // "خواندن کارها از پایگاه داده انجام نشد." and the engine's text.
 void show_read_failed(QWidget *parent, const QString &engine_text);
+
+// The information box that confirms a save (the entry forms', a delete, a written export); OK
+// reads "باشه". Modal.
+void show_success_message(QWidget *parent, const QString &title, const QString &text);
+// The same box before it runs, for the gallery's picture.
+std::unique_ptr<QMessageBox> make_success_box(QWidget *parent, const QString &title, const QString &text);

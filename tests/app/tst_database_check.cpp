@@ -10,6 +10,7 @@
 
 #include "store/backup.h"
 #include "store/integrity.h"
+#include "forms/messages.h"
 #include "store/salvage.h"
 #include "store/task_search.h"
 
@@ -272,6 +273,9 @@ private slots:
     void damaged_files_and_their_answers();
     void an_unfinished_fresh_start_is_told_at_the_next_start();
     void a_damaged_search_index_is_rebuilt_at_start();
+    void an_immutable_folder_is_named();
+    void retry_on_the_damaged_box_while_another_program_holds_the_file();
+    void a_write_that_meets_a_damaged_file_offers_the_ways_forward();
 };
 
 void TestDatabaseCheck::initTestCase()
@@ -859,6 +863,10 @@ void TestDatabaseCheck::damaged_files_and_their_answers_data()
             << "schema format" << answer << damaged_buttons << cannot_open;
         QTest::newRow(qPrintable("a link to a share not mounted" + suffix)) << "dangling link" << answer
                                                                           << damaged_buttons << link;
+        QTest::newRow(qPrintable("a generated column in tasks" + suffix)) << "generated" << answer << damaged_buttons
+                                                                        << cannot_open;
+        QTest::newRow(qPrintable("a trigger that refuses the date rewrite" + suffix))
+            << "refusing trigger" << answer << damaged_buttons << cannot_open;
     }
     QTest::newRow("an index entry wrong, repaired") << "index entry" << repair << repair_buttons << damaged;
     QTest::newRow("a link loop, exit") << "link loop" << exit_text << damaged_buttons << link;
@@ -895,6 +903,19 @@ void TestDatabaseCheck::damaged_files_and_their_answers()
         db.exec(QStringLiteral("CREATE VIRTUAL TABLE tasks USING fts5(title)"));
         db.exec(QStringLiteral("INSERT INTO tasks (title) VALUES ('mine')"));
         db.commit();
+    } else if (fixture == QLatin1String("generated")) {
+        Connection db;
+        // The date rewrite cannot write a generated column.
+        db.exec(QStringLiteral("CREATE TABLE tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL, "
+                               "next_follow_date TEXT GENERATED ALWAYS AS ('1405/7/1') VIRTUAL)"));
+        db.exec(QStringLiteral("INSERT INTO tasks (title) VALUES ('mine'), ('also mine')"));
+        db.commit();
+    } else if (fixture == QLatin1String("refusing trigger")) {
+        make_older_file(DB_FILE());
+        Connection db;
+        db.exec(QStringLiteral("UPDATE tasks SET next_follow_date = '1405/7/1' WHERE id = 3"));
+        db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tasks BEGIN SELECT RAISE(ABORT, 'no'); END"));
+        db.commit();
     } else if (fixture == QLatin1String("schema format")) {
         make_older_file(DB_FILE());
         QByteArray bytes = bytes_of(DB_FILE());
@@ -909,7 +930,11 @@ void TestDatabaseCheck::damaged_files_and_their_answers()
     const bool is_link = !link_target.isEmpty();
     const QByteArray before = is_link ? QByteArray() : bytes_of(DB_FILE());
     const QStringList readable = is_link ? QStringList() : readable_task_ids(DB_FILE());
+    // A file that passes the full check may be brought to the current schema before the step
+    // that fails shows the box.
+    const bool checked_sound = fixture == QLatin1String("refusing trigger") || fixture == QLatin1String("generated");
 
+    QByteArray at_answer;
     ModalAnswerer boxes(15000);
     if (answer == retry_text) {
         boxes.act([&share](QWidget *modal) {
@@ -925,9 +950,8 @@ void TestDatabaseCheck::damaged_files_and_their_answers()
         });
     } else {
         // Nothing may be written before the answer: the bytes are looked at while the box is up.
-        boxes.act([&, this](QWidget *modal) {
-            if (!is_link)
-                QCOMPARE(bytes_of(DB_FILE()), before);
+        boxes.act([&](QWidget *modal) {
+            at_answer = is_link ? QByteArray() : bytes_of(DB_FILE());
             for (QAbstractButton *button : modal->findChildren<QAbstractButton *>())
                 if (button->text() == answer)
                     button->click();
@@ -941,7 +965,16 @@ void TestDatabaseCheck::damaged_files_and_their_answers()
     QCOMPARE(boxes.seen().at(0).text.section(QLatin1Char('\n'), 0, 0), first_line);
     QCOMPARE(boxes.seen().at(0).buttons, buttons);
     QCOMPARE(went_on, answer != exit_text);
+    if (!checked_sound && answer != retry_text)
+        QCOMPARE(at_answer, before);
 
+    // No copy that fails the full check is ever kept among the backups.
+    if (!is_link) {
+        create_backup(std::chrono::milliseconds(0));
+        for (const QFileInfo &copy : QDir(BACKUP_FOLDER()).entryInfoList(QDir::Files))
+            QCOMPARE(check_file_integrity(copy.absoluteFilePath(), true).state, Integrity::sound);
+        QDir(BACKUP_FOLDER()).removeRecursively();
+    }
     const QString kept = DB_FILE() + QStringLiteral(".damaged-") + stamp;
     if (is_link) {
         const QString kept_link = DB_FILE() + QStringLiteral(".link-") + stamp;
@@ -959,12 +992,14 @@ void TestDatabaseCheck::damaged_files_and_their_answers()
         return;
     }
     if (answer == exit_text) {
-        QCOMPARE(bytes_of(DB_FILE()), before);
+        if (!checked_sound)
+            QCOMPARE(bytes_of(DB_FILE()), before);
         QCOMPARE(data_folder_names(), QStringList{"database.db"});
         return;
     }
     // The file as it was is kept under a new name; the new one passes the full check.
-    QCOMPARE(bytes_of(kept), before);
+    if (!checked_sound)
+        QCOMPARE(bytes_of(kept), before);
     QCOMPARE(data_folder_names(), (QStringList{"database.db", QFileInfo(kept).fileName()}));
     QCOMPARE(check_file_integrity(DB_FILE(), true).state, Integrity::sound);
     if (answer == fresh_text)
@@ -1013,6 +1048,68 @@ void TestDatabaseCheck::a_damaged_search_index_is_rebuilt_at_start()
     // No box: the file itself is sound.
     QVERIFY(prepare_database());
     QVERIFY(task_search::index_sound());
+}
+
+// The engine says only that it cannot open the journal; the notice names the folder as the cause.
+void TestDatabaseCheck::an_immutable_folder_is_named()
+{
+    create_database();
+    save_task({.title = QStringLiteral("mine"), .task_type = QStringLiteral("سایر")});
+    const QString chattr = QStandardPaths::findExecutable(QStringLiteral("chattr"));
+    if (chattr.isEmpty() || QProcess::execute(chattr, {QStringLiteral("+i"), APP_DATA_PATH()}) != 0)
+        QSKIP("the folder cannot be made immutable here (chattr needs root and a file system that has it)");
+    ModalAnswerer boxes;
+    boxes.press(ok_text);
+    const bool went_on = prepare_database();
+    QProcess::execute(chattr, {QStringLiteral("-i"), APP_DATA_PATH()});
+    QVERIFY(went_on);
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(box_heads(boxes),
+             QStringList{QStringLiteral("پایگاه داده: پوشه پایگاه داده قابل نوشتن نیست (فقط‌خواندنی).")});
+}
+
+// "تلاش دوباره" cannot check a file that another program holds: the run goes on, as a start on a
+// held file does, and the box does not come back. Waits out the five-second busy wait once.
+void TestDatabaseCheck::retry_on_the_damaged_box_while_another_program_holds_the_file()
+{
+    make_overwritten_page(DB_FILE());
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    other.setDatabaseName(DB_FILE());
+    QVERIFY(other.open());
+    ModalAnswerer boxes(15000);
+    boxes.act([&other](QWidget *modal) {
+        QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        for (QAbstractButton *button : modal->findChildren<QAbstractButton *>())
+            if (button->text() == retry_text)
+                button->click();
+    });
+    const bool went_on = check_database_now();
+    QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QVERIFY(went_on);
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), size_t(1));
+}
+
+// A save that fails as malformed in the middle of a run leads to the damaged-file answers, not
+// to the failed-write warning.
+void TestDatabaseCheck::a_write_that_meets_a_damaged_file_offers_the_ways_forward()
+{
+    make_overwritten_page(DB_FILE());
+    bool went_on = false;
+    set_damaged_write_answer([&went_on](QWidget *parent) { went_on = answer_damaged_write(parent); });
+    ModalAnswerer boxes;
+    boxes.press(fresh_text).press(ok_text);
+    const bool written = run_write(nullptr, [] { throw DbError(QStringLiteral("database disk image is malformed"), 11); });
+    set_damaged_write_answer({});
+    QVERIFY(!written);
+    QVERIFY(went_on);
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(box_heads(boxes).value(0), QStringLiteral("خطا در پایگاه داده: فایل پایگاه داده آسیب دیده است:"));
+    QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, fresh_text, exit_text}));
+    QCOMPARE(check_file_integrity(DB_FILE(), true).state, Integrity::sound);
 }
 
 KAVIMOR_TEST_MAIN(TestDatabaseCheck)

@@ -7,6 +7,7 @@
 #include "store/vocabulary.h"
 #include "support/modal.h"
 #include "support/test_env.h"
+#include "ui/warning_box.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

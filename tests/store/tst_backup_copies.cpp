@@ -82,6 +82,7 @@ private slots:
     void listed_newest_first();
     void damaged_copy_said_data();
     void damaged_copy_said();
+    void copy_changed_since_listed();
     void restore_keeps_the_current_file();
     void damaged_copy_refused_data();
     void damaged_copy_refused();
@@ -130,6 +131,15 @@ void TestBackupCopies::damaged_copy_said()
     QVERIFY(!copies[0].tasks);
     QVERIFY(!copies[0].problem.isEmpty());
     QCOMPARE(copies[1].tasks, std::optional<qint64>(1));
+}
+
+// What a check found is kept for a copy that has not changed; one that changed is checked again.
+void TestBackupCopies::copy_changed_since_listed()
+{
+    make_copy(QStringLiteral("database_1405-06-01_14-05-09.db"), {QStringLiteral("الف")});
+    QCOMPARE(list_backup_copies().at(0).tasks, std::optional<qint64>(1));
+    test_files::write_bytes(backup_path(QStringLiteral("database_1405-06-01_14-05-09.db")), QByteArray(1000, 'x'));
+    QVERIFY(!list_backup_copies().at(0).tasks);
 }
 
 void TestBackupCopies::restore_keeps_the_current_file()

@@ -92,6 +92,7 @@ private slots:
     void two_reminders_two_notifications();
     void actions_data();
     void actions();
+    void digest_opens_the_day_view();
     void without_a_service_the_tray_shows_each_in_turn();
 
 private:
@@ -236,6 +237,25 @@ void TestDesktopNotifications::actions()
     QCOMPARE(open.size(), opened ? 1 : 0);
     if (opened)
         QCOMPARE(open[0][0].toInt(), int(_first));
+}
+
+void TestDesktopNotifications::digest_opens_the_day_view()
+{
+    // A day whose digest has not been told yet.
+    test_env::fresh_data_folder();
+    test_env::create_schema();
+    add_meeting(QStringLiteral("جلسه اول"), QStringLiteral("14:30"));
+    TrayNotificationManager manager(qApp);
+    QSignalSpy day_view(&manager, &TrayNotificationManager::day_view_requested);
+    manager.check_digest();
+    QTRY_COMPARE_WITH_TIMEOUT(_service->calls.size(), 1, test_env::wait_guard_ms);
+    const NotificationServiceStandIn::Call digest = _service->calls.first();
+    QCOMPARE(digest.summary, QStringLiteral("کارهای امروز"));
+    QCOMPARE(digest.body, QStringLiteral("1 جلسه"));
+    // Nothing to do or snooze: only the click.
+    QCOMPARE(digest.actions, QStringList({QStringLiteral("default"), QStringLiteral("باز کردن")}));
+    _service->invoke(digest.id, QStringLiteral("default"));
+    QTRY_COMPARE_WITH_TIMEOUT(day_view.size(), 1, test_env::wait_guard_ms);
 }
 
 void TestDesktopNotifications::without_a_service_the_tray_shows_each_in_turn()

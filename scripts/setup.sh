@@ -9,14 +9,17 @@ cd "$(dirname "$0")/.."
 
 # The report's chart takes Qt Charts, whose CMake files also need Qt's OpenGL development files;
 # its Excel export takes libxlsxwriter. Qt's own texts (a field's menu, the file dialogs) read
-# Persian from qt6-translations-l10n.
+# Persian from qt6-translations-l10n. The desktop widget asks X11 whether a compositor runs
+# through libxcb.
 packages=(qt6-base-dev libqt6sql6-sqlite qt6-svg-dev libqt6svg6 qt6-charts-dev libqt6opengl6-dev
           libxlsxwriter-dev libicu-dev libsqlite3-dev cmake ninja-build g++ pkg-config fonts-noto-color-emoji
-          qt6-translations-l10n)
+          qt6-translations-l10n libxcb1-dev)
 if [ "${1:-}" = "--tests" ]; then
   packages+=(g++-mingw-w64-x86-64-posix)
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
   packages+=(clang-14 libclang-rt-14-dev)
+  # The static checks on the changed files (scripts/tidy.sh) and the layout of changed lines.
+  packages+=(clang-tidy clang-format)
   # The benchmark starts the program on a virtual display, as a user's has one.
   packages+=(xvfb)
 fi

@@ -28,7 +28,8 @@ QString card_text(const QVariant &value) { return cut_text(text_or_empty(value),
 QString row_columns(CardFields fields)
 {
     QStringList names{QStringLiteral("title"), QStringLiteral("task_type"), QStringLiteral("sender"),
-                      QStringLiteral("next_follow_date"), QStringLiteral("status"), QStringLiteral("done_date")};
+                      QStringLiteral("next_follow_date"), QStringLiteral("status"), QStringLiteral("done_date"),
+                      QStringLiteral("recurrence")};
     if (fields != CardFields::brief)
         names << QStringLiteral("event_date") << QStringLiteral("event_time");
     if (fields == CardFields::all)
@@ -190,12 +191,13 @@ QList<TaskRow> read_rows(Connection &db, const QList<ListKey> &keys, CardFields 
         ids);
     const QSqlRecord record = query.record();
     const auto column = [&record](const char *name) { return record.indexOf(QLatin1String(name)); };
-    const auto text_at = [&query](int column) { return column < 0 ? QString() : card_text(query.value(column)); };
+    const auto text_at = [&query](int at) { return at < 0 ? QString() : card_text(query.value(at)); };
     const int id = column("id"), title = column("title"), type = column("task_type"), sender = column("sender"),
               follow = column("next_follow_date"), status = column("status"), done_date = column("done_date"),
               description = column("description"),
               letter_number = column("letter_number"), letter_date = column("letter_date"),
-              event_date = column("event_date"), event_time = column("event_time"), deadline = column("deadline");
+              event_date = column("event_date"), event_time = column("event_time"), deadline = column("deadline"),
+              recurrence = column("recurrence");
     QHash<int, TaskRow> by_id;
     while (next_row(query)) {
         TaskRow row;
@@ -212,7 +214,8 @@ QList<TaskRow> read_rows(Connection &db, const QList<ListKey> &keys, CardFields 
         row.event_date = text_at(event_date);
         row.event_time = text_at(event_time);
         row.deadline = text_at(deadline);
-        by_id.insert(row_id, std::move(row));
+        row.recurrence = text_at(recurrence);
+        by_id.emplace(row_id, std::move(row));
     }
     QList<TaskRow> rows;
     rows.reserve(keys.size());

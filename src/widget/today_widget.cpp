@@ -9,6 +9,7 @@
 #include "ui/reading_button.h"
 #include "views/undo_strip.h"
 #include "widget/agenda_list.h"
+#include "widget/compositor.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -17,7 +18,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
+#include <QRegion>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -34,6 +38,8 @@ struct WidgetShape {
     QSize expanded;
     int collapsed_min_height;
     int window_margin;
+    int shell_radius;      // the panel's rounded corners, as its style sheet draws them
+    QColor shell_ground;   // under the panel where the desktop cannot show through
     QMargins shell_margins;
     int shell_spacing;
     int header_spacing;
@@ -61,6 +67,8 @@ const WidgetShape shape{
     .expanded = QSize(560, 660),
     .collapsed_min_height = 128,
     .window_margin = 12,
+    .shell_radius = 22,
+    .shell_ground = QColor(15, 35, 53),
     .shell_margins = QMargins(18, 16, 18, 16),
     .shell_spacing = 12,
     .header_spacing = 10,
@@ -263,11 +271,23 @@ TodayDesktopWidget::~TodayDesktopWidget() = default;
 void TodayDesktopWidget::set_up_window()
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Where the desktop composites, everything outside the rounded panel is transparent. Where it
+    // does not, those pixels would show black: the window is cut to the panel's shape instead
+    // (update_shape_mask), over the panel's own colour.
+    _cut_to_shape = !compositor_check()();
+    if (_cut_to_shape) {
+        QPalette ground = palette();
+        ground.setColor(QPalette::Window, shape.shell_ground);
+        setPalette(ground);
+        setAutoFillBackground(true);
+    } else {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
     setWindowTitle(QStringLiteral("کارهای امروز"));
     setLayoutDirection(Qt::RightToLeft);
     setStyleSheet(QString::fromUtf8(widget_style));
     setFixedSize(shape.expanded);
+    update_shape_mask();
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(shape.window_margin, shape.window_margin, shape.window_margin, shape.window_margin);
@@ -552,10 +572,14 @@ void TodayDesktopWidget::show_pin_state()
 void TodayDesktopWidget::apply_window_level()
 {
 #ifdef Q_OS_WIN
-    // Whatever happens in the native call stays there; the stay-on-top hint still applies.
+    // Whatever happens in the native call stays there; the stay-on-top hint still applies, and
+    // the log says the call failed.
     try {
         window_level_call()(reinterpret_cast<void *>(winId()), _pinned);
+    } catch (const std::exception &error) {
+        qWarning("window level not set: %s", error.what());
     } catch (...) {
+        qWarning("window level not set");
     }
 #endif
 }
@@ -584,6 +608,18 @@ void TodayDesktopWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     place_watermark();
+    update_shape_mask();
+}
+
+void TodayDesktopWidget::update_shape_mask()
+{
+    if (!_cut_to_shape)
+        return;
+    const int margin = shape.window_margin;
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(rect().adjusted(margin, margin, -margin, -margin)), shape.shell_radius,
+                         shape.shell_radius);
+    setMask(QRegion(panel.toFillPolygon().toPolygon()));
 }
 
 void TodayDesktopWidget::keyPressEvent(QKeyEvent *event)

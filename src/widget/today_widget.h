@@ -88,6 +88,7 @@ private:
     void build_footer(QVBoxLayout *shell_layout);
     void build_watermark();
     void place_watermark();
+    void update_shape_mask();
     // The pin button's look, icon, tooltip and name for the pinned state or not.
     void show_pin_state();
     // The height of the collapsed window: what its header and navigation rows need.
@@ -101,6 +102,7 @@ private:
     DayNavigator _days;
     bool _pinned = false;
     bool _collapsed = false;
+    bool _cut_to_shape = false;   // no compositor: the window is masked to its rounded panel
     QPoint drag_position;
     // Where the widget stood when it was last hidden; no value before the first hiding.
     std::optional<QPoint> _kept_place;

@@ -4,6 +4,7 @@
 #include "calendar/date_input.h"
 #include "store/vocabulary.h"
 #include "support/test_windows.h"
+#include "widget/compositor.h"
 #include "widget_fixture.h"
 
 #include <QApplication>
@@ -75,6 +76,8 @@ private slots:
     void close_only_hides();
     void logo_and_watermark_data();
     void logo_and_watermark();
+    void corners_with_and_without_a_compositor_data();
+    void corners_with_and_without_a_compositor();
 };
 
 void TestTodayWindow::window_kind()
@@ -444,6 +447,44 @@ void TestTodayWindow::logo_and_watermark()
     widget.show();
     widget.toggle_collapsed();
     QCOMPARE(watermark->pos(), QPoint(18, 125));
+}
+
+void TestTodayWindow::corners_with_and_without_a_compositor_data()
+{
+    QTest::addColumn<bool>("composited");
+    QTest::addColumn<bool>("collapsed");
+    QTest::newRow("a compositor: transparent around the panel") << true << false;
+    QTest::newRow("no compositor: cut to the panel") << false << false;
+    QTest::newRow("no compositor, collapsed: the cut follows") << false << true;
+}
+
+void TestTodayWindow::corners_with_and_without_a_compositor()
+{
+    QFETCH(bool, composited);
+    QFETCH(bool, collapsed);
+    const auto kept = compositor_check();
+    const auto restore = qScopeGuard([kept] { compositor_check() = kept; });
+    compositor_check() = [composited] { return composited; };
+
+    TodayDesktopWidget widget;
+    if (collapsed)
+        widget.toggle_collapsed();
+    widget.show();
+    settle();
+    QCOMPARE(widget.testAttribute(Qt::WA_TranslucentBackground), composited);
+    const QRegion mask = widget.mask();
+    if (composited) {
+        QVERIFY(mask.isEmpty());
+        return;
+    }
+    const QRect panel = widget.rect().adjusted(12, 12, -12, -12);
+    // The panel is shown whole, its rounded corners and the margin around it are not.
+    QVERIFY(mask.contains(panel.center()));
+    QVERIFY(mask.contains(QPoint(panel.center().x(), panel.bottom() - 1)));
+    QVERIFY(mask.contains(QPoint(panel.left() + 1, panel.center().y())));
+    for (const QPoint &outside : {QPoint(2, 2), QPoint(panel.left() + 2, panel.top() + 2),
+                                  QPoint(panel.right() - 2, panel.bottom() - 2), QPoint(panel.center().x(), panel.bottom() + 4)})
+        QVERIFY2(!mask.contains(outside), qPrintable(QStringLiteral("%1,%2").arg(outside.x()).arg(outside.y())));
 }
 
 KAVIMOR_TEST_MAIN(TestTodayWindow)

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -27,6 +28,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -835,7 +837,15 @@ void TestDatabaseCheck::write_problem_names_its_cause()
     QCOMPARE(lines.value(0), cause);
     QCOMPARE(lines.value(1), consequence);
     QCOMPARE(lines.value(2), QDir::toNativeSeparators(DB_FILE()));
-    QCOMPARE(lines.last(), QStringLiteral("engine text"));
+    // The engine's English only behind "جزئیات".
+    QCOMPARE(lines.size(), qsizetype(3));
+    std::unique_ptr<QMessageBox> box(make_database_notice(lines.join(u'\n'), nullptr, QStringLiteral("engine text")));
+    QCOMPARE(box->detailedText(), QStringLiteral("engine text"));
+    QStringList buttons;
+    for (const QAbstractButton *button : box->buttons())
+        buttons << button->text();
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("باشه"), QStringLiteral("جزئیات")}));
 }
 
 void TestDatabaseCheck::damaged_files_and_their_answers_data()

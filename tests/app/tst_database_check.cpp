@@ -370,11 +370,13 @@ void TestDatabaseCheck::start_up_states_data()
     QTest::newRow("locked by another connection")
         << "locked" << true << QStringList{exit_text} << QStringList{in_use_box} << QStringList{retry_text, exit_text}
         << false << QStringList{"backup", db} << db << QString();
+    // The engine's text is behind the notice's details.
+    const QStringList notice_with_detail{ok_text, QStringLiteral("جزئیات")};
     QTest::newRow("read-only file") << "read-only" << false << QStringList{ok_text} << QStringList{read_only_box}
-                                    << QStringList{ok_text} << true << QStringList{db} << db << "mine";
+                                    << notice_with_detail << true << QStringList{db} << db << "mine";
     // Reads go on beside it; the start's test write waits out the five-second busy wait once.
     QTest::newRow("another program writing") << "writer" << false << QStringList{ok_text} << QStringList{writer_box}
-                                             << QStringList{ok_text} << true << QStringList{db} << QString() << "mine";
+                                             << notice_with_detail << true << QStringList{db} << QString() << "mine";
     // A restore would not help a file that opens; the schema step itself fails.
     QTest::newRow("read-only file that needs a migration")
         << "unmigratable" << true << QStringList{exit_text} << QStringList{cannot_open_box}

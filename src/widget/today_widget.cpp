@@ -5,7 +5,9 @@
 #include "store/clock.h"
 #include "store/day_lists.h"
 #include "store/paths.h"
+#include "ui/palette.h"
 #include "ui/plain_label.h"
+#include "ui/reader.h"
 #include "ui/reading_button.h"
 #include "views/undo_strip.h"
 #include "widget/agenda_list.h"
@@ -111,7 +113,7 @@ QPushButton#headerButton {
     font-size: 19px; font-weight: 900;
 }
 QPushButton#headerButton:hover {
-    background: rgba(80, 155, 220, 0.22); color: #FFFFFF; border-color: rgba(104, 180, 242, 0.45);
+    background: rgba(80, 155, 220, 0.22); color: @card; border-color: rgba(104, 180, 242, 0.45);
 }
 QPushButton#headerButtonActive {
     background: rgba(47, 128, 237, 0.30); color: #8BC5FF; border: 1px solid rgba(88, 165, 231, 0.60);
@@ -124,7 +126,7 @@ QPushButton#headerButtonDanger {
     font-size: 21px; font-weight: 900;
 }
 QPushButton#headerButtonDanger:hover {
-    background: rgba(220, 65, 65, 0.34); color: #FFFFFF; border-color: rgba(238, 90, 90, 0.62);
+    background: rgba(220, 65, 65, 0.34); color: @card; border-color: rgba(238, 90, 90, 0.62);
 }
 QLabel#brandLogo {
     background: rgba(255, 255, 255, 14); border: 1px solid rgba(88, 165, 231, 72); border-radius: 12px;
@@ -135,28 +137,28 @@ QPushButton#navArrowButton {
     border-radius: 10px; min-width: 46px; min-height: 38px; font-size: 22px; font-weight: 800;
 }
 QPushButton#navArrowButton:hover {
-    background: rgba(67, 145, 219, 38); border-color: rgba(82, 163, 236, 75); color: #FFFFFF;
+    background: rgba(67, 145, 219, 38); border-color: rgba(82, 163, 236, 75); color: @card;
 }
 QPushButton#todayButton {
     background: rgba(47, 128, 237, 24); color: #82BCFF; border: 1px solid rgba(75, 151, 236, 55);
     border-radius: 10px; min-height: 38px; font-size: 11px; font-weight: 800;
 }
-QPushButton#todayButton:hover { background: rgba(47, 128, 237, 48); color: #FFFFFF; }
+QPushButton#todayButton:hover { background: rgba(47, 128, 237, 48); color: @card; }
 QWidget#footerWidget { background: transparent; }
 QPushButton#footerIconButton {
     background: rgba(255, 255, 255, 10); color: #AFC4D5; border: 1px solid rgba(255, 255, 255, 20);
     border-radius: 9px; min-width: 38px; min-height: 36px; font-size: 17px; font-weight: 800;
 }
-QPushButton#footerIconButton:hover { background: rgba(255, 255, 255, 20); color: #FFFFFF; }
+QPushButton#footerIconButton:hover { background: rgba(255, 255, 255, 20); color: @card; }
 QPushButton#openAppButton {
     background: rgba(255, 255, 255, 10); color: #BFD3E1; border: 1px solid rgba(255, 255, 255, 22);
     border-radius: 9px; min-height: 36px; padding: 0 11px; font-size: 10px; font-weight: 800;
 }
 QPushButton#openAppButton:hover {
-    background: rgba(65, 142, 210, 32); border-color: rgba(88, 165, 231, 62); color: #FFFFFF;
+    background: rgba(65, 142, 210, 32); border-color: rgba(88, 165, 231, 62); color: @card;
 }
 QPushButton#newTaskButton {
-    background: #2F80ED; color: #FFFFFF; border: none; border-radius: 9px; min-height: 36px;
+    background: @accent; color: @card; border: none; border-radius: 9px; min-height: 36px;
     padding: 0 14px; font-size: 11px; font-weight: 800;
 }
 QPushButton#newTaskButton:hover { background: #246FD1; }
@@ -184,11 +186,11 @@ QPushButton#doneButton {
 QPushButton#detailButton {
     background: rgba(102, 126, 234, 38); color: #B9C7FF; border: 1px solid rgba(126, 148, 239, 68);
 }
-QPushButton#detailButton:hover { background: rgba(102, 126, 234, 72); color: #FFFFFF; }
+QPushButton#detailButton:hover { background: rgba(102, 126, 234, 72); color: @card; }
 QPushButton#editButton {
     background: rgba(178, 133, 45, 38); color: #FFD785; border: 1px solid rgba(223, 176, 82, 68);
 }
-QPushButton#editButton:hover { background: rgba(178, 133, 45, 70); color: #FFFFFF; }
+QPushButton#editButton:hover { background: rgba(178, 133, 45, 70); color: @card; }
 QPushButton#followButton:disabled, QPushButton#doneButton:disabled { color: rgba(200, 215, 226, 110); }
 QLabel#emptyTitle { color: #D8E5EF; font-size: 15px; font-weight: 800; }
 QLabel#emptySubtitle { color: #8099AC; font-size: 10px; }
@@ -206,13 +208,17 @@ const QStringList month_names = {QStringLiteral("فروردین"), QStringLitera
                                  QStringLiteral("مهر"),     QStringLiteral("آبان"),     QStringLiteral("آذر"),
                                  QStringLiteral("دی"),      QStringLiteral("بهمن"),     QStringLiteral("اسفند")};
 
-ReadingButton *make_button(const QString &text, const QString &object_name, const QString &tooltip = QString())
+// `name` is what a screen reader says for a button whose text is a symbol alone.
+ReadingButton *make_button(const QString &text, const QString &object_name, const QString &tooltip = QString(),
+                           const QString &name = QString())
 {
     auto *button = new ReadingButton(text);
     button->setObjectName(object_name);
     button->setCursor(Qt::PointingHandCursor);
     if (!tooltip.isEmpty())
         button->setToolTip(tooltip);
+    if (!name.isEmpty())
+        button->setAccessibleName(name);
     return button;
 }
 
@@ -285,7 +291,7 @@ void TodayDesktopWidget::set_up_window()
     }
     setWindowTitle(QStringLiteral("کارهای امروز"));
     setLayoutDirection(Qt::RightToLeft);
-    setStyleSheet(QString::fromUtf8(widget_style));
+    setStyleSheet(palette::style(widget_style));
     setFixedSize(shape.expanded);
     update_shape_mask();
 
@@ -305,6 +311,7 @@ void TodayDesktopWidget::build_header(QVBoxLayout *shell_layout)
     brand_logo->setFixedSize(shape.logo_side, shape.logo_side);
     brand_logo->setAlignment(Qt::AlignCenter);
     brand_logo->setToolTip(QStringLiteral("ZEMRAVO"));
+    reader::hide(brand_logo);
     counter = plain_label(QStringLiteral("0 کار"), QStringLiteral("counterBadge"));
     brand->addWidget(brand_logo);
     brand->addWidget(counter);
@@ -325,12 +332,14 @@ void TodayDesktopWidget::build_header(QVBoxLayout *shell_layout)
 
     // The close button comes last, so it stands outermost at the left-hand edge.
     auto *buttons = make_row(shape.header_button_spacing);
-    collapse_btn = make_button(QStringLiteral("−"), QStringLiteral("headerButton"), QStringLiteral("جمع کردن ویجت"));
+    collapse_btn = make_button(QStringLiteral("−"), QStringLiteral("headerButton"), QStringLiteral("جمع کردن ویجت"),
+                               QStringLiteral("کوچک کردن"));
     // No installed font has a pin: it is drawn, in the colour of the button's state.
     pin_btn = make_button(QString(), QStringLiteral("headerButton"), pin_tooltip);
     pin_btn->setIconSize(shape.pin_icon);
     show_pin_state();
-    close_btn = make_button(QStringLiteral("×"), QStringLiteral("headerButtonDanger"), QStringLiteral("مخفی کردن ویجت"));
+    close_btn = make_button(QStringLiteral("×"), QStringLiteral("headerButtonDanger"), QStringLiteral("مخفی کردن ویجت"),
+                            QStringLiteral("بستن"));
     buttons->addWidget(collapse_btn);
     buttons->addWidget(pin_btn);
     buttons->addWidget(close_btn);
@@ -346,9 +355,11 @@ void TodayDesktopWidget::build_navigation(QVBoxLayout *shell_layout)
 {
     auto *navigation = make_row(shape.navigation_spacing);
     // Each arrow points away from today, out of the row: the previous day's to the right.
-    ReadingButton *previous = make_button(QStringLiteral("›"), QStringLiteral("navArrowButton"), QStringLiteral("روز قبل"));
+    ReadingButton *previous = make_button(QStringLiteral("›"), QStringLiteral("navArrowButton"), QStringLiteral("روز قبل"),
+                                            QStringLiteral("روز قبل"));
     today_btn = make_button(QStringLiteral("امروز"), QStringLiteral("todayButton"));
-    ReadingButton *next = make_button(QStringLiteral("‹"), QStringLiteral("navArrowButton"), QStringLiteral("روز بعد"));
+    ReadingButton *next = make_button(QStringLiteral("‹"), QStringLiteral("navArrowButton"), QStringLiteral("روز بعد"),
+                                        QStringLiteral("روز بعد"));
     for (ReadingButton *button : {previous, next})
         button->set_laid_as_written(true);
     prev_day_btn = previous;
@@ -382,7 +393,8 @@ void TodayDesktopWidget::build_footer(QVBoxLayout *shell_layout)
     auto *footer = new QHBoxLayout(footer_widget);
     footer->setContentsMargins(0, 0, 0, 0);
     footer->setSpacing(shape.footer_spacing);
-    refresh_btn = make_button(QStringLiteral("↻"), QStringLiteral("footerIconButton"), QStringLiteral("بروزرسانی"));
+    refresh_btn = make_button(QStringLiteral("↻"), QStringLiteral("footerIconButton"), QStringLiteral("بروزرسانی"),
+                              QStringLiteral("بروزرسانی"));
     open_app_btn =
         make_button(QStringLiteral("⌂  برنامه اصلی"), QStringLiteral("openAppButton"), QStringLiteral("باز کردن برنامه اصلی"));
     new_task_btn = make_button(QStringLiteral("＋  کار جدید"), QStringLiteral("newTaskButton"));
@@ -408,6 +420,7 @@ void TodayDesktopWidget::build_watermark()
 
     // A faint copy of the logo behind the list, outside every layout; presses pass through it.
     brand_watermark = new QLabel(shell);
+    reader::hide(brand_watermark);
     brand_watermark->setAttribute(Qt::WA_TransparentForMouseEvents);
     brand_watermark->setFixedSize(shape.watermark);
     brand_watermark->setAlignment(Qt::AlignCenter);
@@ -530,10 +543,12 @@ void TodayDesktopWidget::toggle_collapsed()
     footer_widget->setVisible(!_collapsed);
     if (_collapsed) {
         collapse_btn->setText(QStringLiteral("+"));
+        collapse_btn->setAccessibleName(QStringLiteral("باز کردن"));
         collapse_btn->setToolTip(QStringLiteral("باز کردن ویجت"));
         setFixedSize(shape.expanded.width(), collapsed_height());
     } else {
         collapse_btn->setText(QStringLiteral("−"));
+        collapse_btn->setAccessibleName(QStringLiteral("کوچک کردن"));
         collapse_btn->setToolTip(QStringLiteral("جمع کردن ویجت"));
         setFixedSize(shape.expanded);
     }

@@ -49,21 +49,6 @@ QString last_made_copy()
     return names.isEmpty() ? QString() : folder.filePath(names.last());
 }
 
-bool same_bytes(const QString &a, const QString &b)
-{
-    QFile first(a);
-    QFile second(b);
-    if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
-        return false;
-    constexpr qint64 chunk = 1 << 20;
-    while (!first.atEnd()) {
-        const QByteArray left = first.read(chunk);
-        if (left.isEmpty() || left != second.read(chunk))
-            return false;
-    }
-    return second.atEnd();
-}
-
 // Why a copy could not be written, as far as the folder and its disk tell.
 BackupOutcome::Result write_failure(qint64 needed)
 {
@@ -99,7 +84,7 @@ BackupOutcome copy_once()
         // An exit without a change since the last copy would only push an older, different
         // state out of the thirty.
         const QString last = last_made_copy();
-        if (!last.isEmpty() && same_bytes(DB_FILE(), last))
+        if (!last.isEmpty() && hold_same_bytes(DB_FILE(), last))
             return {Result::unchanged, {}};
         const QString name = QStringLiteral("database_") + file_stamp_now() + QStringLiteral(".db");
         QString reason;

@@ -433,7 +433,8 @@ bool prepare_database()
             if (problem->kind == DatabaseProblem::missing_beside_kept)
                 new_beside_kept = true;
             else if (problem->kind == DatabaseProblem::unreachable_link)
-                link_set_aside(nullptr);
+                // The link kept aside is the user's answer: the new database goes beside it.
+                new_beside_kept = link_set_aside(nullptr);
             else
                 fresh_start_answered(nullptr);
             break;

@@ -225,9 +225,11 @@ QStringList files_kept_beside_database()
     const QString name = database.fileName();
     const QDir folder = database.absoluteDir();
     QStringList found;
-    const QStringList entries = folder.entryList({name + QStringLiteral(".damaged-*"), name + QStringLiteral(".replaced-*"),
-                                                  QFileInfo(restoring_file()).fileName()},
-                                                 QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    // Every name the program keeps a file under, and the restore's copy.
+    QStringList patterns{QFileInfo(restoring_file()).fileName()};
+    for (const char *kept_as : {"damaged", "replaced", "before-restore", "link"})
+        patterns << name + QLatin1Char('.') + QLatin1String(kept_as) + QStringLiteral("-*");
+    const QStringList entries = folder.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &entry : entries) {
         // A kept file's journals go with it; they are not files of their own.
         const bool journal = std::any_of(database_journal_suffixes().cbegin(), database_journal_suffixes().cend(),

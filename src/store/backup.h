@@ -78,9 +78,9 @@ bool restore_backup(const QString &backup, const QString &kept_as, QString *kept
 QString restoring_file();
 
 // The files beside DB_FILE's name that may hold the user's data, which a start that finds no
-// DB_FILE must not pass over with a new empty database: a damaged file kept under a new name
-// (database.db.damaged-*, database.db.replaced-*) and a restore's copy (restoring_file()), by
-// name.
+// DB_FILE must not pass over with a new empty database: a file kept under a new name
+// (database.db.damaged-*, .replaced-*, .before-restore-*, .link-*) and a restore's copy
+// (restoring_file()), by name.
 QStringList files_kept_beside_database();
 
 // What the last exit's copy came to, kept in the data folder so that the next start can say that

@@ -28,7 +28,8 @@ QString card_text(const QVariant &value) { return cut_text(text_or_empty(value),
 QString row_columns(CardFields fields)
 {
     QStringList names{QStringLiteral("title"), QStringLiteral("task_type"), QStringLiteral("sender"),
-                      QStringLiteral("next_follow_date"), QStringLiteral("status"), QStringLiteral("done_date")};
+                      QStringLiteral("next_follow_date"), QStringLiteral("status"), QStringLiteral("done_date"),
+                      QStringLiteral("recurrence")};
     if (fields != CardFields::brief)
         names << QStringLiteral("event_date") << QStringLiteral("event_time");
     if (fields == CardFields::all)
@@ -195,7 +196,8 @@ QList<TaskRow> read_rows(Connection &db, const QList<ListKey> &keys, CardFields 
               follow = column("next_follow_date"), status = column("status"), done_date = column("done_date"),
               description = column("description"),
               letter_number = column("letter_number"), letter_date = column("letter_date"),
-              event_date = column("event_date"), event_time = column("event_time"), deadline = column("deadline");
+              event_date = column("event_date"), event_time = column("event_time"), deadline = column("deadline"),
+              recurrence = column("recurrence");
     QHash<int, TaskRow> by_id;
     while (next_row(query)) {
         TaskRow row;
@@ -212,6 +214,7 @@ QList<TaskRow> read_rows(Connection &db, const QList<ListKey> &keys, CardFields 
         row.event_date = text_at(event_date);
         row.event_time = text_at(event_time);
         row.deadline = text_at(deadline);
+        row.recurrence = text_at(recurrence);
         by_id.insert(row_id, std::move(row));
     }
     QList<TaskRow> rows;

@@ -54,6 +54,7 @@ struct TaskRow {
     QString event_date;
     QString event_time;
     QString deadline;
+    QString recurrence;   // the stored rule (recurrence.h), read in every list
 };
 
 // One part of a list: the rows of its conditions, which do not overlap and are read together.

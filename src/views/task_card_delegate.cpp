@@ -126,6 +126,11 @@ QPair<QRect, QRect> TaskItemDelegate::get_action_rects(const QStyleOptionViewIte
     return {followup, done};
 }
 
+namespace {
+const QString repeat_mark = QStringLiteral("⟳");
+constexpr int repeat_mark_height = 20;
+} // namespace
+
 void TaskItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     painter->save();
@@ -150,6 +155,14 @@ void TaskItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setPen(colours.text);
     draw_rtl_text(painter, text_rect, int(_look.text_vertical) | Qt::TextWordWrap,
                   index.data(Qt::DisplayRole).toString());
+
+    // A recurring task's mark, in the margin at the card's far end from the title, where no line
+    // reaches; its rule is the row's tooltip.
+    if (index.data(card_role::repeats).isValid()) {
+        const QRect mark(card.left() + 2, text_rect.top(), text_rect.left() - card.left() - 2, repeat_mark_height);
+        painter->setPen(colours.text);
+        painter->drawText(mark, Qt::AlignCenter, repeat_mark);
+    }
 
     if (buttons) {
         const CardLook::Buttons &set = state == CardState::overdue   ? _look.overdue_buttons

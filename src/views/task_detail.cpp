@@ -498,10 +498,7 @@ void TaskDetail::build_bottom_bar()
 
     // Above the buttons, after a done, a restore or an edit's save made here.
     undo_strip = new UndoStrip(this);
-    auto *strip_row = new QHBoxLayout;
-    strip_row->setContentsMargins(shape.wide.bottom_margins.left(), 8, shape.wide.bottom_margins.right(), 0);
-    strip_row->addWidget(undo_strip);
-    static_cast<QVBoxLayout *>(layout())->addLayout(strip_row);
+    layout()->addWidget(undo_strip);
     layout()->addWidget(bottom_bar);
 }
 

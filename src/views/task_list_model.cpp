@@ -1,6 +1,7 @@
 #include "views/task_list_model.h"
 
 #include "store/connection.h"
+#include "store/recurrence.h"
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
 
@@ -14,6 +15,17 @@ CardState card_state_for(bool done, bool overdue, const QString &status)
         return CardState::overdue;
     return status == task_status::waiting ? CardState::waiting : CardState::open;
 }
+
+namespace {
+
+// A rule this program cannot read shows as none.
+QString repeats_of(const TaskRow &row)
+{
+    return row.recurrence.isEmpty() ? QString()
+                                    : Recurrence::from_text(row.recurrence).value_or(Recurrence{}).describe();
+}
+
+} // namespace
 
 TaskListModel::TaskListModel(QString placeholder, bool movable, QObject *parent)
     : QAbstractListModel(parent), _placeholder(std::move(placeholder)), _movable(movable)
@@ -36,7 +48,8 @@ void TaskListModel::show_list(std::unique_ptr<TaskListReader> list, CardMaker ma
     _at_end = _list->at_end();
     for (TaskRow &row : rows) {
         TaskCard card = _make_card(row);
-        _rows.append({std::move(row), std::move(card)});
+        QString repeats = repeats_of(row);
+        _rows.append({std::move(row), std::move(card), std::move(repeats)});
     }
     endResetModel();
 }
@@ -75,7 +88,8 @@ void TaskListModel::append(QList<TaskRow> rows, bool end)
         if (!_early.isEmpty() && _early.remove(row.key.id))
             continue;
         TaskCard card = _make_card(row);
-        fresh.append({std::move(row), std::move(card)});
+        QString repeats = repeats_of(row);
+        fresh.append({std::move(row), std::move(card), std::move(repeats)});
     }
     if (!fresh.isEmpty()) {
         beginInsertRows(QModelIndex(), loaded(), loaded() + int(fresh.size()) - 1);
@@ -145,7 +159,7 @@ TaskListModel::CardChange TaskListModel::refresh_task(int task_id)
         return change;
     }
 
-    Entry entry{*found, _make_card(*found)};
+    Entry entry{*found, _make_card(*found), repeats_of(*found)};
     if (old < 0) {
         if (placeholder_shown()) {
             beginResetModel();
@@ -274,8 +288,12 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     const Entry &entry = _rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return entry.card.text;
+    case Qt::AccessibleTextRole:
+        return entry.repeats.isEmpty() ? entry.card.text : entry.card.text + QStringLiteral("\nتکرار: ") + entry.repeats;
+    case Qt::ToolTipRole:
+    case card_role::repeats:
+        return entry.repeats.isEmpty() ? QVariant() : QVariant(entry.repeats);
     case card_role::task_id:
         return entry.row.key.id;
     case card_role::card_state:

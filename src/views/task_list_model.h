@@ -25,11 +25,12 @@ enum class CardState {
 CardState card_state_for(bool done, bool overdue, const QString &status);
 
 // The data a task row carries for its card, beside Qt::DisplayRole and Qt::AccessibleTextRole
-// (the card's lines).
+// (the card's lines, and a recurring task's rule after them) and Qt::ToolTipRole (the rule).
 namespace card_role {
 inline constexpr int task_id = Qt::UserRole;          // the task's id; absent on the placeholder row
 inline constexpr int card_state = Qt::UserRole + 1;   // a CardState; absent on the placeholder row
 inline constexpr int parts = Qt::UserRole + 3;        // a card painted in pieces: title, meta, time
+inline constexpr int repeats = Qt::UserRole + 4;      // the rule of a recurring task in words; absent otherwise
 } // namespace card_role
 
 // The state of the card at `index`; open for a row without one.
@@ -115,6 +116,7 @@ public:
     struct Entry {
         TaskRow row;
         TaskCard card;
+        QString repeats;   // its rule in words, empty for a task that does not repeat
     };
 
 signals:

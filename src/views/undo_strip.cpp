@@ -3,6 +3,7 @@
 #include "forms/messages.h"
 #include "ui/reading_button.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -11,7 +12,7 @@
 namespace {
 
 const char *const strip_style = R"(
-QFrame#undoStrip { background: #102A43; border-radius: 10px; }
+QFrame#undoStripBar { background: #102A43; border-radius: 10px; }
 QLabel#undoText { color: #FFFFFF; font-size: 13px; background: transparent; }
 QPushButton#undoButton {
     background: transparent; color: #8CC4FF; border: 1px solid #8CC4FF; border-radius: 8px;
@@ -23,11 +24,17 @@ QPushButton#undoButton:focus { border: 2px solid #FFFFFF; }
 
 } // namespace
 
-UndoStrip::UndoStrip(QWidget *window) : QFrame(window), _window(window)
+UndoStrip::UndoStrip(QWidget *window) : QWidget(window), _window(window)
 {
     setObjectName(QStringLiteral("undoStrip"));
     setStyleSheet(QString::fromUtf8(strip_style));
-    auto *layout = new QHBoxLayout(this);
+    // Clear of the window's edges, whichever layout the window puts it in.
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(16, 6, 16, 6);
+    auto *bar = new QFrame;
+    bar->setObjectName(QStringLiteral("undoStripBar"));
+    outer->addWidget(bar);
+    auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(14, 6, 10, 6);
     layout->setSpacing(10);
     _text = new QLabel;

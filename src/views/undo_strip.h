@@ -2,7 +2,7 @@
 
 #include "store/undo.h"
 
-#include <QFrame>
+#include <QWidget>
 #include <QString>
 #include <QTimer>
 
@@ -16,8 +16,8 @@ class QWidget;
 // store, which puts the rows back only while no one changed them since; otherwise it says so and
 // changes nothing. Every window follows by the store's change notice.
 //
-// Object names: undoStrip, undoText, undoButton.
-class UndoStrip : public QFrame {
+// Object names: undoStrip, its bar undoStripBar, undoText, undoButton.
+class UndoStrip : public QWidget {
     Q_OBJECT
 public:
     // Lives in `window`'s layout, where the window puts it; the shortcut is the window's.

@@ -2,6 +2,7 @@
 
 #include "store/connection.h"
 #include "store/day_lists.h"
+#include "store/recurrence.h"
 #include "store/vocabulary.h"
 #include "views/task_list_model.h"
 #include "views/view_parts.h"
@@ -44,6 +45,9 @@ TaskCard agenda_card(const TaskRow &row, const QString &day, const QString &toda
         if (!part.isEmpty())
             meta_parts << part;
     }
+    // A recurring task's mark; its rule is the card's tooltip.
+    if (Recurrence::from_text(row.recurrence).value_or(Recurrence{}).repeats())
+        meta_parts << QStringLiteral("⟳");
     const QString meta = meta_parts.join(QStringLiteral("  •  "));
     const bool done = row.status == task_status::done;
 

@@ -181,6 +181,8 @@ private slots:
     void card_windows_undo_data();
     void card_windows_undo();
     void weekly_meeting_comes_again_on_its_next_weekday();
+    void cards_carry_the_rule_data();
+    void cards_carry_the_rule();
     void detail_undoes_its_done_data();
     void detail_undoes_its_done();
     void detail_undoes_its_restore();
@@ -247,6 +249,39 @@ void TestUndoInWindows::weekly_meeting_comes_again_on_its_next_weekday()
     view->next_day();
     QCOMPARE(view->shown_date().to_string(), QStringLiteral("1405/10/01"));
     QCOMPARE(views_fixture::titles_of(view->findChild<QListView *>()), QStringList{QStringLiteral("جلسه هفتگی")});
+}
+
+void TestUndoInWindows::cards_carry_the_rule_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char *window : {"widget", "day view", "all tasks"})
+        QTest::newRow(window) << QString::fromLatin1(window);
+}
+
+void TestUndoInWindows::cards_carry_the_rule()
+{
+    QFETCH(QString, window);
+    weekly_meeting();
+    test_env::insert_row(QStringLiteral("tasks"), {{QStringLiteral("title"), QStringLiteral("تماس")},
+                                                   {QStringLiteral("task_type"), task_type::call},
+                                                   {QStringLiteral("next_follow_date"), form_fixture::today},
+                                                   {QStringLiteral("recurrence"), QStringLiteral("hourly")}});
+    QWidget *shown = open_window(window);
+    QVERIFY(shown);
+    const QAbstractItemModel *model = shown->findChild<QListView *>()->model();
+    QCOMPARE(model->rowCount(), 2);
+    QMap<QString, QVariant> tips;
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex index = model->index(row, 0);
+        const QString text = index.data(Qt::AccessibleTextRole).toString();
+        tips.insert(text.contains(QStringLiteral("جلسه هفتگی")) ? QStringLiteral("weekly") : QStringLiteral("other"),
+                    index.data(Qt::ToolTipRole));
+        if (text.contains(QStringLiteral("جلسه هفتگی")))
+            QVERIFY(text.endsWith(QStringLiteral("تکرار: هر هفته، شنبه و سه‌شنبه")));
+    }
+    QCOMPARE(tips.value(QStringLiteral("weekly")).toString(), QStringLiteral("هر هفته، شنبه و سه‌شنبه"));
+    // A rule this program cannot read is no rule on the card.
+    QVERIFY(!tips.value(QStringLiteral("other")).isValid());
 }
 
 void TestUndoInWindows::detail_undoes_its_done_data()

@@ -51,7 +51,8 @@ void sample_database()
                .create_date = t,
                .description = QStringLiteral("دستور جلسه: زمان‌بندی فاز دوم"),
                .event_date = t,
-               .event_time = QStringLiteral("14:30")});
+               .event_time = QStringLiteral("14:30"),
+               .recurrence = QStringLiteral("weekly sat,tue")});
     save_task({.title = QStringLiteral("وبینار آموزش سامانه جدید"),
                .task_type = task_type::webinar,
                .create_date = t,

@@ -9,6 +9,7 @@
 #include "store/vocabulary.h"
 #include "views/all_tasks.h"
 #include "views/task_list.h"
+#include "views/undo_strip.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -45,7 +46,8 @@ void every_card()
                .sender = QStringLiteral("واحد فناوری"),
                .create_date = t,
                .event_date = t,
-               .event_time = QStringLiteral("14:30")});
+               .event_time = QStringLiteral("14:30"),
+               .recurrence = QStringLiteral("weekly sat,tue")});
     save_task({.title = QStringLiteral("وبینار آموزش سامانه جدید"),
                .task_type = task_type::webinar,
                .create_date = t,
@@ -114,6 +116,15 @@ const GalleryRegistration day_view({QStringLiteral("task_list"), [] { return new
 const GalleryRegistration day_view_end({QStringLiteral("task_list_end"),
                                         [] { return selected_and_scrolled(new TaskList, QStringLiteral("calendarTaskList")); },
                                         QSize(1320, 860), QSize(1000, 700), &every_card});
+// After a card was marked done: the strip that offers to undo it.
+const GalleryRegistration day_view_undo({QStringLiteral("task_list_undo"),
+                                         [] {
+                                             auto *view = new TaskList;
+                                             view->findChild<UndoStrip *>()->offer(
+                                                 undo_texts::done, UndoStep{.rows = {TouchedRow{.table = QStringLiteral("tasks"), .id = 1}}});
+                                             return view;
+                                         },
+                                         QSize(1320, 860), QSize(1000, 700), &every_card});
 const GalleryRegistration day_view_empty({QStringLiteral("task_list_empty"), [] { return new TaskList; },
                                           QSize(1320, 860), QSize(1000, 700), &gallery_fixture::empty_database});
 const GalleryRegistration all_tasks({QStringLiteral("all_tasks"), [] { return new AllTasks; }, QSize(1320, 860),

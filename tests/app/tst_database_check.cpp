@@ -10,6 +10,7 @@
 
 #include "store/backup.h"
 #include "store/integrity.h"
+#include "forms/messages.h"
 #include "store/salvage.h"
 #include "store/task_search.h"
 
@@ -273,6 +274,8 @@ private slots:
     void an_unfinished_fresh_start_is_told_at_the_next_start();
     void a_damaged_search_index_is_rebuilt_at_start();
     void an_immutable_folder_is_named();
+    void retry_on_the_damaged_box_while_another_program_holds_the_file();
+    void a_write_that_meets_a_damaged_file_offers_the_ways_forward();
 };
 
 void TestDatabaseCheck::initTestCase()
@@ -1063,6 +1066,50 @@ void TestDatabaseCheck::an_immutable_folder_is_named()
     QVERIFY(boxes.all_answered());
     QCOMPARE(box_heads(boxes),
              QStringList{QStringLiteral("پایگاه داده: پوشه پایگاه داده قابل نوشتن نیست (فقط‌خواندنی).")});
+}
+
+// "تلاش دوباره" cannot check a file that another program holds: the run goes on, as a start on a
+// held file does, and the box does not come back. Waits out the five-second busy wait once.
+void TestDatabaseCheck::retry_on_the_damaged_box_while_another_program_holds_the_file()
+{
+    make_overwritten_page(DB_FILE());
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    other.setDatabaseName(DB_FILE());
+    QVERIFY(other.open());
+    ModalAnswerer boxes(15000);
+    boxes.act([&other](QWidget *modal) {
+        QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        for (QAbstractButton *button : modal->findChildren<QAbstractButton *>())
+            if (button->text() == retry_text)
+                button->click();
+    });
+    const bool went_on = check_database_now();
+    QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QVERIFY(went_on);
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), size_t(1));
+}
+
+// A save that fails as malformed in the middle of a run leads to the damaged-file answers, not
+// to the failed-write warning.
+void TestDatabaseCheck::a_write_that_meets_a_damaged_file_offers_the_ways_forward()
+{
+    make_overwritten_page(DB_FILE());
+    bool went_on = false;
+    set_damaged_write_answer([&went_on](QWidget *parent) { went_on = answer_damaged_write(parent); });
+    ModalAnswerer boxes;
+    boxes.press(fresh_text).press(ok_text);
+    const bool written = run_write(nullptr, [] { throw DbError(QStringLiteral("database disk image is malformed"), 11); });
+    set_damaged_write_answer({});
+    QVERIFY(!written);
+    QVERIFY(went_on);
+    QVERIFY(boxes.all_answered());
+    QCOMPARE(box_heads(boxes).value(0), QStringLiteral("خطا در پایگاه داده: فایل پایگاه داده آسیب دیده است:"));
+    QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, fresh_text, exit_text}));
+    QCOMPARE(check_file_integrity(DB_FILE(), true).state, Integrity::sound);
 }
 
 KAVIMOR_TEST_MAIN(TestDatabaseCheck)

@@ -610,9 +610,11 @@ void TestTaskWrites::later_statement_fails()
 
 void TestTaskWrites::date_rewrite_is_one_transaction()
 {
-    // An old file: its dates in another writing, never rewritten (user_version 0).
+    // An old file: its dates in another writing, never rewritten (user_version 0). The columns are
+    // rewritten in table order, so the fault on b's letter date comes after a's follow-up date was
+    // written, whatever order the rows of one column are read in.
     const int a = insert_task({{QStringLiteral("next_follow_date"), QStringLiteral("۱۴۰۵/۹/۱")}});
-    const int b = insert_task({{QStringLiteral("next_follow_date"), QStringLiteral("1405-9-2")}});
+    const int b = insert_task({{QStringLiteral("letter_date"), QStringLiteral("1405-9-2")}});
     {
         Connection db(Connection::Mode::write);
         db.exec(QStringLiteral("PRAGMA user_version = 0"));

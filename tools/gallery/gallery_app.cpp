@@ -23,6 +23,28 @@ const GalleryRegistration database_warning_without_restore(
     {QStringLiteral("database_warning_no_restore"),
      [] { return make_database_warning(DatabaseProblem::cannot_open, RestoreOffer::not_offered); },
      QSize(560, 180), QSize(560, 180)});
+const GalleryRegistration database_warning_repairable(
+    {QStringLiteral("database_warning_repairable"),
+     [] { return make_database_warning(DatabaseProblem::damaged, RestoreOffer::offered, nullptr, true); },
+     QSize(560, 220), QSize(560, 220)});
+const GalleryRegistration database_unreachable_link(
+    {QStringLiteral("database_unreachable_link"),
+     [] {
+         // A link to a share that is not mounted.
+         QFile::remove(DB_FILE());
+         QFile::link(QStringLiteral("/mnt/share-not-mounted/Kavimor/database.db"), DB_FILE());
+         QMessageBox *box = make_database_warning(DatabaseProblem::unreachable_link, RestoreOffer::not_offered);
+         QFile::remove(DB_FILE());
+         return box;
+     },
+     QSize(560, 260), QSize(560, 260)});
+const GalleryRegistration database_repaired(
+    {QStringLiteral("database_repaired"),
+     [] {
+         return make_database_notice(repair_text(
+             {.repaired = true, .kept_file = DB_FILE() + QStringLiteral(".damaged-1405-06-01_14-05-09")}));
+     },
+     QSize(560, 200), QSize(560, 200)});
 const GalleryRegistration database_in_use({QStringLiteral("database_in_use"),
                                            [] { return make_database_warning(DatabaseProblem::in_use,
                                                                              RestoreOffer::not_offered); },

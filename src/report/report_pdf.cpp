@@ -50,7 +50,8 @@ const QColor heading_fill(0xEE, 0xF5, 0xFF);
 
 // A text laid out once for the page: right to left, wrapped at word boundaries (or anywhere, for
 // a word wider than its place) to at most `max_lines` lines, at the right edge of its place (or
-// where `side` puts it) whatever the direction of its first letters.
+// where `side` puts it) whatever the direction of its first letters. A text longer than its lines
+// ends in "…" on the last.
 class Text {
 public:
     Text(const QString &text, const QFont &font, qreal width, Qt::Alignment side = Qt::AlignRight,
@@ -63,6 +64,26 @@ public:
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         _layout.setTextOption(option);
         _layout.setCacheEnabled(true);
+        const qsizetype fits = lay_out(width, max_lines);
+        // Shorter and shorter beginnings with the mark, until one fits in the lines.
+        qsizetype shown = fits;
+        for (qsizetype cut = 1; shown < _layout.text().size() && cut < text.size(); cut *= 2) {
+            QString beginning = text.left(std::max<qsizetype>(0, fits - cut));
+            if (!beginning.isEmpty() && beginning.back().isHighSurrogate())
+                beginning.chop(1);
+            _layout.setText(beginning.trimmed() + QStringLiteral("…"));
+            shown = lay_out(width, max_lines);
+        }
+    }
+    qreal height() const { return _height; }
+    void draw(QPainter &painter, const QPointF &top_left) const { _layout.draw(&painter, top_left); }
+
+private:
+    // Lays the text out in at most `max_lines` lines; returns how much of it they hold.
+    qsizetype lay_out(qreal width, int max_lines)
+    {
+        _height = 0;
+        qsizetype shown = 0;
         _layout.beginLayout();
         for (int count = 0; count < max_lines; ++count) {
             QTextLine line = _layout.createLine();
@@ -71,13 +92,12 @@ public:
             line.setLineWidth(width);
             line.setPosition(QPointF(0, _height));
             _height += line.height();
+            shown = line.textStart() + line.textLength();
         }
         _layout.endLayout();
+        return _layout.text().isEmpty() ? 0 : shown;
     }
-    qreal height() const { return _height; }
-    void draw(QPainter &painter, const QPointF &top_left) const { _layout.draw(&painter, top_left); }
 
-private:
     QTextLayout _layout;
     qreal _height = 0;
 };

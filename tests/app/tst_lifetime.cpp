@@ -541,7 +541,9 @@ void TestLifetime::damaged_database_found_while_running()
     lifetime.set_tray_available(true);
     lifetime.set_main_window(&page);
     BackgroundDatabaseCheck check;
-    connect_database_check(check, page, lifetime);
+    // What writes to the file on its own (the tray's digest) waits for this: a sound file.
+    int sound = 0;
+    connect_database_check(check, page, lifetime, [&sound] { ++sound; });
     page.show();
     const bool leave = answer == QStringLiteral("خروج");
     const bool fresh = answer == QStringLiteral("شروع با پایگاه داده تازه");
@@ -562,6 +564,7 @@ void TestLifetime::damaged_database_found_while_running()
         QVERIFY(lifetime.is_real_exit());
         QCOMPARE(boxes.seen().size(), size_t(1));
         QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا در پایگاه داده"));
+        QCOMPARE(sound, 0);
         // No copy of the damaged file pushes out the good one.
         QCOMPARE(backups().size(), 1);
         return;
@@ -571,6 +574,7 @@ void TestLifetime::damaged_database_found_while_running()
     QTRY_VERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا در پایگاه داده"));
     QVERIFY(!lifetime.is_real_exit());
+    QTRY_COMPARE(sound, 1);
     int expected_total = 3;
     if (fresh) {
         // The page counts what the fresh database holds: what still read of the damaged file.

@@ -18,6 +18,8 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(g++-mingw-w64-x86-64-posix)
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
   packages+=(clang-14 libclang-rt-14-dev)
+  # The static checks on the changed files (scripts/tidy.sh) and the layout of changed lines.
+  packages+=(clang-tidy clang-format)
   # The benchmark starts the program on a virtual display, as a user's has one.
   packages+=(xvfb)
 fi

@@ -3,11 +3,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
-cmake -S . -B build-tests -G Ninja -DBUILD_TESTING=ON >/dev/null
+# Warnings are errors here, so a new warning fails the run.
+cmake -S . -B build-tests -G Ninja -DBUILD_TESTING=ON -DKAVIMOR_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build-tests
 
+# The static checks of .clang-tidy on the files this change touched.
+bash scripts/tidy.sh "${TIDY_BASE:-HEAD~1}"
+
 # The Windows side of the platform layer must keep compiling.
-x86_64-w64-mingw32-g++-posix -std=c++20 -Wall -Wextra -Werror -fsyntax-only \
+x86_64-w64-mingw32-g++-posix -std=c++20 -Wall -Wextra -Wshadow -Werror -fsyntax-only \
   -Isrc/platform src/platform/platform_win.cpp
 echo "windows platform file: syntax check passed"
 
@@ -27,7 +31,7 @@ bash scripts/fuzz.sh 30 200000
 # UndefinedBehaviorSanitizer, in its own build folder; the first report of either stops the test.
 # It runs last, so the suite's summary closes the output.
 sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-cmake -S . -B build-sanitize -G Ninja -DBUILD_TESTING=ON \
+cmake -S . -B build-sanitize -G Ninja -DBUILD_TESTING=ON -DKAVIMOR_WARNINGS_AS_ERRORS=ON \
   -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
 cmake --build build-sanitize
 echo "sanitizer suite:"

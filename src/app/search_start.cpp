@@ -5,6 +5,7 @@
 #include "store/task_search.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QProgressDialog>
 #include <exception>
 #include <memory>
@@ -30,7 +31,10 @@ void bring_search_up_to_date()
             QCoreApplication::processEvents();
             task_search::rebuild_index();
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        // Searches go on without the rebuilt index; the damage itself is the start-up check's to
+        // report, so the user is not asked twice. The log keeps why.
+        qWarning("search index not rebuilt: %s", error.what());
     }
     std::unique_ptr<QProgressDialog> dialog;
     try {
@@ -51,6 +55,8 @@ void bring_search_up_to_date()
             }
             return true;
         });
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        // The tasks not folded yet are folded by the next write or start; the log keeps why.
+        qWarning("search index not brought up to date: %s", error.what());
     }
 }

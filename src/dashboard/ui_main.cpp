@@ -17,6 +17,7 @@
 #include "views/all_tasks.h"
 #include "views/backups_window.h"
 #include "views/task_list.h"
+#include "views/view_parts.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -468,13 +469,7 @@ void MainPage::open_task_form()
     // Only the newest form is kept. An older one that was closed (closing only hides a form) is
     // dropped now; one still on screen may hold the user's typing, so it stays until it is
     // closed and then goes away by itself.
-    if (task_form) {
-        if (task_form->isVisible())
-            task_form->setAttribute(Qt::WA_DeleteOnClose);
-        else
-            task_form->deleteLater();
-    }
-    task_form = new TaskForm(QString(), this);
+    view_parts::replace_form(task_form, new TaskForm(QString(), this));
     task_form->show();
 }
 

@@ -121,8 +121,8 @@ DateInput *date_input(const QString &object_name, const QString &text, const QSt
 
 } // namespace
 
-EditTask::EditTask(int task_id, QWidget *opener)
-    : task_id(task_id),
+EditTask::EditTask(int id, QWidget *opener)
+    : task_id(id),
       _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, desc_input); })
 {
     setStyleSheet(QString::fromUtf8(edit_task_style));

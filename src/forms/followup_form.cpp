@@ -85,8 +85,8 @@ const struct {
 
 } // namespace
 
-FollowUpForm::FollowUpForm(int task_id, const QWidget *opener)
-    : task_id(task_id),
+FollowUpForm::FollowUpForm(int id, const QWidget *opener)
+    : task_id(id),
       _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, result_input); })
 {
     setStyleSheet(QString::fromUtf8(followup_style));

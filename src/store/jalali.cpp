@@ -75,7 +75,7 @@ JalaliDate JalaliDate::from_gregorian(const QDate &date)
         return {};
     UErrorCode status = U_ZERO_ERROR;
     const qint64 days = QDate(1970, 1, 1).daysTo(date);
-    ucal_setMillis(cal, UDate(days * msecs_per_day + msecs_per_day / 2), &status);
+    ucal_setMillis(cal, UDate(days * msecs_per_day + msecs_per_day / 2), &status);   // NOLINT(bugprone-integer-division): a day's milliseconds are even
     const int y = ucal_get(cal, UCAL_EXTENDED_YEAR, &status);
     const int m = ucal_get(cal, UCAL_MONTH, &status) + 1;
     const int d = ucal_get(cal, UCAL_DATE, &status);

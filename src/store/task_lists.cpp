@@ -191,7 +191,7 @@ QList<TaskRow> read_rows(Connection &db, const QList<ListKey> &keys, CardFields 
         ids);
     const QSqlRecord record = query.record();
     const auto column = [&record](const char *name) { return record.indexOf(QLatin1String(name)); };
-    const auto text_at = [&query](int column) { return column < 0 ? QString() : card_text(query.value(column)); };
+    const auto text_at = [&query](int at) { return at < 0 ? QString() : card_text(query.value(at)); };
     const int id = column("id"), title = column("title"), type = column("task_type"), sender = column("sender"),
               follow = column("next_follow_date"), status = column("status"), done_date = column("done_date"),
               description = column("description"),
@@ -215,7 +215,7 @@ QList<TaskRow> read_rows(Connection &db, const QList<ListKey> &keys, CardFields 
         row.event_time = text_at(event_time);
         row.deadline = text_at(deadline);
         row.recurrence = text_at(recurrence);
-        by_id.insert(row_id, std::move(row));
+        by_id.emplace(row_id, std::move(row));
     }
     QList<TaskRow> rows;
     rows.reserve(keys.size());

@@ -322,8 +322,8 @@ const form_parts::WindowSizing TaskDetail::sizing{
     .compact_below = {.width = 820, .height = 650},
     .minimum_size = {680, 540}};
 
-TaskDetail::TaskDetail(int task_id, QWidget *opener)
-    : task_id(task_id), _opener(opener), _layout(this, sizing, [this](bool compact) { apply_shape(compact); })
+TaskDetail::TaskDetail(int id, QWidget *opener)
+    : task_id(id), _layout(this, sizing, [this](bool compact) { apply_shape(compact); })
 {
     set_up_window();
     build_header();

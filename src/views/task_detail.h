@@ -114,7 +114,6 @@ private:
     void check_shared_attachment(std::function<void(bool exists)> then);
     void open_found_attachment(bool exists);
 
-    QPointer<QWidget> _opener;
     QString file_path;
     bool _has_reminder = false;   // an event, or a follow-up with an hour, as last loaded
     bool _attachment_check_waits = false;   // a shared attachment to look for once the window shows

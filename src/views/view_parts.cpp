@@ -101,8 +101,10 @@ void CardActions::offer_undo(const QString &what, const UndoStep &step) { _undo-
 
 void CardActions::open_detail(int task_id)
 {
-    // It deletes itself on close; the newest is held.
+    // It deletes itself on close; the newest is held. A task it found done or reopened elsewhere
+    // meanwhile, which sent no notice here, brings its card up to date here too.
     detail_window = new TaskDetail(task_id, _view);
+    QObject::connect(detail_window, &TaskDetail::task_changed, _view, [this, task_id] { _show_change(task_id); });
     form_parts::show_in_front(detail_window);
 }
 

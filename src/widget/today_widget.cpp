@@ -572,10 +572,14 @@ void TodayDesktopWidget::show_pin_state()
 void TodayDesktopWidget::apply_window_level()
 {
 #ifdef Q_OS_WIN
-    // Whatever happens in the native call stays there; the stay-on-top hint still applies.
+    // Whatever happens in the native call stays there; the stay-on-top hint still applies, and
+    // the log says the call failed.
     try {
         window_level_call()(reinterpret_cast<void *>(winId()), _pinned);
+    } catch (const std::exception &error) {
+        qWarning("window level not set: %s", error.what());
     } catch (...) {
+        qWarning("window level not set");
     }
 #endif
 }

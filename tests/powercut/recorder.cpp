@@ -544,6 +544,10 @@ int rename(const char *from, const char *to)
     return result;
 }
 
+// The C library declares the names nonnull; the recorder stands in for every caller, and a null
+// one must reach the real call as it is, so it checks them anyway.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnonnull-compare"
 int linkat(int from_dir, const char *from, int to_dir, const char *to, int flags)
 {
     static auto real_linkat = real<int (*)(int, const char *, int, const char *, int)>("linkat");
@@ -573,6 +577,7 @@ int linkat(int from_dir, const char *from, int to_dir, const char *to, int flags
     pthread_mutex_unlock(&lock);
     return result;
 }
+#pragma GCC diagnostic pop
 
 int link(const char *from, const char *to)
 {

@@ -2,7 +2,9 @@
 #include "platform.h"
 #include "name_suffix.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,16 @@
 #include <QStringList>
 
 namespace {
+
+// Syncs the folder that holds `file`, so a rename into it holds after a power cut.
+void sync_folder_of(const QString &file)
+{
+    const int folder = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    ::fsync(folder);
+    ::close(folder);
+}
 
 QString autostart_entry()
 {
@@ -121,8 +133,14 @@ bool starts_at_login()
 bool set_start_at_login(bool on, const std::string &program_path_utf8)
 {
     const QString path = autostart_entry();
-    if (!on)
-        return !QFile::exists(path) || QFile::remove(path);
+    if (!on) {
+        if (!QFile::exists(path))
+            return true;
+        if (!QFile::remove(path))
+            return false;
+        sync_folder_of(path);
+        return true;
+    }
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     const QString text = QStringLiteral(
@@ -141,7 +159,13 @@ bool set_start_at_login(bool on, const std::string &program_path_utf8)
     if (!entry.open(QIODevice::WriteOnly))
         return false;
     entry.write(text.toUtf8());
-    return entry.commit();
+    // The entry's bytes are synced before its rename; the folder is synced after it, so that a
+    // power cut leaves the old entry or the new one. (The store's own helper does the same for
+    // the program's files; this room uses nothing of ours.)
+    if (!entry.commit())
+        return false;
+    sync_folder_of(path);
+    return true;
 }
 
 } // namespace platform

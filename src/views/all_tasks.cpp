@@ -12,6 +12,7 @@
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "ui/reading_button.h"
+#include "views/card_access.h"
 #include "views/task_card_delegate.h"
 #include "views/task_list_model.h"
 #include "views/undo_strip.h"
@@ -244,6 +245,9 @@ void AllTasks::build_list()
     task_delegate = view_parts::set_up_card_list(task_list, task_model, all_tasks_look);
     // A list that cannot be read keeps what it showed, and the user is told why it did not change.
     _cards.emplace(task_list, task_model, [this](const QString &text) { show_read_failed(this, text); });
+    // The cards' actions without the mouse: their menu, their keys and a screen reader.
+    new CardAccess(task_list, view_card_actions,
+                   [this](CardAction action, int task_id) { handle_card_action(action, task_id); });
     main_layout->addWidget(task_list, 1);
     main_layout->addWidget(_actions.undo_strip());
 }

@@ -1,5 +1,7 @@
 #include "views/task_list_model.h"
 
+#include "views/card_access.h"
+
 #include "store/connection.h"
 #include "store/recurrence.h"
 #include "store/task_writes.h"
@@ -300,6 +302,8 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(entry.card.state);
     case card_role::parts:
         return entry.card.parts;
+    case card_role::spoken:
+        return card_sentence(entry.row, entry.card.state);
     default:
         return {};
     }

@@ -31,6 +31,7 @@ inline constexpr int task_id = Qt::UserRole;          // the task's id; absent o
 inline constexpr int card_state = Qt::UserRole + 1;   // a CardState; absent on the placeholder row
 inline constexpr int parts = Qt::UserRole + 3;        // a card painted in pieces: title, meta, time
 inline constexpr int repeats = Qt::UserRole + 4;      // the rule of a recurring task in words; absent otherwise
+inline constexpr int spoken = Qt::UserRole + 5;       // the card read as one sentence (card_access.h)
 } // namespace card_role
 
 // The state of the card at `index`; open for a row without one.

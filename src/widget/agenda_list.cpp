@@ -4,6 +4,7 @@
 #include "store/day_lists.h"
 #include "store/recurrence.h"
 #include "store/vocabulary.h"
+#include "views/card_access.h"
 #include "views/task_list_model.h"
 #include "views/view_parts.h"
 #include "widget/agenda_card.h"
@@ -108,6 +109,19 @@ AgendaList::AgendaList(QWidget *parent) : QListView(parent)
     _delegate = new AgendaCardDelegate(this, &_expanded);
     setItemDelegate(_delegate);
     connect(_model, &TaskListModel::read_failed, this, &AgendaList::show_read_failure);
+    // The card's four actions without the mouse, whether the card is open or not: its menu, its
+    // keys and a screen reader; the follow-up and the done only on a task not yet done.
+    new CardAccess(
+        this,
+        [](const QModelIndex &index) {
+            if (card_state_of(index) == CardState::done)
+                return QList<CardAction>{CardAction::detail, CardAction::edit};
+            return QList<CardAction>{CardAction::followup, CardAction::done, CardAction::detail, CardAction::edit};
+        },
+        [this](CardAction action, int task_id) {
+            emit action_requested(task_id, action,
+                                  _model->index(_model->row_of(task_id)).data(card_role::parts).toStringList().value(0));
+        });
     build_message();
 }
 

@@ -1,5 +1,7 @@
-#include "powercut/power_cut.h"
 #include "support/test_env.h"
+#ifdef POWERCUT_RECORDER
+#include "powercut/power_cut.h"
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +15,8 @@ private slots:
     void every_state_keeps_the_promises_data();
     void every_state_keeps_the_promises();
 };
+
+#ifdef POWERCUT_RECORDER
 
 void TestPowerCut::every_state_keeps_the_promises_data()
 {
@@ -65,6 +69,14 @@ void TestPowerCut::every_state_keeps_the_promises()
     else
         QVERIFY2(result.broken > 0, "the checker found nothing wrong with a program that syncs nothing");
 }
+
+#else
+
+// The recorder is a Linux preload library.
+void TestPowerCut::every_state_keeps_the_promises_data() {}
+void TestPowerCut::every_state_keeps_the_promises() { QSKIP("the recorder needs Linux"); }
+
+#endif
 
 KAVIMOR_TEST_MAIN(TestPowerCut)
 #include "tst_power_cut.moc"

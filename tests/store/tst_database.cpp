@@ -242,6 +242,8 @@ void TestDatabase::digits_are_normalised_data()
     QTest::newRow("null") << QVariant() << QString();
     QTest::newRow("persian") << QVariant(QStringLiteral(" ۱۴:۳۰ ")) << QStringLiteral("14:30");
     QTest::newRow("arabic-indic") << QVariant(QStringLiteral("٠٩.٤٥")) << QStringLiteral("09.45");
+    QTest::newRow("all ten persian") << QVariant(QStringLiteral("۰۱۲۳۴۵۶۷۸۹")) << QStringLiteral("0123456789");
+    QTest::newRow("all ten arabic-indic") << QVariant(QStringLiteral("٠١٢٣٤٥٦٧٨٩")) << QStringLiteral("0123456789");
     QTest::newRow("mixed, other letters stay") << QVariant(QStringLiteral("ساعت ۲ و 5"))
                                                << QStringLiteral("ساعت 2 و 5");
     QTest::newRow("number") << QVariant(42) << QStringLiteral("42");

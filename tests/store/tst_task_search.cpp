@@ -46,7 +46,7 @@ const QStringList literal_fixture = {
     QStringLiteral("جشن 😀😀😀"),     QStringLiteral("𝒜𝒝𝒞 ریاضی"),
     QStringLiteral("تخفیف 50٪"),      QStringLiteral("a AND b OR c"),
     QStringLiteral("NEAR(x y) title*"), QStringLiteral("col:value ^start {a b} -x +y"),
-    QStringLiteral("quote \"x\" and 'y'"),
+    QStringLiteral("quote \"x\" and 'y'"), QStringLiteral("نامه \"فوری\" اداره"),
 };
 QStringList all_titles()
 {
@@ -111,8 +111,8 @@ void TestTaskSearch::folding_data()
     QTest::newRow("Persian yeh and kaf stay") << QStringLiteral("کاری") << QStringLiteral("کاری");
     QTest::newRow("teh marbuta stays") << QStringLiteral("مدرسة") << QStringLiteral("مدرسة");
     QTest::newRow("heh with hamza stays") << QStringLiteral("خانۀ") << QStringLiteral("خانۀ");
-    QTest::newRow("Persian digits") << QStringLiteral("۱۲۳۴") << QStringLiteral("1234");
-    QTest::newRow("Arabic-Indic digits") << QStringLiteral("٥٦٧٨") << QStringLiteral("5678");
+    QTest::newRow("Persian digits, all ten") << QStringLiteral("۰۱۲۳۴۵۶۷۸۹") << QStringLiteral("0123456789");
+    QTest::newRow("Arabic-Indic digits, all ten") << QStringLiteral("٠١٢٣٤٥٦٧٨٩") << QStringLiteral("0123456789");
     QTest::newRow("ASCII digits stay") << QStringLiteral("90") << QStringLiteral("90");
     QTest::newRow("tatweel") << QStringLiteral("مـــدیر") << QStringLiteral("مدیر");
     QTest::newRow("vowel and tanween marks") << QStringLiteral("مُدَیِّرٌ") << QStringLiteral("مدیر");
@@ -230,7 +230,9 @@ void TestTaskSearch::any_text_is_a_literal_term_data()
         row("caret, braces, minus, plus", QStringLiteral("^start {a b} -x +y"),
             {QStringLiteral("col:value ^start {a b} -x +y")});
         row("double quotes", QStringLiteral("\"x\""), {QStringLiteral("quote \"x\" and 'y'")});
-        row("one double quote", QStringLiteral("\""), {QStringLiteral("quote \"x\" and 'y'")});
+        row("one double quote", QStringLiteral("\""),
+            {QStringLiteral("نامه \"فوری\" اداره"), QStringLiteral("quote \"x\" and 'y'")});
+        row("a word and an opening quote", QStringLiteral("نامه \"فوری"), {QStringLiteral("نامه \"فوری\" اداره")});
         row("single quotes", QStringLiteral("'y'"), {QStringLiteral("quote \"x\" and 'y'")});
         row("a megabyte", QString(1 << 20, QLatin1Char('x')), {});
         row("a megabyte that starts as a title", QStringLiteral("جشن ") + QStringLiteral("😀").repeated(1 << 19), {});

@@ -543,10 +543,16 @@ void TestTaskDetail::long_runs_show_whole()
     QCOMPARE(description_box->wordWrapMode(), QTextOption::WrapAnywhere);
     QCOMPARE(history_box->wordWrapMode(), QTextOption::WrapAnywhere);
 
-    // Words keep their own breaks.
-    set_task(id, QStringLiteral("description"), QStringLiteral("شرح کوتاه کار"));
-    detail->load_task();
-    QCOMPARE(description_box->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Words keep their own breaks, and so does a long web address of a work note, up to 200
+    // characters without a space; one more and the run is broken anywhere.
+    for (const auto &[text, mode] :
+         {std::pair{QStringLiteral("شرح کوتاه کار"), QTextOption::WrapAtWordBoundaryOrAnywhere},
+          std::pair{QStringLiteral("پیوند: ") + QString(200, QLatin1Char('w')), QTextOption::WrapAtWordBoundaryOrAnywhere},
+          std::pair{QStringLiteral("پیوند: ") + QString(201, QLatin1Char('w')), QTextOption::WrapAnywhere}}) {
+        set_task(id, QStringLiteral("description"), text);
+        detail->load_task();
+        QCOMPARE(description_box->wordWrapMode(), mode);
+    }
 }
 
 void TestTaskDetail::title_beyond_any_form_is_cut_data()

@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 
 namespace {
 
@@ -85,6 +86,7 @@ private slots:
     void cleanup() { app_clock::reset(); }
 
     void pages_come_as_the_view_scrolls();
+    void a_page_that_cannot_be_read_is_told_once();
     void one_write_moves_one_card_data();
     void one_write_moves_one_card();
     void saved_order_covers_the_rows_not_read();
@@ -117,6 +119,30 @@ void TestTaskListModel::pages_come_as_the_view_scrolls()
     const QList<int> shown = ids_shown(model);
     QCOMPARE(QSet<int>(shown.begin(), shown.end()).size(), shown.size());
     QCOMPARE(shown, fresh_read());
+}
+
+void TestTaskListModel::a_page_that_cannot_be_read_is_told_once()
+{
+    insert_day(450);
+    TaskListModel model(QStringLiteral("none"), true);
+    model.show_list(day_view_list(today, today), card_of);
+    QSignalSpy failures(&model, &TaskListModel::read_failed);
+    QListView view;
+    view.setModel(&model);
+    view.resize(600, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    test_env::make_tasks_unreadable();
+
+    // Scrolled to the end again and again, the view asks for the next page each time; the
+    // failure is told once, and the cards already shown stay.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(model.loaded(), TaskListModel::page_size);
+    QVERIFY(!model.canFetchMore(QModelIndex()));
 }
 
 void TestTaskListModel::one_write_moves_one_card_data()

@@ -9,6 +9,7 @@
 #include "store/task_search.h"
 #include "store/vocabulary.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -32,7 +33,8 @@ public:
     void before(Connection &db, const QString &table, qint64 id)
     {
         if (_report)
-            _report->undo.rows << TouchedRow{.table = table, .id = id, .before = read_stored_row(db, table, id)};
+            _report->undo.rows << TouchedRow{
+                .table = table, .id = id, .before = read_stored_row(db, table, id, columns(db, table))};
     }
     void created(const QString &table, qint64 id)
     {
@@ -44,12 +46,21 @@ public:
         if (!_report)
             return;
         for (TouchedRow &row : _report->undo.rows)
-            row.after = read_stored_row(db, row.table, row.id);
+            row.after = read_stored_row(db, row.table, row.id, columns(db, row.table));
     }
-    WriteReport *report() const { return _report; }
 
 private:
+    // Each table's columns, read once per write however many of its rows it touches.
+    const QStringList &columns(Connection &db, const QString &table)
+    {
+        auto found = _columns.find(table);
+        if (found == _columns.end())
+            found = _columns.insert(table, column_names(db, table));
+        return *found;
+    }
+
     WriteReport *_report;
+    QHash<QString, QStringList> _columns;
 };
 
 // Brings the search index up to date in the write's own transaction, keeps the rows as the write

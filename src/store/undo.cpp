@@ -77,8 +77,13 @@ void write_back(Connection &db, const TouchedRow &row, bool exists_now)
 
 std::optional<StoredRow> read_stored_row(Connection &db, const QString &table, qint64 id)
 {
+    return read_stored_row(db, table, id, column_names(db, table));
+}
+
+std::optional<StoredRow> read_stored_row(Connection &db, const QString &table, qint64 id, const QStringList &columns)
+{
     StoredRow row;
-    row.columns = column_names(db, table);
+    row.columns = columns;
     QStringList selected;
     for (const QString &column : row.columns) {
         const QString name = identifier(column);

@@ -30,6 +30,8 @@ struct StoredRow {
 // The row of `table` ("tasks" or "followups") with this id, or nothing when there is none.
 // Throws DbError.
 std::optional<StoredRow> read_stored_row(Connection &db, const QString &table, qint64 id);
+// The same with the table's columns (column_names) already read, for many rows of one write.
+std::optional<StoredRow> read_stored_row(Connection &db, const QString &table, qint64 id, const QStringList &columns);
 
 // A row an action touched: absent before (it created the row) or after (it removed it).
 struct TouchedRow {

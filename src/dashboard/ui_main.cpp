@@ -528,27 +528,18 @@ void MainPage::open_backups()
 void MainPage::show_view_in_place(QWidget *view)
 {
     form_parts::centre_on(view, this);
-    _view_place = {};
-    view->installEventFilter(this);
+    // The page comes back exactly where the user left it, wherever the view went meanwhile: a
+    // window manager may place a window that shows again anew, so the place is given back after
+    // the showing too.
+    const QPoint place = pos();
     hide();
-    // The page comes back where the view stood when it was closed.
-    connect(view, &QObject::destroyed, this, [this] {
-        if (!_view_place.isNull())
-            form_parts::centre_on(this, _view_place);
+    connect(view, &QObject::destroyed, this, [this, place] {
+        move(place);
         show_main_page();
+        if (pos() != place)
+            move(place);
     });
     view->show();
-}
-
-bool MainPage::eventFilter(QObject *watched, QEvent *event)
-{
-    // A closed view hides before it is deleted; its place is read while it still has one.
-    if (event->type() == QEvent::Hide && watched->isWidgetType() && watched != this) {
-        auto *view = static_cast<QWidget *>(watched);
-        if (view->isWindow())
-            _view_place = view->frameGeometry();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void MainPage::keyPressEvent(QKeyEvent *event)

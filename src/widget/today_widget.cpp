@@ -1,7 +1,9 @@
 #include "widget/today_widget.h"
 
 #include "platform/platform.h"
+#include "store/app_state.h"
 #include "store/change_notice.h"
+#include "store/connection.h"
 #include "store/clock.h"
 #include "store/day_lists.h"
 #include "store/paths.h"
@@ -238,6 +240,51 @@ void repolish(QWidget *widget)
     widget->update();
 }
 
+// The screen that holds the most of `frame`; none when it lies on no screen (that screen is gone).
+const QScreen *screen_under(const QRect &frame)
+{
+    const QScreen *best = nullptr;
+    qint64 most = 0;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect common = screen->geometry().intersected(frame);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (!common.isEmpty() && area > most) {
+            most = area;
+            best = screen;
+        }
+    }
+    return best;
+}
+
+// Where the user left the widget, in the program's state table as "x,y".
+const QString place_key = QStringLiteral("widget_place");
+
+std::optional<QPoint> kept_place()
+{
+    QString text;
+    try {
+        text = state_value(place_key);
+    } catch (const DbError &) {
+        // Not knowing the place only sends the widget to its corner.
+    }
+    const QStringList parts = text.split(QLatin1Char(','));
+    bool x_ok = false, y_ok = false;
+    const int x = parts.size() == 2 ? parts.at(0).toInt(&x_ok) : 0;
+    const int y = parts.size() == 2 ? parts.at(1).toInt(&y_ok) : 0;
+    if (!x_ok || !y_ok)
+        return std::nullopt;
+    return QPoint(x, y);
+}
+
+void keep_place(const QPoint &place)
+{
+    try {
+        set_state_value(place_key, QStringLiteral("%1,%2").arg(place.x()).arg(place.y()));
+    } catch (const DbError &) {
+        // The widget stays where it is; only the next run's place is lost.
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -247,6 +294,7 @@ TodayDesktopWidget::TodayDesktopWidget(QWidget *parent)
       _actions(this, [this](int task_id) { show_change(task_id); })
 {
     set_up_window();
+    _kept_place = kept_place();
     auto *shell_layout = new QVBoxLayout(shell);
     shell_layout->setContentsMargins(shape.shell_margins);
     shell_layout->setSpacing(shape.shell_spacing);
@@ -484,12 +532,13 @@ void TodayDesktopWidget::show_at_desktop_corner()
     QCoreApplication::processEvents();
     // The first showing goes to the corner; later ones come back where the user left the widget,
     // on the screen under it (the primary one if that screen is gone).
+    // The place is kept across runs too; a place on a screen that is gone is given up for the
+    // corner of the primary screen.
     const QRect frame(_kept_place.value_or(pos()), frameGeometry().size());
-    const QScreen *screen = _kept_place ? QGuiApplication::screenAt(frame.center()) : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    const QScreen *kept_screen = _kept_place ? screen_under(frame) : nullptr;
+    const QScreen *screen = kept_screen ? kept_screen : QGuiApplication::primaryScreen();
     if (screen)
-        move(_kept_place ? kept_position(screen->availableGeometry(), frame)
+        move(kept_screen ? kept_position(screen->availableGeometry(), frame)
                          : corner_position(screen->availableGeometry(), size()));
     apply_window_level();
     if (_pinned)
@@ -645,8 +694,9 @@ void TodayDesktopWidget::keyPressEvent(QKeyEvent *event)
 
 void TodayDesktopWidget::hideEvent(QHideEvent *event)
 {
-    // Kept for the run, so the widget comes back where the user dragged it.
+    // Kept, for this run and the next ones, so the widget comes back where the user dragged it.
     _kept_place = pos();
+    keep_place(*_kept_place);
     QWidget::hideEvent(event);
 }
 

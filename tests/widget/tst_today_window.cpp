@@ -66,6 +66,8 @@ private slots:
     void kept_position();
     void shown_at_the_corner_then_where_left_data();
     void shown_at_the_corner_then_where_left();
+    void place_kept_across_runs_data();
+    void place_kept_across_runs();
     void collapsing_keeps_the_rows_apart();
     void pinning_and_unpinning();
     void date_label_data();
@@ -184,11 +186,38 @@ void TestTodayWindow::shown_at_the_corner_then_where_left()
     QCOMPARE(widget.is_collapsed(), collapsed);
 
     // Dragged half off the screen: it comes back wholly inside where it fits.
-    widget.move(area.right() - 100, area.top() - 300);
+    widget.move(area.right() - 100, area.top() - 60);
     widget.hide();
     widget.show_at_desktop_corner();
     QCOMPARE(widget.frameGeometry().right(), area.right());
     QCOMPARE(widget.frameGeometry().top(), area.top());
+}
+
+void TestTodayWindow::place_kept_across_runs_data()
+{
+    QTest::addColumn<QPoint>("dragged_from_corner");   // where the user left it, from the area's top left
+    QTest::addColumn<bool>("screen_gone");
+    QTest::newRow("on its screen") << QPoint(13, 7) << false;
+    QTest::newRow("on a screen that is gone") << QPoint(-6000, -6000) << true;
+}
+
+void TestTodayWindow::place_kept_across_runs()
+{
+    QFETCH(QPoint, dragged_from_corner);
+    QFETCH(bool, screen_gone);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint dragged = area.topLeft() + dragged_from_corner;
+    {
+        TodayDesktopWidget widget;
+        widget.show_at_desktop_corner();
+        widget.move(dragged);
+        // The tray's exit hides the widget.
+        widget.hide();
+    }
+    // The next run's widget.
+    TodayDesktopWidget widget;
+    widget.show_at_desktop_corner();
+    QCOMPARE(widget.pos(), screen_gone ? TodayDesktopWidget::corner_position(area, widget.size()) : dragged);
 }
 
 void TestTodayWindow::collapsing_keeps_the_rows_apart()

@@ -48,6 +48,8 @@ private slots:
     void seeding_data();
     void seeding();
     void locked_file_is_left_alone();
+    void a_link_is_seeded_where_it_points_data();
+    void a_link_is_seeded_where_it_points();
 };
 
 void TestSeed::init()
@@ -135,6 +137,45 @@ void TestSeed::seeding()
     QVERIFY(has_table(QStringLiteral("tasks")));
     QVERIFY(has_table(QStringLiteral("followups")));
     QCOMPARE(titles(), tasks);
+}
+
+void TestSeed::a_link_is_seeded_where_it_points_data()
+{
+    QTest::addColumn<QString>("target");   // what the link points to
+    QTest::newRow("an empty file") << "empty";
+    QTest::newRow("a database of other things") << "foreign";
+}
+
+// The link stays as the user made it: the seed goes where it points, and a file of other things
+// is kept beside it there.
+void TestSeed::a_link_is_seeded_where_it_points()
+{
+    QFETCH(QString, target);
+    const QString share = QDir(APP_DATA_PATH()).filePath(QStringLiteral("../share"));
+    QVERIFY(QDir().mkpath(share));
+    const QString real = QDir(share).filePath(QStringLiteral("database.db"));
+    if (target == QLatin1String("empty")) {
+        write_bytes(real, {});
+    } else {
+        Connection db(real);
+        db.exec(QStringLiteral("CREATE TABLE notes (x)"));
+        db.commit();
+    }
+    const QByteArray before = bytes_of(real);
+    QVERIFY(QFile::link(real, DB_FILE()));
+
+    const QString kept = init_database();
+
+    QVERIFY(QFileInfo(DB_FILE()).isSymLink());
+    QCOMPARE(QFileInfo(DB_FILE()).symLinkTarget(), QFileInfo(real).absoluteFilePath());
+    QCOMPARE(bytes_of(real), bytes_of(seed_file()));
+    if (target == QLatin1String("foreign")) {
+        QCOMPARE(QFileInfo(kept).absolutePath(), QFileInfo(real).absolutePath());
+        QCOMPARE(bytes_of(kept), before);
+    } else {
+        QVERIFY(kept.isEmpty());
+    }
+    QDir(share).removeRecursively();
 }
 
 void TestSeed::locked_file_is_left_alone()

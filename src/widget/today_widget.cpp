@@ -294,7 +294,6 @@ TodayDesktopWidget::TodayDesktopWidget(QWidget *parent)
       _actions(this, [this](int task_id) { show_change(task_id); })
 {
     set_up_window();
-    _kept_place = kept_place();
     auto *shell_layout = new QVBoxLayout(shell);
     shell_layout->setContentsMargins(shape.shell_margins);
     shell_layout->setSpacing(shape.shell_spacing);
@@ -532,8 +531,13 @@ void TodayDesktopWidget::show_at_desktop_corner()
     QCoreApplication::processEvents();
     // The first showing goes to the corner; later ones come back where the user left the widget,
     // on the screen under it (the primary one if that screen is gone).
-    // The place is kept across runs too; a place on a screen that is gone is given up for the
-    // corner of the primary screen.
+    // The place is kept across runs too (read at the first showing: the widget reads nothing
+    // before); a place on a screen that is gone is given up for the corner of the primary screen.
+    if (!_place_read) {
+        _place_read = true;
+        if (!_kept_place)
+            _kept_place = kept_place();
+    }
     const QRect frame(_kept_place.value_or(pos()), frameGeometry().size());
     const QScreen *kept_screen = _kept_place ? screen_under(frame) : nullptr;
     const QScreen *screen = kept_screen ? kept_screen : QGuiApplication::primaryScreen();

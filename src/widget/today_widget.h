@@ -102,6 +102,7 @@ private:
     DayNavigator _days;
     bool _pinned = false;
     bool _collapsed = false;
+    bool _place_read = false;   // the place kept from an earlier run is read at the first showing
     bool _cut_to_shape = false;   // no compositor: the window is masked to its rounded panel
     QPoint drag_position;
     // Where the widget stood when it was last hidden; no value before the first hiding.

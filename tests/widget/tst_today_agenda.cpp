@@ -241,7 +241,11 @@ void TestTodayAgenda::read_once_when_first_shown()
     });
     static QStringList *recorded = nullptr;
     recorded = reads;
-    Connection::set_statement_observer([](const QString &sql, const QVariantList &) { recorded->append(sql); });
+    // The agenda's reads; the first showing also reads where an earlier run left the widget.
+    Connection::set_statement_observer([](const QString &sql, const QVariantList &) {
+        if (!sql.contains(QLatin1String("app_state")))
+            recorded->append(sql);
+    });
 
     TodayDesktopWidget widget;
     QVERIFY(reads->isEmpty());

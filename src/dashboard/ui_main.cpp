@@ -12,6 +12,7 @@
 #include "store/task_record.h"
 #include "store/vocabulary.h"
 #include "ui/plain_label.h"
+#include "ui/reader.h"
 #include "ui/reading_button.h"
 #include "ui/window_sizing.h"
 #include "views/all_tasks.h"
@@ -116,6 +117,8 @@ ActionCard::ActionCard(const QString &icon_name, const QString &title, const QSt
     setMinimumHeight(action_card_shape.height);
     setMaximumHeight(action_card_shape.height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A button to a screen reader, named by its title; its arrow and image are decoration.
+    reader::show_as(this, QAccessible::Button, title, description);
 
     // The content runs left to right: arrow, texts, image, so the image stands at the right
     // edge where a Persian reader starts. Qt mirrors a box layout inside a right-to-left
@@ -179,11 +182,13 @@ void ActionCard::keyPressEvent(QKeyEvent *event)
 
 StatCard::StatCard(const QString &icon_text, const QString &title, int value, const QString &subtitle,
                    QWidget *parent)
-    : QFrame(parent)
+    : QFrame(parent), _caption(title)
 {
     setObjectName(QStringLiteral("statCard"));
     setMinimumHeight(stat_card_shape.height);
     setMaximumHeight(stat_card_shape.height);
+    // One text to a screen reader, its caption and its count ("تکمیل شده: 3").
+    reader::show_as(this, QAccessible::StaticText, QString());
 
     // Texts then the symbol, left to right, for the reason given at ActionCard.
     setLayoutDirection(Qt::LeftToRight);
@@ -208,11 +213,14 @@ StatCard::StatCard(const QString &icon_text, const QString &title, int value, co
     icon->setAlignment(Qt::AlignCenter);
     icon->setFixedSize(stat_card_shape.icon_size);
     layout->addWidget(icon);
+    set_value(value);
 }
 
 void StatCard::set_value(std::optional<int> value)
 {
     value_label->setText(value ? QString::number(*value) : QStringLiteral("—"));
+    // A count that could not be read is said to be unknown, not read out as a dash.
+    setAccessibleName(QStringLiteral("%1: %2").arg(_caption, value ? QString::number(*value) : QStringLiteral("نامعلوم")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -270,6 +278,8 @@ void MainPage::build_brand()
     const QPixmap logo_image = scaled_resource(QStringLiteral("assets/logo.jpg"), page_shape.logo_box);
     if (!logo_image.isNull())
         logo->setPixmap(logo_image);
+    // The brand's name follows it in words.
+    reader::hide(logo);
     shell_layout->addWidget(logo);
 
     auto *title_label = plain_label(QStringLiteral("ZEMRAVO"), QStringLiteral("brandTitle"));
@@ -317,6 +327,7 @@ void MainPage::build_overview()
     auto *overview_icon = plain_label(QStringLiteral("◔"), QStringLiteral("overviewIcon"));
     overview_icon->setAlignment(Qt::AlignCenter);
     overview_icon->setFixedSize(page_shape.overview_icon_size, page_shape.overview_icon_size);
+    reader::hide(overview_icon);
     header->addWidget(overview_icon);
     auto *header_text = new QVBoxLayout;
     header_text->setSpacing(0);
@@ -349,6 +360,7 @@ void MainPage::build_footer()
     footer->setSpacing(0);
     report_entry = new ReadingButton(QStringLiteral("▤  گزارش کارها"));
     report_entry->setObjectName(QStringLiteral("footerReport"));
+    report_entry->setAccessibleName(QStringLiteral("گزارش کارها"));
     report_entry->setCursor(Qt::PointingHandCursor);
     report_entry->setFlat(true);
     backups_entry = new ReadingButton(QStringLiteral("⛁  نسخه‌های پشتیبان"));

@@ -46,6 +46,7 @@ public:
     void set_value(std::optional<int> value);
 
 private:
+    QString _caption;
     QLabel *value_label = nullptr;
 };
 

@@ -339,6 +339,25 @@ QList<ShownPriority> TaskListReader::rest()
     return rows;
 }
 
+QList<ListKey> TaskListReader::all_keys() const
+{
+    Connection db;
+    QList<ListKey> keys;
+    for (std::size_t index = 0; index < _parts.size(); ++index)
+        keys << read_keys(db, _order, _parts[index]->part, int(index), std::nullopt, 0);
+    // The parts do not overlap; each comes in order, so they only need merging.
+    if (_parts.size() > 1)
+        std::stable_sort(keys.begin(), keys.end(),
+                         [this](const ListKey &a, const ListKey &b) { return comes_before(_order, a, b); });
+    return keys;
+}
+
+QList<TaskRow> TaskListReader::rows_of(const QList<ListKey> &keys) const
+{
+    Connection db;
+    return read_rows(db, keys, _fields);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 std::unique_ptr<TaskListReader> all_tasks_list(const task_filter::Choice &choice)

@@ -102,6 +102,13 @@ public:
     // the shown rows when the manual order is saved.
     QList<ShownPriority> rest();
 
+    // The keys of the whole list in its order, read in one pass over the keys alone (no row's
+    // text): what a list that knows its whole length holds. Nothing is handed out by it.
+    QList<ListKey> all_keys() const;
+    // The rows of `keys`, in their order, read by id in one statement; a row deleted since its
+    // key was read is left out. `keys` is a page: a bounded number of them.
+    QList<TaskRow> rows_of(const QList<ListKey> &keys) const;
+
 private:
     struct PartState;
     ListOrder _order;

@@ -225,6 +225,7 @@ void AllTasks::build_search_bar()
     top_layout->setContentsMargins(0, 0, 0, 0);
     search_input = new QLineEdit;
     search_input->setObjectName(QStringLiteral("taskSearch"));
+    search_input->setAccessibleName(QStringLiteral("جستجو در عنوان، شخص یا توضیحات"));
     search_input->setPlaceholderText(QStringLiteral("جستجو در عنوان، شخص یا توضیحات   🔍"));
     status_filter = new form_parts::FormComboBox;
     status_filter->setObjectName(QStringLiteral("statusFilter"));
@@ -239,9 +240,10 @@ void AllTasks::build_list()
 {
     task_list = new QListView;
     task_list->setObjectName(QStringLiteral("allTasksList"));
+    task_list->setAccessibleName(QStringLiteral("فهرست همه کارها"));
     task_list->setSpacing(shape.list_spacing);
     task_list->setDragDropMode(QAbstractItemView::NoDragDrop);
-    task_model = new TaskListModel(QStringLiteral("کاری برای نمایش وجود ندارد"), false, this);
+    task_model = new TaskListModel(QStringLiteral("کاری برای نمایش وجود ندارد"), false, this, ListReach::whole);
     task_delegate = view_parts::set_up_card_list(task_list, task_model, all_tasks_look);
     // A list that cannot be read keeps what it showed, and the user is told why it did not change.
     _cards.emplace(task_list, task_model, [this](const QString &text) { show_read_failed(this, text); });

@@ -109,6 +109,7 @@ const CardLook all_tasks_look{
     .buttons_wide = {142, 22, 72},
     .plain_compact = {82, 20, 24},
     .plain_wide = {98, 22, 28},
+    .one_height = true,
 };
 
 TaskItemDelegate::TaskItemDelegate(const CardLook &look, QAbstractItemView *list)
@@ -153,8 +154,17 @@ void TaskItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setFont(font);
     const QRect text_rect = card.marginsRemoved(buttons ? _look.text_inset_with_buttons : _look.text_inset_plain);
     painter->setPen(colours.text);
-    draw_rtl_text(painter, text_rect, int(_look.text_vertical) | Qt::TextWordWrap,
-                  index.data(Qt::DisplayRole).toString());
+    if (_look.one_height) {
+        // Each line on one line: a card of one height has no room for a line that wraps.
+        const QFontMetrics metrics(font);
+        QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
+        for (QString &line : lines)
+            line = metrics.elidedText(line, Qt::ElideRight, text_rect.width());
+        draw_rtl_text(painter, text_rect, int(_look.text_vertical), lines.join(QLatin1Char('\n')));
+    } else {
+        draw_rtl_text(painter, text_rect, int(_look.text_vertical) | Qt::TextWordWrap,
+                      index.data(Qt::DisplayRole).toString());
+    }
 
     // A recurring task's mark, in the margin at the card's far end from the title, where no line
     // reaches; its rule is the row's tooltip.
@@ -189,6 +199,8 @@ QSize TaskItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     // A row is as wide as the viewport, never as wide as its longest line, so the painted
     // buttons stay in view; long lines wrap instead, and the row grows to hold them.
     const int row_width = std::max(_list->viewport()->width(), 0);
+    if (_look.one_height)
+        return {row_width, one_height(option)};
     const quint64 layout = layout_now(option.font);
     // Laid out again, a list asks every row: a row keeps what it was measured at.
     if (index.model() != _model_seen) {
@@ -332,6 +344,21 @@ int TaskItemDelegate::measured_height(const QStyleOptionViewItem &option, const 
         _heights.clear();
     _heights.insert(key, height);
     return height;
+}
+
+int TaskItemDelegate::one_height(const QStyleOptionViewItem &option) const
+{
+    const CardLook::Height &rule = is_compact() ? _look.buttons_compact : _look.buttons_wide;
+    const int by_lines = std::max(rule.minimum, rule.per_line * one_height_lines + rule.base);
+    QFont font = option.font;
+    font.setPointSize(card_font_points);
+    layout_now(option.font);
+    // Measured on a card's usual lines, the title's symbol (from the taller emoji face) among them.
+    static const QString sample = QStringLiteral("📌  عنوان Title\nوضعیت: باز\nپیگیری: 1405/09/29\nنوع: نامه");
+    const QMargins &text_inset = _look.text_inset_with_buttons;
+    const int by_text = int(std::ceil(text_height(font, sample, 1 << 20))) + _look.card_inset.top()
+                        + _look.card_inset.bottom() + text_inset.top() + text_inset.bottom();
+    return std::max(by_lines, by_text);
 }
 
 std::optional<CardAction> TaskItemDelegate::button_at(const QModelIndex &index, const QRect &row_rect,

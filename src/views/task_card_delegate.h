@@ -64,7 +64,14 @@ struct CardLook {
     Height buttons_wide;
     Height plain_compact;
     Height plain_wide;
+    // Every card of the list as high as its tallest kind (one_height_lines lines with buttons),
+    // each line on one line, cut with "…": the list then lays out a million cards as cheaply as
+    // one, measuring none of them.
+    bool one_height = false;
 };
+
+// The lines a card of one height holds.
+inline constexpr int one_height_lines = 4;
 
 extern const CardLook day_view_look;
 extern const CardLook all_tasks_look;
@@ -108,6 +115,8 @@ private:
     // widths or the font do (which forgets what was measured before).
     quint64 layout_now(const QFont &font) const;
     int measured_height(const QStyleOptionViewItem &option, const QString &text, bool buttons) const;
+    // The height of every card of a list of one height.
+    int one_height(const QStyleOptionViewItem &option) const;
     // The height of `text` wrapped at `width`, as QFontMetrics::boundingRect() gives it.
     qreal text_height(const QFont &font, const QString &text, int width) const;
 

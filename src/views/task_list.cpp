@@ -427,6 +427,7 @@ void TaskList::build_list()
     list_layout = new QVBoxLayout(list_container);
     task_list = new CustomListWidget;
     task_list->setObjectName(QStringLiteral("calendarTaskList"));
+    task_list->setAccessibleName(QStringLiteral("کارهای روز"));
     task_list->setDragDropMode(QAbstractItemView::InternalMove);
     task_list->setSpacing(shape.list_spacing);
     task_model = new TaskListModel(QStringLiteral("کاری برای این روز وجود ندارد"), true, this);

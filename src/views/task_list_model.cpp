@@ -7,7 +7,9 @@
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
 
+#include <QSet>
 #include <algorithm>
+#include <vector>
 
 CardState card_state_for(bool done, bool overdue, const QString &status)
 {
@@ -29,8 +31,8 @@ QString repeats_of(const TaskRow &row)
 
 } // namespace
 
-TaskListModel::TaskListModel(QString placeholder, bool movable, QObject *parent)
-    : QAbstractListModel(parent), _placeholder(std::move(placeholder)), _movable(movable)
+TaskListModel::TaskListModel(QString placeholder, bool movable, QObject *parent, ListReach reach)
+    : QAbstractListModel(parent), _placeholder(std::move(placeholder)), _movable(movable), _reach(reach)
 {
 }
 
@@ -38,6 +40,21 @@ TaskListModel::~TaskListModel() = default;
 
 void TaskListModel::show_list(std::unique_ptr<TaskListReader> list, CardMaker make_card)
 {
+    if (_reach == ListReach::whole) {
+        // The keys alone, before anything changes; the rows come as the view asks for them, so a
+        // reload reads only what is on screen.
+        QList<ListKey> keys = list->all_keys();
+        beginResetModel();
+        _list = std::move(list);
+        _make_card = std::move(make_card);
+        _keys = std::move(keys);
+        _cache.clear();
+        _heights.clear();
+        _stalled = false;
+        _at_end = true;
+        endResetModel();
+        return;
+    }
     // Read before anything changes, so a list that cannot be read leaves the one shown.
     QList<TaskRow> rows = list->next(page_size);
     beginResetModel();
@@ -58,6 +75,8 @@ void TaskListModel::show_list(std::unique_ptr<TaskListReader> list, CardMaker ma
 
 void TaskListModel::load_at_least(int count)
 {
+    if (_reach == ListReach::whole)
+        return;
     while (_list && !_at_end && loaded() < count)
         read_page(std::max(page_size, count - loaded()));
 }
@@ -67,13 +86,94 @@ void TaskListModel::clear()
     beginResetModel();
     _list.reset();
     _rows.clear();
+    _keys.clear();
+    _cache.clear();
     _heights.clear();
     _early.clear();
     _at_end = false;
     endResetModel();
 }
 
-bool TaskListModel::placeholder_shown() const { return _list && _rows.isEmpty() && _at_end && !_placeholder.isEmpty(); }
+bool TaskListModel::placeholder_shown() const
+{
+    return _list && loaded() == 0 && _at_end && !_placeholder.isEmpty();
+}
+
+const TaskListModel::Entry *TaskListModel::entry_at(int row) const
+{
+    if (_reach == ListReach::paged)
+        return &_rows.at(row);
+    const int id = _keys.at(row).id;
+    auto found = _cache.find(id);
+    if (found == _cache.end()) {
+        read_page_of(row);
+        found = _cache.find(id);
+        if (found == _cache.end())
+            return nullptr;
+    }
+    found->used = ++_uses;
+    return &found->entry;
+}
+
+void TaskListModel::read_page_of(int row) const
+{
+    if (_stalled || !_list)
+        return;
+    // The page around the row, less what is read already: one bounded statement.
+    const int first = row / page_size * page_size;
+    const int last = std::min(first + page_size, int(_keys.size()));
+    QList<ListKey> wanted;
+    for (int at = first; at < last; ++at) {
+        if (!_cache.contains(_keys.at(at).id))
+            wanted << _keys.at(at);
+    }
+    QList<TaskRow> rows;
+    try {
+        rows = _list->rows_of(wanted);
+    } catch (const DbError &error) {
+        // Asked from a paint: the failure is told from the event loop, once.
+        _stalled = true;
+        emit const_cast<TaskListModel *>(this)->read_failed(error.text());
+        return;
+    }
+    QSet<int> read;
+    for (const TaskRow &found : std::as_const(rows)) {
+        read.insert(found.key.id);
+        keep(found);
+    }
+    // Deleted since its key was read: a blank card until the change notice takes it away, rather
+    // than a read on every paint.
+    for (const ListKey &key : std::as_const(wanted)) {
+        if (!read.contains(key.id)) {
+            TaskRow gone;
+            gone.key = key;
+            _cache.insert(key.id, {Entry{gone, TaskCard{}, QString()}, ++_uses});
+        }
+    }
+    forget_far();
+}
+
+void TaskListModel::keep(const TaskRow &row) const
+{
+    _cache.insert(row.key.id, {Entry{row, _make_card(row), repeats_of(row)}, ++_uses});
+}
+
+void TaskListModel::forget_far() const
+{
+    if (_cache.size() <= cache_bound)
+        return;
+    // The rows asked for longest ago go, down to room for a page more: the page just read, and
+    // those on screen, were asked for last.
+    std::vector<quint64> uses;
+    uses.reserve(_cache.size());
+    for (const Cached &cached : std::as_const(_cache))
+        uses.push_back(cached.used);
+    const std::size_t drop = uses.size() - (cache_bound - page_size);
+    std::nth_element(uses.begin(), uses.begin() + drop - 1, uses.end());
+    const quint64 oldest_kept = uses[drop - 1] + 1;
+    for (auto it = _cache.begin(); it != _cache.end();)
+        it = it->used < oldest_kept ? _cache.erase(it) : std::next(it);
+}
 
 void TaskListModel::read_page(int count)
 {
@@ -111,10 +211,69 @@ void TaskListModel::append(QList<TaskRow> rows, bool end)
     endResetModel();
 }
 
+TaskListModel::CardChange TaskListModel::refresh_in_whole(int task_id)
+{
+    const std::optional<TaskRow> found = _list->find(task_id);
+    const int old = row_of(task_id);
+    const ListOrder order = _list->order();
+    CardChange change;
+    change.known = true;
+    if (old >= 0)
+        change.before = _keys.at(old);
+    if (found)
+        change.after = found->key;
+    _cache.remove(task_id);
+    if (old < 0 && !found)
+        return change;
+    if (!found) {
+        if (_keys.size() == 1) {
+            // The last card goes and the placeholder comes.
+            beginResetModel();
+            _keys.clear();
+            endResetModel();
+            return change;
+        }
+        beginRemoveRows(QModelIndex(), old, old);
+        _keys.removeAt(old);
+        endRemoveRows();
+        return change;
+    }
+    keep(*found);
+    forget_far();
+    const auto stands_before = [&](const ListKey &key) { return comes_before(order, key, found->key); };
+    if (old < 0) {
+        const int target = int(std::partition_point(_keys.begin(), _keys.end(), stands_before) - _keys.begin());
+        if (_keys.isEmpty()) {
+            beginResetModel();
+            _keys.append(found->key);
+            endResetModel();
+            return change;
+        }
+        beginInsertRows(QModelIndex(), target, target);
+        _keys.insert(target, found->key);
+        endInsertRows();
+        return change;
+    }
+    // Its place among the others: those above where it stood and those below are each in order.
+    int target = int(std::partition_point(_keys.begin(), _keys.begin() + old, stands_before) - _keys.begin());
+    if (target == old)
+        target = int(std::partition_point(_keys.begin() + old + 1, _keys.end(), stands_before) - _keys.begin()) - 1;
+    if (target != old) {
+        beginMoveRows(QModelIndex(), old, old, QModelIndex(), target < old ? target : target + 1);
+        _keys.move(old, target);
+        endMoveRows();
+    }
+    _keys[target] = found->key;
+    emit dataChanged(index(target), index(target));
+    return change;
+}
+
 TaskListModel::CardChange TaskListModel::refresh_task(int task_id)
 {
     if (!_list)
         return {};
+    if (_reach == ListReach::whole)
+        return refresh_in_whole(task_id);
     // What was read ahead may hold the card as it was.
     _list->read_afresh();
     const std::optional<TaskRow> found = _list->find(task_id);
@@ -195,10 +354,19 @@ TaskListModel::CardChange TaskListModel::refresh_task(int task_id)
     return change;
 }
 
-int TaskListModel::task_at(int row) const { return row >= 0 && row < loaded() ? _rows.at(row).row.key.id : 0; }
+int TaskListModel::task_at(int row) const
+{
+    if (row < 0 || row >= loaded())
+        return 0;
+    return _reach == ListReach::whole ? _keys.at(row).id : _rows.at(row).row.key.id;
+}
 
 int TaskListModel::row_of(int task_id) const
 {
+    if (_reach == ListReach::whole) {
+        const auto found = std::find_if(_keys.cbegin(), _keys.cend(), [task_id](const ListKey &key) { return key.id == task_id; });
+        return found == _keys.cend() ? -1 : int(found - _keys.cbegin());
+    }
     for (int row = 0; row < loaded(); ++row) {
         if (_rows.at(row).row.key.id == task_id)
             return row;
@@ -208,7 +376,8 @@ int TaskListModel::row_of(int task_id) const
 
 bool TaskListModel::move_card(int from, int to)
 {
-    if (from < 0 || from >= loaded() || _rows.at(from).card.state == CardState::done)
+    // A whole list is not ordered by hand.
+    if (_reach == ListReach::whole || from < 0 || from >= loaded() || _rows.at(from).card.state == CardState::done)
         return false;
     to = std::clamp(to, 0, loaded());
 
@@ -236,6 +405,8 @@ bool TaskListModel::move_card(int from, int to)
 QList<ShownPriority> TaskListModel::shown_order()
 {
     QList<ShownPriority> order;
+    for (const ListKey &key : std::as_const(_keys))
+        order.append({key.id, key.priority});
     for (const Entry &entry : std::as_const(_rows))
         order.append({entry.row.key.id, entry.row.key.priority});
     if (_list && !_at_end)
@@ -246,7 +417,7 @@ QList<ShownPriority> TaskListModel::shown_order()
 void TaskListModel::order_saved()
 {
     // The rows shown are the first of the saved order; the list goes on after the last of them.
-    for (int row = 0; row < loaded(); ++row) {
+    for (int row = 0; row < int(_rows.size()); ++row) {
         _rows[row].row.key.priority = first_priority - row;
     }
     if (_list && !_rows.isEmpty())
@@ -278,7 +449,7 @@ int TaskListModel::rowCount(const QModelIndex &parent) const
     if (parent.isValid())
         return 0;
     // Asked for every row each time the view lays the list out.
-    return !_rows.isEmpty() ? int(_rows.size()) : placeholder_shown() ? 1 : 0;
+    return loaded() > 0 ? loaded() : placeholder_shown() ? 1 : 0;
 }
 
 QVariant TaskListModel::data(const QModelIndex &index, int role) const
@@ -287,7 +458,12 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         return {};
     if (placeholder_shown())
         return role == Qt::DisplayRole || role == Qt::AccessibleTextRole ? QVariant(_placeholder) : QVariant();
-    const Entry &entry = _rows.at(index.row());
+    if (role == card_role::task_id)
+        return task_at(index.row());
+    const Entry *found = entry_at(index.row());
+    if (!found)
+        return {};
+    const Entry &entry = *found;
     switch (role) {
     case Qt::DisplayRole:
         return entry.card.text;
@@ -317,7 +493,7 @@ Qt::ItemFlags TaskListModel::flags(const QModelIndex &index) const
     if (placeholder_shown())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (_movable && _rows.at(index.row()).card.state != CardState::done)
+    if (_movable && _reach == ListReach::paged && _rows.at(index.row()).card.state != CardState::done)
         flags |= Qt::ItemIsDragEnabled;
     return flags;
 }

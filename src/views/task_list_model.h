@@ -3,6 +3,7 @@
 #include "store/task_lists.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QSet>
@@ -48,6 +49,14 @@ struct TaskCard {
     QStringList parts = {};   // for a card painted in pieces (the desktop agenda): title, meta, time
 };
 
+// How far a list model reaches. A paged one holds the rows read so far and reads the next page
+// as the view scrolls to the end (a day's lists, whose cards differ in height). A whole one knows
+// its whole length from the start: it holds the keys of every row, reads a row by id a page at a
+// time only when the view asks for it, and keeps a small cache that forgets the rows used longest
+// ago, so that its memory stays bounded wherever the view is (meant for a view whose rows are of
+// one height, which asks only for the rows it shows).
+enum class ListReach { paged, whole };
+
 // The rows of one list of tasks (task_lists.h) for a QListView, read a page at a time as the view
 // scrolls to them, with each row's card. A list without rows shows one placeholder row that
 // cannot be selected, when there is a placeholder text. The roles are those of card_role.
@@ -60,7 +69,11 @@ public:
     static constexpr int page_size = 50;
 
     // `movable`: cards not done can be dragged (the day view's manual order).
-    explicit TaskListModel(QString placeholder, bool movable = false, QObject *parent = nullptr);
+    // The rows a whole list keeps read at most.
+    static constexpr int cache_bound = 8 * page_size;
+
+    explicit TaskListModel(QString placeholder, bool movable = false, QObject *parent = nullptr,
+                           ListReach reach = ListReach::paged);
     ~TaskListModel() override;
 
     // Shows `list` from its first page, its cards made by `make_card`. Throws DbError, and then
@@ -83,8 +96,12 @@ public:
     // shown now reach its place. Throws DbError, and then keeps what it showed.
     CardChange refresh_task(int task_id);
 
-    // The rows read so far, the placeholder not counted.
-    int loaded() const { return int(_rows.size()); }
+    // The rows read so far (of a whole list: every row, as all are known), the placeholder not
+    // counted.
+    int loaded() const { return _reach == ListReach::whole ? int(_keys.size()) : int(_rows.size()); }
+    bool knows_whole_length() const { return _reach == ListReach::whole; }
+    // The rows a whole list holds read now.
+    int cached() const { return int(_cache.size()); }
     // The task of a row, 0 for the placeholder or no row.
     int task_at(int row) const;
     // The row of a task, or -1 when it is not shown.
@@ -126,7 +143,18 @@ signals:
     void read_failed(const QString &engine_text);
 
 private:
+    struct Cached {
+        Entry entry;
+        quint64 used = 0;
+    };
     bool placeholder_shown() const;
+    // The row at `row` as shown; of a whole list read with its page when not cached, and null when
+    // it could not be read.
+    const Entry *entry_at(int row) const;
+    void read_page_of(int row) const;
+    void keep(const TaskRow &row) const;
+    void forget_far() const;
+    CardChange refresh_in_whole(int task_id);
     void read_page(int count);
     void append(QList<TaskRow> rows, bool end);
 
@@ -142,7 +170,14 @@ private:
     // The tasks a write brought in before their page came: the page leaves them out.
     QSet<int> _early;
     bool _at_end = false;    // every row of the list is shown
-    bool _stalled = false;   // a page could not be read
+    mutable bool _stalled = false;   // a page could not be read
+
+    ListReach _reach;
+    // A whole list: the keys of every row in order, and the rows read, by task id, each with when
+    // it was last asked for.
+    QList<ListKey> _keys;
+    mutable QHash<int, Cached> _cache;
+    mutable quint64 _uses = 0;
 };
 
 // A long list grows by moving its rows' bytes, not each of their texts.

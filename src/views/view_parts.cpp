@@ -152,6 +152,9 @@ TaskItemDelegate *set_up_card_list(QListView *list, TaskListModel *model, const 
     // Cards are tall: scrolling by whole rows would jump by a card at a time.
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setWordWrap(true);
+    // Cards of one height are laid out without asking any row: a list of a million is laid out,
+    // and scrolled to its end, at once.
+    list->setUniformItemSizes(look.one_height);
     // Its look, the scroll bar's too, is the application style sheet's.
     list->setModel(model);
     auto *delegate = new TaskItemDelegate(look, list);
@@ -186,6 +189,11 @@ void show_keeping_place(QListView *list, TaskListModel *model, std::unique_ptr<T
     const int current = model->task_at(list->currentIndex().row());
     const int scrolled = list->verticalScrollBar()->value();
     const int shown = model->loaded();
+    // A list that knows its whole length keeps the task at the top of the view there, so a row
+    // that came or went above it does not shift what the user reads.
+    const QModelIndex top = list->indexAt(QPoint(list->viewport()->width() / 2, 0));
+    const int top_task = model->knows_whole_length() ? model->task_at(top.row()) : 0;
+    const int top_offset = top.isValid() ? -list->visualRect(top).top() : 0;
 
     model->show_list(std::move(reader), std::move(make_card));
     // As far down as the user had read, so the place they were at is there again.
@@ -195,6 +203,11 @@ void show_keeping_place(QListView *list, TaskListModel *model, std::unique_ptr<T
     if (const int row = model->row_of(selected); row >= 0)
         list->selectionModel()->select(model->index(row), QItemSelectionModel::ClearAndSelect);
     list->doItemsLayout();
+    if (const int row = model->row_of(top_task); top_task != 0 && row >= 0) {
+        list->scrollTo(model->index(row), QAbstractItemView::PositionAtTop);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + top_offset);
+        return;
+    }
     list->verticalScrollBar()->setValue(scrolled);
 }
 

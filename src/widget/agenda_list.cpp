@@ -94,6 +94,7 @@ bool confirm_done(QWidget *parent, const QString &title) { return ask_question(p
 AgendaList::AgendaList(QWidget *parent) : QListView(parent)
 {
     setObjectName(QStringLiteral("taskScroll"));
+    setAccessibleName(QStringLiteral("کارهای روز"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -8,6 +8,7 @@
 #include "store/day_lists.h"
 #include "store/paths.h"
 #include "ui/plain_label.h"
+#include "ui/reader.h"
 #include "ui/reading_button.h"
 #include "views/undo_strip.h"
 #include "widget/agenda_list.h"
@@ -208,13 +209,17 @@ const QStringList month_names = {QStringLiteral("فروردین"), QStringLitera
                                  QStringLiteral("مهر"),     QStringLiteral("آبان"),     QStringLiteral("آذر"),
                                  QStringLiteral("دی"),      QStringLiteral("بهمن"),     QStringLiteral("اسفند")};
 
-ReadingButton *make_button(const QString &text, const QString &object_name, const QString &tooltip = QString())
+// `name` is what a screen reader says for a button whose text is a symbol alone.
+ReadingButton *make_button(const QString &text, const QString &object_name, const QString &tooltip = QString(),
+                           const QString &name = QString())
 {
     auto *button = new ReadingButton(text);
     button->setObjectName(object_name);
     button->setCursor(Qt::PointingHandCursor);
     if (!tooltip.isEmpty())
         button->setToolTip(tooltip);
+    if (!name.isEmpty())
+        button->setAccessibleName(name);
     return button;
 }
 
@@ -352,6 +357,7 @@ void TodayDesktopWidget::build_header(QVBoxLayout *shell_layout)
     brand_logo->setFixedSize(shape.logo_side, shape.logo_side);
     brand_logo->setAlignment(Qt::AlignCenter);
     brand_logo->setToolTip(QStringLiteral("ZEMRAVO"));
+    reader::hide(brand_logo);
     counter = plain_label(QStringLiteral("0 کار"), QStringLiteral("counterBadge"));
     brand->addWidget(brand_logo);
     brand->addWidget(counter);
@@ -372,12 +378,14 @@ void TodayDesktopWidget::build_header(QVBoxLayout *shell_layout)
 
     // The close button comes last, so it stands outermost at the left-hand edge.
     auto *buttons = make_row(shape.header_button_spacing);
-    collapse_btn = make_button(QStringLiteral("−"), QStringLiteral("headerButton"), QStringLiteral("جمع کردن ویجت"));
+    collapse_btn = make_button(QStringLiteral("−"), QStringLiteral("headerButton"), QStringLiteral("جمع کردن ویجت"),
+                               QStringLiteral("کوچک کردن"));
     // No installed font has a pin: it is drawn, in the colour of the button's state.
     pin_btn = make_button(QString(), QStringLiteral("headerButton"), pin_tooltip);
     pin_btn->setIconSize(shape.pin_icon);
     show_pin_state();
-    close_btn = make_button(QStringLiteral("×"), QStringLiteral("headerButtonDanger"), QStringLiteral("مخفی کردن ویجت"));
+    close_btn = make_button(QStringLiteral("×"), QStringLiteral("headerButtonDanger"), QStringLiteral("مخفی کردن ویجت"),
+                            QStringLiteral("بستن"));
     buttons->addWidget(collapse_btn);
     buttons->addWidget(pin_btn);
     buttons->addWidget(close_btn);
@@ -393,9 +401,11 @@ void TodayDesktopWidget::build_navigation(QVBoxLayout *shell_layout)
 {
     auto *navigation = make_row(shape.navigation_spacing);
     // Each arrow points away from today, out of the row: the previous day's to the right.
-    ReadingButton *previous = make_button(QStringLiteral("›"), QStringLiteral("navArrowButton"), QStringLiteral("روز قبل"));
+    ReadingButton *previous = make_button(QStringLiteral("›"), QStringLiteral("navArrowButton"), QStringLiteral("روز قبل"),
+                                            QStringLiteral("روز قبل"));
     today_btn = make_button(QStringLiteral("امروز"), QStringLiteral("todayButton"));
-    ReadingButton *next = make_button(QStringLiteral("‹"), QStringLiteral("navArrowButton"), QStringLiteral("روز بعد"));
+    ReadingButton *next = make_button(QStringLiteral("‹"), QStringLiteral("navArrowButton"), QStringLiteral("روز بعد"),
+                                        QStringLiteral("روز بعد"));
     for (ReadingButton *button : {previous, next})
         button->set_laid_as_written(true);
     prev_day_btn = previous;
@@ -429,7 +439,8 @@ void TodayDesktopWidget::build_footer(QVBoxLayout *shell_layout)
     auto *footer = new QHBoxLayout(footer_widget);
     footer->setContentsMargins(0, 0, 0, 0);
     footer->setSpacing(shape.footer_spacing);
-    refresh_btn = make_button(QStringLiteral("↻"), QStringLiteral("footerIconButton"), QStringLiteral("بروزرسانی"));
+    refresh_btn = make_button(QStringLiteral("↻"), QStringLiteral("footerIconButton"), QStringLiteral("بروزرسانی"),
+                              QStringLiteral("بروزرسانی"));
     open_app_btn =
         make_button(QStringLiteral("⌂  برنامه اصلی"), QStringLiteral("openAppButton"), QStringLiteral("باز کردن برنامه اصلی"));
     new_task_btn = make_button(QStringLiteral("＋  کار جدید"), QStringLiteral("newTaskButton"));
@@ -455,6 +466,7 @@ void TodayDesktopWidget::build_watermark()
 
     // A faint copy of the logo behind the list, outside every layout; presses pass through it.
     brand_watermark = new QLabel(shell);
+    reader::hide(brand_watermark);
     brand_watermark->setAttribute(Qt::WA_TransparentForMouseEvents);
     brand_watermark->setFixedSize(shape.watermark);
     brand_watermark->setAlignment(Qt::AlignCenter);
@@ -583,10 +595,12 @@ void TodayDesktopWidget::toggle_collapsed()
     footer_widget->setVisible(!_collapsed);
     if (_collapsed) {
         collapse_btn->setText(QStringLiteral("+"));
+        collapse_btn->setAccessibleName(QStringLiteral("باز کردن"));
         collapse_btn->setToolTip(QStringLiteral("باز کردن ویجت"));
         setFixedSize(shape.expanded.width(), collapsed_height());
     } else {
         collapse_btn->setText(QStringLiteral("−"));
+        collapse_btn->setAccessibleName(QStringLiteral("کوچک کردن"));
         collapse_btn->setToolTip(QStringLiteral("جمع کردن ویجت"));
         setFixedSize(shape.expanded);
     }

@@ -119,6 +119,11 @@ void TestChangeNotice::every_window_follows_a_write()
     // Renamed behind every window's back: a window that reloads shows "…-fresh", one that does
     // not keeps the old title.
     // A task added the same way shows in the main page's count only once it recounts.
+    // Each list has read its cards before (a list that knows its whole length reads a row when
+    // first shown).
+    for (const QString &shown : {list_text(day_view, "calendarTaskList"), list_text(all_tasks, "allTasksList"),
+                                 widget_text(widget)})
+        QVERIFY2(shown.contains(QStringLiteral("beta")), qPrintable(shown));
     write_behind(QStringLiteral("UPDATE tasks SET title = title || '-fresh'"), {});
     write_behind(QStringLiteral("INSERT INTO tasks (title, task_type, status) VALUES ('delta', ?, ?)"),
                  {task_type::note, task_status::open});

@@ -432,20 +432,35 @@ void TestAllTasks::failed_reads_keep_the_cards_data()
 void TestAllTasks::failed_reads_keep_the_cards()
 {
     QFETCH(bool, next_page);
+    // More rows than the list keeps read: reading them all forgets the first.
+    const int count = 2 * TaskListModel::cache_bound;
     QList<Row> rows;
-    for (int n = 0; n < 230; ++n)
+    for (int n = 0; n < count; ++n)
         rows.append({.title = QStringLiteral("t%1").arg(n)});
     insert(rows);
     AllTasks view;
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    const QStringList shown = titles_of(view);
+    QScrollBar *bar = list_of(view)->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    // Every card read once: the first ones are forgotten.
+    titles_of(view);
+    // The last cards, read last: those the list still holds, without reading any other.
+    const int kept = TaskListModel::page_size;
+    const auto last_titles = [&] {
+        QStringList titles;
+        for (int row = count - kept; row < count; ++row)
+            titles << row_of(view, row).data(card_role::task_id).toString() + row_of(view, row).data().toString();
+        return titles;
+    };
+    const QStringList last = last_titles();
     test_env::make_tasks_unreadable();
     ModalAnswerer boxes;
     boxes.press(QStringLiteral("باشه"));
     if (next_page) {
-        QScrollBar *bar = list_of(view)->verticalScrollBar();
-        bar->setValue(bar->maximum());
+        // Back to the top, whose rows were forgotten.
+        bar->setValue(0);
         QTRY_VERIFY(!boxes.seen().empty());
     } else {
         QTest::keyClick(view.findChild<QLineEdit *>(QStringLiteral("taskSearch")), 't');
@@ -453,7 +468,9 @@ void TestAllTasks::failed_reads_keep_the_cards()
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
     QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("خواندن کارها از پایگاه داده انجام نشد.")));
-    QCOMPARE(titles_of(view), shown);
+    // The cards read last are still shown as they were.
+    QCOMPARE(last_titles(), last);
+    QVERIFY2(last.last().contains(QStringLiteral("t0\n")), qPrintable(last.last()));
 }
 
 void TestAllTasks::failed_writes_warn_and_change_nothing_data()

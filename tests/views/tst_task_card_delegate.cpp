@@ -195,10 +195,11 @@ void TestTaskCardDelegate::heights_data()
     QTest::newRow("day, one line, compact minimum") << true << 900 << true << 1 << 158;
     QTest::newRow("day placeholder, wide") << true << 1300 << false << 1 << 118;
     QTest::newRow("day placeholder, compact") << true << 900 << false << 1 << 108;
-    QTest::newRow("all tasks, six lines, wide") << false << 1050 << true << 6 << 204;
-    QTest::newRow("all tasks, six lines, compact") << false << 1049 << true << 6 << 182;
-    QTest::newRow("all tasks, done card, wide") << false << 1300 << false << 4 << 116;
-    QTest::newRow("all tasks, done card, compact minimum") << false << 900 << false << 2 << 82;
+    // All tasks: every card as high as four lines with buttons, whatever it holds.
+    QTest::newRow("all tasks, six lines, wide") << false << 1050 << true << 6 << 160;
+    QTest::newRow("all tasks, six lines, compact") << false << 1049 << true << 6 << 142;
+    QTest::newRow("all tasks, done card, wide") << false << 1300 << false << 4 << 160;
+    QTest::newRow("all tasks, done card, compact") << false << 900 << false << 2 << 142;
 }
 
 void TestTaskCardDelegate::heights()
@@ -218,7 +219,16 @@ void TestTaskCardDelegate::heights()
     option.initFrom(cards.list.get());
     option.font = cards.list->font();
     // Short lines fit in one line each at any font, so the heights are the list's own numbers.
-    QCOMPARE(cards.delegate->sizeHint(option, cards.list->model()->index(0, 0)).height(), height);
+    const int measured = cards.delegate->sizeHint(option, cards.list->model()->index(0, 0)).height();
+    if (!day_view) {
+        // At least the rule's height for four lines (more where the font's four lines need it),
+        // and the same as a card of one line without buttons.
+        QVERIFY2(measured >= height, qPrintable(QString::number(measured)));
+        CardList other(all_tasks_look, RowKind::placeholder, QStringLiteral("خط"), QSize(list_width, 900));
+        QCOMPARE(other.delegate->sizeHint(option, other.list->model()->index(0, 0)).height(), measured);
+        return;
+    }
+    QCOMPARE(measured, height);
 }
 
 void TestTaskCardDelegate::heights_follow_the_text_as_laid_out_data()
@@ -235,7 +245,8 @@ void TestTaskCardDelegate::heights_follow_the_text_as_laid_out_data()
     QString many_lines;
     for (int line = 0; line < 14; ++line)
         many_lines += QStringLiteral("👥  خط %1 ◷ ✓ ●\n").arg(line);
-    for (const bool day_view : {true, false}) {
+    // The all-tasks cards are of one height (heights, wrapped_text_is_never_cut_off).
+    for (const bool day_view : {true}) {
         for (const int width : {700, 1300}) {
             const char *look = day_view ? "day" : "all tasks";
             QTest::addRow("%s, %d, a card", look, width) << day_view << width << card;
@@ -318,8 +329,17 @@ void TestTaskCardDelegate::wrapped_text_is_never_cut_off()
     const QRect text_rect = row.marginsRemoved(look.card_inset).marginsRemoved(look.text_inset_with_buttons);
     QFont card_font = cards.list->font();
     card_font.setPointSize(10);
-    const QRect needed =
-        QFontMetrics(card_font).boundingRect(QRect(0, 0, text_rect.width(), 100000), Qt::TextWordWrap, text);
+    const QFontMetrics metrics(card_font);
+    QRect needed;
+    if (look.one_height) {
+        // A card of one height shows each line on one line, cut: its first lines must fit.
+        QStringList lines = text.split(QLatin1Char('\n')).mid(0, one_height_lines);
+        for (QString &line : lines)
+            line = metrics.elidedText(line, Qt::ElideRight, text_rect.width());
+        needed = metrics.boundingRect(QRect(0, 0, text_rect.width(), 100000), 0, lines.join(QLatin1Char('\n')));
+    } else {
+        needed = metrics.boundingRect(QRect(0, 0, text_rect.width(), 100000), Qt::TextWordWrap, text);
+    }
     QVERIFY2(needed.height() <= text_rect.height(),
              qPrintable(QStringLiteral("%1 needed, %2 given").arg(needed.height()).arg(text_rect.height())));
 }

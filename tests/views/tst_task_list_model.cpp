@@ -1,14 +1,18 @@
 // The model of the task lists: pages read as the view scrolls to them and none twice; after a
 // write to one task the rows shown and those still to come make the same list as a fresh read;
-// the manual order saved through the model covers the rows not read yet.
+// the manual order saved through the model covers the rows not read yet. A list that knows its
+// whole length: any row by its place at once, rows read once a page at a time into a bounded
+// cache, and the selected and current cards kept by task across a reload and a write above them.
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/day_lists.h"
+#include "store/task_lists.h"
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
 #include "views/task_card_delegate.h"
 #include "views/task_list_model.h"
+#include "views/view_parts.h"
 
 #include <QApplication>
 #include <QListView>
@@ -66,6 +70,18 @@ QList<int> fresh_read()
     return ids;
 }
 
+// `count` open tasks titled "w0", "w1", … in one transaction.
+void insert_many(int count)
+{
+    Connection db(Connection::Mode::write);
+    for (int n = 0; n < count; ++n)
+        db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, status) VALUES (?, ?, ?)"),
+                {QStringLiteral("w%1").arg(n), task_type::call, task_status::open});
+    db.commit();
+}
+
+QString title_at(const TaskListModel &model, int row) { return model.index(row).data().toString(); }
+
 int id_of(const QString &title)
 {
     Connection db;
@@ -90,7 +106,116 @@ private slots:
     void one_write_moves_one_card_data();
     void one_write_moves_one_card();
     void saved_order_covers_the_rows_not_read();
+    void whole_list_has_any_row_at_once_data();
+    void whole_list_has_any_row_at_once();
+    void whole_list_reads_a_row_once_and_keeps_few();
+    void whole_list_keeps_the_cards_by_task_data();
+    void whole_list_keeps_the_cards_by_task();
 };
+
+// A list of all tasks, newest first, three thousand of them.
+constexpr int whole_count = 3000;
+
+void TestTaskListModel::whole_list_has_any_row_at_once_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("the first") << 0;
+    QTest::newRow("the last of a page") << TaskListModel::page_size - 1;
+    QTest::newRow("in the middle") << whole_count / 2 + 7;
+    QTest::newRow("the last") << whole_count - 1;
+}
+
+void TestTaskListModel::whole_list_has_any_row_at_once()
+{
+    QFETCH(int, row);
+    insert_many(whole_count);
+    TaskListModel model(QStringLiteral("none"), false, nullptr, ListReach::whole);
+    model.show_list(all_tasks_list({}), card_of);
+    // The whole length from the start, and nothing to fetch.
+    QCOMPARE(model.rowCount(), whole_count);
+    QVERIFY(!model.canFetchMore(QModelIndex()));
+    // Newest first: the row's task is the one inserted that many before the last.
+    const QString title = QStringLiteral("w%1").arg(whole_count - 1 - row);
+    QCOMPARE(title_at(model, row), title);
+    QCOMPARE(model.task_at(row), id_of(title));
+    QCOMPARE(model.row_of(id_of(title)), row);
+    // Only its page was read.
+    QCOMPARE(model.cached(), TaskListModel::page_size);
+}
+
+void TestTaskListModel::whole_list_reads_a_row_once_and_keeps_few()
+{
+    insert_many(whole_count);
+    TaskListModel model(QStringLiteral("none"), false, nullptr, ListReach::whole);
+    model.show_list(all_tasks_list({}), card_of);
+    QCOMPARE(title_at(model, 0), QStringLiteral("w2999"));
+    // Renamed behind the list's back: a row read is not read again while it is kept…
+    write(QStringLiteral("UPDATE tasks SET title = title || '-renamed'"));
+    for (int row = 0; row < TaskListModel::page_size; ++row)
+        QCOMPARE(title_at(model, row), QStringLiteral("w%1").arg(whole_count - 1 - row));
+    // …and reading every row keeps no more than the bound.
+    for (int row = 0; row < whole_count; ++row) {
+        title_at(model, row);
+        QVERIFY(model.cached() <= TaskListModel::cache_bound);
+    }
+    QCOMPARE(title_at(model, whole_count - 1), QStringLiteral("w0-renamed"));
+    // The first rows, far away, were forgotten: read again, they are as they are now.
+    QCOMPARE(title_at(model, 0), QStringLiteral("w2999-renamed"));
+}
+
+void TestTaskListModel::whole_list_keeps_the_cards_by_task_data()
+{
+    QTest::addColumn<bool>("reload");
+    QTest::addColumn<bool>("write_above");
+    QTest::newRow("a reload") << true << false;
+    QTest::newRow("a reload after a task came above") << true << true;
+    QTest::newRow("a write above") << false << true;
+}
+
+void TestTaskListModel::whole_list_keeps_the_cards_by_task()
+{
+    QFETCH(bool, reload);
+    QFETCH(bool, write_above);
+    insert_many(whole_count);
+    TaskListModel model(QStringLiteral("none"), false, nullptr, ListReach::whole);
+    model.show_list(all_tasks_list({}), card_of);
+    QListView view;
+    view_parts::set_up_card_list(&view, &model, all_tasks_look);
+    view.resize(400, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const int selected = model.task_at(2000);
+    const int current = model.task_at(2003);
+    view.selectionModel()->select(model.index(2000), QItemSelectionModel::ClearAndSelect);
+    view.selectionModel()->setCurrentIndex(model.index(2003), QItemSelectionModel::NoUpdate);
+    view.scrollTo(model.index(1990), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    const int top = model.task_at(view.indexAt(QPoint(5, 0)).row());
+
+    int fresh = 0;
+    if (write_above) {
+        // A new task: the newest, above every row.
+        write(QStringLiteral("INSERT INTO tasks (title, task_type, status) VALUES ('new', ?, ?)"),
+              {task_type::call, task_status::open});
+        fresh = id_of(QStringLiteral("new"));
+    }
+    if (reload)
+        view_parts::show_keeping_place(&view, &model, all_tasks_list({}), card_of);
+    else
+        model.refresh_task(fresh);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(model.rowCount(), whole_count + (write_above ? 1 : 0));
+    QCOMPARE(model.task_at(0), write_above ? fresh : id_of(QStringLiteral("w2999")));
+    QCOMPARE(view_parts::selected_task(&view), std::optional<int>(selected));
+    QCOMPARE(model.task_at(view.currentIndex().row()), current);
+    if (reload) {
+        // The same task at the top, wherever the rows above it went; only the pages on screen
+        // were read again.
+        QCOMPARE(model.task_at(view.indexAt(QPoint(5, 0)).row()), top);
+        QVERIFY(model.cached() <= 2 * TaskListModel::page_size);
+    }
+}
 
 void TestTaskListModel::pages_come_as_the_view_scrolls()
 {

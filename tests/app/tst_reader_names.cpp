@@ -1,0 +1,157 @@
+// What a screen reader finds in the main page, the views and the desktop widget, through Qt's
+// accessibility interfaces in process: the navigation cards are buttons, the counters are named
+// by their captions, every control the keyboard reaches has a Persian name, and pictures that
+// only decorate are not read.
+#include "dashboard/ui_main.h"
+#include "forms/task_form.h"
+#include "store/vocabulary.h"
+#include "views/all_tasks.h"
+#include "views/task_list.h"
+#include "views/views_fixture.h"
+#include "widget/widget_fixture.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+enum class Window { main_page, day_view, all_tasks, widget };
+
+QWidget *open_window(Window window)
+{
+    QWidget *shown = nullptr;
+    switch (window) {
+    case Window::main_page:
+        shown = new MainPage;
+        break;
+    case Window::day_view:
+        shown = new TaskList;
+        break;
+    case Window::all_tasks:
+        shown = new AllTasks;
+        break;
+    case Window::widget: {
+        auto *widget = new TodayDesktopWidget;
+        widget->load_tasks();
+        shown = widget;
+        break;
+    }
+    }
+    views_fixture::show_active(shown);
+    return shown;
+}
+
+template <class Opened>
+bool opened()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<Opened *>(window) && window->isVisible())
+            return true;
+    }
+    return false;
+}
+
+QAccessibleInterface *reader_view(QWidget *widget) { return QAccessible::queryAccessibleInterface(widget); }
+
+} // namespace
+
+class ReaderNamesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { widget_fixture::start_case(); }
+    void cleanup() { views_fixture::end_case(); }
+
+    void navigation_cards_are_buttons_data();
+    void navigation_cards_are_buttons();
+    void counters_are_named_by_their_captions();
+    void every_control_has_a_persian_name_data();
+    void every_control_has_a_persian_name();
+};
+
+void ReaderNamesTest::navigation_cards_are_buttons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<std::function<bool()>>("opens");
+    QTest::newRow("new task") << QStringLiteral("ثبت کار جدید") << QStringLiteral("ایجاد و ثبت یک کار جدید در سیستم")
+                              << std::function<bool()>(opened<TaskForm>);
+    QTest::newRow("calendar") << QStringLiteral("تقویم کارها")
+                              << QStringLiteral("نمایش کارها بر اساس تاریخ و برنامه زمانی")
+                              << std::function<bool()>(opened<TaskList>);
+    QTest::newRow("all tasks") << QStringLiteral("همه کارها") << QStringLiteral("مشاهده و مدیریت تمامی کارهای ثبت‌شده")
+                               << std::function<bool()>(opened<AllTasks>);
+}
+
+void ReaderNamesTest::navigation_cards_are_buttons()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QFETCH(std::function<bool()>, opens);
+    QWidget *page = open_window(Window::main_page);
+    QAccessibleInterface *card = nullptr;
+    for (ActionCard *candidate : page->findChildren<ActionCard *>()) {
+        if (reader_view(candidate)->text(QAccessible::Name) == name)
+            card = reader_view(candidate);
+    }
+    QVERIFY(card);
+    QCOMPARE(card->role(), QAccessible::Button);
+    QCOMPARE(card->text(QAccessible::Description), description);
+    // Its labels and picture are the button's, not read on their own.
+    QCOMPARE(card->childCount(), 0);
+    QVERIFY(card->state().focusable);
+    QVERIFY(card->actionInterface());
+    QVERIFY(card->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    card->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(opens());
+}
+
+void ReaderNamesTest::counters_are_named_by_their_captions()
+{
+    const QString today = widget_fixture::day(0);
+    widget_fixture::insert({.title = QStringLiteral("الف"), .type = task_type::letter, .next_follow_date = today});
+    widget_fixture::insert({.title = QStringLiteral("ب"), .type = task_type::call, .status = task_status::done,
+                            .done_date = today});
+    QWidget *page = open_window(Window::main_page);
+    QStringList names;
+    for (StatCard *stat : page->findChildren<StatCard *>())
+        names << reader_view(stat)->text(QAccessible::Name);
+    QCOMPARE(names, (QStringList{QStringLiteral("کل کارها: 2"), QStringLiteral("در حال انجام: 1"),
+                                 QStringLiteral("تکمیل شده: 1"), QStringLiteral("سررسید امروز: 1")}));
+}
+
+void ReaderNamesTest::every_control_has_a_persian_name_data()
+{
+    QTest::addColumn<Window>("window");
+    QTest::newRow("main page") << Window::main_page;
+    QTest::newRow("day view") << Window::day_view;
+    QTest::newRow("all tasks") << Window::all_tasks;
+    QTest::newRow("widget") << Window::widget;
+}
+
+void ReaderNamesTest::every_control_has_a_persian_name()
+{
+    QFETCH(Window, window);
+    widget_fixture::insert({.title = QStringLiteral("الف"), .type = task_type::letter,
+                            .next_follow_date = widget_fixture::day(0)});
+    QWidget *shown = open_window(window);
+    static const QRegularExpression persian(QStringLiteral("[\\x{0620}-\\x{064A}\\x{067E}\\x{0686}\\x{0698}"
+                                                           "\\x{06A9}\\x{06AF}\\x{06CC}]"));
+    for (QWidget *control : shown->findChildren<QWidget *>()) {
+        if (!control->isVisibleTo(shown) || !(control->focusPolicy() & Qt::TabFocus) || control->focusProxy())
+            continue;
+        const QString name = reader_view(control)->text(QAccessible::Name);
+        QVERIFY2(name.contains(persian), qPrintable(control->objectName() + QStringLiteral(": ") + name));
+    }
+    // A picture without words is decoration, which the reader does not show.
+    for (QLabel *label : shown->findChildren<QLabel *>()) {
+        if (label->isVisibleTo(shown) && label->text().isEmpty() && !label->pixmap().isNull())
+            QVERIFY2(reader_view(label)->state().invisible, qPrintable(label->objectName()));
+    }
+}
+
+KAVIMOR_TEST_MAIN(ReaderNamesTest)
+#include "tst_reader_names.moc"

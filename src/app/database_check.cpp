@@ -345,8 +345,8 @@ QString write_problem_text(const DbError &error)
         cause = QStringLiteral("در فایل پایگاه داده نمی‌توان نوشت.");
     if (consequence.isEmpty())
         consequence = QStringLiteral("تغییرات ذخیره نخواهد شد.");
-    return cause + QLatin1Char('\n') + consequence + QLatin1Char('\n') + shown_path(DB_FILE()) + QStringLiteral("\n\n")
-        + error.text();
+    // The engine's own words go behind the notice's "جزئیات".
+    return cause + QLatin1Char('\n') + consequence + QLatin1Char('\n') + shown_path(DB_FILE());
 }
 
 QString fresh_start_text(const FreshStart &fresh)
@@ -412,7 +412,7 @@ bool prepare_database()
         const std::optional<Problem> problem = settle_database(new_beside_kept);
         if (!problem) {
             if (const std::optional<DbError> write_problem = database_write_problem())
-                tell(write_problem_text(*write_problem));
+                tell(write_problem_text(*write_problem), nullptr, write_problem->text());
             bring_search_up_to_date();
             return true;
         }

@@ -53,7 +53,8 @@ QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore
 // The engine's or the system's English, when given, is behind the box's "جزئیات".
 QMessageBox *make_database_notice(const QString &text, QWidget *parent = nullptr, const QString &detail = {});
 QString kept_aside_text(const QString &kept_file);
-// What a database that takes no writes means for this run, by its cause.
+// What a database that takes no writes means for this run, by its cause; the engine's text goes
+// to the notice's detail.
 QString write_problem_text(const DbError &error);
 // What the fresh start did: where the damaged file is and how much of it was saved, or why it
 // could not be made.

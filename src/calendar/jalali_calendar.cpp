@@ -4,6 +4,7 @@
 #include "store/connection.h"
 #include "store/day_counts.h"
 #include "store/jalali.h"
+#include "ui/palette.h"
 #include "ui/reading_button.h"
 #include "ui/window_sizing.h"
 
@@ -22,29 +23,29 @@ namespace {
 
 const char *const calendar_style = R"(
 QDialog {
-    background-color: #FFFFFF;
+    background-color: @card;
 }
 QLabel {
     background: transparent;
-    color: #102A43;
+    color: @text;
 }
 QFrame#topBar {
-    background-color: #FFFFFF;
+    background-color: @card;
     border: none;
     border-bottom: 1px solid #E0E8F0;
 }
 QLabel#dialogTitle {
     font-size: 18px;
     font-weight: 800;
-    color: #102A43;
+    color: @text;
 }
 QLabel#monthHeader {
     font-size: 22px;
     font-weight: 800;
-    color: #102A43;
+    color: @text;
 }
 QPushButton#navButton {
-    background-color: #FFFFFF;
+    background-color: @card;
     color: #1E66D0;
     border: 1px solid #73A8EF;
     border-radius: 10px;
@@ -54,7 +55,7 @@ QPushButton#navButton {
 }
 QPushButton#navButton:hover {
     background-color: #F3F8FF;
-    border: 1px solid #2F80ED;
+    border: 1px solid @accent;
 }
 QLabel#weekday {
     font-size: 14px;
@@ -67,8 +68,8 @@ QLabel#weekdayFriday {
     color: #D63A2F;
 }
 QPushButton#dayButton {
-    background-color: #FFFFFF;
-    color: #102A43;
+    background-color: @card;
+    color: @text;
     border: 1px solid #D6E0EA;
     border-radius: 10px;
     font-size: 15px;
@@ -79,7 +80,7 @@ QPushButton#dayButton:hover {
     border: 1px solid #8CB7EA;
 }
 QPushButton#fridayButton {
-    background-color: #FFFFFF;
+    background-color: @card;
     color: #D63A2F;
     border: 1px solid #E7D3D0;
     border-radius: 10px;
@@ -92,7 +93,7 @@ QPushButton#fridayButton:hover {
 }
 QPushButton#todayButton {
     background-color: #246BDF;
-    color: #FFFFFF;
+    color: @card;
     border: 2px solid #175AC4;
     border-radius: 10px;
     font-size: 15px;
@@ -107,7 +108,7 @@ QFrame#footerBar {
     border-top: 1px solid #E0E8F0;
 }
 QLabel#todayInfo {
-    color: #173B63;
+    color: @label;
     background-color: #F2F7FD;
     border: 1px solid #D4E2F1;
     border-radius: 16px;
@@ -116,7 +117,7 @@ QLabel#todayInfo {
     font-weight: 700;
 }
 QPushButton#goTodayButton {
-    background-color: #FFFFFF;
+    background-color: @card;
     color: #1E66D0;
     border: 1px solid #73A8EF;
     border-radius: 10px;
@@ -243,7 +244,7 @@ JalaliCalendar::JalaliCalendar(QWidget *parent) : QDialog(parent)
     build_footer();
     connect_signals();
 
-    setStyleSheet(QString::fromUtf8(calendar_style));
+    setStyleSheet(palette::style(calendar_style));
     draw_calendar();
     apply_initial_size();
     // Centred on the form of its date field; Qt's own placement of a dialog would not size it down

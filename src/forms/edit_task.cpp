@@ -10,6 +10,7 @@
 #include "store/dates.h"
 #include "store/task_record.h"
 #include "store/vocabulary.h"
+#include "ui/palette.h"
 #include "ui/reading_button.h"
 
 #include <QComboBox>
@@ -24,51 +25,51 @@
 namespace {
 
 const char *const edit_task_style = R"(
-QWidget { background: #FFFFFF; color: #102A43; }
+QWidget { background: @card; color: @text; }
 QLabel { background: transparent; }
-QFrame#editHeader { background: #F7FAFE; border: 1px solid #DCE7F3; border-radius: 16px; }
+QFrame#editHeader { background: @header; border: 1px solid @border; border-radius: 16px; }
 QLabel#editHeaderIcon {
-    background: #EAF3FF; color: #1F6FD5; border: 1px solid #C6DCF4; border-radius: 28px;
+    background: @header_icon; color: @header_icon_text; border: 1px solid @header_icon_border; border-radius: 28px;
     font-size: 26px; font-weight: 800;
 }
-QLabel#editTitle { color: #102A43; font-size: 28px; font-weight: 800; }
-QLabel#editSubtitle { color: #74879A; font-size: 12px; }
-QFrame#editFormCard { background: #FFFFFF; border: 1px solid #D9E5F2; border-radius: 16px; }
-QLabel#editFieldLabel { color: #173B63; font-size: 13px; font-weight: 800; }
-QLabel#editBullet { color: #2F80ED; font-size: 15px; font-weight: 800; }
+QLabel#editTitle { color: @text; font-size: 28px; font-weight: 800; }
+QLabel#editSubtitle { color: @muted; font-size: 12px; }
+QFrame#editFormCard { background: @card; border: 1px solid @border; border-radius: 16px; }
+QLabel#editFieldLabel { color: @label; font-size: 13px; font-weight: 800; }
+QLabel#editBullet { color: @accent; font-size: 15px; font-weight: 800; }
 QLineEdit, QTextEdit, QComboBox {
-    background: #FFFFFF; color: #102A43; border: 1px solid #C5D5E6; border-radius: 9px;
+    background: @card; color: @text; border: 1px solid #C5D5E6; border-radius: 9px;
     padding: 0 12px; font-size: 13px;
 }
 QTextEdit { padding: 10px 12px; }
-QLineEdit:focus, QTextEdit:focus, QComboBox:focus { border: 2px solid #2F80ED; }
+QLineEdit:focus, QTextEdit:focus, QComboBox:focus { border: 2px solid @accent; }
 QComboBox::drop-down { border: none; width: 30px; }
 /* The calendar button stands at the left of its line edit in this right-to-left window: they
    share that edge without radius, and only the line edit draws a line there. */
 QLineEdit#editDateInput { border-top-left-radius: 0; border-bottom-left-radius: 0; }
 QPushButton#editCalendarButton {
-    background: #F8FBFF; color: #173B63; border: 1px solid #C5D5E6; border-right: none;
+    background: #F8FBFF; color: @label; border: 1px solid #C5D5E6; border-right: none;
     border-top-left-radius: 9px; border-bottom-left-radius: 9px; font-size: 17px;
 }
-QPushButton#editCalendarButton:hover { background: #EAF4FF; }
-QFrame#attachmentBox { background: #F9FBFE; border: 1px solid #DCE6F1; border-radius: 10px; }
+QPushButton#editCalendarButton:hover { background: @hover_strong; }
+QFrame#attachmentBox { background: #F9FBFE; border: 1px solid @box_border; border-radius: 10px; }
 QLabel#attachmentName { color: #6C8194; font-size: 12px; }
-QLabel#limitNote { color: #B54708; font-size: 11px; }
+QLabel#limitNote { color: @warning; font-size: 11px; }
 QPushButton#editFileButton {
-    background: #FFFFFF; color: #173B63; border: 1px solid #B9CCE0; border-radius: 9px;
+    background: @card; color: @label; border: 1px solid #B9CCE0; border-radius: 9px;
     font-size: 13px; font-weight: 700; padding: 0 14px;
 }
 QPushButton#editFileButton:hover { background: #F1F7FD; }
-QFrame#editBottomBar { background: #FFFFFF; border-top: 1px solid #E3EBF4; }
+QFrame#editBottomBar { background: @card; border-top: 1px solid #E3EBF4; }
 QPushButton#editSaveButton {
-    background: #102A43; color: #FFFFFF; border: none; border-radius: 10px;
+    background: @text; color: @card; border: none; border-radius: 10px;
     font-size: 15px; font-weight: 800;
 }
-QPushButton#editSaveButton:hover { background: #1E5D92; }
+QPushButton#editSaveButton:hover { background: @accent_hover; }
 /* Where the focus is: the fields' blue on light buttons, a light ring on the dark one. */
-QPushButton#editCalendarButton:focus { background: #EAF4FF; border: 2px solid #2F80ED; border-right: none; }
-QPushButton#editFileButton:focus { border: 2px solid #2F80ED; }
-QPushButton#editSaveButton:focus { border: 2px solid #8CC4FF; }
+QPushButton#editCalendarButton:focus { background: @hover_strong; border: 2px solid @accent; border-right: none; }
+QPushButton#editFileButton:focus { border: 2px solid @accent; }
+QPushButton#editSaveButton:focus { border: 2px solid @focus_light; }
 QScrollArea { border: none; background: transparent; }
 QScrollBar:vertical { width: 9px; background: #F4F7FA; }
 QScrollBar::handle:vertical { background: #A6BCD1; border-radius: 4px; min-height: 28px; }
@@ -125,7 +126,7 @@ EditTask::EditTask(int id, QWidget *opener)
     : task_id(id),
       _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, desc_input); })
 {
-    setStyleSheet(QString::fromUtf8(edit_task_style));
+    setStyleSheet(palette::style(edit_task_style));
     build_page(this, QStringLiteral("edit"), QStringLiteral("✎"), QStringLiteral("ویرایش کار"),
                QStringLiteral("اطلاعات کار را ویرایش کرده و تغییرات را ذخیره کنید"));
     build_fields();

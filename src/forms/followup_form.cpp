@@ -6,6 +6,7 @@
 #include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/vocabulary.h"
+#include "ui/palette.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,43 +17,43 @@
 namespace {
 
 const char *const followup_style = R"(
-QWidget { background: #FFFFFF; color: #102A43; }
+QWidget { background: @card; color: @text; }
 QLabel { background: transparent; }
-QFrame#followHeader { background: #F7FAFE; border: 1px solid #DCE7F3; border-radius: 16px; }
+QFrame#followHeader { background: @header; border: 1px solid @border; border-radius: 16px; }
 QLabel#followHeaderIcon {
-    background: #EAF3FF; color: #1F6FD5; border: 1px solid #C6DCF4; border-radius: 26px;
+    background: @header_icon; color: @header_icon_text; border: 1px solid @header_icon_border; border-radius: 26px;
     font-size: 24px; font-weight: 800;
 }
-QLabel#followTitle { color: #102A43; font-size: 28px; font-weight: 800; }
-QLabel#followSubtitle { color: #72869A; font-size: 12px; }
-QFrame#followFormCard { background: #FFFFFF; border: 1px solid #D9E5F2; border-radius: 16px; }
-QLabel#followFieldLabel { color: #173B63; font-size: 13px; font-weight: 800; }
-QLabel#followBullet { color: #2F80ED; font-size: 15px; font-weight: 800; }
+QLabel#followTitle { color: @text; font-size: 28px; font-weight: 800; }
+QLabel#followSubtitle { color: @muted; font-size: 12px; }
+QFrame#followFormCard { background: @card; border: 1px solid @border; border-radius: 16px; }
+QLabel#followFieldLabel { color: @label; font-size: 13px; font-weight: 800; }
+QLabel#followBullet { color: @accent; font-size: 15px; font-weight: 800; }
 QLineEdit, QTextEdit {
-    background: #FFFFFF; color: #102A43; border: 1px solid #C5D5E6; border-radius: 9px;
+    background: @card; color: @text; border: 1px solid #C5D5E6; border-radius: 9px;
     padding: 0 12px; font-size: 13px;
 }
 QTextEdit { padding: 10px 12px; }
-QLineEdit:focus, QTextEdit:focus { border: 2px solid #2F80ED; }
+QLineEdit:focus, QTextEdit:focus { border: 2px solid @accent; }
 /* The calendar button stands at the left of its line edit in this right-to-left window: they
    share that edge without radius, and only the line edit draws a line there. */
 QLineEdit#followDateInput { border-top-left-radius: 0; border-bottom-left-radius: 0; }
 QPushButton#followCalendarButton {
-    background: #F8FBFF; color: #173B63; border: 1px solid #C5D5E6; border-right: none;
+    background: #F8FBFF; color: @label; border: 1px solid #C5D5E6; border-right: none;
     border-top-left-radius: 9px; border-bottom-left-radius: 9px; font-size: 17px;
 }
-QPushButton#followCalendarButton:hover { background: #EAF4FF; }
+QPushButton#followCalendarButton:hover { background: @hover_strong; }
 QLabel#counterLabel { color: #8294A6; font-size: 10px; }
-QLabel#limitNote { color: #B54708; font-size: 11px; }
-QFrame#followBottomBar { background: #FFFFFF; border-top: 1px solid #E2EAF3; }
+QLabel#limitNote { color: @warning; font-size: 11px; }
+QFrame#followBottomBar { background: @card; border-top: 1px solid #E2EAF3; }
 QPushButton#followSaveButton {
-    background: #123B70; color: #FFFFFF; border: none; border-radius: 10px;
+    background: #123B70; color: @card; border: none; border-radius: 10px;
     font-size: 15px; font-weight: 800;
 }
 QPushButton#followSaveButton:hover { background: #1D5CA3; }
 /* Where the focus is: the fields' blue on the light button, a light ring on the dark one. */
-QPushButton#followCalendarButton:focus { background: #EAF4FF; border: 2px solid #2F80ED; border-right: none; }
-QPushButton#followSaveButton:focus { border: 2px solid #8CC4FF; }
+QPushButton#followCalendarButton:focus { background: @hover_strong; border: 2px solid @accent; border-right: none; }
+QPushButton#followSaveButton:focus { border: 2px solid @focus_light; }
 QScrollArea { border: none; background: transparent; }
 QScrollBar:vertical { width: 9px; background: #F4F7FA; }
 QScrollBar::handle:vertical { background: #A6BCD1; border-radius: 4px; min-height: 28px; }
@@ -89,7 +90,7 @@ FollowUpForm::FollowUpForm(int id, const QWidget *opener)
     : task_id(id),
       _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, result_input); })
 {
-    setStyleSheet(QString::fromUtf8(followup_style));
+    setStyleSheet(palette::style(followup_style));
     build_page(this, QStringLiteral("follow"), QStringLiteral("▣"), QStringLiteral("ثبت پیگیری جدید"),
                QStringLiteral("اطلاعات پیگیری انجام‌شده را ثبت کنید"));
     build_fields();

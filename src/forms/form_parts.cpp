@@ -4,6 +4,7 @@
 #include "forms/messages.h"
 #include "store/dates.h"
 #include "store/vocabulary.h"
+#include "ui/palette.h"
 #include "ui/plain_label.h"
 #include "ui/reading_button.h"
 
@@ -68,10 +69,10 @@ namespace {
 const char *const combo_box_style = "QComboBox { combobox-popup: 0; }";
 const char *const drop_down_list_style = R"(
 QAbstractItemView {
-    background: #FFFFFF; border: 1px solid #C6D5E5; outline: none; font-size: 13px;
+    background: @card; border: 1px solid #C6D5E5; outline: none; font-size: 13px;
 }
-QAbstractItemView::item { min-height: 34px; padding: 0px 12px; border: none; color: #102A43; }
-QAbstractItemView::item:selected { background: #EAF3FF; color: #102A43; }
+QAbstractItemView::item { min-height: 34px; padding: 0px 12px; border: none; color: @text; }
+QAbstractItemView::item:selected { background: @header_icon; color: @text; }
 )";
 
 } // namespace
@@ -84,7 +85,7 @@ FormComboBox::FormComboBox(QWidget *parent) : QComboBox(parent)
     // The style sheet's padding holds for every row (not only the highlighted one) with a styled
     // delegate and rows that have a border rule of their own; so the texts line up with the box's.
     setItemDelegate(new QStyledItemDelegate(this));
-    view()->setStyleSheet(QString::fromLatin1(drop_down_list_style));
+    view()->setStyleSheet(palette::style(drop_down_list_style));
 }
 
 qsizetype code_point_end(QStringView text, qsizetype limit)

@@ -1,5 +1,6 @@
 #include "forms/messages.h"
 
+#include "ui/palette.h"
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -50,27 +51,27 @@ namespace {
 // button's outline in the fields' blue, the filled Yes button ringed in navy. (A question without a
 // look of its own is drawn by the platform's style, which marks the focus itself.)
 const char *const question_focus_marks = R"(
-QMessageBox QPushButton#questionNoButton:focus { border: 2px solid #2F80ED; }
-QMessageBox QPushButton#questionYesButton:focus { border: 2px solid #102A43; }
+QMessageBox QPushButton#questionNoButton:focus { border: 2px solid @accent; }
+QMessageBox QPushButton#questionYesButton:focus { border: 2px solid @text; }
 )";
 
 // A question whose Yes gives something up, in the amber of the forms' cautions.
 const char *const caution_style = R"(
-QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; }
+QMessageBox { background: @card; }
+QMessageBox QLabel { color: @text; font-size: 14px; }
 QMessageBox QLabel#qt_msgbox_label { min-width: 320px; }
 QMessageBox QPushButton {
     min-width: 110px; min-height: 34px; padding: 5px 14px; border-radius: 8px; font-weight: 700;
-    background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF;
+    background: @card; color: @label; border: 1px solid #AFC7DF;
 }
-QMessageBox QPushButton:hover { background: #F2F7FC; }
-QMessageBox QPushButton#questionYesButton { background: #C98A00; color: #FFFFFF; border: none; }
+QMessageBox QPushButton:hover { background: @hover_quiet; }
+QMessageBox QPushButton#questionYesButton { background: #C98A00; color: @card; border: none; }
 QMessageBox QPushButton#questionYesButton:hover { background: #B67B00; }
 )";
 
 } // namespace
 
-QString caution_question_style() { return QString::fromUtf8(caution_style); }
+QString caution_question_style() { return palette::style(caution_style); }
 
 bool ask_question(QWidget *parent, const Question &question)
 {
@@ -93,6 +94,6 @@ std::unique_ptr<QMessageBox> make_question_box(QWidget *parent, const Question &
     shown.setDefaultButton(QMessageBox::No);
     shown.setEscapeButton(QMessageBox::No);
     if (!question.style_sheet.isEmpty())
-        shown.setStyleSheet(question.style_sheet + QString::fromUtf8(question_focus_marks));
+        shown.setStyleSheet(question.style_sheet + palette::style(question_focus_marks));
     return box;
 }

@@ -8,6 +8,7 @@
 #include "store/dates.h"
 #include "store/save_task.h"
 #include "store/vocabulary.h"
+#include "ui/palette.h"
 #include "ui/reading_button.h"
 
 #include <QComboBox>
@@ -22,46 +23,46 @@
 namespace {
 
 const char *const task_form_style = R"(
-QWidget { background: #FFFFFF; }
-QLabel { background: transparent; color: #102A43; }
+QWidget { background: @card; }
+QLabel { background: transparent; color: @text; }
 QFrame#formHeader { background: #F6FAFF; border-bottom: 1px solid #DCE8F5; }
-QLabel#formTitle { color: #102A43; font-size: 30px; font-weight: 800; }
-QLabel#fieldLabel { color: #173B63; font-size: 13px; font-weight: 700; }
-QLabel#fieldBullet { color: #2F80ED; font-size: 14px; font-weight: 800; }
-QFrame#formCard { background: #FFFFFF; border: 1px solid #D7E3EF; border-radius: 16px; }
+QLabel#formTitle { color: @text; font-size: 30px; font-weight: 800; }
+QLabel#fieldLabel { color: @label; font-size: 13px; font-weight: 700; }
+QLabel#fieldBullet { color: @accent; font-size: 14px; font-weight: 800; }
+QFrame#formCard { background: @card; border: 1px solid #D7E3EF; border-radius: 16px; }
 QLineEdit, QTextEdit, QComboBox {
-    background: #FFFFFF; color: #102A43; border: 1px solid #C6D5E5; border-radius: 9px;
+    background: @card; color: @text; border: 1px solid #C6D5E5; border-radius: 9px;
     padding: 0 12px; font-size: 13px;
 }
 QTextEdit { padding: 10px 12px; }
 QComboBox { padding-right: 12px; }
-QLineEdit:focus, QTextEdit:focus, QComboBox:focus { border: 2px solid #2F80ED; }
+QLineEdit:focus, QTextEdit:focus, QComboBox:focus { border: 2px solid @accent; }
 QComboBox::drop-down { border: none; width: 30px; }
 /* The calendar button stands at the left of its line edit in this right-to-left window: they
    share that edge without radius, and only the line edit draws a line there. */
 QLineEdit#dateLineEdit { border-top-left-radius: 0; border-bottom-left-radius: 0; }
 QPushButton#dateCalendarButton {
-    background: #F8FBFF; color: #173B63; border: 1px solid #C6D5E5; border-right: none;
+    background: #F8FBFF; color: @label; border: 1px solid #C6D5E5; border-right: none;
     border-top-left-radius: 9px; border-bottom-left-radius: 9px; font-size: 17px;
 }
-QPushButton#dateCalendarButton:hover { background: #EAF4FF; }
+QPushButton#dateCalendarButton:hover { background: @hover_strong; }
 QPushButton#formSaveButton {
-    background: #102A43; color: #FFFFFF; border: none; border-radius: 10px;
+    background: @text; color: @card; border: none; border-radius: 10px;
     font-size: 15px; font-weight: 800;
 }
 QPushButton#formSaveButton:hover { background: #1B5C93; }
 QPushButton#formFileButton {
-    background: #FFFFFF; color: #102A43; border: 1px solid #BFD1E4; border-radius: 10px;
+    background: @card; color: @text; border: 1px solid @field_border; border-radius: 10px;
     font-size: 15px; font-weight: 700;
 }
-QPushButton#formFileButton:hover { background: #F2F7FC; }
+QPushButton#formFileButton:hover { background: @hover_quiet; }
 /* Where the focus is: the fields' blue on light buttons, a light ring on the dark one. */
-QPushButton#dateCalendarButton:focus { background: #EAF4FF; border: 2px solid #2F80ED; border-right: none; }
-QPushButton#formFileButton:focus { border: 2px solid #2F80ED; }
-QPushButton#formSaveButton:focus { border: 2px solid #8CC4FF; }
+QPushButton#dateCalendarButton:focus { background: @hover_strong; border: 2px solid @accent; border-right: none; }
+QPushButton#formFileButton:focus { border: 2px solid @accent; }
+QPushButton#formSaveButton:focus { border: 2px solid @focus_light; }
 QLabel#fileNameLabel { color: #6F8193; font-size: 11px; }
-QLabel#limitNote { color: #B54708; font-size: 11px; }
-QFrame#formBottomBar { background: #FFFFFF; border-top: 1px solid #E3EBF4; }
+QLabel#limitNote { color: @warning; font-size: 11px; }
+QFrame#formBottomBar { background: @card; border-top: 1px solid #E3EBF4; }
 QScrollArea { border: none; background: transparent; }
 QScrollBar:vertical { width: 9px; background: #F3F7FB; }
 QScrollBar::handle:vertical { background: #9FB8D0; border-radius: 4px; min-height: 30px; }
@@ -107,7 +108,7 @@ QLineEdit *line_edit(const QString &object_name, const QString &placeholder)
 TaskForm::TaskForm(const QString &selected_date, const QWidget *opener)
     : _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, desc_input); })
 {
-    setStyleSheet(QString::fromUtf8(task_form_style));
+    setStyleSheet(palette::style(task_form_style));
     build_band_page(this,
                     {.header = QStringLiteral("formHeader"),
                      .title = QStringLiteral("formTitle"),

@@ -10,6 +10,7 @@
 #include "store/connection.h"
 #include "store/dates.h"
 #include "ui/escape_key.h"
+#include "ui/palette.h"
 #include "ui/plain_label.h"
 #include "ui/reading_button.h"
 #include "ui/warning_box.h"
@@ -40,68 +41,68 @@
 namespace {
 
 const char *const window_style = R"(
-QWidget { background: #FFFFFF; color: #102A43; }
+QWidget { background: @card; color: @text; }
 QLabel { background: transparent; }
-QFrame#reportHeader { background: #F7FAFE; border: 1px solid #D9E5F2; border-radius: 16px; }
+QFrame#reportHeader { background: @header; border: 1px solid @border; border-radius: 16px; }
 QLabel#reportHeaderIcon {
-    background: #EAF3FF; color: #1F6FD5; border: 1px solid #C6DCF4; font-size: 22px; font-weight: 800;
+    background: @header_icon; color: @header_icon_text; border: 1px solid @header_icon_border; font-size: 22px; font-weight: 800;
 }
-QLabel#reportTitle { color: #102A43; font-size: 26px; font-weight: 800; }
-QLabel#reportSubtitle { color: #70859A; font-size: 12px; }
-QLabel#reportRange { color: #0F355A; font-size: 15px; font-weight: 800; }
+QLabel#reportTitle { color: @text; font-size: 26px; font-weight: 800; }
+QLabel#reportSubtitle { color: @muted; font-size: 12px; }
+QLabel#reportRange { color: @emphasis; font-size: 15px; font-weight: 800; }
 QFrame#rangeBar { background: #FBFDFF; border: 1px solid #E2ECF7; border-radius: 12px; }
 QPushButton#rangeChoice {
-    background: #FFFFFF; color: #173B63; border: 1px solid #BFD6EE; border-radius: 9px;
+    background: @card; color: @label; border: 1px solid #BFD6EE; border-radius: 9px;
     padding: 4px 14px; font-weight: 700;
 }
-QPushButton#rangeChoice:hover { background: #EEF6FF; border-color: #80AFE0; }
-QPushButton#rangeChoice:checked { background: #166CC4; color: #FFFFFF; border-color: #166CC4; }
+QPushButton#rangeChoice:hover { background: @hover; border-color: #80AFE0; }
+QPushButton#rangeChoice:checked { background: #166CC4; color: @card; border-color: #166CC4; }
 QLabel#rangeFieldLabel { color: #284663; font-size: 13px; font-weight: 700; }
 QLineEdit#reportDateInput {
-    background: #FFFFFF; color: #102A43; border: 1px solid #BFD1E4; border-top-right-radius: 9px;
+    background: @card; color: @text; border: 1px solid @field_border; border-top-right-radius: 9px;
     border-bottom-right-radius: 9px; padding: 0px 10px; font-size: 13px;
 }
-QLineEdit#reportDateInput:focus { border: 2px solid #2F80ED; }
+QLineEdit#reportDateInput:focus { border: 2px solid @accent; }
 QPushButton#reportCalendarButton {
-    background: #F2F7FC; border: 1px solid #BFD1E4; border-right: none; border-top-left-radius: 9px;
+    background: @hover_quiet; border: 1px solid @field_border; border-right: none; border-top-left-radius: 9px;
     border-bottom-left-radius: 9px;
 }
 QPushButton#reportCalendarButton:hover { background: #E4EFFB; }
 QPushButton#rangeApply {
-    background: #FFFFFF; color: #1E5F9C; border: 1px solid #8EB7DF; border-radius: 9px;
+    background: @card; color: #1E5F9C; border: 1px solid #8EB7DF; border-radius: 9px;
     padding: 4px 14px; font-weight: 700;
 }
-QPushButton#rangeApply:hover { background: #EEF6FF; }
-QFrame#summaryTile { background: #FFFFFF; border: 1px solid #D9E5F2; border-radius: 14px; }
+QPushButton#rangeApply:hover { background: @hover; }
+QFrame#summaryTile { background: @card; border: 1px solid @border; border-radius: 14px; }
 QLabel#tileTitle { color: #284663; font-size: 13px; font-weight: 700; }
 QLabel#tileValue { font-size: 24px; font-weight: 800; }
-QLabel#tileNote { color: #70859A; font-size: 11px; }
-QLabel#sectionTitle { color: #173B63; font-size: 14px; font-weight: 800; }
-QLabel#overdueNote { color: #70859A; font-size: 11px; }
+QLabel#tileNote { color: @muted; font-size: 11px; }
+QLabel#sectionTitle { color: @label; font-size: 14px; font-weight: 800; }
+QLabel#overdueNote { color: @muted; font-size: 11px; }
 QTableWidget#countsTable, QTableView#doneTasksTable {
-    background: #FFFFFF; alternate-background-color: #F7FAFE; border: 1px solid #DCE6F1; border-radius: 10px;
-    gridline-color: #E7EEF6; selection-background-color: #DCEBFB; selection-color: #102A43;
+    background: @card; alternate-background-color: @header; border: 1px solid @box_border; border-radius: 10px;
+    gridline-color: #E7EEF6; selection-background-color: #DCEBFB; selection-color: @text;
 }
 QHeaderView::section {
-    background: #EEF5FF; color: #173B63; border: none; border-bottom: 1px solid #D9E5F2; padding: 6px 8px;
+    background: #EEF5FF; color: @label; border: none; border-bottom: 1px solid @border; padding: 6px 8px;
     font-weight: 800;
 }
-QChartView#weeksChart { background: #FFFFFF; border: 1px solid #DCE6F1; border-radius: 10px; }
-QLabel#doneListEmpty { color: #70859A; font-size: 13px; }
-QFrame#bottomBar { background: #FFFFFF; border: none; border-top: 1px solid #E2EAF3; }
+QChartView#weeksChart { background: @card; border: 1px solid @box_border; border-radius: 10px; }
+QLabel#doneListEmpty { color: @muted; font-size: 13px; }
+QFrame#bottomBar { background: @card; border: none; border-top: 1px solid #E2EAF3; }
 QPushButton#savePdfButton {
-    background: #216DD8; color: #FFFFFF; border: none; border-radius: 10px; font-size: 14px; font-weight: 800;
+    background: #216DD8; color: @card; border: none; border-radius: 10px; font-size: 14px; font-weight: 800;
     padding: 0px 22px;
 }
 QPushButton#savePdfButton:hover { background: #155FCA; }
 QPushButton#reportRefreshButton {
-    background: #FFFFFF; color: #1F6BC5; border: 1px solid #78AEE8; border-radius: 10px; font-size: 14px;
+    background: @card; color: #1F6BC5; border: 1px solid #78AEE8; border-radius: 10px; font-size: 14px;
     font-weight: 800; padding: 0px 22px;
 }
-QPushButton#reportRefreshButton:hover { background: #EEF6FF; }
+QPushButton#reportRefreshButton:hover { background: @hover; }
 /* Where the focus is: a light button's outline in its own colour, thicker; a light ring on a
    filled one. */
-QPushButton#rangeChoice:focus, QPushButton#reportCalendarButton:focus { border: 2px solid #2F80ED; }
+QPushButton#rangeChoice:focus, QPushButton#reportCalendarButton:focus { border: 2px solid @accent; }
 QPushButton#reportCalendarButton:focus { border-right: none; }
 QPushButton#rangeChoice:checked:focus { border: 2px solid #A9D0FF; }
 QPushButton#rangeApply:focus { border: 2px solid #1E5F9C; }
@@ -252,7 +253,7 @@ void ReportWindow::set_up_window()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(report_texts::window_title);
     setLayoutDirection(Qt::RightToLeft);
-    setStyleSheet(QString::fromUtf8(window_style));
+    setStyleSheet(palette::style(window_style));
     // Escape closes it, as it closes the views.
     close_on_escape(this);
 

@@ -1,4 +1,5 @@
 #include "ui/warning_box.h"
+#include "ui/palette.h"
 
 #include "ui/window_sizing.h"
 
@@ -9,15 +10,15 @@
 namespace {
 
 const char *const success_box_style = R"(
-QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; }
+QMessageBox { background: @card; }
+QMessageBox QLabel { color: @text; font-size: 14px; }
 QMessageBox QLabel#qt_msgbox_label { min-width: 260px; }
 QMessageBox QPushButton {
     min-width: 100px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
-    background: #102A43; color: #FFFFFF; border: none; font-weight: 700;
+    background: @text; color: @card; border: none; font-weight: 700;
 }
-QMessageBox QPushButton:hover { background: #1E5D92; }
-QMessageBox QPushButton:focus { border: 2px solid #8CC4FF; }
+QMessageBox QPushButton:hover { background: @accent_hover; }
+QMessageBox QPushButton:focus { border: 2px solid @focus_light; }
 )";
 
 } // namespace
@@ -60,7 +61,7 @@ std::unique_ptr<QMessageBox> make_success_box(QWidget *parent, const QString &ti
     box->setTextFormat(Qt::PlainText);
     box->setLayoutDirection(Qt::RightToLeft);
     box->button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
-    box->setStyleSheet(QString::fromUtf8(success_box_style));
+    box->setStyleSheet(palette::style(success_box_style));
     return box;
 }
 

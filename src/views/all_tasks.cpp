@@ -11,6 +11,7 @@
 #include "store/task_record.h"
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
+#include "ui/palette.h"
 #include "ui/reading_button.h"
 #include "views/card_access.h"
 #include "views/task_card_delegate.h"
@@ -86,42 +87,42 @@ namespace {
 
 // The white ground and the list's look are the application style sheet's.
 const char *const window_style = R"(
-QLabel#allTasksTitle { color: #102A43; font-weight: 800; }
-QFrame#searchBar { background: #FFFFFF; }
-QLineEdit#taskSearch { background: #FFFFFF; color: #102A43; border: 1px solid #BFD1E4; border-radius: 10px;
+QLabel#allTasksTitle { color: @text; font-weight: 800; }
+QFrame#searchBar { background: @card; }
+QLineEdit#taskSearch { background: @card; color: @text; border: 1px solid @field_border; border-radius: 10px;
     padding: 0px 16px; font-size: 13px; }
-QLineEdit#taskSearch:focus { border: 2px solid #2F80ED; }
-QComboBox#statusFilter { background: #FFFFFF; color: #102A43; border: 1px solid #BFD1E4; border-radius: 10px;
+QLineEdit#taskSearch:focus { border: 2px solid @accent; }
+QComboBox#statusFilter { background: @card; color: @text; border: 1px solid @field_border; border-radius: 10px;
     padding: 0px 14px; font-weight: 700; }
 QComboBox#statusFilter:hover { border-color: #7FAEE0; }
 QComboBox#statusFilter::drop-down { border: none; width: 30px; }
-QPushButton#bottomAction { background: #102A43; color: #FFFFFF; border: none; border-radius: 9px;
+QPushButton#bottomAction { background: @text; color: @card; border: none; border-radius: 9px;
     padding: 6px 18px; font-weight: 700; }
-QPushButton#bottomAction:hover { background: #1E5D92; }
+QPushButton#bottomAction:hover { background: @accent_hover; }
 )";
 
 // The minimum width is the text label's alone: given to every label of the box it widened the
 // icon's label too, leaving an empty band beside the icon.
 const char *const delete_question_style = R"(
-QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; }
+QMessageBox { background: @card; }
+QMessageBox QLabel { color: @text; font-size: 14px; }
 QLabel#qt_msgbox_label { min-width: 300px; }
 QMessageBox QPushButton { min-width: 110px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
     font-weight: 700; }
-QPushButton#questionYesButton { background: #C62828; color: #FFFFFF; border: none; border-radius: 8px;
+QPushButton#questionYesButton { background: #C62828; color: @card; border: none; border-radius: 8px;
     font-weight: 700; }
 QPushButton#questionYesButton:hover { background: #B71C1C; }
-QPushButton#questionNoButton { background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF; border-radius: 8px;
+QPushButton#questionNoButton { background: @card; color: @label; border: 1px solid #AFC7DF; border-radius: 8px;
     font-weight: 700; }
-QPushButton#questionNoButton:hover { background: #F2F7FC; }
+QPushButton#questionNoButton:hover { background: @hover_quiet; }
 )";
 const char *const deleted_box_style = R"(
-QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; }
+QMessageBox { background: @card; }
+QMessageBox QLabel { color: @text; font-size: 14px; }
 QLabel#qt_msgbox_label { min-width: 280px; }
 QMessageBox QPushButton { min-width: 100px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
-    background: #102A43; color: #FFFFFF; border: none; font-weight: 700; }
-QMessageBox QPushButton:hover { background: #1E5D92; }
+    background: @text; color: @card; border: none; font-weight: 700; }
+QMessageBox QPushButton:hover { background: @accent_hover; }
 )";
 
 using view_parts::card_separator;
@@ -165,7 +166,7 @@ void show_deleted(QWidget *parent)
     // The forms' success box, which opens as every box does, in the view's own look.
     const std::unique_ptr<QMessageBox> box =
         make_success_box(parent, QStringLiteral("حذف شد"), QStringLiteral("کار با موفقیت حذف شد"));
-    box->setStyleSheet(QString::fromUtf8(deleted_box_style));
+    box->setStyleSheet(palette::style(deleted_box_style));
     box->exec();
 }
 
@@ -180,7 +181,7 @@ Question delete_question(const QString &title)
     return {.title = QStringLiteral("تأیید حذف"),
             .text = named.isEmpty() ? question : question + QStringLiteral("\n«%1»").arg(named),
             .yes_text = QStringLiteral("بله، حذف شود"),
-            .style_sheet = QString::fromUtf8(delete_question_style)};
+            .style_sheet = palette::style(delete_question_style)};
 }
 
 AllTasks::AllTasks()
@@ -205,7 +206,7 @@ void AllTasks::set_up_window()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("همه کارها"));
     setLayoutDirection(Qt::RightToLeft);
-    setStyleSheet(QString::fromUtf8(window_style));
+    setStyleSheet(palette::style(window_style));
     main_layout = new QVBoxLayout(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "forms/messages.h"
 #include "forms/task_form.h"
+#include "ui/palette.h"
 #include "ui/plain_label.h"
 #include "ui/reading_button.h"
 #include "ui/warning_box.h"
@@ -29,18 +30,18 @@ const char style_sheet[] = R"(
 QWidget#backupsWindow { background: #F5F8FC; }
 QLabel#backupsTitle { color: #12365C; font-size: 18px; font-weight: 800; }
 QLabel#backupsSubtitle { color: #5A6F86; font-size: 12px; }
-QTreeWidget#backupsList { background: #FFFFFF; border: 1px solid #D6E2EE; border-radius: 8px; font-size: 13px; }
+QTreeWidget#backupsList { background: @card; border: 1px solid #D6E2EE; border-radius: 8px; font-size: 13px; }
 QTreeWidget#backupsList::item { padding: 6px 4px; }
 QTreeWidget#backupsList::item:selected { background: #E3F0FF; color: #12365C; }
-QTreeWidget#backupsList:focus { border: 2px solid #2F80ED; }
+QTreeWidget#backupsList:focus { border: 2px solid @accent; }
 QLabel#backupsEmpty { color: #5A6F86; font-size: 13px; }
-QPushButton#backupsRestoreButton { background: #1E5F9C; color: #FFFFFF; border: none; border-radius: 9px;
+QPushButton#backupsRestoreButton { background: #1E5F9C; color: @card; border: none; border-radius: 9px;
                                    padding: 8px 18px; font-weight: 700; }
 QPushButton#backupsRestoreButton:disabled { background: #B8C7D6; }
 QPushButton#backupsRestoreButton:focus { border: 2px solid #0B2E52; }
-QPushButton#backupsCloseButton { background: #FFFFFF; color: #12365C; border: 1px solid #BFD6EE; border-radius: 9px;
+QPushButton#backupsCloseButton { background: @card; color: #12365C; border: 1px solid #BFD6EE; border-radius: 9px;
                                  padding: 8px 18px; }
-QPushButton#backupsCloseButton:focus { border: 2px solid #2F80ED; }
+QPushButton#backupsCloseButton:focus { border: 2px solid @accent; }
 )";
 
 } // namespace
@@ -70,7 +71,7 @@ BackupsWindow::BackupsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     setAttribute(Qt::WA_StyledBackground);
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(QStringLiteral("نسخه‌های پشتیبان"));
-    setStyleSheet(QString::fromUtf8(style_sheet));
+    setStyleSheet(palette::style(style_sheet));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 16);
     layout->setSpacing(10);

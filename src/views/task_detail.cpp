@@ -16,6 +16,7 @@
 #include "store/task_record.h"
 #include "store/text_cut.h"
 #include "store/vocabulary.h"
+#include "ui/palette.h"
 #include "ui/reading_button.h"
 #include "ui/window_sizing.h"
 #include "views/attachment_check.h"
@@ -44,42 +45,42 @@ namespace {
 
 // The white ground, the text's colour and the scroll bar are the application style sheet's.
 const char *const task_detail_style = R"(
-QFrame#headerCard { background: #F7FAFE; border: 1px solid #D9E5F2; border-radius: 16px; }
+QFrame#headerCard { background: @header; border: 1px solid @border; border-radius: 16px; }
 QLabel#headerIcon {
-    background: #EAF3FF; color: #1F6FD5; border: 1px solid #C6DCF4; border-radius: 28px;
+    background: @header_icon; color: @header_icon_text; border: 1px solid @header_icon_border; border-radius: 28px;
     font-size: 26px; font-weight: 800;
 }
-QLabel#pageTitle { color: #102A43; font-size: 28px; font-weight: 800; }
-QLabel#pageSubtitle { color: #70859A; font-size: 12px; }
-QLabel#taskTitle { color: #0F355A; font-size: 18px; font-weight: 800; }
-QFrame#detailsCard { background: #FFFFFF; border: 1px solid #D9E5F2; border-radius: 16px; }
+QLabel#pageTitle { color: @text; font-size: 28px; font-weight: 800; }
+QLabel#pageSubtitle { color: @muted; font-size: 12px; }
+QLabel#taskTitle { color: @emphasis; font-size: 18px; font-weight: 800; }
+QFrame#detailsCard { background: @card; border: 1px solid @border; border-radius: 16px; }
 QFrame#infoRow { background: transparent; border: none; border-bottom: 1px solid #E7EEF6; }
 QLabel#infoIcon { color: #2878E3; font-size: 18px; font-weight: 700; }
 QLabel#infoTitle { color: #284663; font-size: 13px; font-weight: 700; }
-QLabel#infoValue { color: #102A43; font-size: 13px; }
-QLabel#sectionTitle { color: #173B63; font-size: 14px; font-weight: 800; }
+QLabel#infoValue { color: @text; font-size: 13px; }
+QLabel#sectionTitle { color: @label; font-size: 14px; font-weight: 800; }
 QTextEdit#descriptionBox, QTextEdit#historyBox {
-    background: #FBFCFE; color: #102A43; border: 1px solid #DCE6F1; border-radius: 10px; padding: 8px;
+    background: #FBFCFE; color: @text; border: 1px solid @box_border; border-radius: 10px; padding: 8px;
 }
-QFrame#attachmentBox { background: #F9FBFE; border: 1px solid #DCE6F1; border-radius: 10px; }
+QFrame#attachmentBox { background: #F9FBFE; border: 1px solid @box_border; border-radius: 10px; }
 QLabel#attachmentLabel { color: #526B82; font-size: 12px; }
 QPushButton#attachmentButton {
-    background: #FFFFFF; color: #1E66C7; border: 1px solid #9CC0E9; border-radius: 8px;
+    background: @card; color: #1E66C7; border: 1px solid #9CC0E9; border-radius: 8px;
     padding: 6px 12px; font-weight: 700;
 }
-QPushButton#attachmentButton:hover { background: #EEF6FF; }
+QPushButton#attachmentButton:hover { background: @hover; }
 QPushButton#snoozeButton {
-    background: #FFFFFF; color: #1E66C7; border: 1px solid #9CC0E9; border-radius: 8px;
+    background: @card; color: #1E66C7; border: 1px solid #9CC0E9; border-radius: 8px;
     padding: 6px 12px; font-weight: 700;
 }
-QPushButton#snoozeButton:hover { background: #EEF6FF; }
-QFrame#bottomBar { background: #FFFFFF; border: none; border-top: 1px solid #E2EAF3; }
+QPushButton#snoozeButton:hover { background: @hover; }
+QFrame#bottomBar { background: @card; border: none; border-top: 1px solid #E2EAF3; }
 QPushButton#followButton {
-    background: #216DD8; color: #FFFFFF; border: none; border-radius: 10px; font-size: 14px; font-weight: 800;
+    background: #216DD8; color: @card; border: none; border-radius: 10px; font-size: 14px; font-weight: 800;
 }
 QPushButton#followButton:hover { background: #155FCA; }
 QPushButton#doneButton {
-    background: #FFFFFF; color: #278441; border: 1px solid #69BE7C; border-radius: 10px;
+    background: @card; color: #278441; border: 1px solid #69BE7C; border-radius: 10px;
     font-size: 14px; font-weight: 800;
 }
 QPushButton#doneButton:hover { background: #F1FBF3; }
@@ -89,10 +90,10 @@ QPushButton#restoreButton {
 }
 QPushButton#restoreButton:hover { background: #FFF2CF; }
 QPushButton#editButton {
-    background: #FFFFFF; color: #1F6BC5; border: 1px solid #78AEE8; border-radius: 10px;
+    background: @card; color: #1F6BC5; border: 1px solid #78AEE8; border-radius: 10px;
     font-size: 14px; font-weight: 800;
 }
-QPushButton#editButton:hover { background: #EEF6FF; }
+QPushButton#editButton:hover { background: @hover; }
 QPushButton#attachmentButton:focus, QPushButton#snoozeButton:focus { border: 2px solid #1E66C7; }
 QPushButton#followButton:focus { border: 2px solid #A9D0FF; }
 QPushButton#doneButton:focus { border: 2px solid #278441; }
@@ -114,15 +115,15 @@ QScrollArea { border: none; background: transparent; }
 // The minimum width is the text label's alone: given to every label of the box it widened the
 // icon's label too, leaving an empty band beside the icon.
 const char *const done_question_style = R"(
-QMessageBox { background: #FFFFFF; }
-QMessageBox QLabel { color: #102A43; font-size: 14px; }
+QMessageBox { background: @card; }
+QMessageBox QLabel { color: @text; font-size: 14px; }
 QLabel#qt_msgbox_label { min-width: 320px; }
 QMessageBox QPushButton {
     min-width: 120px; min-height: 36px; padding: 6px 14px; border-radius: 8px; font-weight: 700;
-    background: #FFFFFF; color: #173B63; border: 1px solid #AFC7DF;
+    background: @card; color: @label; border: 1px solid #AFC7DF;
 }
-QMessageBox QPushButton:hover { background: #F2F7FC; }
-QMessageBox QPushButton#questionYesButton { background: #2E8B57; color: #FFFFFF; border: none; }
+QMessageBox QPushButton:hover { background: @hover_quiet; }
+QMessageBox QPushButton#questionYesButton { background: #2E8B57; color: @card; border: none; }
 QMessageBox QPushButton#questionYesButton:hover { background: #237346; }
 )";
 
@@ -357,7 +358,7 @@ void TaskDetail::set_up_window()
     setWindowTitle(QStringLiteral("جزئیات کار"));
     setAttribute(Qt::WA_DeleteOnClose);
     setLayoutDirection(Qt::RightToLeft);
-    setStyleSheet(QString::fromUtf8(task_detail_style));
+    setStyleSheet(palette::style(task_detail_style));
 
     auto *main_layout = new QVBoxLayout(this);
     main_layout->setContentsMargins(0, 0, 0, 0);
@@ -642,7 +643,7 @@ void TaskDetail::mark_done()
     if (!ask_question(this, {.title = QStringLiteral("تأیید انجام کار"),
                              .text = QStringLiteral("آیا مطمئن هستید این کار انجام شده است؟"),
                              .yes_text = QStringLiteral("بله، انجام شد"),
-                             .style_sheet = QString::fromUtf8(done_question_style)}))
+                             .style_sheet = palette::style(done_question_style)}))
         return;
 
     // Only a task that is not done yet is stamped: one already done keeps the day it was done.

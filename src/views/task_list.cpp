@@ -8,6 +8,7 @@
 #include "store/day_lists.h"
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
+#include "ui/palette.h"
 #include "ui/reading_button.h"
 #include "views/card_access.h"
 #include "views/task_card_delegate.h"
@@ -145,20 +146,20 @@ const char *const window_style = R"(
 QLabel#calendarTitle { background: transparent; color: #12385F; font-weight: 800; }
 QFrame#calendarControlBar { background: #FBFDFF; border: none;
     border-top: 1px solid #E2ECF7; border-bottom: 1px solid #E2ECF7; }
-QPushButton#calendarNavButton { background: #FFFFFF; color: #173B63; border: 1px solid #BFD6EE;
+QPushButton#calendarNavButton { background: @card; color: @label; border: 1px solid #BFD6EE;
     border-radius: 9px; padding: 6px 14px; font-weight: 600; }
-QPushButton#calendarNavButton:hover { background: #EEF6FF; border-color: #80AFE0; }
-QPushButton#calendarTodayButton { background: #FFFFFF; color: #173B63; border: 1px solid #A9CAE9;
+QPushButton#calendarNavButton:hover { background: @hover; border-color: #80AFE0; }
+QPushButton#calendarTodayButton { background: @card; color: @label; border: 1px solid #A9CAE9;
     border-radius: 9px; padding: 6px 14px; font-weight: 700; }
-QPushButton#calendarTodayButton:hover { background: #EAF4FF; border-color: #6FA5DA; }
-QLabel#calendarDateLabel { color: #173B63; background: transparent; font-weight: 800; }
+QPushButton#calendarTodayButton:hover { background: @hover_strong; border-color: #6FA5DA; }
+QLabel#calendarDateLabel { color: @label; background: transparent; font-weight: 800; }
 QLabel#calendarCounterLabel { color: #365775; background: transparent; font-weight: 700; }
-QPushButton#calendarPrimaryBottom { background: #166CC4; color: #FFFFFF; border: none; border-radius: 9px;
+QPushButton#calendarPrimaryBottom { background: #166CC4; color: @card; border: none; border-radius: 9px;
     padding: 7px 18px; font-weight: 700; }
 QPushButton#calendarPrimaryBottom:hover { background: #0E5CAD; }
-QPushButton#calendarSecondaryBottom { background: #FFFFFF; color: #1E5F9C; border: 1px solid #8EB7DF;
+QPushButton#calendarSecondaryBottom { background: @card; color: #1E5F9C; border: 1px solid #8EB7DF;
     border-radius: 9px; padding: 7px 18px; font-weight: 700; }
-QPushButton#calendarSecondaryBottom:hover { background: #EEF6FF; }
+QPushButton#calendarSecondaryBottom:hover { background: @hover; }
 )";
 
 const QStringList weekday_names = {QStringLiteral("شنبه"),      QStringLiteral("یکشنبه"),
@@ -352,7 +353,7 @@ void TaskList::set_up_window()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("تقویم کارها"));
     setLayoutDirection(Qt::RightToLeft);
-    setStyleSheet(QString::fromUtf8(window_style));
+    setStyleSheet(palette::style(window_style));
 
     main_layout = new QVBoxLayout(this);
     main_layout->setContentsMargins(shape.main_margins);

@@ -1,6 +1,7 @@
 #include "views/undo_strip.h"
 
 #include "forms/messages.h"
+#include "ui/palette.h"
 #include "ui/reading_button.h"
 
 #include <QFrame>
@@ -12,14 +13,14 @@
 namespace {
 
 const char *const strip_style = R"(
-QFrame#undoStripBar { background: #102A43; border-radius: 10px; }
-QLabel#undoText { color: #FFFFFF; font-size: 13px; background: transparent; }
+QFrame#undoStripBar { background: @text; border-radius: 10px; }
+QLabel#undoText { color: @card; font-size: 13px; background: transparent; }
 QPushButton#undoButton {
-    background: transparent; color: #8CC4FF; border: 1px solid #8CC4FF; border-radius: 8px;
+    background: transparent; color: @focus_light; border: 1px solid @focus_light; border-radius: 8px;
     padding: 4px 14px; font-size: 13px; font-weight: 700;
 }
-QPushButton#undoButton:hover { background: #1E5D92; }
-QPushButton#undoButton:focus { border: 2px solid #FFFFFF; }
+QPushButton#undoButton:hover { background: @accent_hover; }
+QPushButton#undoButton:focus { border: 2px solid @card; }
 )";
 
 } // namespace
@@ -27,7 +28,7 @@ QPushButton#undoButton:focus { border: 2px solid #FFFFFF; }
 UndoStrip::UndoStrip(QWidget *window) : QWidget(window), _window(window)
 {
     setObjectName(QStringLiteral("undoStrip"));
-    setStyleSheet(QString::fromUtf8(strip_style));
+    setStyleSheet(palette::style(strip_style));
     // Clear of the window's edges, whichever layout the window puts it in.
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(16, 6, 16, 6);

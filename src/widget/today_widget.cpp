@@ -7,6 +7,7 @@
 #include "store/clock.h"
 #include "store/day_lists.h"
 #include "store/paths.h"
+#include "ui/palette.h"
 #include "ui/plain_label.h"
 #include "ui/reader.h"
 #include "ui/reading_button.h"
@@ -114,7 +115,7 @@ QPushButton#headerButton {
     font-size: 19px; font-weight: 900;
 }
 QPushButton#headerButton:hover {
-    background: rgba(80, 155, 220, 0.22); color: #FFFFFF; border-color: rgba(104, 180, 242, 0.45);
+    background: rgba(80, 155, 220, 0.22); color: @card; border-color: rgba(104, 180, 242, 0.45);
 }
 QPushButton#headerButtonActive {
     background: rgba(47, 128, 237, 0.30); color: #8BC5FF; border: 1px solid rgba(88, 165, 231, 0.60);
@@ -127,7 +128,7 @@ QPushButton#headerButtonDanger {
     font-size: 21px; font-weight: 900;
 }
 QPushButton#headerButtonDanger:hover {
-    background: rgba(220, 65, 65, 0.34); color: #FFFFFF; border-color: rgba(238, 90, 90, 0.62);
+    background: rgba(220, 65, 65, 0.34); color: @card; border-color: rgba(238, 90, 90, 0.62);
 }
 QLabel#brandLogo {
     background: rgba(255, 255, 255, 14); border: 1px solid rgba(88, 165, 231, 72); border-radius: 12px;
@@ -138,28 +139,28 @@ QPushButton#navArrowButton {
     border-radius: 10px; min-width: 46px; min-height: 38px; font-size: 22px; font-weight: 800;
 }
 QPushButton#navArrowButton:hover {
-    background: rgba(67, 145, 219, 38); border-color: rgba(82, 163, 236, 75); color: #FFFFFF;
+    background: rgba(67, 145, 219, 38); border-color: rgba(82, 163, 236, 75); color: @card;
 }
 QPushButton#todayButton {
     background: rgba(47, 128, 237, 24); color: #82BCFF; border: 1px solid rgba(75, 151, 236, 55);
     border-radius: 10px; min-height: 38px; font-size: 11px; font-weight: 800;
 }
-QPushButton#todayButton:hover { background: rgba(47, 128, 237, 48); color: #FFFFFF; }
+QPushButton#todayButton:hover { background: rgba(47, 128, 237, 48); color: @card; }
 QWidget#footerWidget { background: transparent; }
 QPushButton#footerIconButton {
     background: rgba(255, 255, 255, 10); color: #AFC4D5; border: 1px solid rgba(255, 255, 255, 20);
     border-radius: 9px; min-width: 38px; min-height: 36px; font-size: 17px; font-weight: 800;
 }
-QPushButton#footerIconButton:hover { background: rgba(255, 255, 255, 20); color: #FFFFFF; }
+QPushButton#footerIconButton:hover { background: rgba(255, 255, 255, 20); color: @card; }
 QPushButton#openAppButton {
     background: rgba(255, 255, 255, 10); color: #BFD3E1; border: 1px solid rgba(255, 255, 255, 22);
     border-radius: 9px; min-height: 36px; padding: 0 11px; font-size: 10px; font-weight: 800;
 }
 QPushButton#openAppButton:hover {
-    background: rgba(65, 142, 210, 32); border-color: rgba(88, 165, 231, 62); color: #FFFFFF;
+    background: rgba(65, 142, 210, 32); border-color: rgba(88, 165, 231, 62); color: @card;
 }
 QPushButton#newTaskButton {
-    background: #2F80ED; color: #FFFFFF; border: none; border-radius: 9px; min-height: 36px;
+    background: @accent; color: @card; border: none; border-radius: 9px; min-height: 36px;
     padding: 0 14px; font-size: 11px; font-weight: 800;
 }
 QPushButton#newTaskButton:hover { background: #246FD1; }
@@ -187,11 +188,11 @@ QPushButton#doneButton {
 QPushButton#detailButton {
     background: rgba(102, 126, 234, 38); color: #B9C7FF; border: 1px solid rgba(126, 148, 239, 68);
 }
-QPushButton#detailButton:hover { background: rgba(102, 126, 234, 72); color: #FFFFFF; }
+QPushButton#detailButton:hover { background: rgba(102, 126, 234, 72); color: @card; }
 QPushButton#editButton {
     background: rgba(178, 133, 45, 38); color: #FFD785; border: 1px solid rgba(223, 176, 82, 68);
 }
-QPushButton#editButton:hover { background: rgba(178, 133, 45, 70); color: #FFFFFF; }
+QPushButton#editButton:hover { background: rgba(178, 133, 45, 70); color: @card; }
 QPushButton#followButton:disabled, QPushButton#doneButton:disabled { color: rgba(200, 215, 226, 110); }
 QLabel#emptyTitle { color: #D8E5EF; font-size: 15px; font-weight: 800; }
 QLabel#emptySubtitle { color: #8099AC; font-size: 10px; }
@@ -337,7 +338,7 @@ void TodayDesktopWidget::set_up_window()
     }
     setWindowTitle(QStringLiteral("کارهای امروز"));
     setLayoutDirection(Qt::RightToLeft);
-    setStyleSheet(QString::fromUtf8(widget_style));
+    setStyleSheet(palette::style(widget_style));
     setFixedSize(shape.expanded);
     update_shape_mask();
 

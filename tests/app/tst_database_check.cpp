@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -27,6 +28,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -368,11 +370,13 @@ void TestDatabaseCheck::start_up_states_data()
     QTest::newRow("locked by another connection")
         << "locked" << true << QStringList{exit_text} << QStringList{in_use_box} << QStringList{retry_text, exit_text}
         << false << QStringList{"backup", db} << db << QString();
+    // The engine's text is behind the notice's details.
+    const QStringList notice_with_detail{ok_text, QStringLiteral("جزئیات")};
     QTest::newRow("read-only file") << "read-only" << false << QStringList{ok_text} << QStringList{read_only_box}
-                                    << QStringList{ok_text} << true << QStringList{db} << db << "mine";
+                                    << notice_with_detail << true << QStringList{db} << db << "mine";
     // Reads go on beside it; the start's test write waits out the five-second busy wait once.
     QTest::newRow("another program writing") << "writer" << false << QStringList{ok_text} << QStringList{writer_box}
-                                             << QStringList{ok_text} << true << QStringList{db} << QString() << "mine";
+                                             << notice_with_detail << true << QStringList{db} << QString() << "mine";
     // A restore would not help a file that opens; the schema step itself fails.
     QTest::newRow("read-only file that needs a migration")
         << "unmigratable" << true << QStringList{exit_text} << QStringList{cannot_open_box}
@@ -835,7 +839,15 @@ void TestDatabaseCheck::write_problem_names_its_cause()
     QCOMPARE(lines.value(0), cause);
     QCOMPARE(lines.value(1), consequence);
     QCOMPARE(lines.value(2), QDir::toNativeSeparators(DB_FILE()));
-    QCOMPARE(lines.last(), QStringLiteral("engine text"));
+    // The engine's English only behind "جزئیات".
+    QCOMPARE(lines.size(), qsizetype(3));
+    std::unique_ptr<QMessageBox> box(make_database_notice(lines.join(u'\n'), nullptr, QStringLiteral("engine text")));
+    QCOMPARE(box->detailedText(), QStringLiteral("engine text"));
+    QStringList buttons;
+    for (const QAbstractButton *button : box->buttons())
+        buttons << button->text();
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("باشه"), QStringLiteral("جزئیات")}));
 }
 
 void TestDatabaseCheck::damaged_files_and_their_answers_data()

@@ -24,10 +24,14 @@
 #include "widget/today_widget.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
@@ -157,20 +161,43 @@ Case long_text_case(const QString &name, std::function<QWidget *(Program &)> ope
     return {name, side(true), side(false), QStringLiteral("short"), long_text_target, give_back_due_task};
 }
 
-// Scrolls the list of the window to its end a page at a time; reports the slowest page, from the
-// scroll to the page on screen.
-void walk_to_the_end(Program &p, QListView *list)
+// The list of the all-tasks view a case opened.
+QListView *all_tasks_cards(const Program &p) { return shown<AllTasks>(p)->findChild<QListView *>(QStringLiteral("allTasksList")); }
+
+// Opens all tasks with its list focused, as after a click into it.
+bool open_all_tasks(Program &p)
 {
-    double slowest = 0;
-    auto *model = qobject_cast<TaskListModel *>(list->model());
-    while (model->canFetchMore(QModelIndex())) {
-        QElapsedTimer page;
-        page.start();
-        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-        wait_until_idle(list->viewport());
-        slowest = std::max(slowest, double(page.nsecsElapsed()) / 1e6);
+    if (!show(p, new AllTasks))
+        return false;
+    QListView *list = all_tasks_cards(p);
+    list->setFocus();
+    list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    list->viewport()->update();
+    wait_until_idle(p.window);
+    return true;
+}
+
+// A key pressed in the list, as the keyboard sends it.
+void press_in_list(Program &p, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QListView *list = all_tasks_cards(p);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(list, &press);
+    QCoreApplication::sendEvent(list, &release);
+    // A list already at its end paints the frame all the same, so that a frame is what is timed.
+    list->viewport()->update();
+    wait_until_idle(p.window);
+}
+
+// The all-tasks view's refresh button.
+QPushButton *refresh_button(const Program &p)
+{
+    for (QPushButton *button : shown<AllTasks>(p)->findChildren<QPushButton *>()) {
+        if (button->text().contains(QStringLiteral("بروزرسانی")) || button->accessibleName().contains(QStringLiteral("بروزرسانی")))
+            return button;
     }
-    p.reported_ms = slowest;
+    return nullptr;
 }
 
 // Where the PDF case writes the report.
@@ -259,13 +286,34 @@ QList<Case> query_cases()
           },
           .finish = close_window},
          {}, QStringLiteral("raw"), frame_target},
-        {QStringLiteral("all tasks: scrolled to the end page by page, the slowest page"),
-         {.prepare = [](Program &p) { return show(p, new AllTasks) != nullptr; },
+        {QStringLiteral("all tasks: End, the last task selected and painted"),
+         {.prepare = open_all_tasks, .work = [](Program &p) { press_in_list(p, Qt::Key_End); }, .finish = close_window},
+         {}, QStringLiteral("raw"), frame_target},
+        {QStringLiteral("all tasks: the scroll bar dragged to the bottom"),
+         {.prepare = open_all_tasks,
           .work = [](Program &p) {
-              walk_to_the_end(p, shown<AllTasks>(p)->findChild<QListView *>(QStringLiteral("allTasksList")));
+              QScrollBar *bar = all_tasks_cards(p)->verticalScrollBar();
+              bar->setSliderDown(true);
+              bar->setSliderPosition(bar->maximum());
+              bar->setSliderDown(false);
+              all_tasks_cards(p)->viewport()->update();
+              wait_until_idle(p.window);
           },
           .finish = close_window},
-         {}, QStringLiteral("raw"), frame_target, {}, true},
+         {}, QStringLiteral("raw"), frame_target},
+        {QStringLiteral("all tasks: a refresh at the last task"),
+         {.prepare = [](Program &p) {
+              if (!open_all_tasks(p))
+                  return false;
+              press_in_list(p, Qt::Key_End, Qt::ControlModifier);
+              return refresh_button(p) != nullptr;
+          },
+          .work = [](Program &p) {
+              refresh_button(p)->click();
+              wait_until_idle(p.window);
+          },
+          .finish = close_window},
+         {}, QStringLiteral("raw"), frame_target},
         {QStringLiteral("desktop widget: first shown, until painted and idle"),
          {.work = [](Program &p) {
               auto *widget = new TodayDesktopWidget;

@@ -1,5 +1,7 @@
 #include "views/task_card_delegate.h"
 
+#include "ui/focus_ring.h"
+
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QFontMetrics>
@@ -189,6 +191,8 @@ void TaskItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         draw_button(followup_rect, set.followup, _look.followup_label);
         draw_button(done_rect, set.done, _look.done_label);
     }
+    if (option.state.testFlag(QStyle::State_HasFocus))
+        focus_ring::draw(painter, card, option.rect, card_radius);
     painter->restore();
 }
 

@@ -1,5 +1,6 @@
 #include "widget/agenda_card.h"
 
+#include "ui/focus_ring.h"
 #include "ui/plain_label.h"
 #include "ui/reading_button.h"
 
@@ -24,6 +25,7 @@ struct CardShape {
     int actions_h_spacing;
     int actions_v_spacing;
     int gap;                 // between one card and the next
+    int radius;              // the style sheet's rounding of the card
 };
 
 constexpr CardShape card_shape{
@@ -37,6 +39,7 @@ constexpr CardShape card_shape{
     .actions_h_spacing = 8,
     .actions_v_spacing = 7,
     .gap = 8,
+    .radius = 14,
 };
 
 const QString done_text = QStringLiteral("✓  انجام شد");
@@ -254,6 +257,8 @@ void AgendaCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->save();
     stamp->render(painter, offset, QRegion(), QWidget::DrawChildren);
     painter->restore();
+    if (option.state.testFlag(QStyle::State_HasFocus))
+        focus_ring::draw(painter, card, option.rect, card_shape.radius);
 }
 
 std::optional<CardAction> AgendaCardDelegate::action_at(const QModelIndex &index, const QRect &row_rect,

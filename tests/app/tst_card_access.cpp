@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -115,6 +116,8 @@ private slots:
     void a_reader_does_what_the_button_does();
     void the_keys_do_it_data();
     void the_keys_do_it();
+    void the_focused_card_has_a_ring_data();
+    void the_focused_card_has_a_ring();
 };
 
 void CardAccessTest::offers_the_enabled_actions_data()
@@ -256,6 +259,42 @@ void CardAccessTest::the_keys_do_it()
     }
     QTRY_VERIFY(action_done(expected, task_id));
     QVERIFY(boxes.all_answered());
+}
+
+void CardAccessTest::the_focused_card_has_a_ring_data()
+{
+    QTest::addColumn<Window>("window");
+    QTest::newRow("day view") << Window::day_view;
+    QTest::newRow("all tasks") << Window::all_tasks;
+    QTest::newRow("widget") << Window::widget;
+}
+
+void CardAccessTest::the_focused_card_has_a_ring()
+{
+    QFETCH(Window, window);
+    const int task_id = widget_fixture::insert({.title = QStringLiteral("پاسخ به اداره"), .type = task_type::letter,
+                                                .next_follow_date = widget_fixture::day(0)});
+    QListView *list = open_list(window);
+    pick_card(list, task_id);
+    const QRect row = list->visualRect(list->currentIndex());
+    const QImage focused = list->viewport()->grab(row).toImage();
+    // The same card, still the selected one, while another control has the focus.
+    list->window()->findChild<QPushButton *>()->setFocus();
+    QVERIFY(!list->hasFocus());
+    const QImage unfocused = list->viewport()->grab(row).toImage();
+
+    // The accent colour the main page's and the forms' own focus borders share.
+    const QColor accent(0x2F, 0x80, 0xED);
+    const auto is_accent = [&](const QColor &colour) {
+        return std::abs(colour.red() - accent.red()) <= 12 && std::abs(colour.green() - accent.green()) <= 12
+               && std::abs(colour.blue() - accent.blue()) <= 12;
+    };
+    bool ring = false;
+    for (int y = 0; y < focused.height() && !ring; ++y) {
+        for (int x = 0; x < focused.width() && !ring; ++x)
+            ring = is_accent(focused.pixelColor(x, y)) && !is_accent(unfocused.pixelColor(x, y));
+    }
+    QVERIFY(ring);
 }
 
 KAVIMOR_TEST_MAIN(CardAccessTest)

@@ -28,6 +28,7 @@
 #include <QKeySequence>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QShowEvent>
 #include <exception>
@@ -250,7 +251,24 @@ void MainPage::set_up_window()
     resize(page_shape.initial_size);
     setMinimumSize(page_shape.minimum_size);
 
-    auto *outer = new QVBoxLayout(this);
+    // On a screen smaller than the page's minimum (a 1024 × 600 netbook) the window is sized down
+    // to the screen and its content, which keeps its own minimum, scrolls.
+    auto *page_layout = new QVBoxLayout(this);
+    page_layout->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("mainPageScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea#mainPageScroll, QWidget#mainPageContent { background: transparent; }"));
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("mainPageContent"));
+    content->setMinimumSize(page_shape.minimum_size);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    page_layout->addWidget(scroll);
+
+    auto *outer = new QVBoxLayout(content);
     outer->setContentsMargins(page_shape.outer_margins);
 
     auto *shell = new QFrame;

@@ -507,6 +507,18 @@ TodayDesktopWidget::WindowLevelCall &TodayDesktopWidget::window_level_call()
     return call;
 }
 
+int TodayDesktopWidget::expanded_height_for(const QRect &area)
+{
+    return std::clamp(area.height() - 2 * shape.corner_margin, shape.collapsed_min_height, shape.expanded.height());
+}
+
+void TodayDesktopWidget::fit_height_to(const QRect &area)
+{
+    _expanded_height = expanded_height_for(area);
+    if (!_collapsed)
+        setFixedSize(shape.expanded.width(), _expanded_height);
+}
+
 int TodayDesktopWidget::collapsed_height()
 {
     // What the header and the navigation row need with the look applied, the list and the footer
@@ -543,8 +555,7 @@ void TodayDesktopWidget::show_at_desktop_corner()
     show();
     QCoreApplication::processEvents();
     // The first showing goes to the corner; later ones come back where the user left the widget,
-    // on the screen under it (the primary one if that screen is gone).
-    // The place is kept across runs too (read at the first showing: the widget reads nothing
+    // on the screen under it. The place is kept across runs too (read at the first showing: the widget reads nothing
     // before); a place on a screen that is gone is given up for the corner of the primary screen.
     if (!_place_read) {
         _place_read = true;
@@ -554,9 +565,13 @@ void TodayDesktopWidget::show_at_desktop_corner()
     const QRect frame(_kept_place.value_or(pos()), frameGeometry().size());
     const QScreen *kept_screen = _kept_place ? screen_under(frame) : nullptr;
     const QScreen *screen = kept_screen ? kept_screen : QGuiApplication::primaryScreen();
-    if (screen)
-        move(kept_screen ? kept_position(screen->availableGeometry(), frame)
+    if (screen) {
+        // A screen lower than the widget (1024 × 600) gets it shortened, its list scrolling.
+        fit_height_to(screen->availableGeometry());
+        const QRect fitted(frame.topLeft(), frameGeometry().size());
+        move(kept_screen ? kept_position(screen->availableGeometry(), fitted)
                          : corner_position(screen->availableGeometry(), size()));
+    }
     apply_window_level();
     if (_pinned)
         raise();
@@ -603,7 +618,7 @@ void TodayDesktopWidget::toggle_collapsed()
         collapse_btn->setText(QStringLiteral("−"));
         collapse_btn->setAccessibleName(QStringLiteral("کوچک کردن"));
         collapse_btn->setToolTip(QStringLiteral("جمع کردن ویجت"));
-        setFixedSize(shape.expanded);
+        setFixedSize(shape.expanded.width(), _expanded_height);
     }
 }
 

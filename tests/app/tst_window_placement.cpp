@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <functional>
 #include <memory>
 
@@ -69,6 +71,7 @@ private slots:
     void windows_open_by_the_rule_data();
     void windows_open_by_the_rule();
     void a_view_takes_the_page_place_and_gives_it_back();
+    void main_page_fits_a_small_screen();
     void views_leave_the_page_where_it_stood_data();
     void views_leave_the_page_where_it_stood();
 };
@@ -203,6 +206,25 @@ void TestWindowPlacement::a_view_takes_the_page_place_and_gives_it_back()
     QTRY_VERIFY(page.isVisible());
     // The page stands exactly where the user left it.
     QCOMPARE(page.frameGeometry(), page_place);
+}
+
+void TestWindowPlacement::main_page_fits_a_small_screen()
+{
+    // This test's screen (800 × 600) is smaller than the page's 1120 × 760 and its minimum: the
+    // page is sized down to it, as start-up does, and its content scrolls.
+    MainPage page;
+    page.resize(1120, 760);
+    form_parts::keep_on_screen(&page);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    form_parts::keep_on_screen(&page);
+    const QRect area = screen_area();
+    QVERIFY2(area.contains(page.frameGeometry()), qPrintable(QStringLiteral("%1×%2 in %3×%4, min %5").arg(page.width()).arg(page.height()).arg(area.width()).arg(area.height()).arg(page.minimumHeight()) + QStringLiteral(" at %1,%2").arg(page.frameGeometry().x()).arg(page.frameGeometry().y())));
+    auto *scroll = page.findChild<QScrollArea *>(QStringLiteral("mainPageScroll"));
+    QVERIFY(scroll);
+    // Narrower or lower than its content's minimum, the page scrolls to the rest.
+    QCOMPARE(scroll->horizontalScrollBar()->maximum() > 0, scroll->viewport()->width() < 980);
+    QCOMPARE(scroll->verticalScrollBar()->maximum() > 0, scroll->viewport()->height() < 680);
 }
 
 void TestWindowPlacement::views_leave_the_page_where_it_stood_data()

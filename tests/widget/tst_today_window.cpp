@@ -66,6 +66,8 @@ private slots:
     void kept_position();
     void shown_at_the_corner_then_where_left_data();
     void shown_at_the_corner_then_where_left();
+    void shortened_on_a_low_screen_data();
+    void shortened_on_a_low_screen();
     void place_kept_across_runs_data();
     void place_kept_across_runs();
     void collapsing_keeps_the_rows_apart();
@@ -218,6 +220,32 @@ void TestTodayWindow::place_kept_across_runs()
     TodayDesktopWidget widget;
     widget.show_at_desktop_corner();
     QCOMPARE(widget.pos(), screen_gone ? TodayDesktopWidget::corner_position(area, widget.size()) : dragged);
+}
+
+void TestTodayWindow::shortened_on_a_low_screen_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<int>("height");
+    QTest::newRow("1600 × 1000") << QRect(0, 0, 1600, 960) << 660;
+    QTest::newRow("1366 × 768") << QRect(0, 0, 1366, 728) << 660;
+    QTest::newRow("1024 × 600: the margin above and below") << QRect(0, 0, 1024, 560) << 560 - 44;
+    QTest::newRow("never below the collapsed height") << QRect(0, 0, 800, 100) << 128;
+}
+
+void TestTodayWindow::shortened_on_a_low_screen()
+{
+    QFETCH(QRect, area);
+    QFETCH(int, height);
+    QCOMPARE(TodayDesktopWidget::expanded_height_for(area), height);
+    // Shown on this test's screen, the widget fits it whole, collapsed and expanded again.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    TodayDesktopWidget widget;
+    widget.show_at_desktop_corner();
+    QCOMPARE(widget.height(), TodayDesktopWidget::expanded_height_for(screen));
+    QVERIFY(screen.contains(widget.frameGeometry()));
+    widget.toggle_collapsed();
+    widget.toggle_collapsed();
+    QCOMPARE(widget.height(), TodayDesktopWidget::expanded_height_for(screen));
 }
 
 void TestTodayWindow::collapsing_keeps_the_rows_apart()

@@ -11,6 +11,7 @@
 #include "store/backup.h"
 #include "store/database.h"
 #include "support/modal.h"
+#include "support/process_signals.h"
 #include "support/test_env.h"
 #include "tray/notifications.h"
 
@@ -73,23 +74,6 @@ struct Run {
         return QCoreApplication::exec();
     }
 };
-
-// Whether the process has a handler for SIGTERM, from the caught-signals mask in
-// /proc/<pid>/status; empty where that cannot be read.
-std::optional<bool> catches_sigterm(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:")) {
-            bool ok = false;
-            const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
-            return ok && (mask & (1ULL << (SIGTERM - 1))) != 0;
-        }
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -611,7 +595,7 @@ void TestLifetime::program_ends_cleanly_on_sigterm()
     QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../kavimor"));
     if (!QFileInfo(program).isExecutable())
         QSKIP("the kavimor program is not built beside the tests");
-    if (!catches_sigterm(QCoreApplication::applicationPid()).has_value())
+    if (!test_env::catches_sigterm(QCoreApplication::applicationPid()).has_value())
         QSKIP("no /proc here to see when the program takes SIGTERM");
     QTemporaryDir appdata;
     QTemporaryDir empty_folder;
@@ -645,7 +629,7 @@ void TestLifetime::program_ends_cleanly_on_sigterm()
     const QString data = QDir(appdata.path()).filePath(QStringLiteral("Kavimor"));
     // Signalled before start-up has put its handler in place, the program would simply die. Once
     // the handler is there, a signal waits in its pipe until the event loop reads it.
-    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(process.processId()).value_or(false), test_env::wait_guard_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(test_env::catches_sigterm(process.processId()).value_or(false), test_env::wait_guard_ms);
     process.terminate();
     QVERIFY(process.waitForFinished(test_env::wait_guard_ms));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -667,7 +651,7 @@ void TestLifetime::two_programs_on_one_data_folder()
     const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../kavimor"));
     if (!QFileInfo(program).isExecutable())
         QSKIP("the kavimor program is not built beside the tests");
-    if (!catches_sigterm(QCoreApplication::applicationPid()).has_value())
+    if (!test_env::catches_sigterm(QCoreApplication::applicationPid()).has_value())
         QSKIP("no /proc here to see when the program is running");
     QTemporaryDir appdata;
     const QString data = QDir(appdata.path()).filePath(QStringLiteral("Kavimor"));
@@ -691,7 +675,7 @@ void TestLifetime::two_programs_on_one_data_folder()
     QProcess first;
     start(first);
     // Running: start-up has put its signal handler in place, after the data steps.
-    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(first.processId()).value_or(false), test_env::wait_guard_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(test_env::catches_sigterm(first.processId()).value_or(false), test_env::wait_guard_ms);
     const QStringList files = listing();
 
     QProcess second;
@@ -707,7 +691,7 @@ void TestLifetime::two_programs_on_one_data_folder()
     QVERIFY(first.waitForFinished(test_env::wait_guard_ms));
     QProcess third;
     start(third);
-    QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(third.processId()).value_or(false), test_env::wait_guard_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(test_env::catches_sigterm(third.processId()).value_or(false), test_env::wait_guard_ms);
     QCOMPARE(third.state(), QProcess::Running);
     third.terminate();
     QVERIFY(third.waitForFinished(test_env::wait_guard_ms));

@@ -109,10 +109,9 @@ int arrow_at_end(QPushButton *button, bool right_end)
 // One task, open or done, with the clock's today as its follow-up day.
 int insert_task(const QString &status)
 {
-    return test_env::insert_row(QStringLiteral("tasks"), {{QStringLiteral("title"), QStringLiteral("نامه")},
-                                                          {QStringLiteral("task_type"), task_type::letter},
-                                                          {QStringLiteral("status"), status},
-                                                          {QStringLiteral("next_follow_date"), app_clock::today_string()}});
+    return test_env::insert_task({{QStringLiteral("title"), QStringLiteral("نامه")},
+                                  {QStringLiteral("status"), status},
+                                  {QStringLiteral("next_follow_date"), app_clock::today_string()}});
 }
 
 // Opens one box from a window: the window, and what the user does in it.

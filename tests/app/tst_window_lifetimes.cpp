@@ -24,15 +24,14 @@
 
 namespace {
 
-const QDateTime pinned_now(QDate(2026, 12, 20), QTime(9, 0));   // 1405/09/29
-
+// One open letter due on the clock's today.
 int insert_task()
 {
-    return test_env::insert_row(QStringLiteral("tasks"), {{QStringLiteral("title"), QStringLiteral("نامه")},
-                                                          {QStringLiteral("task_type"), task_type::letter},
-                                                          {QStringLiteral("status"), task_status::open},
-                                                          {QStringLiteral("next_follow_date"), app_clock::today_string()}});
+    return test_env::insert_task({{QStringLiteral("title"), QStringLiteral("نامه")},
+                                  {QStringLiteral("next_follow_date"), app_clock::today_string()}});
 }
+
+const QDateTime pinned_now(QDate(2026, 12, 20), QTime(9, 0));   // 1405/09/29
 
 int count(const QString &table)
 {

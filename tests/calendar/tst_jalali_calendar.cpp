@@ -191,8 +191,10 @@ void TestJalaliCalendar::saturday_stands_at_the_right()
     auto *friday_label = qobject_cast<QLabel *>(week_layout(calendar)->itemAtPosition(0, 6)->widget());
     QCOMPARE(saturday_label->text(), QStringLiteral("ش"));
     QCOMPARE(friday_label->text(), QStringLiteral("ج"));
-    QCOMPARE(friday_label->objectName(), QStringLiteral("weekdayFriday"));
-    QCOMPARE(saturday_label->objectName(), QStringLiteral("weekday"));
+    // The week's day of rest stands out in its own colour.
+    friday_label->ensurePolished();
+    saturday_label->ensurePolished();
+    QVERIFY(friday_label->palette().color(QPalette::WindowText) != saturday_label->palette().color(QPalette::WindowText));
     QVERIFY(saturday_label->mapTo(&calendar, QPoint()).x() > friday_label->mapTo(&calendar, QPoint()).x());
 }
 

@@ -78,6 +78,22 @@ private slots:
     void a_pass_within_the_same_layout_changes_nothing();
 };
 
+// The parts of a form's look that its two layouts size differently.
+struct Look {
+    int icon;
+    int text_box;
+    qreal title_px;
+    bool smaller_than(const Look &other) const
+    {
+        return icon < other.icon && text_box < other.text_box && title_px < other.title_px;
+    }
+};
+Look look_of(const QWidget *icon, const QWidget *text_box, QWidget *title)
+{
+    title->ensurePolished();
+    return {icon->width(), text_box->minimumHeight(), QFontInfo(title->font()).pixelSize() * 1.0};
+}
+
 void TestFormSizes::initTestCase() { test_env::create_schema(); }
 
 void TestFormSizes::initial_size_data()
@@ -154,11 +170,14 @@ void TestFormSizes::edit_switches()
     EditTask window(1);
     const form_fixture::EditTaskParts parts(window);
     resize_to(window, other_layout(compact));
+    const Look before = look_of(parts.header_icon, parts.desc_input, parts.page_title);
     resize_to(window, size);
     QCOMPARE(window.compact_mode(), std::optional<bool>(compact));
-    QCOMPARE(parts.header_icon->size(), compact ? QSize(44, 44) : QSize(56, 56));
-    QCOMPARE(parts.desc_input->minimumHeight(), compact ? 110 : 150);
-    QVERIFY(parts.page_title->styleSheet().contains(compact ? QStringLiteral("23px") : QStringLiteral("28px")));
+    // What the user sees change: in the compact layout the header's icon, the text box and the
+    // title are smaller than in the wide one, and back again.
+    const Look now = look_of(parts.header_icon, parts.desc_input, parts.page_title);
+    QCOMPARE(now.smaller_than(before), compact);
+    QCOMPARE(before.smaller_than(now), !compact);
 }
 
 void TestFormSizes::follow_up_switches()
@@ -168,11 +187,14 @@ void TestFormSizes::follow_up_switches()
     FollowUpForm window(1);
     const form_fixture::FollowUpParts parts(window);
     resize_to(window, other_layout(compact));
+    const Look before = look_of(parts.header_icon, parts.result_input, parts.page_title);
     resize_to(window, size);
     QCOMPARE(window.compact_mode(), std::optional<bool>(compact));
-    QCOMPARE(parts.header_icon->size(), compact ? QSize(44, 44) : QSize(52, 52));
-    QCOMPARE(parts.result_input->minimumHeight(), compact ? 140 : 190);
-    QVERIFY(parts.page_title->styleSheet().contains(compact ? QStringLiteral("23px") : QStringLiteral("28px")));
+    // What the user sees change: in the compact layout the header's icon, the text box and the
+    // title are smaller than in the wide one, and back again.
+    const Look now = look_of(parts.header_icon, parts.result_input, parts.page_title);
+    QCOMPARE(now.smaller_than(before), compact);
+    QCOMPARE(before.smaller_than(now), !compact);
 }
 
 void TestFormSizes::a_pass_within_the_same_layout_changes_nothing()

@@ -5,6 +5,7 @@
 // every file it opened. Shared by the install-tree and the Debian package tests.
 
 #include "store/connection.h"
+#include "support/process_signals.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -67,20 +68,7 @@ inline int rows_titled(const QString &database, const QString &title)
     }
 }
 
-inline std::optional<bool> catches_sigterm(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:")) {
-            bool ok = false;
-            const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
-            return ok && (mask & (1ULL << (SIGTERM - 1))) != 0;
-        }
-    }
-    return std::nullopt;
-}
+using test_env::catches_sigterm;
 
 // strace, when it is installed and allowed to trace here.
 inline QString tracer()

@@ -24,20 +24,6 @@ namespace {
 
 const QString today = QStringLiteral("1405/09/29");
 
-// A task with the given columns; the others are those of an open letter.
-int insert_task(const QVariantMap &columns = {})
-{
-    QVariantMap values{{QStringLiteral("title"), QStringLiteral("پاسخ به نامه")},
-                       {QStringLiteral("task_type"), task_type::letter},
-                       {QStringLiteral("sender"), QStringLiteral("اداره کل")},
-                       {QStringLiteral("next_follow_date"), QStringLiteral("1405/09/20")},
-                       {QStringLiteral("deadline"), QStringLiteral("1405/10/01")},
-                       {QStringLiteral("status"), task_status::open}};
-    for (auto it = columns.begin(); it != columns.end(); ++it)
-        values.insert(it.key(), it.value());
-    return test_env::insert_row(QStringLiteral("tasks"), values);
-}
-
 void insert_followup(int task_id, const QVariant &next)
 {
     Connection db(Connection::Mode::write);
@@ -199,7 +185,7 @@ void TestTaskWrites::mark_done()
     QFETCH(QVariant, done_date);
     QFETCH(int, result);
     QFETCH(QString, stored_done_date);
-    const int id = insert_task({{QStringLiteral("status"), status}, {QStringLiteral("done_date"), done_date}});
+    const int id = test_env::insert_task({{QStringLiteral("status"), status}, {QStringLiteral("done_date"), done_date}});
     QCOMPARE(int(mark_task_done(id)), result);
     const QVariantMap row = task(id);
     QCOMPARE(row.value("status").toString(), task_status::done);
@@ -254,7 +240,7 @@ void TestTaskWrites::restore_rule()
     QFETCH(QVariantList, followup_next);
     QFETCH(QVariant, expected);
 
-    const int id = insert_task({{QStringLiteral("task_type"), type.isEmpty() ? QVariant() : QVariant(type)},
+    const int id = test_env::insert_task({{QStringLiteral("task_type"), type.isEmpty() ? QVariant() : QVariant(type)},
                                 {QStringLiteral("next_follow_date"), next},
                                 {QStringLiteral("deadline"), deadline},
                                 {QStringLiteral("status"), task_status::done},
@@ -280,7 +266,7 @@ void TestTaskWrites::restore_rule()
 
 void TestTaskWrites::restore_leaves_a_task_not_done()
 {
-    const int id = insert_task({{QStringLiteral("status"), task_status::waiting}, {QStringLiteral("next_follow_date"), QString()}});
+    const int id = test_env::insert_task({{QStringLiteral("status"), task_status::waiting}, {QStringLiteral("next_follow_date"), QString()}});
     const QVariantMap before = task(id);
     QCOMPARE(restore_task(id), WriteResult::unchanged);
     QCOMPARE(task(id), before);
@@ -288,8 +274,8 @@ void TestTaskWrites::restore_leaves_a_task_not_done()
 
 void TestTaskWrites::delete_takes_the_followups()
 {
-    const int id = insert_task();
-    const int other = insert_task();
+    const int id = test_env::insert_task();
+    const int other = test_env::insert_task();
     insert_followup(id, today);
     insert_followup(id, today);
     insert_followup(other, today);
@@ -302,7 +288,7 @@ void TestTaskWrites::delete_takes_the_followups()
 
 void TestTaskWrites::followup_moves_the_task()
 {
-    const int id = insert_task();
+    const int id = test_env::insert_task();
     QCOMPARE(save_followup(id, {.follow_date = today, .person = QStringLiteral("آقای محمدی"),
                                 .result = QStringLiteral("پاسخ داد"), .next_follow_date = QStringLiteral("1405/10/05"),
                                 .next_follow_time = QStringLiteral("10:00")}),
@@ -321,7 +307,7 @@ void TestTaskWrites::edit_writes_only_the_given_fields()
 {
     // Stored text that a form would never write back the same: it must survive untouched.
     const QString odd = QStringLiteral("  lead\u00A0nbsp\r\ncrlf\u2028line  ");
-    const int id = insert_task({{QStringLiteral("description"), odd}, {QStringLiteral("file_path"), QVariant()}});
+    const int id = test_env::insert_task({{QStringLiteral("description"), odd}, {QStringLiteral("file_path"), QVariant()}});
     QVariantMap before = task(id);
 
     QCOMPARE(update_task(id, {}), WriteResult::unchanged);
@@ -352,7 +338,7 @@ void TestTaskWrites::missing_task_data()
 void TestTaskWrites::missing_task()
 {
     QFETCH(QString, write);
-    const int other = insert_task();
+    const int other = test_env::insert_task();
     QSignalSpy notices(&ChangeNotice::instance(), &ChangeNotice::tasks_changed);
     const int gone = 4242;
     const WriteResult result = write == QLatin1String("mark done") ? mark_task_done(gone)
@@ -370,9 +356,9 @@ void TestTaskWrites::missing_task()
 
 void TestTaskWrites::order_writes_only_what_changes()
 {
-    const int a = insert_task();
-    const int b = insert_task();
-    const int c = insert_task();
+    const int a = test_env::insert_task();
+    const int b = test_env::insert_task();
+    const int c = test_env::insert_task();
     save_order({{a, 0}, {b, 0}, {c, 0}});
     QCOMPARE(task(a).value("priority").toInt(), 1000);
     QCOMPARE(task(b).value("priority").toInt(), 999);
@@ -425,7 +411,7 @@ void TestTaskWrites::done_makes_the_next_occurrence()
     const bool event = is_event_type(type);
     const QString day_column = event ? QStringLiteral("event_date") : QStringLiteral("next_follow_date");
     const QString time_column = event ? QStringLiteral("event_time") : QStringLiteral("follow_time");
-    const int id = insert_task({{QStringLiteral("task_type"), type},
+    const int id = test_env::insert_task({{QStringLiteral("task_type"), type},
                                 {QStringLiteral("recurrence"), rule},
                                 {QStringLiteral("next_follow_date"), event ? QString() : own_day},
                                 {QStringLiteral("event_date"), event ? own_day : QString()},
@@ -436,7 +422,7 @@ void TestTaskWrites::done_makes_the_next_occurrence()
                                 {QStringLiteral("priority"), 3}});
     // A task already on the next day, high in its order: the new one goes above it.
     if (!next_day.isEmpty())
-        insert_task({{QStringLiteral("task_type"), type}, {day_column, next_day}, {QStringLiteral("priority"), 1000}});
+        test_env::insert_task({{QStringLiteral("task_type"), type}, {day_column, next_day}, {QStringLiteral("priority"), 1000}});
     QVariantMap before = task(id);
     const int tasks_before = count(QStringLiteral("SELECT COUNT(*) FROM tasks"));
 
@@ -497,7 +483,7 @@ void TestTaskWrites::restore_removes_an_untouched_occurrence()
 {
     QFETCH(QString, touch);
     QFETCH(bool, removed);
-    const int id = insert_task({{QStringLiteral("recurrence"), QStringLiteral("weekly sat,tue")},
+    const int id = test_env::insert_task({{QStringLiteral("recurrence"), QStringLiteral("weekly sat,tue")},
                                 {QStringLiteral("next_follow_date"), today}});
     WriteReport done;
     mark_task_done(id, &done);
@@ -526,7 +512,7 @@ void TestTaskWrites::notice_after_each_commit_data()
 void TestTaskWrites::notice_after_each_commit()
 {
     QFETCH(QString, write);
-    const int id = insert_task();
+    const int id = test_env::insert_task();
     QSignalSpy notices(&ChangeNotice::instance(), &ChangeNotice::tasks_changed);
     // When the notice comes, the change is already committed: a window that reads then sees it.
     int tasks_at_notice = -1;
@@ -575,9 +561,9 @@ void TestTaskWrites::later_statement_fails()
     QFETCH(QString, operation);
     QFETCH(QString, table);
     QFETCH(QString, condition);
-    const int a = insert_task({{QStringLiteral("title"), QStringLiteral("a")}, {QStringLiteral("recurrence"), QStringLiteral("daily")}});
-    const int b = insert_task({{QStringLiteral("title"), QStringLiteral("b")}});
-    const int c = insert_task({{QStringLiteral("title"), QStringLiteral("c")}});
+    const int a = test_env::insert_task({{QStringLiteral("title"), QStringLiteral("a")}, {QStringLiteral("recurrence"), QStringLiteral("daily")}});
+    const int b = test_env::insert_task({{QStringLiteral("title"), QStringLiteral("b")}});
+    const int c = test_env::insert_task({{QStringLiteral("title"), QStringLiteral("c")}});
     insert_followup(a, today);
     if (write == QLatin1String("restore"))
         mark_task_done(a);
@@ -613,8 +599,8 @@ void TestTaskWrites::date_rewrite_is_one_transaction()
     // An old file: its dates in another writing, never rewritten (user_version 0). The columns are
     // rewritten in table order, so the fault on b's letter date comes after a's follow-up date was
     // written, whatever order the rows of one column are read in.
-    const int a = insert_task({{QStringLiteral("next_follow_date"), QStringLiteral("۱۴۰۵/۹/۱")}});
-    const int b = insert_task({{QStringLiteral("letter_date"), QStringLiteral("1405-9-2")}});
+    const int a = test_env::insert_task({{QStringLiteral("next_follow_date"), QStringLiteral("۱۴۰۵/۹/۱")}});
+    const int b = test_env::insert_task({{QStringLiteral("letter_date"), QStringLiteral("1405-9-2")}});
     {
         Connection db(Connection::Mode::write);
         db.exec(QStringLiteral("PRAGMA user_version = 0"));
@@ -636,7 +622,7 @@ void TestTaskWrites::writes_wait_for_another_writer_data()
 void TestTaskWrites::writes_wait_for_another_writer()
 {
     QFETCH(QString, write);
-    const int id = insert_task();
+    const int id = test_env::insert_task();
     const int tasks_before = count(QStringLiteral("SELECT COUNT(*) FROM tasks"));
     {
         // Another program holds the write lock for a second: the write waits for it, then

@@ -3,6 +3,7 @@
 #include "store/paths.h"
 #include "store/connection.h"
 #include "store/database.h"
+#include "store/vocabulary.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -73,6 +74,21 @@ int insert_row(const QString &table, const QVariantMap &columns)
                        .toInt();
     db.commit();
     return id;
+}
+
+int insert_task(const QVariantMap &columns)
+{
+    QVariantMap values{{QStringLiteral("title"), QStringLiteral("پاسخ به نامه")},
+                       {QStringLiteral("task_type"), task_type::letter},
+                       {QStringLiteral("sender"), QStringLiteral("اداره کل")},
+                       {QStringLiteral("create_date"), QStringLiteral("1405/09/01")},
+                       {QStringLiteral("deadline"), QStringLiteral("1405/10/01")},
+                       {QStringLiteral("next_follow_date"), QStringLiteral("1405/09/20")},
+                       {QStringLiteral("description"), QStringLiteral("شرح کار")},
+                       {QStringLiteral("status"), task_status::open}};
+    for (auto it = columns.begin(); it != columns.end(); ++it)
+        values.insert(it.key(), it.value());
+    return insert_row(QStringLiteral("tasks"), values);
 }
 
 void make_tasks_unreadable()

@@ -36,6 +36,10 @@ void create_schema();
 // refresh); returns its id.
 int insert_row(const QString &table, const QVariantMap &columns);
 
+// A task of the given columns; the others are those of an open letter (a sender, a created,
+// deadline and follow-up day, a description). Returns its id.
+int insert_task(const QVariantMap &columns = {});
+
 // Drops the tasks table, so that every later read of tasks fails as it does in a damaged file.
 void make_tasks_unreadable();
 

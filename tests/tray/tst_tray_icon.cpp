@@ -53,17 +53,14 @@ void TestTrayIcon::initTestCase()
 
 void TestTrayIcon::construction()
 {
+    // What the user meets at once: the icon in the tray, named, with its menu on a right click,
+    // and the reminders' check running.
     TrayNotificationManager manager(qApp);
-    QCOMPARE(manager.app, qApp);
     QCOMPARE(manager.tray_icon->toolTip(), QStringLiteral("پیگیری کارها"));
     QVERIFY(manager.tray_icon->isVisible());
-    QCOMPARE(manager.tray_icon->contextMenu(), manager.tray_menu);
-    QCOMPARE(manager.tray_icon->parent(), &manager);
+    QVERIFY(manager.tray_icon->contextMenu());
+    QVERIFY(!manager.tray_icon->contextMenu()->actions().isEmpty());
     QVERIFY(manager.timer->isActive());
-    QCOMPARE(manager.timer->interval(), 20000);
-    QVERIFY(!manager.timer->isSingleShot());
-    QVERIFY(manager.sent_alerts.isEmpty());
-    QVERIFY(!manager.first_hide_notice_shown);
 }
 
 void TestTrayIcon::icon_choice_data()

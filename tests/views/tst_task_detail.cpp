@@ -52,22 +52,6 @@ public slots:
     void load_tasks() { ++loads; }
 };
 
-// A task with the given columns; the others get plain values of a letter that is open.
-int insert_task(const QVariantMap &columns = {})
-{
-    QVariantMap values{{QStringLiteral("title"), QStringLiteral("پاسخ به نامه")},
-                       {QStringLiteral("task_type"), task_type::letter},
-                       {QStringLiteral("sender"), QStringLiteral("اداره کل")},
-                       {QStringLiteral("create_date"), QStringLiteral("1405/09/01")},
-                       {QStringLiteral("deadline"), QStringLiteral("1405/10/01")},
-                       {QStringLiteral("next_follow_date"), QStringLiteral("1405/09/20")},
-                       {QStringLiteral("description"), QStringLiteral("شرح کار")},
-                       {QStringLiteral("status"), task_status::open}};
-    for (auto it = columns.begin(); it != columns.end(); ++it)
-        values.insert(it.key(), it.value());
-    return test_env::insert_row(QStringLiteral("tasks"), values);
-}
-
 void insert_followup(int task_id, const QVariant &date, const QVariant &person, const QVariant &result,
                      const QVariant &next)
 {
@@ -300,7 +284,7 @@ void TestTaskDetail::cleanup() { views_fixture::end_case(); }
 
 void TestTaskDetail::shows_the_task()
 {
-    Detail detail(insert_task());
+    Detail detail(test_env::insert_task());
     QCOMPARE(detail->windowTitle(), QStringLiteral("جزئیات کار"));
     QVERIFY(detail->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(!detail->parent());
@@ -324,7 +308,7 @@ void TestTaskDetail::shows_the_task()
 
 void TestTaskDetail::unreadable_database_warns_once()
 {
-    const int id = insert_task();
+    const int id = test_env::insert_task();
     test_files::write_bytes(DB_FILE(), QByteArray("this is not a database file, whatever it was before"));
     ModalAnswerer boxes;
     boxes.press(ok_text);
@@ -379,7 +363,7 @@ void TestTaskDetail::status_and_type()
     QFETCH(bool, follow_enabled);
     QFETCH(bool, event_rows);
 
-    Detail detail(insert_task({{QStringLiteral("status"), status},
+    Detail detail(test_env::insert_task({{QStringLiteral("status"), status},
                                {QStringLiteral("task_type"), type},
                                {QStringLiteral("event_date"), QStringLiteral("1405/09/30")},
                                {QStringLiteral("event_time"), QStringLiteral("14:30")},
@@ -422,7 +406,7 @@ void TestTaskDetail::status_and_type()
 void TestTaskDetail::user_text_is_plain()
 {
     const QString markup = QStringLiteral("<b>x</b> & y a<c");
-    Detail detail(insert_task({{QStringLiteral("title"), markup},
+    Detail detail(test_env::insert_task({{QStringLiteral("title"), markup},
                                {QStringLiteral("sender"), markup},
                                {QStringLiteral("description"), markup}}));
     QCOMPARE(detail.find<QTextEdit>(QStringLiteral("descriptionBox"))->toPlainText(), markup);
@@ -440,8 +424,8 @@ void TestTaskDetail::user_text_is_plain()
 
 void TestTaskDetail::history_numbered_oldest_first()
 {
-    const int id = insert_task();
-    const int other = insert_task();
+    const int id = test_env::insert_task();
+    const int other = test_env::insert_task();
     insert_followup(id, QStringLiteral("1405/09/02"), QStringLiteral("آقای احمدی"), QStringLiteral("تماس گرفته شد"),
                     QStringLiteral("1405/09/05"));
     insert_followup(other, QStringLiteral("1405/09/03"), QStringLiteral("دیگری"), QStringLiteral("کار دیگر"),
@@ -488,7 +472,7 @@ void TestTaskDetail::attachment_row()
         path = dir.path();
     else if (!file.isEmpty())
         path = create ? write_file(QDir(dir.path()), file) : QDir(dir.path()).filePath(file);
-    Detail detail(insert_task({{QStringLiteral("file_path"), path}}));
+    Detail detail(test_env::insert_task({{QStringLiteral("file_path"), path}}));
     QCOMPARE(detail.find<QLabel>(QStringLiteral("attachmentLabel"))->text(), label);
     QCOMPARE(detail.button("attachmentButton")->isEnabled(), enabled);
     QCOMPARE(detail.button("attachmentButton")->text(), QStringLiteral("📎  باز کردن فایل"));
@@ -506,7 +490,7 @@ void TestTaskDetail::value_ink_at_the_reading_side_data()
 void TestTaskDetail::value_ink_at_the_reading_side()
 {
     QFETCH(QVariant, sender);
-    Detail detail(insert_task({{QStringLiteral("sender"), sender}}));
+    Detail detail(test_env::insert_task({{QStringLiteral("sender"), sender}}));
     detail->resize(900, 760);
     detail->show();
     QVERIFY(QTest::qWaitForWindowExposed(detail.window));
@@ -541,7 +525,7 @@ void TestTaskDetail::long_runs_show_whole()
     // A pasted run without a space, longer than any form takes, stored by another program.
     const QString description(200000, QLatin1Char('d'));
     const QString result(200000, QLatin1Char('r'));
-    const int id = insert_task({{QStringLiteral("description"), description}});
+    const int id = test_env::insert_task({{QStringLiteral("description"), description}});
     insert_followup(id, QStringLiteral("1405/09/01"), QStringLiteral("شخص"), result, QVariant());
     Detail detail(id);
     detail->show();
@@ -583,13 +567,13 @@ void TestTaskDetail::title_beyond_any_form_is_cut()
     // Written by another program: a wrapped label would lay a megabyte out on every resize.
     QFETCH(QString, title);
     QFETCH(QString, shown);
-    Detail detail(insert_task({{QStringLiteral("title"), title}}));
+    Detail detail(test_env::insert_task({{QStringLiteral("title"), title}}));
     QCOMPARE(detail.find<QLabel>(QStringLiteral("taskTitle"))->text(), shown);
 }
 
 void TestTaskDetail::mark_done_confirmed()
 {
-    const int id = insert_task({{QStringLiteral("status"), task_status::waiting}});
+    const int id = test_env::insert_task({{QStringLiteral("status"), task_status::waiting}});
     FakeOpener opener;
     Detail detail(id, &opener);
     detail->show();
@@ -638,7 +622,7 @@ void TestTaskDetail::question_declined_changes_nothing()
 {
     QFETCH(bool, restore);
     QFETCH(bool, escape);
-    const int id = insert_task({{QStringLiteral("status"), restore ? task_status::done : task_status::open},
+    const int id = test_env::insert_task({{QStringLiteral("status"), restore ? task_status::done : task_status::open},
                                 {QStringLiteral("done_date"), restore ? QVariant(QStringLiteral("1405/09/10")) : QVariant()},
                                 {QStringLiteral("next_follow_date"), QString()}});
     const QVariantMap before = form_fixture::task(id);
@@ -667,7 +651,7 @@ void TestTaskDetail::question_declined_changes_nothing()
 
 void TestTaskDetail::mark_done_on_a_task_done_meanwhile()
 {
-    const int id = insert_task();
+    const int id = test_env::insert_task();
     FakeOpener opener;
     Detail detail(id, &opener);
     detail->show();
@@ -686,7 +670,7 @@ void TestTaskDetail::mark_done_on_a_task_done_meanwhile()
 
 void TestTaskDetail::restore_in_the_same_window()
 {
-    const int id = insert_task({{QStringLiteral("status"), task_status::done},
+    const int id = test_env::insert_task({{QStringLiteral("status"), task_status::done},
                                 {QStringLiteral("done_date"), QStringLiteral("1405/09/10")}});
     Detail detail(id);
     detail->show();
@@ -712,7 +696,7 @@ void TestTaskDetail::restore_in_the_same_window()
 
 void TestTaskDetail::restore_on_a_task_reopened_meanwhile()
 {
-    const int id = insert_task({{QStringLiteral("status"), task_status::done},
+    const int id = test_env::insert_task({{QStringLiteral("status"), task_status::done},
                                 {QStringLiteral("next_follow_date"), QString()}});
     FakeOpener opener;
     Detail detail(id, &opener);
@@ -740,7 +724,7 @@ void TestTaskDetail::deleted_task_warns_and_stores_nothing_data()
 void TestTaskDetail::deleted_task_warns_and_stores_nothing()
 {
     QFETCH(bool, restore);
-    const int id = insert_task({{QStringLiteral("status"), restore ? task_status::done : task_status::open}});
+    const int id = test_env::insert_task({{QStringLiteral("status"), restore ? task_status::done : task_status::open}});
     insert_followup(id, QStringLiteral("1405/09/02"), QStringLiteral("شخص"), QStringLiteral("نتیجه"),
                     QStringLiteral("1405/09/05"));
     FakeOpener opener;
@@ -779,7 +763,7 @@ void TestTaskDetail::failed_write_warns_data()
 void TestTaskDetail::failed_write_warns()
 {
     QFETCH(bool, restore);
-    const int id = insert_task({{QStringLiteral("status"), restore ? task_status::done : task_status::open},
+    const int id = test_env::insert_task({{QStringLiteral("status"), restore ? task_status::done : task_status::open},
                                 {QStringLiteral("next_follow_date"), QString()}});
     const QVariantMap before = form_fixture::task(id);
     FakeOpener opener;
@@ -802,7 +786,7 @@ void TestTaskDetail::failed_write_warns()
 
 void TestTaskDetail::opener_closed_meanwhile_is_not_called()
 {
-    const int id = insert_task();
+    const int id = test_env::insert_task();
     auto *opener = new FakeOpener;
     Detail detail(id, opener);
     detail->show();
@@ -819,7 +803,7 @@ void TestTaskDetail::opener_closed_meanwhile_is_not_called()
 
 void TestTaskDetail::opener_without_load_tasks()
 {
-    const int id = insert_task();
+    const int id = test_env::insert_task();
     QWidget opener;
     Detail detail(id, &opener);
     detail->show();
@@ -833,7 +817,7 @@ void TestTaskDetail::opener_without_load_tasks()
 
 void TestTaskDetail::followup_reloads_the_opener_and_closes()
 {
-    const int id = insert_task();
+    const int id = test_env::insert_task();
     FakeOpener opener;
     Detail detail(id, &opener);
     detail->show();
@@ -860,7 +844,7 @@ void TestTaskDetail::followup_reloads_the_opener_and_closes()
 
 void TestTaskDetail::edit_reloads_this_window_only()
 {
-    const int id = insert_task();
+    const int id = test_env::insert_task();
     FakeOpener opener;
     Detail detail(id, &opener);
     detail->show();
@@ -877,7 +861,7 @@ void TestTaskDetail::edit_reloads_this_window_only()
 
 void TestTaskDetail::edit_form_saves_after_this_window_closed()
 {
-    const int id = insert_task();
+    const int id = test_env::insert_task();
     Detail detail(id);
     detail->show();
     detail->open_edit();
@@ -939,7 +923,7 @@ void TestTaskDetail::open_attachment()
     const QString path = write_file(QDir(dir.path()), name, executable);
     QVERIFY(!path.isEmpty());
     FakeFileOpener viewer;
-    Detail detail(insert_task({{QStringLiteral("file_path"), path}}));
+    Detail detail(test_env::insert_task({{QStringLiteral("file_path"), path}}));
     detail->show();
     QVERIFY(detail.button("attachmentButton")->isEnabled());
 
@@ -965,7 +949,7 @@ void TestTaskDetail::attachment_deleted_after_loading_warns()
     QTemporaryDir dir;
     const QString path = write_file(QDir(dir.path()), QStringLiteral("نامه.pdf"));
     FakeFileOpener viewer;
-    Detail detail(insert_task({{QStringLiteral("file_path"), path}}));
+    Detail detail(test_env::insert_task({{QStringLiteral("file_path"), path}}));
     detail->show();
     QVERIFY(QFile::remove(path));
     ModalAnswerer boxes;
@@ -984,7 +968,7 @@ void TestTaskDetail::relative_path_is_no_file()
     const QString name = QStringLiteral("نامه نسبی.pdf");
     QVERIFY(!write_file(QDir::current(), name).isEmpty());
     FakeFileOpener viewer;
-    Detail detail(insert_task({{QStringLiteral("file_path"), name}}));
+    Detail detail(test_env::insert_task({{QStringLiteral("file_path"), name}}));
     detail->show();
     QCOMPARE(detail.find<QLabel>(QStringLiteral("attachmentLabel"))->text(),
              QStringLiteral("فایل ضمیمه‌ای ثبت نشده است."));
@@ -1003,7 +987,7 @@ void TestTaskDetail::viewer_that_cannot_start_warns()
     QTemporaryDir dir;
     const QString path = write_file(QDir(dir.path()), QStringLiteral("نامه.pdf"));
     FakeFileOpener viewer(false);
-    Detail detail(insert_task({{QStringLiteral("file_path"), path}}));
+    Detail detail(test_env::insert_task({{QStringLiteral("file_path"), path}}));
     detail->show();
     ModalAnswerer boxes;
     boxes.press(ok_text);
@@ -1029,7 +1013,7 @@ void TestTaskDetail::shared_attachment_looked_for_once_shown()
     QFETCH(QString, path);
     QFETCH(bool, found);
     SlowShare share(found);
-    Detail detail(insert_task({{QStringLiteral("file_path"), path}}));
+    Detail detail(test_env::insert_task({{QStringLiteral("file_path"), path}}));
     QLabel *label = detail.find<QLabel>(QStringLiteral("attachmentLabel"));
     const QString checking = QStringLiteral("در حال بررسی فایل…");
     QCOMPARE(label->text(), checking);
@@ -1063,7 +1047,7 @@ void TestTaskDetail::shared_answer_after_a_reload_or_close_is_dropped()
     QTemporaryDir dir;
     const QString local = write_file(QDir(dir.path()), QStringLiteral("پیوست.pdf"));
     SlowShare share(false);
-    const int id = insert_task({{QStringLiteral("file_path"), QStringLiteral("//server/share/نامه.pdf")}});
+    const int id = test_env::insert_task({{QStringLiteral("file_path"), QStringLiteral("//server/share/نامه.pdf")}});
     Detail detail(id);
     detail->show();
     QTRY_COMPARE_WITH_TIMEOUT(share.asked().size(), 1, test_env::wait_guard_ms);
@@ -1096,7 +1080,7 @@ void TestTaskDetail::shared_attachment_looked_for_again_when_opened()
     const QString path = QStringLiteral("//server/share/نامه.pdf");
     SlowShare share(true, true);
     FakeFileOpener viewer;
-    Detail detail(insert_task({{QStringLiteral("file_path"), path}}));
+    Detail detail(test_env::insert_task({{QStringLiteral("file_path"), path}}));
     detail->show();
     QTRY_VERIFY_WITH_TIMEOUT(detail.button("attachmentButton")->isEnabled(), test_env::wait_guard_ms);
 
@@ -1157,7 +1141,7 @@ void TestTaskDetail::layout_follows_the_size()
 {
     QFETCH(QSize, size);
     QFETCH(bool, compact);
-    Detail detail(insert_task());
+    Detail detail(test_env::insert_task());
     detail->show();
     QLabel *icon = detail.find<QLabel>(QStringLiteral("headerIcon"));
     QFrame *header = detail.find<QFrame>(QStringLiteral("headerCard"));
@@ -1184,14 +1168,14 @@ void TestTaskDetail::layout_follows_the_size()
 
 void TestTaskDetail::escape_closes()
 {
-    Detail detail(insert_task());
+    Detail detail(test_env::insert_task());
     detail->show();
     QVERIFY(QTest::qWaitForWindowExposed(detail.window));
     QTest::keyClick(detail.find<QTextEdit>(QStringLiteral("historyBox")), Qt::Key_Escape);
     process_deferred_deletes();
     QVERIFY(detail.window.isNull());
 
-    Detail second(insert_task());
+    Detail second(test_env::insert_task());
     second->show();
     QTest::keyClick(second.window, Qt::Key_Escape);
     process_deferred_deletes();
@@ -1220,7 +1204,7 @@ void TestTaskDetail::reminded_again_later()
     QFETCH(QString, hour);
     QFETCH(QString, status);
     QFETCH(bool, offered);
-    const int id = insert_task({{QStringLiteral("task_type"), type},
+    const int id = test_env::insert_task({{QStringLiteral("task_type"), type},
                                 {QStringLiteral("status"), status},
                                 {QStringLiteral("event_date"), QStringLiteral("1405/09/29")},
                                 {QStringLiteral("event_time"), QStringLiteral("09:30")},
@@ -1269,7 +1253,7 @@ void TestTaskDetail::opens_centred_on_its_opener()
     opener.move(opener_frame.topLeft());
     opener.show();
 
-    TaskDetail detail(insert_task(), &opener);
+    TaskDetail detail(test_env::insert_task(), &opener);
     // Placed before it is shown; the frame the window manager adds is then where it was meant.
     detail.show();
     QVERIFY(QTest::qWaitForWindowExposed(&detail));

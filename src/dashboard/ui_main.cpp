@@ -259,6 +259,10 @@ void MainPage::set_up_window()
     scroll->setObjectName(QStringLiteral("mainPageScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // Not a stop of its own for Tab: the keyboard goes from card to card, and a focused card is
+    // scrolled into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setAccessibleName(QStringLiteral("صفحه اصلی"));
     scroll->setStyleSheet(QStringLiteral(
         "QScrollArea#mainPageScroll, QWidget#mainPageContent { background: transparent; }"));
     auto *content = new QWidget;

@@ -83,6 +83,7 @@ QTableWidget#countsTable, QTableView#doneTasksTable {
     background: @card; alternate-background-color: @header; border: 1px solid @box_border; border-radius: 10px;
     gridline-color: #E7EEF6; selection-background-color: #DCEBFB; selection-color: @text;
 }
+QTableView#doneTasksTable::item:focus { border: 2px solid @accent; }
 QHeaderView::section {
     background: #EEF5FF; color: @label; border: none; border-bottom: 1px solid @border; padding: 6px 8px;
     font-weight: 800;

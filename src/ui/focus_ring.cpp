@@ -1,5 +1,7 @@
 #include "ui/focus_ring.h"
 
+#include "ui/palette.h"
+
 #include <QPainter>
 #include <QPen>
 
@@ -9,7 +11,7 @@ void draw(QPainter *painter, const QRect &card, const QRect &row, qreal radius)
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    QPen pen(accent);
+    QPen pen(palette::colour("accent"));
     pen.setWidth(width);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);

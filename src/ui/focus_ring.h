@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QRect>
 
 class QPainter;
@@ -9,10 +8,9 @@ class QPainter;
 // keyboard user sees which card Return and the card's keys act on.
 namespace focus_ring {
 
-inline const QColor accent(0x2F, 0x80, 0xED);
 inline constexpr int width = 2;
 
-// Draws the ring just outside `card` (a rounded rectangle of `radius`), kept inside `row`.
+// Draws the ring, in the palette's accent, just outside `card` (a rounded rectangle of `radius`), kept inside `row`.
 void draw(QPainter *painter, const QRect &card, const QRect &row, qreal radius);
 
 } // namespace focus_ring

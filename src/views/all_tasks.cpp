@@ -249,8 +249,16 @@ void AllTasks::build_list()
     // A list that cannot be read keeps what it showed, and the user is told why it did not change.
     _cards.emplace(task_list, task_model, [this](const QString &text) { show_read_failed(this, text); });
     // The cards' actions without the mouse: their menu, their keys and a screen reader.
-    new CardAccess(task_list, view_card_actions,
-                   [this](CardAction action, int task_id) { handle_card_action(action, task_id); });
+    // Its cards also delete, as its delete button does.
+    new CardAccess(
+        task_list, [](const QModelIndex &index) { return view_card_actions(index) << CardAction::remove; },
+        [this](CardAction action, int task_id) {
+            if (action == CardAction::remove)
+                delete_task_of(task_id);
+            else
+                handle_card_action(action, task_id);
+        },
+        {CardAction::remove});
     main_layout->addWidget(task_list, 1);
     main_layout->addWidget(_actions.undo_strip());
 }
@@ -263,6 +271,9 @@ void AllTasks::build_buttons()
     done_button = new ReadingButton(QStringLiteral("✓  انجام شد"));
     delete_button = new ReadingButton(QStringLiteral("🗑  حذف کار"));
     export_button = new ReadingButton(QStringLiteral("⇩  خروجی اکسل"));
+    // They act on the selected card, as its keys do.
+    done_button->setToolTip(card_action_tooltip(CardAction::done));
+    delete_button->setToolTip(card_action_tooltip(CardAction::remove));
     button_layout->addStretch();
     for (QPushButton *button : {refresh_button, done_button, delete_button, export_button}) {
         button->setObjectName(QStringLiteral("bottomAction"));
@@ -388,13 +399,16 @@ void AllTasks::mark_done()
 
 void AllTasks::delete_task()
 {
-    const std::optional<int> task_id = selected_task();
-    if (!task_id || *task_id == 0)
-        return;
+    if (const std::optional<int> task_id = selected_task(); task_id && *task_id != 0)
+        delete_task_of(*task_id);
+}
+
+void AllTasks::delete_task_of(int task_id)
+{
     // The question names the task, so the user sees which one goes.
     QString title;
     try {
-        title = stored_title(*task_id);
+        title = stored_title(task_id);
     } catch (const DbError &error) {
         show_read_failed(this, error.text());
         return;
@@ -404,12 +418,12 @@ void AllTasks::delete_task()
         return;
     // The follow-ups and the task go together or not at all. The change notice reloads the list.
     WriteReport report;
-    const std::optional<WriteResult> result = run_task_write(this, [&] { return ::delete_task(*task_id, &report); });
+    const std::optional<WriteResult> result = run_task_write(this, [&] { return ::delete_task(task_id, &report); });
     if (!result)
         return;
     if (*result == WriteResult::missing) {
         // Deleted elsewhere meanwhile: its card goes now.
-        show_change(*task_id);
+        show_change(task_id);
         return;
     }
     show_deleted(this);

@@ -77,6 +77,8 @@ private:
     // 0 for the placeholder row.
     std::optional<int> selected_task();
     void open_selected_detail();
+    // Asks, then deletes the task of a card.
+    void delete_task_of(int task_id);
 
     form_parts::ResponsiveLayout _layout;
     view_parts::CardActions _actions;

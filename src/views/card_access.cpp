@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr CardAction every_action[] = {CardAction::followup, CardAction::done, CardAction::detail, CardAction::edit};
+constexpr CardAction every_action[] = {CardAction::followup, CardAction::done, CardAction::detail, CardAction::edit,
+                                       CardAction::remove};
 
 // One card of a list to a screen reader: a list item named by the card's sentence, with the
 // card's lines as its description and the card's actions by name.
@@ -218,6 +219,8 @@ QString card_action_name(CardAction action)
         return QStringLiteral("مشاهده کار");
     case CardAction::edit:
         return QStringLiteral("ویرایش");
+    case CardAction::remove:
+        return QStringLiteral("حذف");
     }
     return {};
 }
@@ -232,6 +235,8 @@ QKeySequence card_action_keys(CardAction action)
         return QKeySequence(Qt::CTRL | Qt::Key_D);
     case CardAction::edit:
         return QKeySequence(Qt::CTRL | Qt::Key_E);
+    case CardAction::remove:
+        return QKeySequence(Qt::Key_Delete);
     case CardAction::detail:
         return {};
     }
@@ -279,7 +284,7 @@ QString card_sentence(const TaskRow &row, CardState state)
 
 // ---------------------------------------------------------------------------------------------
 
-CardAccess::CardAccess(QAbstractItemView *list, Offered offered, Act act)
+CardAccess::CardAccess(QAbstractItemView *list, Offered offered, Act act, QList<CardAction> window_keys)
     : QObject(list), _list(list), _offered(std::move(offered)), _act(std::move(act))
 {
     setObjectName(QStringLiteral("cardAccess"));
@@ -296,7 +301,7 @@ CardAccess::CardAccess(QAbstractItemView *list, Offered offered, Act act)
     list->setContextMenuPolicy(Qt::DefaultContextMenu);
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
-    add_shortcuts();
+    add_shortcuts(window_keys);
 }
 
 CardAccess *CardAccess::of(const QObject *list)
@@ -354,11 +359,11 @@ QPoint CardAccess::keyboard_menu_place(const QModelIndex &index) const
     return _list->viewport()->mapToGlobal(QPoint(card.right(), card.top() + card.height() / 3));
 }
 
-void CardAccess::add_shortcuts()
+void CardAccess::add_shortcuts(const QList<CardAction> &window_keys)
 {
     for (const CardAction action : every_action) {
         const QKeySequence keys = card_action_keys(action);
-        if (keys.isEmpty())
+        if (keys.isEmpty() || window_keys.contains(action))
             continue;
         // Only while the list has the focus, so no text field's key is taken.
         auto *shortcut = new QShortcut(keys, _list, nullptr, nullptr, Qt::WidgetShortcut);

@@ -39,8 +39,10 @@ public:
     using Offered = std::function<QList<CardAction>(const QModelIndex &index)>;
     using Act = std::function<void(CardAction action, int task_id)>;
 
-    // Made before the list is first shown to a screen reader; a child of `list`.
-    CardAccess(QAbstractItemView *list, Offered offered, Act act);
+    // Made before the list is first shown to a screen reader; a child of `list`. The keys of
+    // `window_keys` are the window's own, answered wherever its focus is: the menu shows them,
+    // and no second shortcut is made for them here.
+    CardAccess(QAbstractItemView *list, Offered offered, Act act, QList<CardAction> window_keys = {});
 
     // The card access of `list`, if it has one.
     static CardAccess *of(const QObject *list);
@@ -58,7 +60,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void add_shortcuts();
+    void add_shortcuts(const QList<CardAction> &window_keys);
     // Where the menu of a card opened from the keyboard stands: at its reading start, the top right.
     QPoint keyboard_menu_place(const QModelIndex &index) const;
 

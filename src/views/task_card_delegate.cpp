@@ -1,8 +1,11 @@
 #include "views/task_card_delegate.h"
 
 #include "ui/focus_ring.h"
+#include "views/card_access.h"
 
 #include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -363,6 +366,18 @@ int TaskItemDelegate::one_height(const QStyleOptionViewItem &option) const
     const int by_text = int(std::ceil(text_height(font, sample, 1 << 20))) + _look.card_inset.top()
                         + _look.card_inset.bottom() + text_inset.top() + text_inset.bottom();
     return std::max(by_lines, by_text);
+}
+
+bool TaskItemDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index)
+{
+    if (event->type() == QEvent::ToolTip) {
+        if (const std::optional<CardAction> button = button_at(index, option.rect, event->pos())) {
+            QToolTip::showText(event->globalPos(), card_action_tooltip(*button), view->viewport(), option.rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 std::optional<CardAction> TaskItemDelegate::button_at(const QModelIndex &index, const QRect &row_rect,

@@ -65,6 +65,9 @@ void CardActions::handle(CardAction action, int task_id)
     case CardAction::edit:
         open_edit(task_id);
         break;
+    case CardAction::remove:
+        // Only the all-tasks view deletes, and it does so itself.
+        break;
     }
 }
 

@@ -3,8 +3,11 @@
 #include "ui/focus_ring.h"
 #include "ui/plain_label.h"
 #include "ui/reading_button.h"
+#include "views/card_access.h"
 
 #include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -259,6 +262,18 @@ void AgendaCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->restore();
     if (option.state.testFlag(QStyle::State_HasFocus))
         focus_ring::draw(painter, card, option.rect, card_shape.radius);
+}
+
+bool AgendaCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index)
+{
+    if (event->type() == QEvent::ToolTip) {
+        if (const std::optional<CardAction> action = action_at(index, option.rect, event->pos())) {
+            QToolTip::showText(event->globalPos(), card_action_tooltip(*action), view->viewport(), option.rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 std::optional<CardAction> AgendaCardDelegate::action_at(const QModelIndex &index, const QRect &row_rect,

@@ -66,6 +66,9 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Over an action's button, the action and its key.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
     // The action of the enabled button of the card drawn in `row_rect` under `point`, or none.
     std::optional<CardAction> action_at(const QModelIndex &index, const QRect &row_rect, const QPoint &point) const;

@@ -791,6 +791,9 @@ void TodayDesktopWidget::handle_action(int task_id, CardAction action, const QSt
     case CardAction::detail:
         open_detail(task_id);
         break;
+    case CardAction::remove:
+        // The widget's cards offer no delete.
+        break;
     }
 }
 

@@ -17,6 +17,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QTest>
 
 namespace {
@@ -27,6 +29,7 @@ const QString done_name = QStringLiteral("انجام شد");
 const QString followup_name = QStringLiteral("ثبت پیگیری");
 const QString detail_name = QStringLiteral("مشاهده کار");
 const QString edit_name = QStringLiteral("ویرایش");
+const QString delete_name = QStringLiteral("حذف");
 // The widget asks before a done; the views' done button does not.
 const QString yes_done = QStringLiteral("بله، انجام شد");
 
@@ -99,6 +102,8 @@ bool action_done(const QString &action, int task_id)
         return opened<FollowUpForm>();
     if (action == detail_name)
         return opened<TaskDetail>();
+    if (action == delete_name)
+        return widget_fixture::column(task_id, QStringLiteral("id")).isNull();
     return opened<EditTask>();
 }
 
@@ -116,6 +121,8 @@ private slots:
     void a_reader_does_what_the_button_does();
     void the_keys_do_it_data();
     void the_keys_do_it();
+    void painted_buttons_tell_their_keys_data();
+    void painted_buttons_tell_their_keys();
     void the_focused_card_has_a_ring_data();
     void the_focused_card_has_a_ring();
 };
@@ -128,8 +135,8 @@ void CardAccessTest::offers_the_enabled_actions_data()
     const QStringList view_open{followup_name, done_name, detail_name};
     QTest::newRow("day view, open") << Window::day_view << false << view_open;
     QTest::newRow("day view, done") << Window::day_view << true << QStringList{detail_name};
-    QTest::newRow("all tasks, open") << Window::all_tasks << false << view_open;
-    QTest::newRow("all tasks, done") << Window::all_tasks << true << QStringList{detail_name};
+    QTest::newRow("all tasks, open") << Window::all_tasks << false << (QStringList(view_open) << delete_name);
+    QTest::newRow("all tasks, done") << Window::all_tasks << true << QStringList{detail_name, delete_name};
     QTest::newRow("widget, open") << Window::widget << false
                                   << QStringList{followup_name, done_name, detail_name, edit_name};
     QTest::newRow("widget, done") << Window::widget << true << QStringList{detail_name, edit_name};
@@ -168,22 +175,24 @@ void CardAccessTest::a_reader_does_what_the_button_does_data()
 {
     QTest::addColumn<Window>("window");
     QTest::addColumn<QString>("action");
-    QTest::addColumn<bool>("asks");
+    QTest::addColumn<QStringList>("answers");   // the buttons pressed in the boxes it opens
     for (const auto &[name, window] : {std::pair{"day view", Window::day_view},
                                        std::pair{"all tasks", Window::all_tasks}}) {
         for (const QString &action : {done_name, followup_name, detail_name})
-            QTest::addRow("%s, %s", name, qPrintable(action)) << window << action << false;
+            QTest::addRow("%s, %s", name, qPrintable(action)) << window << action << QStringList();
     }
-    QTest::newRow("widget, done") << Window::widget << done_name << true;
+    QTest::newRow("all tasks, delete") << Window::all_tasks << delete_name
+                                       << QStringList{QStringLiteral("بله، حذف شود"), QStringLiteral("باشه")};
+    QTest::newRow("widget, done") << Window::widget << done_name << QStringList{yes_done};
     for (const QString &action : {followup_name, detail_name, edit_name})
-        QTest::addRow("widget, %s", qPrintable(action)) << Window::widget << action << false;
+        QTest::addRow("widget, %s", qPrintable(action)) << Window::widget << action << QStringList();
 }
 
 void CardAccessTest::a_reader_does_what_the_button_does()
 {
     QFETCH(Window, window);
     QFETCH(QString, action);
-    QFETCH(bool, asks);
+    QFETCH(QStringList, answers);
     widget_fixture::insert({.title = QStringLiteral("تماس با دفتر"), .type = task_type::call,
                             .next_follow_date = widget_fixture::day(0)});
     const int task_id = widget_fixture::insert({.title = QStringLiteral("پاسخ به اداره"), .type = task_type::letter,
@@ -193,8 +202,8 @@ void CardAccessTest::a_reader_does_what_the_button_does()
     QVERIFY(item && item->actionInterface());
 
     ModalAnswerer boxes;
-    if (asks)
-        boxes.press(yes_done);
+    for (const QString &answer : answers)
+        boxes.press(answer);
     item->actionInterface()->doAction(action);
     QTRY_VERIFY(action_done(action, task_id));
     QVERIFY(boxes.all_answered());
@@ -218,6 +227,8 @@ void CardAccessTest::the_keys_do_it_data()
         QTest::addRow("%s, Ctrl+Shift+F", name)
             << window << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F) << QString() << false;
     }
+    QTest::newRow("all tasks, Menu key, delete")
+        << Window::all_tasks << QKeySequence(Qt::Key_Menu) << delete_name << false;
     QTest::newRow("widget, Ctrl+E") << Window::widget << QKeySequence(Qt::CTRL | Qt::Key_E) << QString() << false;
 }
 
@@ -235,6 +246,8 @@ void CardAccessTest::the_keys_do_it()
     ModalAnswerer boxes;
     if (asks)
         boxes.press(yes_done);
+    if (action == delete_name)
+        boxes.press(QStringLiteral("بله، حذف شود")).press(QStringLiteral("باشه"));
     QTest::keySequence(list, keys);
     QString expected = action;
     if (!action.isEmpty()) {
@@ -248,8 +261,9 @@ void CardAccessTest::the_keys_do_it()
         }
         QVERIFY(chosen);
         // The menu shows each action's key beside it.
-        QCOMPARE(chosen->shortcut(), action == done_name ? QKeySequence(Qt::CTRL | Qt::Key_D)
-                                                         : QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+        QCOMPARE(chosen->shortcut(), action == done_name     ? QKeySequence(Qt::CTRL | Qt::Key_D)
+                                     : action == delete_name ? QKeySequence(Qt::Key_Delete)
+                                                             : QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
         chosen->trigger();
         menu->close();
     } else {
@@ -259,6 +273,44 @@ void CardAccessTest::the_keys_do_it()
     }
     QTRY_VERIFY(action_done(expected, task_id));
     QVERIFY(boxes.all_answered());
+}
+
+void CardAccessTest::painted_buttons_tell_their_keys_data()
+{
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<CardAction>("button");
+    QTest::addColumn<QString>("tooltip");
+    const QString done_tip = QStringLiteral("انجام شد (Ctrl+D)");
+    const QString followup_tip = QStringLiteral("ثبت پیگیری (Ctrl+Shift+F)");
+    QTest::newRow("day view, done") << Window::day_view << CardAction::done << done_tip;
+    QTest::newRow("all tasks, follow-up") << Window::all_tasks << CardAction::followup << followup_tip;
+    QTest::newRow("widget, done") << Window::widget << CardAction::done << done_tip;
+    QTest::newRow("widget, edit") << Window::widget << CardAction::edit << QStringLiteral("ویرایش (Ctrl+E)");
+}
+
+void CardAccessTest::painted_buttons_tell_their_keys()
+{
+    QFETCH(Window, window);
+    QFETCH(CardAction, button);
+    QFETCH(QString, tooltip);
+    const int task_id = widget_fixture::insert({.title = QStringLiteral("پاسخ به اداره"), .type = task_type::letter,
+                                                .next_follow_date = widget_fixture::day(0)});
+    QListView *list = open_list(window);
+    QRect place;
+    if (auto *agenda = qobject_cast<AgendaList *>(list)) {
+        agenda->toggle(task_id);
+        place = agenda->button_rect(task_id, button);
+    } else {
+        QStyleOptionViewItem option;
+        option.rect = list->visualRect(list->model()->index(0, 0));
+        const auto [followup, done] = qobject_cast<TaskItemDelegate *>(list->itemDelegate())->get_action_rects(option);
+        place = button == CardAction::done ? done : followup;
+    }
+    QVERIFY(!place.isEmpty());
+    QHelpEvent help(QEvent::ToolTip, place.center(), list->viewport()->mapToGlobal(place.center()));
+    QApplication::sendEvent(list->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), tooltip);
+    QToolTip::hideText();
 }
 
 void CardAccessTest::the_focused_card_has_a_ring_data()

@@ -70,6 +70,8 @@ private slots:
     void counters_are_named_by_their_captions();
     void every_control_has_a_persian_name_data();
     void every_control_has_a_persian_name();
+    void tab_follows_the_reading_order_data();
+    void tab_follows_the_reading_order();
 };
 
 void ReaderNamesTest::navigation_cards_are_buttons_data()
@@ -150,6 +152,35 @@ void ReaderNamesTest::every_control_has_a_persian_name()
     for (QLabel *label : shown->findChildren<QLabel *>()) {
         if (label->isVisibleTo(shown) && label->text().isEmpty() && !label->pixmap().isNull())
             QVERIFY2(reader_view(label)->state().invisible, qPrintable(label->objectName()));
+    }
+}
+
+void ReaderNamesTest::tab_follows_the_reading_order_data() { every_control_has_a_persian_name_data(); }
+
+void ReaderNamesTest::tab_follows_the_reading_order()
+{
+    QFETCH(Window, window);
+    widget_fixture::insert({.title = QStringLiteral("الف"), .type = task_type::letter,
+                            .next_follow_date = widget_fixture::day(0)});
+    QWidget *shown = open_window(window);
+    // The controls Tab reaches, in the order it reaches them.
+    QList<QWidget *> stops;
+    for (QWidget *next = shown->nextInFocusChain(); next != shown; next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(shown) && next->isEnabled() && !next->focusProxy())
+            stops << next;
+    }
+    QVERIFY(stops.size() > 1);
+    const auto place = [shown](const QWidget *control) {
+        return QRect(control->mapTo(shown, QPoint(0, 0)), control->size());
+    };
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        const QRect before = place(stops.at(i - 1));
+        const QRect after = place(stops.at(i));
+        const QString pair = stops.at(i - 1)->objectName() + QStringLiteral(" → ") + stops.at(i)->objectName();
+        // Down the window, and along a row from its right-hand end.
+        QVERIFY2(after.center().y() >= before.top(), qPrintable(pair));
+        const bool same_row = after.top() < before.bottom() && before.top() < after.bottom();
+        QVERIFY2(!same_row || after.center().x() < before.center().x(), qPrintable(pair));
     }
 }
 

@@ -20,6 +20,7 @@
 #include "ui/reading_button.h"
 #include "ui/window_sizing.h"
 #include "views/attachment_check.h"
+#include "views/symbol_icon.h"
 #include "views/undo_strip.h"
 #include "views/view_parts.h"
 

@@ -11,6 +11,7 @@
 #include "ui/palette.h"
 #include "ui/reading_button.h"
 #include "views/card_access.h"
+#include "views/symbol_icon.h"
 #include "views/task_card_delegate.h"
 #include "views/task_list_model.h"
 #include "views/undo_strip.h"

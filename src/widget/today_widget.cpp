@@ -11,6 +11,7 @@
 #include "ui/plain_label.h"
 #include "ui/reader.h"
 #include "ui/reading_button.h"
+#include "views/symbol_icon.h"
 #include "views/undo_strip.h"
 #include "widget/agenda_list.h"
 #include "widget/compositor.h"

@@ -118,7 +118,9 @@ namespace {
 // Reads the keys of `part` in order: those after `from` (all without it), at most `limit` (all
 // when 0), and only the one of `task_id` when it is given.
 QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, int part_index,
-                         const std::optional<ListKey> &from, int limit, std::optional<int> task_id = std::nullopt)
+                         const std::optional<ListKey> &from, int limit, std::optional<int> task_id = std::nullopt,
+                         const std::atomic<bool> *stop = nullptr,
+                         const std::function<void(const QList<ListKey> &)> &first_page = {})
 {
     const KeyQuery keys = key_query(order, part.paged);
     QStringList selects;
@@ -164,6 +166,10 @@ QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, 
         if (type >= 0 && is_event_type(text_or_empty(query.value(type))))
             key.minutes = event_minutes(query.value(time)).value_or(INT_MAX);
         read << key;
+        if (first_page && read.size() == least_page)
+            first_page(read);
+        if (stop && stop->load(std::memory_order_relaxed))
+            break;
     }
     if (!part.paged) {
         std::sort(read.begin(), read.end(), [order](const ListKey &a, const ListKey &b) { return comes_before(order, a, b); });
@@ -340,12 +346,15 @@ QList<ShownPriority> TaskListReader::rest()
     return rows;
 }
 
-QList<ListKey> TaskListReader::all_keys() const
+QList<ListKey> TaskListReader::all_keys(const std::atomic<bool> *stop,
+                                       const std::function<void(const QList<ListKey> &)> &first_page) const
 {
     Connection db;
     QList<ListKey> keys;
+    const bool in_order = _parts.size() == 1 && _parts.front()->part.paged;
     for (std::size_t index = 0; index < _parts.size(); ++index)
-        keys << read_keys(db, _order, _parts[index]->part, int(index), std::nullopt, 0);
+        keys << read_keys(db, _order, _parts[index]->part, int(index), std::nullopt, 0, std::nullopt, stop,
+                          in_order ? first_page : std::function<void(const QList<ListKey> &)>());
     // The parts do not overlap; each comes in order, so they only need merging.
     if (_parts.size() > 1)
         std::stable_sort(keys.begin(), keys.end(),

@@ -6,6 +6,8 @@
 
 #include <QList>
 #include <QString>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -105,7 +107,11 @@ public:
 
     // The keys of the whole list in its order, read in one pass over the keys alone (no row's
     // text): what a list that knows its whole length holds. Nothing is handed out by it.
-    QList<ListKey> all_keys() const;
+    // `stop`, when given and set (from another thread), ends the read early with what was read;
+    // `first_page`, when given, is told the first keys as soon as a page of them is read, on a list
+    // of one paged part (whose keys come in order).
+    QList<ListKey> all_keys(const std::atomic<bool> *stop = nullptr,
+                            const std::function<void(const QList<ListKey> &)> &first_page = {}) const;
     // The rows of `keys`, in their order, read by id in one statement; a row deleted since its
     // key was read is left out. `keys` is a page: a bounded number of them.
     QList<TaskRow> rows_of(const QList<ListKey> &keys) const;

@@ -285,7 +285,7 @@ void AllTasks::build_buttons()
 
 void AllTasks::connect_signals()
 {
-    connect(search_input, &QLineEdit::textChanged, this, &AllTasks::load_tasks);
+    connect(search_input, &QLineEdit::textChanged, this, &AllTasks::search_typed);
     connect(status_filter, &QComboBox::currentTextChanged, this, &AllTasks::load_tasks);
     connect(task_delegate, &TaskItemDelegate::action_requested, this, &AllTasks::handle_card_action);
     connect(task_list, &QAbstractItemView::doubleClicked, this, &AllTasks::open_detail);
@@ -358,6 +358,15 @@ void AllTasks::load_tasks()
     const QString today = app_clock::today_string();
     _cards->show([this] { return all_tasks_list(current_filter()); },
                  [today](const TaskRow &row) { return list_card(row, today); }, true);
+}
+
+void AllTasks::search_typed()
+{
+    // Off the GUI thread: the next keystroke never waits for this one's scan.
+    const QString today = app_clock::today_string();
+    const task_filter::Choice filter = current_filter();
+    task_model->show_list_later([filter] { return all_tasks_list(filter); },
+                                [today](const TaskRow &row) { return list_card(row, today); });
 }
 
 void AllTasks::show_change(int task_id)

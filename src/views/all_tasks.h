@@ -46,6 +46,8 @@ public:
 
 public slots:
     void load_tasks();
+    // The list for what the search field holds now, read off the GUI thread.
+    void search_typed();
     void handle_card_action(CardAction action, int task_id);
     void open_followup(int task_id);
     void mark_task_done(int task_id);

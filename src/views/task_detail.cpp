@@ -370,6 +370,8 @@ void TaskDetail::set_up_window()
     main_layout->setSpacing(0);
 
     auto *scroll = new QScrollArea;
+    // Tab stops on it to scroll the task's fields by keys; a reader names it.
+    scroll->setAccessibleName(QStringLiteral("جزئیات کار"));
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -444,6 +446,7 @@ void TaskDetail::build_description()
 {
     content_layout->addWidget(section_title(QStringLiteral("توضیحات")));
     description_box = read_only_box(QStringLiteral("descriptionBox"));
+    description_box->setAccessibleName(QStringLiteral("توضیحات"));
     description_box->setMinimumHeight(shape.description_min_height);
     description_box->setMaximumHeight(shape.description_max_height);
     content_layout->addWidget(description_box);
@@ -474,6 +477,7 @@ void TaskDetail::build_history()
 {
     content_layout->addWidget(section_title(QStringLiteral("تاریخچه پیگیری‌ها")));
     history_box = read_only_box(QStringLiteral("historyBox"));
+    history_box->setAccessibleName(QStringLiteral("تاریخچه پیگیری‌ها"));
     history_box->setMinimumHeight(shape.history_min_height);
     content_layout->addWidget(history_box);
     content_layout->addStretch();

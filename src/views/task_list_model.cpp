@@ -7,7 +7,10 @@
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
 
+#include <QMetaObject>
+#include <QMutex>
 #include <QSet>
+#include <QThreadPool>
 #include <algorithm>
 #include <vector>
 
@@ -36,10 +39,104 @@ TaskListModel::TaskListModel(QString placeholder, bool movable, QObject *parent,
 {
 }
 
-TaskListModel::~TaskListModel() = default;
+// A list read off the GUI thread, shared by the model and the reading thread: the model lets go
+// of it (no receiver) when it is destroyed or a newer list is shown, and the reader hands its
+// keys over only under the lock, while there is one.
+struct TaskListModel::Search {
+    std::atomic<bool> stop{false};
+    QMutex lock;
+    TaskListModel *receiver = nullptr;
+};
+
+TaskListModel::~TaskListModel() { cancel_search(); }
+
+void TaskListModel::cancel_search()
+{
+    if (!_search)
+        return;
+    QMutexLocker locked(&_search->lock);
+    _search->receiver = nullptr;
+    _search->stop = true;
+    locked.unlock();
+    _search.reset();
+}
+
+void TaskListModel::show_list_later(std::function<std::unique_ptr<TaskListReader>()> read, CardMaker make_card)
+{
+    cancel_search();
+    auto search = std::make_shared<Search>();
+    search->receiver = this;
+    _search = search;
+    _make_card_later = std::move(make_card);
+    QThreadPool::globalInstance()->start([search, read = std::move(read)] {
+        std::shared_ptr<TaskListReader> reader;
+        const auto hand_over = [&](const QList<ListKey> &keys, bool whole, const QString &failure) {
+            QMutexLocker locked(&search->lock);
+            if (!search->receiver)
+                return;
+            // Queued to the model's thread; a model destroyed meanwhile takes its calls with it.
+            TaskListModel *model = search->receiver;
+            QMetaObject::invokeMethod(
+                model, [model, search, reader, keys, whole, failure] { model->take_keys(search, reader, keys, whole, failure); },
+                Qt::QueuedConnection);
+        };
+        // No exception leaves this thread: a failure is handed over as text.
+        try {
+            reader = read();
+            const QList<ListKey> keys =
+                reader->all_keys(&search->stop, [&](const QList<ListKey> &first) { hand_over(first, false, {}); });
+            if (!search->stop)
+                hand_over(keys, true, {});
+        } catch (const DbError &error) {
+            hand_over({}, true, error.text().isEmpty() ? QStringLiteral("?") : error.text());
+        } catch (const std::exception &error) {
+            hand_over({}, true, QString::fromLocal8Bit(error.what()));
+        }
+    });
+}
+
+void TaskListModel::take_keys(const std::shared_ptr<Search> &search, const std::shared_ptr<TaskListReader> &reader,
+                              const QList<ListKey> &keys, bool whole, const QString &failure)
+{
+    // An older list's keys never replace a newer one's.
+    if (search != _search)
+        return;
+    if (!failure.isEmpty()) {
+        _search.reset();
+        emit read_failed(failure);
+        return;
+    }
+    const bool goes_on = _list == reader && _keys.size() <= keys.size()
+        && std::equal(_keys.cbegin(), _keys.cend(), keys.cbegin(),
+                      [](const ListKey &a, const ListKey &b) { return a.id == b.id; });
+    if (goes_on && !_keys.isEmpty()) {
+        // The first page is shown: the rest comes after it.
+        if (keys.size() > _keys.size()) {
+            beginInsertRows(QModelIndex(), int(_keys.size()), int(keys.size()) - 1);
+            _keys = keys;
+            endInsertRows();
+        }
+    } else {
+        beginResetModel();
+        _list = reader;
+        _make_card = _make_card_later;
+        _keys = keys;
+        _cache.clear();
+        _heights.clear();
+        _stalled = false;
+        _at_end = true;
+        endResetModel();
+    }
+    if (whole) {
+        _search.reset();
+        emit list_shown();
+    }
+}
 
 void TaskListModel::show_list(std::unique_ptr<TaskListReader> list, CardMaker make_card)
 {
+    // What is read now wins over a list still being read.
+    cancel_search();
     if (_reach == ListReach::whole) {
         // The keys alone, before anything changes; the rows come as the view asks for them, so a
         // reload reads only what is on screen.
@@ -83,6 +180,7 @@ void TaskListModel::load_at_least(int count)
 
 void TaskListModel::clear()
 {
+    cancel_search();
     beginResetModel();
     _list.reset();
     _rows.clear();

@@ -79,6 +79,13 @@ public:
     // Shows `list` from its first page, its cards made by `make_card`. Throws DbError, and then
     // keeps what it showed.
     void show_list(std::unique_ptr<TaskListReader> list, CardMaker make_card);
+    // A whole list: shows the list `read` gives, read off the GUI thread, so that no keystroke
+    // waits for a scan. The newest call wins: one still reading is cancelled and writes nothing
+    // to the list. The first page is shown as soon as it is known, the whole length when it is;
+    // a list that cannot be read keeps what was shown and is told through read_failed.
+    void show_list_later(std::function<std::unique_ptr<TaskListReader>()> read, CardMaker make_card);
+    // Whether a list is being read off the GUI thread.
+    bool reading() const { return _search != nullptr; }
     // Reads on until `count` rows are shown or the list ends. Throws DbError.
     void load_at_least(int count);
     // Shows nothing, not even the placeholder.
@@ -141,6 +148,8 @@ signals:
     // A page the view scrolled to could not be read; the rows shown stay, and no more are read
     // until the list is shown again.
     void read_failed(const QString &engine_text);
+    // A list read off the GUI thread is shown whole.
+    void list_shown();
 
 private:
     struct Cached {
@@ -155,13 +164,18 @@ private:
     void keep(const TaskRow &row) const;
     void forget_far() const;
     CardChange refresh_in_whole(int task_id);
+    struct Search;
+    void cancel_search();
+    void take_keys(const std::shared_ptr<Search> &search, const std::shared_ptr<TaskListReader> &reader,
+                   const QList<ListKey> &keys, bool whole, const QString &failure);
     void read_page(int count);
     void append(QList<TaskRow> rows, bool end);
 
     QString _placeholder;
     bool _movable;
-    std::unique_ptr<TaskListReader> _list;
+    std::shared_ptr<TaskListReader> _list;
     CardMaker _make_card;
+    CardMaker _make_card_later;   // the cards of the list being read off the GUI thread
     QList<Entry> _rows;
     // Each row's measured height, beside the rows rather than in them, so that a layout of many
     // rows reads one small array; -1 where not measured for `_heights_for`.
@@ -178,6 +192,8 @@ private:
     QList<ListKey> _keys;
     mutable QHash<int, Cached> _cache;
     mutable quint64 _uses = 0;
+    // The list being read off the GUI thread, shared with its reader; none when none is.
+    std::shared_ptr<Search> _search;
 };
 
 // A long list grows by moving its rows' bytes, not each of their texts.

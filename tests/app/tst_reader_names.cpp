@@ -5,7 +5,9 @@
 #include "dashboard/ui_main.h"
 #include "forms/task_form.h"
 #include "store/vocabulary.h"
+#include "store/connection.h"
 #include "views/all_tasks.h"
+#include "views/task_detail.h"
 #include "views/task_list.h"
 #include "views/views_fixture.h"
 #include "widget/widget_fixture.h"
@@ -19,7 +21,7 @@
 
 namespace {
 
-enum class Window { main_page, day_view, all_tasks, widget };
+enum class Window { main_page, day_view, all_tasks, widget, detail };
 
 QWidget *open_window(Window window)
 {
@@ -34,6 +36,11 @@ QWidget *open_window(Window window)
     case Window::all_tasks:
         shown = new AllTasks;
         break;
+    case Window::detail: {
+        Connection db;
+        shown = new TaskDetail(db.scalar(QStringLiteral("SELECT MIN(id) FROM tasks")).toInt(), nullptr);
+        break;
+    }
     case Window::widget: {
         auto *widget = new TodayDesktopWidget;
         widget->load_tasks();
@@ -132,6 +139,7 @@ void ReaderNamesTest::every_control_has_a_persian_name_data()
     QTest::newRow("day view") << Window::day_view;
     QTest::newRow("all tasks") << Window::all_tasks;
     QTest::newRow("widget") << Window::widget;
+    QTest::newRow("detail window") << Window::detail;
 }
 
 void ReaderNamesTest::every_control_has_a_persian_name()
@@ -146,7 +154,7 @@ void ReaderNamesTest::every_control_has_a_persian_name()
         if (!control->isVisibleTo(shown) || !(control->focusPolicy() & Qt::TabFocus) || control->focusProxy())
             continue;
         const QString name = reader_view(control)->text(QAccessible::Name);
-        QVERIFY2(name.contains(persian), qPrintable(control->objectName() + QStringLiteral(": ") + name));
+        QVERIFY2(name.contains(persian), qPrintable(QString::fromLatin1(control->metaObject()->className()) + QLatin1Char(' ') + control->objectName() + QStringLiteral(": ") + name));
     }
     // A picture without words is decoration, which the reader does not show.
     for (QLabel *label : shown->findChildren<QLabel *>()) {
@@ -155,7 +163,15 @@ void ReaderNamesTest::every_control_has_a_persian_name()
     }
 }
 
-void ReaderNamesTest::tab_follows_the_reading_order_data() { every_control_has_a_persian_name_data(); }
+void ReaderNamesTest::tab_follows_the_reading_order_data()
+{
+    // The windows without a scrolling area of fields, whose places on screen are the reading order.
+    QTest::addColumn<Window>("window");
+    QTest::newRow("main page") << Window::main_page;
+    QTest::newRow("day view") << Window::day_view;
+    QTest::newRow("all tasks") << Window::all_tasks;
+    QTest::newRow("widget") << Window::widget;
+}
 
 void ReaderNamesTest::tab_follows_the_reading_order()
 {

@@ -67,6 +67,13 @@ QListView *list_of(AllTasks &view) { return view.findChild<QListView *>(QStringL
 // A task row by its title, the placeholder by its text.
 QStringList titles_of(AllTasks &view) { return views_fixture::titles_of(list_of(view)); }
 
+// Waits for the list a search read off the GUI thread.
+bool search_read(AllTasks &view)
+{
+    const auto *model = qobject_cast<const TaskListModel *>(list_of(view)->model());
+    return QTest::qWaitFor([model] { return !model->reading(); }, 5000);
+}
+
 QModelIndex row_of(AllTasks &view, int row) { return list_of(view)->model()->index(row, 0); }
 
 QPushButton *button(AllTasks &view, const QString &text)
@@ -179,6 +186,7 @@ void TestAllTasks::search_and_filter()
     for (const QChar character : search)
         QTest::keyClick(field, character.toLatin1());
     QCOMPARE(field->text(), search);
+    QVERIFY(search_read(view));
     QCOMPARE(titles_of(view), titles);
 
     if (titles == QStringList{placeholder}) {
@@ -464,6 +472,7 @@ void TestAllTasks::failed_reads_keep_the_cards()
         QTRY_VERIFY(!boxes.seen().empty());
     } else {
         QTest::keyClick(view.findChild<QLineEdit *>(QStringLiteral("taskSearch")), 't');
+        QTRY_VERIFY(!boxes.seen().empty());
     }
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
@@ -595,6 +604,7 @@ void TestAllTasks::keyboard()
     } else if (outcome == QLatin1String("search cleared")) {
         QVERIFY(search->text().isEmpty());
         QVERIFY(search->hasFocus());
+        QVERIFY(search_read(*view));
         QCOMPARE(titles_of(*view), (QStringList{QStringLiteral("added meanwhile"), QStringLiteral("t")}));
         QVERIFY(boxes.seen().empty());
     } else if (outcome == QLatin1String("new task form")) {

@@ -17,7 +17,10 @@
 #include <QApplication>
 #include <QListView>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSet>
+#include <QSignalSpy>
+#include <QThreadPool>
 #include <QSignalSpy>
 
 namespace {
@@ -70,6 +73,9 @@ QList<int> fresh_read()
     return ids;
 }
 
+// The tasks of a whole list, newest first, three thousand of them.
+constexpr int whole_count = 3000;
+
 // `count` open tasks titled "w0", "w1", … in one transaction.
 void insert_many(int count)
 {
@@ -111,10 +117,69 @@ private slots:
     void whole_list_reads_a_row_once_and_keeps_few();
     void whole_list_keeps_the_cards_by_task_data();
     void whole_list_keeps_the_cards_by_task();
+    void search_shows_its_first_page_first();
+    void older_search_writes_nothing_data();
+    void older_search_writes_nothing();
 };
 
-// A list of all tasks, newest first, three thousand of them.
-constexpr int whole_count = 3000;
+void TestTaskListModel::search_shows_its_first_page_first()
+{
+    insert_many(whole_count);
+    TaskListModel model(QStringLiteral("none"), false, nullptr, ListReach::whole);
+    QList<int> rows_at_reset;
+    connect(&model, &QAbstractItemModel::modelReset, this, [&] { rows_at_reset << model.rowCount(); });
+    QSignalSpy shown(&model, &TaskListModel::list_shown);
+    model.show_list_later([] { return all_tasks_list({.search = QStringLiteral("w")}); }, card_of);
+    QVERIFY(model.reading());
+    QVERIFY(shown.wait());
+    // A page as soon as it was known, then the rest after it.
+    QCOMPARE(rows_at_reset, QList<int>{TaskListModel::page_size});
+    QCOMPARE(model.rowCount(), whole_count);
+    QCOMPARE(title_at(model, whole_count - 1), QStringLiteral("w0"));
+    QVERIFY(!model.reading());
+}
+
+void TestTaskListModel::older_search_writes_nothing_data()
+{
+    QTest::addColumn<bool>("by_search");
+    QTest::newRow("cancelled by a newer search") << true;
+    QTest::newRow("cancelled by a reload") << false;
+}
+
+void TestTaskListModel::older_search_writes_nothing()
+{
+    QFETCH(bool, by_search);
+    insert_many(whole_count);
+    TaskListModel model(QStringLiteral("none"), false, nullptr, ListReach::whole);
+    // The older search is held before it reads, until the newer one is shown.
+    auto gate = std::make_shared<QSemaphore>();
+    model.show_list_later([gate] {
+        gate->acquire();
+        return all_tasks_list({.search = QStringLiteral("w1")});
+    }, card_of);
+    const auto newest = [] { return all_tasks_list({.search = QStringLiteral("w2999")}); };
+    if (by_search) {
+        QSignalSpy shown(&model, &TaskListModel::list_shown);
+        model.show_list_later(newest, card_of);
+        QVERIFY(shown.wait());
+    } else {
+        model.show_list(newest(), card_of);
+    }
+    QVERIFY(!model.reading());
+    QCOMPARE(model.rowCount(), 1);
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy shown(&model, &TaskListModel::list_shown);
+    QSignalSpy failed(&model, &TaskListModel::read_failed);
+    gate->release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(resets.count() + inserted.count() + shown.count() + failed.count(), 0);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.task_at(0), id_of(QStringLiteral("w2999")));
+}
+
 
 void TestTaskListModel::whole_list_has_any_row_at_once_data()
 {

@@ -59,6 +59,7 @@ DateInput::DateInput(Variant variant, const QString &default_date, const QString
     calendar_button = new QPushButton(QStringLiteral("📅"));
     calendar_button->setObjectName(QString::fromLatin1(look.button));
     calendar_button->setFixedSize(look.button_size);
+    set_reader_name(QStringLiteral("تاریخ"));
 
     layout->addWidget(input, 1);
     layout->addWidget(calendar_button);
@@ -139,6 +140,12 @@ bool DateInput::eventFilter(QObject *watched, QEvent *event)
     }
     // Never consumed: the line edit takes the focus and places its cursor as usual.
     return QWidget::eventFilter(watched, event);
+}
+
+void DateInput::set_reader_name(const QString &field)
+{
+    input->setAccessibleName(field);
+    calendar_button->setAccessibleName(QStringLiteral("انتخاب %1 از تقویم").arg(field));
 }
 
 TypedDate read_typed_date(const QString &typed, const QString &field_name, bool required)

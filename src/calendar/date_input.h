@@ -23,6 +23,8 @@ public:
     QString text() const;
     Variant variant() const { return _variant; }
     bool calendar_is_open() const { return _calendar_opening; }
+    // What a screen reader calls the text box, `field` (its label), and the calendar button.
+    void set_reader_name(const QString &field);
 
     // Read and written directly by the forms when they load values or copy one date into another.
     QLineEdit *input = nullptr;

@@ -351,6 +351,9 @@ LabelRow CardPage::add_field(const QString &text, QWidget *input)
 {
     const LabelRow row = make_label_row(text, _names.bullet, _names.field_label);
     row.label->setBuddy(input);
+    // The label names the date field's own text box and button to a screen reader too.
+    if (auto *date = qobject_cast<DateInput *>(input))
+        date->set_reader_name(text);
     form_layout->addLayout(row.row);
     form_layout->addWidget(input);
     return row;

@@ -262,6 +262,8 @@ void ReportWindow::set_up_window()
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
     auto *scroll = new QScrollArea;
+    // Tab stops on it to scroll the report by keys; a reader names it.
+    scroll->setAccessibleName(QStringLiteral("گزارش کارها"));
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
@@ -312,6 +314,8 @@ void ReportWindow::build_range_bar()
     range_layout->addSpacing(12);
     from_input = new DateInput(DateInput::Variant::report);
     to_input = new DateInput(DateInput::Variant::report);
+    from_input->set_reader_name(QStringLiteral("از تاریخ"));
+    to_input->set_reader_name(QStringLiteral("تا تاریخ"));
     range_layout->addWidget(plain_label(QStringLiteral("از"), QStringLiteral("rangeFieldLabel")));
     range_layout->addWidget(from_input, 1);
     range_layout->addWidget(plain_label(QStringLiteral("تا"), QStringLiteral("rangeFieldLabel")));
@@ -387,6 +391,7 @@ void ReportWindow::build_counts_and_chart()
     chart->setLocalizeNumbers(false);
     chart_view = new QChartView(chart);
     chart_view->setObjectName(QStringLiteral("weeksChart"));
+    chart_view->setAccessibleName(report_texts::chart_title);
     chart_view->setRenderHint(QPainter::Antialiasing);
     counts_and_chart->addWidget(chart_view, 1);
     content_layout->addLayout(counts_and_chart);

@@ -6,7 +6,11 @@
 #include "forms/task_form.h"
 #include "store/vocabulary.h"
 #include "store/connection.h"
+#include "forms/edit_task.h"
+#include "forms/followup_form.h"
+#include "report/report_window.h"
 #include "views/all_tasks.h"
+#include "views/backups_window.h"
 #include "views/task_detail.h"
 #include "views/task_list.h"
 #include "views/views_fixture.h"
@@ -21,7 +25,7 @@
 
 namespace {
 
-enum class Window { main_page, day_view, all_tasks, widget, detail };
+enum class Window { main_page, day_view, all_tasks, widget, detail, report, backups, new_task, followup, edit };
 
 QWidget *open_window(Window window)
 {
@@ -39,6 +43,22 @@ QWidget *open_window(Window window)
     case Window::detail: {
         Connection db;
         shown = new TaskDetail(db.scalar(QStringLiteral("SELECT MIN(id) FROM tasks")).toInt(), nullptr);
+        break;
+    }
+    case Window::report:
+        shown = new ReportWindow;
+        break;
+    case Window::backups:
+        shown = new BackupsWindow;
+        break;
+    case Window::new_task:
+        shown = new TaskForm;
+        break;
+    case Window::followup:
+    case Window::edit: {
+        Connection db;
+        const int task_id = db.scalar(QStringLiteral("SELECT MIN(id) FROM tasks")).toInt();
+        shown = window == Window::edit ? static_cast<QWidget *>(new EditTask(task_id)) : new FollowUpForm(task_id);
         break;
     }
     case Window::widget: {
@@ -140,6 +160,11 @@ void ReaderNamesTest::every_control_has_a_persian_name_data()
     QTest::newRow("all tasks") << Window::all_tasks;
     QTest::newRow("widget") << Window::widget;
     QTest::newRow("detail window") << Window::detail;
+    QTest::newRow("report") << Window::report;
+    QTest::newRow("backups") << Window::backups;
+    QTest::newRow("new task") << Window::new_task;
+    QTest::newRow("follow-up") << Window::followup;
+    QTest::newRow("edit") << Window::edit;
 }
 
 void ReaderNamesTest::every_control_has_a_persian_name()

@@ -13,6 +13,7 @@
 #include "store/backup.h"
 #include "store/paths.h"
 #include "tray/notifications.h"
+#include "ui/window_sizing.h"
 #include "widget/today_widget.h"
 
 #include <QApplication>
@@ -104,6 +105,8 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
     MainPage main_page;
     main_page.setWindowTitle(QStringLiteral("پیگیری کارها"));
     main_page.resize(1120, 760);
+    // Sized down to the screen's available area where the screen is smaller.
+    form_parts::keep_on_screen(&main_page);
     tell_missed_exit_copy(main_page);
     done("main page");
 
@@ -143,8 +146,10 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
         if (!answer_damaged_write(parent))
             lifetime.end_session();
     });
-    after_first_frame(&main_page, [&today_widget, &lifetime, &check] {
+    after_first_frame(&main_page, [&main_page, &today_widget, &lifetime, &check] {
         check.start();
+        // Now that its frame is drawn, the page's title bar counts too.
+        form_parts::keep_on_screen(&main_page);
         today_widget = std::make_unique<TodayDesktopWidget>();
         connect_today_widget(lifetime, *today_widget);
     });

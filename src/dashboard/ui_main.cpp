@@ -28,6 +28,7 @@
 #include <QKeySequence>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QShowEvent>
 #include <exception>
@@ -250,7 +251,28 @@ void MainPage::set_up_window()
     resize(page_shape.initial_size);
     setMinimumSize(page_shape.minimum_size);
 
-    auto *outer = new QVBoxLayout(this);
+    // On a screen smaller than the page's minimum (a 1024 × 600 netbook) the window is sized down
+    // to the screen and its content, which keeps its own minimum, scrolls.
+    auto *page_layout = new QVBoxLayout(this);
+    page_layout->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("mainPageScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    // Not a stop of its own for Tab: the keyboard goes from card to card, and a focused card is
+    // scrolled into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setAccessibleName(QStringLiteral("صفحه اصلی"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea#mainPageScroll, QWidget#mainPageContent { background: transparent; }"));
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("mainPageContent"));
+    content->setMinimumSize(page_shape.minimum_size);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    page_layout->addWidget(scroll);
+
+    auto *outer = new QVBoxLayout(content);
     outer->setContentsMargins(page_shape.outer_margins);
 
     auto *shell = new QFrame;
@@ -540,27 +562,18 @@ void MainPage::open_backups()
 void MainPage::show_view_in_place(QWidget *view)
 {
     form_parts::centre_on(view, this);
-    _view_place = {};
-    view->installEventFilter(this);
+    // The page comes back exactly where the user left it, wherever the view went meanwhile: a
+    // window manager may place a window that shows again anew, so the place is given back after
+    // the showing too.
+    const QPoint place = pos();
     hide();
-    // The page comes back where the view stood when it was closed.
-    connect(view, &QObject::destroyed, this, [this] {
-        if (!_view_place.isNull())
-            form_parts::centre_on(this, _view_place);
+    connect(view, &QObject::destroyed, this, [this, place] {
+        move(place);
         show_main_page();
+        if (pos() != place)
+            move(place);
     });
     view->show();
-}
-
-bool MainPage::eventFilter(QObject *watched, QEvent *event)
-{
-    // A closed view hides before it is deleted; its place is read while it still has one.
-    if (event->type() == QEvent::Hide && watched->isWidgetType() && watched != this) {
-        auto *view = static_cast<QWidget *>(watched);
-        if (view->isWindow())
-            _view_place = view->frameGeometry();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void MainPage::keyPressEvent(QKeyEvent *event)

@@ -91,9 +91,8 @@ protected:
 
     // Puts `view` on screen in the page's place, centred where the page stood: the page hides,
     // and comes back with fresh counters when the view is destroyed (the views delete themselves
-    // on close), centred where the view stood.
+    // on close), exactly where it stood before.
     void show_view_in_place(QWidget *view);
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void set_up_window();
@@ -106,8 +105,6 @@ private:
 
     // The column inside the page's shell that the build steps fill top to bottom.
     QVBoxLayout *shell_layout = nullptr;
-    // Where the view shown in the page's place stood when it was last hidden.
-    QRect _view_place;
     // The notice strip, hidden until a notice comes.
     QFrame *notice_strip = nullptr;
     QLabel *notice_text = nullptr;

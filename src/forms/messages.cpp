@@ -6,9 +6,13 @@
 
 void show_task_missing(QWidget *parent) { show_error_message(parent, QStringLiteral("این کار دیگر وجود ندارد.")); }
 
+namespace {
+const QString retry_text = QStringLiteral("چیزی ذخیره نشد؛ دوباره امتحان کنید.");
+} // namespace
+
 void show_write_failed(QWidget *parent, const QString &engine_text)
 {
-    show_error_message(parent, QStringLiteral("ذخیره در پایگاه داده انجام نشد.\n") + engine_text);
+    show_error_message(parent, QStringLiteral("ذخیره در پایگاه داده انجام نشد.\n") + retry_text, engine_text);
 }
 
 QString write_failure_cause(const DbError &error)
@@ -41,8 +45,10 @@ void show_write_failed(QWidget *parent, const DbError &error)
         answer(parent);
         return;
     }
+    // The cause in Persian, else what the user can do; the engine's words behind "جزئیات".
     const QString cause = write_failure_cause(error);
-    show_write_failed(parent, cause.isEmpty() ? error.text() : cause + QLatin1Char('\n') + error.text());
+    show_error_message(parent, QStringLiteral("ذخیره در پایگاه داده انجام نشد.\n") + (cause.isEmpty() ? retry_text : cause),
+                       error.text());
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "report/saving.h"
 
+#include "store/app_state.h"
+#include "store/connection.h"
 #include "store/durable.h"
 #include "ui/warning_box.h"
 
@@ -36,6 +38,9 @@ const QDateTime run_began = QDateTime::currentDateTimeUtc();
 
 // The temporary files this program names beside a target: "." the target's name "." eight hex
 // digits ".part".
+// Where the last export was written, in the program's state table.
+const QString export_folder_key = QStringLiteral("export_folder");
+
 const QRegularExpression own_part(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.part$"));
 
 // Removes the temporary files of exports that never finished (the program was killed, or the
@@ -70,13 +75,26 @@ SaveChooser &save_chooser()
     return chooser;
 }
 
-QString suggested_path(const QString &file_name)
+QString suggested_folder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(file_name);
+    // The folder the last export went to, while it is there; then the documents folder as the
+    // platform names it (the desktop's own name for it, in the user's language), which a fresh
+    // desktop may not have made yet; then the home folder.
+    QString last;
+    try {
+        last = state_value(export_folder_key);
+    } catch (const DbError &) {
+        // Not knowing the last folder only costs the user a few clicks.
+    }
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }
+
+QString suggested_path(const QString &file_name) { return QDir(suggested_folder()).filePath(file_name); }
 
 TemporaryTarget::TemporaryTarget(const QString &target) : _target(target)
 {
@@ -127,6 +145,12 @@ bool TemporaryTarget::commit()
     }
     _committed = true;
     sync_folder(_folder);
+    // The next export's dialog opens where this one went.
+    try {
+        set_state_value(export_folder_key, _folder);
+    } catch (const DbError &) {
+        // The file is written; a folder not remembered only costs the next export a few clicks.
+    }
     return true;
 }
 

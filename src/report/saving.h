@@ -17,7 +17,11 @@ using SaveChooser = std::function<QString(QWidget *parent, const QString &captio
                                           const QString &filter, const QString &suffix)>;
 SaveChooser &save_chooser();
 
-// `file_name` in the user's documents folder, where the dialog opens.
+// Where the save dialog opens: the folder the last export was written to while it exists, else
+// the user's documents folder as the platform names it while it exists, else the home folder.
+// An export that is put in place remembers its folder (TemporaryTarget::commit).
+QString suggested_folder();
+// `file_name` in the suggested folder.
 QString suggested_path(const QString &file_name);
 
 // How an export ended.

@@ -28,3 +28,16 @@ bool claim_digest_day(const QString &day)
     db.commit();
     return true;
 }
+
+QString state_value(const QString &key)
+{
+    Connection db;
+    return value_of(db, key);
+}
+
+void set_state_value(const QString &key, const QString &value)
+{
+    Connection db(Connection::Mode::write);
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO app_state (key, value) VALUES (?, ?)"), {key, value});
+    db.commit();
+}

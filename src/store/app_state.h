@@ -15,3 +15,10 @@ QString digest_shown_on();
 // writing are one write transaction, so two running copies cannot both claim a day. Throws
 // DbError.
 bool claim_digest_day(const QString &day);
+
+// A small fact of the program's own kept under `key` (the last folder an export went to, the
+// desktop widget's place), or empty when none is kept. Throws DbError.
+QString state_value(const QString &key);
+
+// Keeps `value` under `key`, replacing what was kept. Throws DbError.
+void set_state_value(const QString &key, const QString &value);

@@ -24,7 +24,7 @@ QString error_text(const QSqlError &error)
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
-    return text.isEmpty() ? QStringLiteral("unknown database error") : text;
+    return text.isEmpty() ? QStringLiteral("خطای ناشناخته‌ای در پایگاه داده رخ داد.") : text;
 }
 
 int error_code(const QSqlError &error)

@@ -26,7 +26,7 @@ bool copy_preserving(const QString &from, const QString &to, QString *error)
 {
     const QFileInfo source(from);
     if (!source.isFile())
-        return fail(error, QStringLiteral("no such file: ") + from);
+        return fail(error, QStringLiteral("فایل پیدا نشد: ") + from);
     const QString partial = to + QStringLiteral(".partial");
     QFile::remove(partial);
     {

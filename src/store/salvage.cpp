@@ -360,7 +360,7 @@ Outcome place(Plan &plan, QString *error)
     for (const QString &suffix : journal_suffixes) {
         if (QFileInfo::exists(plan.real + suffix) && !QFile::rename(plan.real + suffix, plan.kept + suffix)) {
             if (error)
-                *error = QStringLiteral("the journal could not be renamed to ") + plan.kept + suffix;
+                *error = QStringLiteral("نام فایل همراه پایگاه داده تغییر نکرد؛ نام تازه: ") + plan.kept + suffix;
             undo(plan, true);
             return Outcome::failed;
         }

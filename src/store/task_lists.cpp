@@ -31,7 +31,7 @@ QString row_columns(CardFields fields)
                       QStringLiteral("next_follow_date"), QStringLiteral("status"), QStringLiteral("done_date"),
                       QStringLiteral("recurrence")};
     if (fields != CardFields::brief)
-        names << QStringLiteral("event_date") << QStringLiteral("event_time");
+        names << QStringLiteral("event_date") << QStringLiteral("event_time") << QStringLiteral("follow_time");
     if (fields == CardFields::all)
         names << QStringLiteral("description") << QStringLiteral("letter_number") << QStringLiteral("letter_date")
               << QStringLiteral("deadline");
@@ -202,7 +202,7 @@ QList<TaskRow> read_rows(Connection &db, const QList<ListKey> &keys, CardFields 
               follow = column("next_follow_date"), status = column("status"), done_date = column("done_date"),
               description = column("description"),
               letter_number = column("letter_number"), letter_date = column("letter_date"),
-              event_date = column("event_date"), event_time = column("event_time"), deadline = column("deadline"),
+              event_date = column("event_date"), event_time = column("event_time"), follow_time = column("follow_time"), deadline = column("deadline"),
               recurrence = column("recurrence");
     QHash<int, TaskRow> by_id;
     while (next_row(query)) {
@@ -219,6 +219,7 @@ QList<TaskRow> read_rows(Connection &db, const QList<ListKey> &keys, CardFields 
         row.letter_date = text_at(letter_date);
         row.event_date = text_at(event_date);
         row.event_time = text_at(event_time);
+        row.follow_time = text_at(follow_time);
         row.deadline = text_at(deadline);
         row.recurrence = text_at(recurrence);
         by_id.emplace(row_id, std::move(row));

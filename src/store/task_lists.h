@@ -55,6 +55,7 @@ struct TaskRow {
     QString letter_date;
     QString event_date;
     QString event_time;
+    QString follow_time;   // the hour of the next follow-up of a task that is not an event
     QString deadline;
     QString recurrence;   // the stored rule (recurrence.h), read in every list
 };

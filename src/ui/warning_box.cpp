@@ -1,8 +1,10 @@
 #include "ui/warning_box.h"
+
 #include "ui/palette.h"
 
 #include "ui/window_sizing.h"
 
+#include <QAbstractButton>
 #include <QIcon>
 #include <QPushButton>
 #include <QShowEvent>
@@ -35,24 +37,39 @@ void PlacedMessageBox::showEvent(QShowEvent *event)
         form_parts::centre_on(this, parentWidget());
 }
 
-std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text)
+void set_box_detail(QMessageBox *box, const QString &detail)
+{
+    if (detail.isEmpty())
+        return;
+    box->setDetailedText(detail);
+    for (QAbstractButton *button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::ActionRole)
+            button->setText(QStringLiteral("جزئیات"));
+    }
+}
+
+std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text, const QString &detail)
 {
     auto box =
         std::make_unique<PlacedMessageBox>(QMessageBox::Warning, QStringLiteral("خطا"), text, QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
     box->setLayoutDirection(Qt::RightToLeft);
     box->button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
+    set_box_detail(box.get(), detail);
     return box;
 }
 
-void show_error_message(QWidget *parent, const QString &text)
+void show_error_message(QWidget *parent, const QString &text, const QString &detail)
 {
-    make_error_box(parent, text)->exec();
+    make_error_box(parent, text, detail)->exec();
 }
 
 void show_read_failed(QWidget *parent, const QString &engine_text)
 {
-    show_error_message(parent, QStringLiteral("خواندن کارها از پایگاه داده انجام نشد.\n") + engine_text);
+    show_error_message(parent,
+                       QStringLiteral("خواندن کارها از پایگاه داده انجام نشد.\n"
+                                      "دوباره امتحان کنید؛ اگر باز هم نشد، برنامه را ببندید و دوباره باز کنید."),
+                       engine_text);
 }
 
 std::unique_ptr<QMessageBox> make_success_box(QWidget *parent, const QString &title, const QString &text)

@@ -22,14 +22,20 @@ protected:
 // The plain warning of every window: a box titled "خطا" with the text as plain text and one
 // button "باشه"; modal. It lives in the lowest room with windows so that every room that has
 // windows may show it; the forms build their failed-write warning and their questions on it.
-void show_error_message(QWidget *parent, const QString &text);
+// A non-empty `detail` (the engine's or the system's own words, often English) is not shown in
+// the text but behind the box's "جزئیات" button.
+void show_error_message(QWidget *parent, const QString &text, const QString &detail = QString());
 
 // The warning box as it is run, before it runs: what show_error_message executes, and what the
 // gallery pictures.
-std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text);
+std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text, const QString &detail = QString());
+
+// Puts `detail` behind the box's details button, which reads "جزئیات"; nothing when it is empty.
+void set_box_detail(QMessageBox *box, const QString &detail);
 
 // The warning for tasks that could not be read (a list, a count, an export): "خطا", then
-// "خواندن کارها از پایگاه داده انجام نشد." and the engine's text.
+// "خواندن کارها از پایگاه داده انجام نشد." and what the user can do; the engine's text behind
+// "جزئیات".
 void show_read_failed(QWidget *parent, const QString &engine_text);
 
 // The information box that confirms a save (the entry forms', a delete, a written export); OK

@@ -103,6 +103,13 @@ void centre_on(QWidget *window, const QRect &place_on)
     place(window, place_on, area, frame_margins(window));
 }
 
+void keep_on_screen(QWidget *window)
+{
+    const QRect area = available_area(window);
+    if (area.isEmpty() || !area.contains(window->frameGeometry()))
+        centre_on(window, nullptr);
+}
+
 ResponsiveLayout::ResponsiveLayout(QWidget *window, const WindowSizing &sizing, Apply apply)
     : _window(window), _sizing(sizing), _apply(std::move(apply))
 {

@@ -78,6 +78,12 @@ void centre_on(QWidget *window, const QWidget *opener);
 // the available area of the screen under the place's centre.
 void centre_on(QWidget *window, const QRect &place);
 
+// A window that opens from no other (the main page at start): unless its frame already lies
+// wholly inside its screen's available area, centred on that screen and sized down to it. Called
+// before the first showing and again once the window manager has drawn the frame, whose title bar
+// is only known then.
+void keep_on_screen(QWidget *window);
+
 // Shows `window` in front of the others, the keyboard's focus with it.
 void show_in_front(QWidget *window);
 

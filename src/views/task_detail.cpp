@@ -209,10 +209,14 @@ constexpr int shown_title_limit = 1000;
 QString shown_title(const QString &title) { return cut_text(title, shown_title_limit); }
 
 const QString follow_time_row = QStringLiteral("ساعت پیگیری");
+const QString letter_number_row = QStringLiteral("شماره/شناسه نامه");
+const QString letter_date_row = QStringLiteral("تاریخ نامه");
 const QString recurrence_row = QStringLiteral("تکرار");
 const InfoRowEntry rows[] = {
     {type_row, QStringLiteral("◇"), "task_type"},
     {QStringLiteral("فرستنده"), QStringLiteral("♙"), "sender"},
+    {letter_number_row, QStringLiteral("#"), "letter_number"},
+    {letter_date_row, QStringLiteral("▤"), "letter_date"},
     {QStringLiteral("تاریخ ایجاد"), QStringLiteral("▣"), "create_date"},
     {event_date_row, QStringLiteral("▦"), "event_date"},
     {event_time_row, QStringLiteral("◔"), "event_time"},
@@ -433,6 +437,8 @@ void TaskDetail::build_details()
     }
     info_fields.value(event_date_row)->hide();
     info_fields.value(event_time_row)->hide();
+    info_fields.value(letter_number_row)->hide();
+    info_fields.value(letter_date_row)->hide();
     content_layout->addWidget(card);
 }
 
@@ -560,6 +566,9 @@ void TaskDetail::load_task()
     info_fields.value(event_date_row)->setVisible(event);
     info_fields.value(event_time_row)->setVisible(event);
     info_fields.value(follow_time_row)->setVisible(!event);
+    const bool letter = text_or_empty(task.value("task_type")) == task_type::letter;
+    info_fields.value(letter_number_row)->setVisible(letter);
+    info_fields.value(letter_date_row)->setVisible(letter);
     // Reminded of are the events and the follow-ups with an hour; those can be reminded again.
     _has_reminder = event || !text_or_empty(task.value("follow_time")).trimmed().isEmpty();
     show_status(text_or_empty(task.value("status")));

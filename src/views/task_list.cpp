@@ -222,6 +222,9 @@ TaskCard day_card(const TaskRow &row, bool todays_list, const QString &today)
             date_parts << QStringLiteral("عقب‌افتاده از: ") + follow;
         else if (!follow.isEmpty())
             date_parts << QStringLiteral("پیگیری: ") + follow;
+        // The follow-up's hour, as an event's time is shown.
+        if (!row.follow_time.isEmpty())
+            date_parts << QStringLiteral("ساعت پیگیری: ") + row.follow_time;
     }
     if (!date_parts.isEmpty())
         lines << joined(date_parts);

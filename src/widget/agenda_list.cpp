@@ -36,8 +36,9 @@ constexpr int message_spacing = 8;
 const QString untitled_text = QStringLiteral("بدون عنوان");
 
 // A task's card on the agenda of `day`: the title, the type and the sender, and the time text,
-// which is the time of a meeting or webinar, "عقب‌افتاده" for a task overdue today, and
-// otherwise "امروز" on today and the day's date on another day.
+// which is the time of a meeting or webinar, "عقب‌افتاده" for a task overdue today, the hour of
+// a follow-up set for an hour on that day, and otherwise "امروز" on today and the day's date on
+// another day.
 TaskCard agenda_card(const TaskRow &row, const QString &day, const QString &today)
 {
     const bool on_today = day == today;
@@ -63,6 +64,9 @@ TaskCard agenda_card(const TaskRow &row, const QString &day, const QString &toda
         overdue = on_today && !done && !follow.isEmpty() && follow < today;
         if (overdue)
             time_text = QStringLiteral("عقب‌افتاده");
+        else if (!row.follow_time.isEmpty() && follow == day)
+            // A follow-up set for an hour on this day shows its hour, as an event its time.
+            time_text = row.follow_time;
     }
     return {QStringList{title, meta, time_text}.join(QLatin1Char('\n')),
             card_state_for(done, overdue, row.status),

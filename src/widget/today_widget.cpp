@@ -1,7 +1,9 @@
 #include "widget/today_widget.h"
 
 #include "platform/platform.h"
+#include "store/app_state.h"
 #include "store/change_notice.h"
+#include "store/connection.h"
 #include "store/clock.h"
 #include "store/day_lists.h"
 #include "store/paths.h"
@@ -245,6 +247,51 @@ void repolish(QWidget *widget)
     widget->update();
 }
 
+// The screen that holds the most of `frame`; none when it lies on no screen (that screen is gone).
+const QScreen *screen_under(const QRect &frame)
+{
+    const QScreen *best = nullptr;
+    qint64 most = 0;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect common = screen->geometry().intersected(frame);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (!common.isEmpty() && area > most) {
+            most = area;
+            best = screen;
+        }
+    }
+    return best;
+}
+
+// Where the user left the widget, in the program's state table as "x,y".
+const QString place_key = QStringLiteral("widget_place");
+
+std::optional<QPoint> kept_place()
+{
+    QString text;
+    try {
+        text = state_value(place_key);
+    } catch (const DbError &) {
+        // Not knowing the place only sends the widget to its corner.
+    }
+    const QStringList parts = text.split(QLatin1Char(','));
+    bool x_ok = false, y_ok = false;
+    const int x = parts.size() == 2 ? parts.at(0).toInt(&x_ok) : 0;
+    const int y = parts.size() == 2 ? parts.at(1).toInt(&y_ok) : 0;
+    if (!x_ok || !y_ok)
+        return std::nullopt;
+    return QPoint(x, y);
+}
+
+void keep_place(const QPoint &place)
+{
+    try {
+        set_state_value(place_key, QStringLiteral("%1,%2").arg(place.x()).arg(place.y()));
+    } catch (const DbError &) {
+        // The widget stays where it is; only the next run's place is lost.
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -461,6 +508,18 @@ TodayDesktopWidget::WindowLevelCall &TodayDesktopWidget::window_level_call()
     return call;
 }
 
+int TodayDesktopWidget::expanded_height_for(const QRect &area)
+{
+    return std::clamp(area.height() - 2 * shape.corner_margin, shape.collapsed_min_height, shape.expanded.height());
+}
+
+void TodayDesktopWidget::fit_height_to(const QRect &area)
+{
+    _expanded_height = expanded_height_for(area);
+    if (!_collapsed)
+        setFixedSize(shape.expanded.width(), _expanded_height);
+}
+
 int TodayDesktopWidget::collapsed_height()
 {
     // What the header and the navigation row need with the look applied, the list and the footer
@@ -497,14 +556,23 @@ void TodayDesktopWidget::show_at_desktop_corner()
     show();
     QCoreApplication::processEvents();
     // The first showing goes to the corner; later ones come back where the user left the widget,
-    // on the screen under it (the primary one if that screen is gone).
+    // on the screen under it. The place is kept across runs too (read at the first showing: the widget reads nothing
+    // before); a place on a screen that is gone is given up for the corner of the primary screen.
+    if (!_place_read) {
+        _place_read = true;
+        if (!_kept_place)
+            _kept_place = kept_place();
+    }
     const QRect frame(_kept_place.value_or(pos()), frameGeometry().size());
-    const QScreen *screen = _kept_place ? QGuiApplication::screenAt(frame.center()) : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        move(_kept_place ? kept_position(screen->availableGeometry(), frame)
+    const QScreen *kept_screen = _kept_place ? screen_under(frame) : nullptr;
+    const QScreen *screen = kept_screen ? kept_screen : QGuiApplication::primaryScreen();
+    if (screen) {
+        // A screen lower than the widget (1024 × 600) gets it shortened, its list scrolling.
+        fit_height_to(screen->availableGeometry());
+        const QRect fitted(frame.topLeft(), frameGeometry().size());
+        move(kept_screen ? kept_position(screen->availableGeometry(), fitted)
                          : corner_position(screen->availableGeometry(), size()));
+    }
     apply_window_level();
     if (_pinned)
         raise();
@@ -551,7 +619,7 @@ void TodayDesktopWidget::toggle_collapsed()
         collapse_btn->setText(QStringLiteral("−"));
         collapse_btn->setAccessibleName(QStringLiteral("کوچک کردن"));
         collapse_btn->setToolTip(QStringLiteral("جمع کردن ویجت"));
-        setFixedSize(shape.expanded);
+        setFixedSize(shape.expanded.width(), _expanded_height);
     }
 }
 
@@ -661,8 +729,9 @@ void TodayDesktopWidget::keyPressEvent(QKeyEvent *event)
 
 void TodayDesktopWidget::hideEvent(QHideEvent *event)
 {
-    // Kept for the run, so the widget comes back where the user dragged it.
+    // Kept, for this run and the next ones, so the widget comes back where the user dragged it.
     _kept_place = pos();
+    keep_place(*_kept_place);
     QWidget::hideEvent(event);
 }
 

@@ -38,6 +38,9 @@ public:
     static QPoint corner_position(const QRect &area, const QSize &size);
     // Where a window whose frame was `frame` stands again: there, moved wholly inside `area`.
     static QPoint kept_position(const QRect &area, const QRect &frame);
+    // The expanded widget's height in the work area `area`: its full 660, shortened to leave the
+    // corner's margin above and below on a lower screen, never below the collapsed height.
+    static int expanded_height_for(const QRect &area);
 
     // The native window-level call, replaceable so that tests can see whether it is made.
     using WindowLevelCall = std::function<void(void *native_window, bool topmost)>;
@@ -89,6 +92,7 @@ private:
     void build_watermark();
     void place_watermark();
     void update_shape_mask();
+    void fit_height_to(const QRect &area);
     // The pin button's look, icon, tooltip and name for the pinned state or not.
     void show_pin_state();
     // The height of the collapsed window: what its header and navigation rows need.
@@ -102,6 +106,8 @@ private:
     DayNavigator _days;
     bool _pinned = false;
     bool _collapsed = false;
+    bool _place_read = false;   // the place kept from an earlier run is read at the first showing
+    int _expanded_height = 660;   // shortened on a low screen (fit_height_to)
     bool _cut_to_shape = false;   // no compositor: the window is masked to its rounded panel
     QPoint drag_position;
     // Where the widget stood when it was last hidden; no value before the first hiding.

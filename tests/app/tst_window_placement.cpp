@@ -14,8 +14,11 @@
 #include "ui/window_sizing.h"
 #include "views/task_detail.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <functional>
 #include <memory>
 
@@ -68,6 +71,9 @@ private slots:
     void windows_open_by_the_rule_data();
     void windows_open_by_the_rule();
     void a_view_takes_the_page_place_and_gives_it_back();
+    void main_page_fits_a_small_screen();
+    void views_leave_the_page_where_it_stood_data();
+    void views_leave_the_page_where_it_stood();
 };
 
 void TestWindowPlacement::placed_frame_data()
@@ -195,10 +201,64 @@ void TestWindowPlacement::a_view_takes_the_page_place_and_gives_it_back()
     view->move(area.right() - 320, area.bottom() - 230);
     QCoreApplication::processEvents();
     const QRect view_place = view->frameGeometry();
+    QVERIFY(view_place.center() != page_place.center());
     QVERIFY(view->close());
     QTRY_VERIFY(page.isVisible());
-    QCOMPARE(page.frameGeometry(), form_parts::placed_frame(page.frameGeometry().size(), view_place, area));
-    QVERIFY(page.frameGeometry() != page_place);
+    // The page stands exactly where the user left it.
+    QCOMPARE(page.frameGeometry(), page_place);
+}
+
+void TestWindowPlacement::main_page_fits_a_small_screen()
+{
+    // This test's screen (800 × 600) is smaller than the page's 1120 × 760 and its minimum: the
+    // page is sized down to it, as start-up does, and its content scrolls.
+    MainPage page;
+    page.resize(1120, 760);
+    form_parts::keep_on_screen(&page);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    form_parts::keep_on_screen(&page);
+    const QRect area = screen_area();
+    QVERIFY2(area.contains(page.frameGeometry()), qPrintable(QStringLiteral("%1×%2 in %3×%4, min %5").arg(page.width()).arg(page.height()).arg(area.width()).arg(area.height()).arg(page.minimumHeight()) + QStringLiteral(" at %1,%2").arg(page.frameGeometry().x()).arg(page.frameGeometry().y())));
+    auto *scroll = page.findChild<QScrollArea *>(QStringLiteral("mainPageScroll"));
+    QVERIFY(scroll);
+    // Narrower or lower than its content's minimum, the page scrolls to the rest.
+    QCOMPARE(scroll->horizontalScrollBar()->maximum() > 0, scroll->viewport()->width() < 980);
+    QCOMPARE(scroll->verticalScrollBar()->maximum() > 0, scroll->viewport()->height() < 680);
+}
+
+void TestWindowPlacement::views_leave_the_page_where_it_stood_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QPoint>("place");
+    for (const QString &view : {QStringLiteral("day view"), QStringLiteral("all tasks")}) {
+        QTest::addRow("%s, at the corner", qPrintable(view)) << view << QPoint(0, 0);
+        QTest::addRow("%s, moved by the user", qPrintable(view)) << view << QPoint(239, 113);
+    }
+}
+
+void TestWindowPlacement::views_leave_the_page_where_it_stood()
+{
+    QFETCH(QString, view);
+    QFETCH(QPoint, place);
+    PageWithViews page;
+    page.setMinimumSize(400, 300);
+    page.resize(460, 340);
+    page.move(place);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const QRect page_place = page.frameGeometry();
+
+    if (view == QLatin1String("day view"))
+        page.open_task_list();
+    else
+        page.open_all_tasks();
+    QTRY_VERIFY(!page.isVisible());
+    QWidget *shown = QApplication::activeWindow();
+    QTRY_VERIFY((shown = QApplication::activeWindow()) != nullptr && shown != &page);
+    QTest::keyClick(shown, Qt::Key_Escape);
+    QTRY_VERIFY(page.isVisible());
+    QCOMPARE(page.frameGeometry(), page_place);
 }
 
 KAVIMOR_TEST_MAIN(TestWindowPlacement)

@@ -97,10 +97,12 @@ void TestWriteFailed::refused_write_warns_and_stores_nothing()
     const ModalAnswerer::Seen &box = boxes.seen().at(0);
     QCOMPARE(box.title, QStringLiteral("خطا"));
     const QStringList lines = box.text.split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.at(0), QStringLiteral("ذخیره در پایگاه داده انجام نشد."));
     QCOMPARE(lines.at(1), line);
-    QVERIFY2(lines.at(2).contains(engine), qPrintable(lines.at(2)));
+    // The engine's words only behind "جزئیات".
+    QVERIFY2(box.detail.contains(engine), qPrintable(box.detail));
+    QVERIFY(box.buttons.contains(QStringLiteral("جزئیات")));
     QCOMPARE(task_count(), 0);
 }
 
@@ -114,7 +116,8 @@ void TestWriteFailed::other_failure_warns_with_its_text()
         throw DbError(QStringLiteral("database is locked"));
     }));
     QVERIFY(boxes.all_answered());
-    QCOMPARE(boxes.seen().at(0).text, QStringLiteral("ذخیره در پایگاه داده انجام نشد.\ndatabase is locked"));
+    QCOMPARE(boxes.seen().at(0).text, QStringLiteral("ذخیره در پایگاه داده انجام نشد.\nچیزی ذخیره نشد؛ دوباره امتحان کنید."));
+    QCOMPARE(boxes.seen().at(0).detail, QStringLiteral("database is locked"));
     QCOMPARE(task_count(), 0);
 }
 

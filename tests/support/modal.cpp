@@ -173,8 +173,10 @@ void ModalAnswerer::poll()
     }
     Seen seen;
     seen.title = modal->windowTitle();
-    if (auto *box = qobject_cast<QMessageBox *>(modal))
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         seen.text = box->text();
+        seen.detail = box->detailedText();
+    }
     for (QPushButton *button : modal->findChildren<QPushButton *>())
         seen.buttons << button->text();
     _seen.push_back(seen);

@@ -28,6 +28,7 @@ public:
     struct Seen {
         QString title;
         QString text;          // a message box's text, else empty
+        QString detail;        // a message box's detailed text (behind "جزئیات"), else empty
         QStringList buttons;   // texts of its push buttons
     };
 

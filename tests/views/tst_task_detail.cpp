@@ -366,7 +366,9 @@ void TestTaskDetail::status_and_type()
     Detail detail(test_env::insert_task({{QStringLiteral("status"), status},
                                {QStringLiteral("task_type"), type},
                                {QStringLiteral("event_date"), QStringLiteral("1405/09/30")},
-                               {QStringLiteral("event_time"), QStringLiteral("14:30")}}));
+                               {QStringLiteral("event_time"), QStringLiteral("14:30")},
+                               {QStringLiteral("letter_number"), QStringLiteral("12/ص")},
+                               {QStringLiteral("letter_date"), QStringLiteral("1405/08/15")}}));
     QLabel *badge_label = detail.find<QLabel>(badge);
     QVERIFY(badge_label);
     QCOMPARE(badge_label->text(), shown_status);
@@ -387,6 +389,14 @@ void TestTaskDetail::status_and_type()
     if (event_rows) {
         QCOMPARE(event_date->value_text(), QStringLiteral("1405/09/30"));
         QCOMPARE(event_time->value_text(), QStringLiteral("14:30"));
+    }
+    // A letter shows its number and date, as its card does.
+    const bool letter = type == task_type::letter;
+    QCOMPARE(detail.shown(detail.row(QStringLiteral("شماره/شناسه نامه"))), letter);
+    QCOMPARE(detail.shown(detail.row(QStringLiteral("تاریخ نامه"))), letter);
+    if (letter) {
+        QCOMPARE(detail.value(QStringLiteral("شماره/شناسه نامه")), QStringLiteral("12/ص"));
+        QCOMPARE(detail.value(QStringLiteral("تاریخ نامه")), QStringLiteral("1405/08/15"));
     }
     for (const QString &title : {QStringLiteral("نوع کار"), QStringLiteral("فرستنده"), QStringLiteral("تاریخ ایجاد"),
                                  QStringLiteral("مهلت نهایی"), QStringLiteral("پیگیری بعدی"), QStringLiteral("وضعیت")})

@@ -45,6 +45,7 @@ struct Row {
     QString event_time = {};
     QString letter_number = {};
     QString description = {};
+    QString follow_time = {};
 };
 
 int insert(const QList<Row> &rows)
@@ -54,10 +55,10 @@ int insert(const QList<Row> &rows)
     for (const Row &row : rows) {
         QSqlQuery query = db.exec(
             QStringLiteral("INSERT INTO tasks (title, task_type, status, next_follow_date, event_date, done_date, "
-                           "priority, deadline, event_time, letter_number, description) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           "priority, deadline, event_time, letter_number, description, follow_time) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {row.title, row.type, row.status, row.follow, row.event_date, row.done_date, row.priority, row.deadline,
-             row.event_time, row.letter_number, row.description});
+             row.event_time, row.letter_number, row.description, row.follow_time});
         last = query.lastInsertId().toInt();
     }
     db.commit();
@@ -82,7 +83,8 @@ struct Card {
 // The nine tasks the day query is checked on; the overdue letter has been moved up once.
 const QList<Row> day_fixture = {
     {.title = QStringLiteral("letter due today"), .type = task_type::letter, .status = task_status::waiting,
-     .follow = today, .deadline = QStringLiteral("1405/10/02"), .letter_number = QStringLiteral("12/ص")},
+     .follow = today, .deadline = QStringLiteral("1405/10/02"), .letter_number = QStringLiteral("12/ص"),
+     .follow_time = QStringLiteral("10:30")},
     {.title = QStringLiteral("overdue letter"), .type = task_type::letter, .follow = yesterday, .priority = 5},
     {.title = QStringLiteral("call without follow-up"), .type = task_type::call, .follow = QString()},
     {.title = QStringLiteral("meeting today"), .type = task_type::meeting, .event_date = today,
@@ -168,7 +170,7 @@ void TestTaskList::day_query_data()
                {QStringLiteral("letter due today"), CardState::waiting, QStringLiteral("📌"),
                 QStringLiteral("وضعیت: در انتظار پیگیری"),
                 {QStringLiteral("شماره/شناسه نامه: 12/ص"),
-                 QStringLiteral("مهلت نهایی: 1405/10/02     |     پیگیری: 1405/09/29")}},
+                 QStringLiteral("مهلت نهایی: 1405/10/02     |     پیگیری: 1405/09/29     |     ساعت پیگیری: 10:30")}},
                {QStringLiteral("meeting today"), CardState::open, QStringLiteral("👥"), QStringLiteral("وضعیت: باز"),
                 {QStringLiteral("نوع: جلسه"), QStringLiteral("تاریخ جلسه: 1405/09/29     |     ساعت: 14:30")}},
                {QStringLiteral("null status"), CardState::open, QStringLiteral("📌"), QStringLiteral("وضعیت: باز"),

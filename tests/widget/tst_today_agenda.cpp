@@ -174,6 +174,12 @@ void TestTodayAgenda::agenda_data()
         << mixed_day() << -1
         << QList<Expected>{{"meeting yesterday", "10:00"}, {"overdue letter", "1405/09/28"}, {"done yesterday", "1405/09/28"}}
         << QStringLiteral("2 کار");
+    QTest::newRow("a follow-up's hour on its day; an overdue one stays overdue")
+        << QList<Task>{{.title = "call at 11:15", .type = task_type::call, .next_follow_date = pinned_day(0),
+                        .follow_time = "11:15"},
+                       {.title = "late call", .type = task_type::call, .next_follow_date = pinned_day(-1),
+                        .follow_time = "08:00"}}
+        << 0 << QList<Expected>{{"late call", late, true}, {"call at 11:15", "11:15"}} << QStringLiteral("2 کار");
     QTest::newRow("tomorrow: a meeting without a time shows the date")
         << QList<Task>{{.title = "meeting", .type = task_type::meeting, .event_date = pinned_day(1)},
                        {.title = "letter", .type = task_type::letter, .next_follow_date = pinned_day(1)}}
@@ -241,7 +247,11 @@ void TestTodayAgenda::read_once_when_first_shown()
     });
     static QStringList *recorded = nullptr;
     recorded = reads;
-    Connection::set_statement_observer([](const QString &sql, const QVariantList &) { recorded->append(sql); });
+    // The agenda's reads; the first showing also reads where an earlier run left the widget.
+    Connection::set_statement_observer([](const QString &sql, const QVariantList &) {
+        if (!sql.contains(QLatin1String("app_state")))
+            recorded->append(sql);
+    });
 
     TodayDesktopWidget widget;
     QVERIFY(reads->isEmpty());

@@ -66,6 +66,10 @@ private slots:
     void kept_position();
     void shown_at_the_corner_then_where_left_data();
     void shown_at_the_corner_then_where_left();
+    void shortened_on_a_low_screen_data();
+    void shortened_on_a_low_screen();
+    void place_kept_across_runs_data();
+    void place_kept_across_runs();
     void collapsing_keeps_the_rows_apart();
     void pinning_and_unpinning();
     void date_label_data();
@@ -184,11 +188,64 @@ void TestTodayWindow::shown_at_the_corner_then_where_left()
     QCOMPARE(widget.is_collapsed(), collapsed);
 
     // Dragged half off the screen: it comes back wholly inside where it fits.
-    widget.move(area.right() - 100, area.top() - 300);
+    widget.move(area.right() - 100, area.top() - 60);
     widget.hide();
     widget.show_at_desktop_corner();
     QCOMPARE(widget.frameGeometry().right(), area.right());
     QCOMPARE(widget.frameGeometry().top(), area.top());
+}
+
+void TestTodayWindow::place_kept_across_runs_data()
+{
+    QTest::addColumn<QPoint>("dragged_from_corner");   // where the user left it, from the area's top left
+    QTest::addColumn<bool>("screen_gone");
+    QTest::newRow("on its screen") << QPoint(13, 7) << false;
+    QTest::newRow("on a screen that is gone") << QPoint(-6000, -6000) << true;
+}
+
+void TestTodayWindow::place_kept_across_runs()
+{
+    QFETCH(QPoint, dragged_from_corner);
+    QFETCH(bool, screen_gone);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint dragged = area.topLeft() + dragged_from_corner;
+    {
+        TodayDesktopWidget widget;
+        widget.show_at_desktop_corner();
+        widget.move(dragged);
+        // The tray's exit hides the widget.
+        widget.hide();
+    }
+    // The next run's widget.
+    TodayDesktopWidget widget;
+    widget.show_at_desktop_corner();
+    QCOMPARE(widget.pos(), screen_gone ? TodayDesktopWidget::corner_position(area, widget.size()) : dragged);
+}
+
+void TestTodayWindow::shortened_on_a_low_screen_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<int>("height");
+    QTest::newRow("1600 × 1000") << QRect(0, 0, 1600, 960) << 660;
+    QTest::newRow("1366 × 768") << QRect(0, 0, 1366, 728) << 660;
+    QTest::newRow("1024 × 600: the margin above and below") << QRect(0, 0, 1024, 560) << 560 - 44;
+    QTest::newRow("never below the collapsed height") << QRect(0, 0, 800, 100) << 128;
+}
+
+void TestTodayWindow::shortened_on_a_low_screen()
+{
+    QFETCH(QRect, area);
+    QFETCH(int, height);
+    QCOMPARE(TodayDesktopWidget::expanded_height_for(area), height);
+    // Shown on this test's screen, the widget fits it whole, collapsed and expanded again.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    TodayDesktopWidget widget;
+    widget.show_at_desktop_corner();
+    QCOMPARE(widget.height(), TodayDesktopWidget::expanded_height_for(screen));
+    QVERIFY(screen.contains(widget.frameGeometry()));
+    widget.toggle_collapsed();
+    widget.toggle_collapsed();
+    QCOMPARE(widget.height(), TodayDesktopWidget::expanded_height_for(screen));
 }
 
 void TestTodayWindow::collapsing_keeps_the_rows_apart()

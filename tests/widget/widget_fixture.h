@@ -52,15 +52,16 @@ struct Task {
     QVariant event_time = QVariant();
     QVariant done_date = QVariant();
     QVariant sender = QVariant();
+    QVariant follow_time = QVariant();
 };
 
 inline int insert(const Task &task)
 {
     Connection db;
     db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, sender, status, next_follow_date, event_date, "
-                           "event_time, done_date) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                           "event_time, done_date, follow_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {task.title, task.type, task.sender, task.status, task.next_follow_date, task.event_date, task.event_time,
-             task.done_date});
+             task.done_date, task.follow_time});
     const int id = db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt();
     db.commit();
     return id;

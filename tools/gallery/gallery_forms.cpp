@@ -189,6 +189,15 @@ const GalleryRegistration warning_box(
              .release();
      },
      box_size, box_size});
+const GalleryRegistration write_failed_box(
+    {QStringLiteral("write_failed_box"),
+     [] {
+         return make_error_box(nullptr,
+                               QStringLiteral("ذخیره در پایگاه داده انجام نشد.\nدیسک پر است."),
+                               QStringLiteral("database or disk is full"))
+             .release();
+     },
+     box_size, box_size});
 const GalleryRegistration question_box({QStringLiteral("question_box"),
                                         [] {
                                             return make_question_box(nullptr,

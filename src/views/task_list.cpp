@@ -516,17 +516,17 @@ void TaskList::apply_shape(bool compact)
 
 void TaskList::load_tasks()
 {
-    const QString day = _days.day().to_string();
+    const QString day = current_date().to_string();
     const QString today = app_clock::today_string();
     const auto make_card = [todays_list = day == today, today](const TaskRow &row) {
         return day_card(row, todays_list, today);
     };
     // The same day read again keeps its place; another day starts at its top.
-    if (!_cards->show([&] { return day_view_list(day, today); }, make_card, _shown_date == _days.day()))
+    if (!_cards->show([&] { return day_view_list(day, today); }, make_card, _shown_date == current_date()))
         return;
-    _shown_date = _days.day();
+    _shown_date = current_date();
     update_date_label();
-    _days.count();
+    update_counters();
 }
 
 void TaskList::show_change(int task_id)
@@ -545,14 +545,16 @@ void TaskList::show_change(int task_id)
 
 QString TaskList::get_weekday_name() const
 {
-    const int weekday = _days.day().weekday();
+    const int weekday = current_date().weekday();
     return weekday >= 0 && weekday < weekday_names.size() ? weekday_names.at(weekday) : QString();
 }
 
 void TaskList::update_date_label()
 {
-    date_label->setText(QStringLiteral("📅  %1  %2").arg(get_weekday_name(), _days.day().to_string()));
+    date_label->setText(QStringLiteral("📅  %1  %2").arg(get_weekday_name(), current_date().to_string()));
 }
+
+void TaskList::update_counters() { _days.count(); }
 
 void TaskList::show_counts(const DayCounts &counts)
 {
@@ -587,7 +589,7 @@ void TaskList::open_detail(const QModelIndex &row) { _actions.open_detail(row); 
 
 void TaskList::open_selected_detail() { _actions.open_selected_detail(task_list); }
 
-void TaskList::open_new_task() { _actions.open_new_task(_days.day().to_string()); }
+void TaskList::open_new_task() { _actions.open_new_task(current_date().to_string()); }
 
 void TaskList::save_order()
 {

@@ -63,7 +63,7 @@ public:
     ~TaskList() override;
 
     // The shown day.
-    JalaliDate shown_date() const { return _days.day(); }
+    JalaliDate current_date() const { return _days.day(); }
     // The initial size, the minimum size and the compact rule.
     static const form_parts::WindowSizing sizing;
 
@@ -100,6 +100,7 @@ private:
     void show_day(const JalaliDate &day);
     void show_change(int task_id);
     void update_date_label();
+    void update_counters();
     void show_counts(const DayCounts &counts);
     void open_selected_detail();
 

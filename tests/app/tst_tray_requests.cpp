@@ -68,7 +68,7 @@ private slots:
             auto *view = qobject_cast<TaskList *>(page.task_list.data());
             for (int i = 0; i < open_on; ++i)
                 view->next_day();
-            QCOMPARE(view->shown_date(), app_clock::today().add_days(open_on));
+            QCOMPARE(view->current_date(), app_clock::today().add_days(open_on));
             open_view = view;
         }
 
@@ -76,7 +76,7 @@ private slots:
         auto *view = qobject_cast<TaskList *>(page.task_list.data());
         QVERIFY(view);
         QVERIFY(view->isVisible());
-        QCOMPARE(view->shown_date(), app_clock::today());
+        QCOMPARE(view->current_date(), app_clock::today());
         if (open_view)
             QCOMPARE(view, open_view.data());
         // The day view stands in the main page's place, as when opened from it.

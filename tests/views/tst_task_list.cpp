@@ -448,11 +448,11 @@ void TestTaskList::navigation()
     press(QStringLiteral("روز قبل  ›"));
     QCOMPARE(date_label->text(), QStringLiteral("📅  پنج‌شنبه  1405/09/26"));
     press(QStringLiteral("📅  امروز"));
-    QCOMPARE(view.shown_date().to_string(), today);
+    QCOMPARE(view.current_date().to_string(), today);
     // Across the month's end: Azar has 30 days.
     press(QStringLiteral("‹  روز بعد"));
     press(QStringLiteral("‹  روز بعد"));
-    QCOMPARE(view.shown_date().to_string(), QStringLiteral("1405/10/01"));
+    QCOMPARE(view.current_date().to_string(), QStringLiteral("1405/10/01"));
 }
 
 void TestTaskList::forms_outlive_the_view()

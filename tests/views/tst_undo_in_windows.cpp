@@ -243,11 +243,11 @@ void TestUndoInWindows::weekly_meeting_comes_again_on_its_next_weekday()
     auto *view = qobject_cast<TaskList *>(open_window(QStringLiteral("day view")));
     QVERIFY(view);
     view->next_day();
-    QCOMPARE(view->shown_date().to_string(), QStringLiteral("1405/09/30"));
+    QCOMPARE(view->current_date().to_string(), QStringLiteral("1405/09/30"));
     QCOMPARE(views_fixture::titles_of(view->findChild<QListView *>()),
              QStringList{QStringLiteral("کاری برای این روز وجود ندارد")});
     view->next_day();
-    QCOMPARE(view->shown_date().to_string(), QStringLiteral("1405/10/01"));
+    QCOMPARE(view->current_date().to_string(), QStringLiteral("1405/10/01"));
     QCOMPARE(views_fixture::titles_of(view->findChild<QListView *>()), QStringList{QStringLiteral("جلسه هفتگی")});
 }
 

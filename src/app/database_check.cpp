@@ -9,6 +9,7 @@
 #include "store/database.h"
 #include "store/integrity.h"
 #include "store/outside_writes.h"
+#include "ui/warning_box.h"
 #include "store/salvage.h"
 #include "store/seed.h"
 
@@ -305,13 +306,7 @@ QMessageBox *make_database_notice(const QString &text, QWidget *parent, const QS
     box->setLayoutDirection(Qt::RightToLeft);
     box->button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
     box->setEscapeButton(QMessageBox::Ok);
-    if (!detail.isEmpty())
-        box->setDetailedText(detail);
-    // The detail's button speaks Persian too.
-    for (QAbstractButton *button : box->buttons()) {
-        if (box->buttonRole(button) == QMessageBox::ActionRole)
-            button->setText(QStringLiteral("جزئیات"));
-    }
+    set_box_detail(box, detail);
     return box;
 }
 

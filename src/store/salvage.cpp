@@ -187,11 +187,10 @@ bool reads_at_all(const QString &file)
     }
 }
 
-const QStringList journal_suffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
-
 bool has_journal(const QString &file)
 {
-    return std::any_of(journal_suffixes.begin(), journal_suffixes.end(),
+    const QStringList &suffixes = database_journal_suffixes();
+    return std::any_of(suffixes.begin(), suffixes.end(),
                        [&file](const QString &suffix) { return QFileInfo::exists(file + suffix); });
 }
 
@@ -319,14 +318,14 @@ std::optional<std::pair<Plan, QByteArray>> read_record()
 void remove_with_journals(const QString &file)
 {
     QFile::remove(file);
-    for (const QString &suffix : journal_suffixes)
+    for (const QString &suffix : database_journal_suffixes())
         QFile::remove(file + suffix);
 }
 
 // The journal files go back beside the file they belong to.
 void journals_back(const Plan &plan)
 {
-    for (const QString &suffix : journal_suffixes) {
+    for (const QString &suffix : database_journal_suffixes()) {
         if (QFileInfo::exists(plan.kept + suffix) && !QFileInfo::exists(plan.real + suffix))
             QFile::rename(plan.kept + suffix, plan.real + suffix);
     }
@@ -357,7 +356,7 @@ Outcome place(Plan &plan, QString *error)
         undo(plan, true);
         return Outcome::failed;
     }
-    for (const QString &suffix : journal_suffixes) {
+    for (const QString &suffix : database_journal_suffixes()) {
         if (QFileInfo::exists(plan.real + suffix) && !QFile::rename(plan.real + suffix, plan.kept + suffix)) {
             if (error)
                 *error = QStringLiteral("نام فایل همراه پایگاه داده تغییر نکرد؛ نام تازه: ") + plan.kept + suffix;

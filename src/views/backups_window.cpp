@@ -5,6 +5,7 @@
 #include "ui/palette.h"
 #include "ui/plain_label.h"
 #include "ui/reading_button.h"
+#include "ui/escape_key.h"
 #include "ui/warning_box.h"
 #include "ui/window_sizing.h"
 
@@ -14,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -133,7 +133,7 @@ void BackupsWindow::build_buttons()
     static_cast<QVBoxLayout *>(layout())->addLayout(row);
     connect(restore_button, &QPushButton::clicked, this, &BackupsWindow::restore_selected);
     connect(close_button, &QPushButton::clicked, this, &QWidget::close);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+    close_on_escape(this);
 }
 
 void BackupsWindow::load_copies()

@@ -73,6 +73,11 @@ public:
     // second notice replaces the first.
     void show_notice(const QString &text);
 
+    // The quiet line at the foot of the page while the search is being prepared in the background
+    // ("در حال آماده‌سازی جست‌وجو…", searchPreparingNote): searching works meanwhile, only slower.
+    // Built the first time it is shown.
+    void show_search_preparing(bool shown);
+
 public slots:
     void refresh_dashboard();
     void show_main_page();
@@ -110,6 +115,9 @@ private:
     QLabel *notice_text = nullptr;
     // The logo, which gives the notice its place.
     QLabel *brand_logo = nullptr;
+    // The footer's column, and the search's note in it once it was shown.
+    QVBoxLayout *footer_layout = nullptr;
+    QLabel *search_note = nullptr;
 
     ActionCard *new_task_card = nullptr;
     ActionCard *calendar_card = nullptr;

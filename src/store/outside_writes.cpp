@@ -5,6 +5,7 @@
 #include "store/dates.h"
 #include "store/task_search.h"
 
+#include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <memory>
@@ -51,6 +52,9 @@ std::optional<qint64> data_version(Watch &state)
     return std::nullopt;
 }
 
+// Off while the search's folding runs in the background: the looks then fold only dates.
+QAtomicInt search_folded_here{1};
+
 constexpr int rows_per_write = 500;
 constexpr qint64 msecs_per_look = 150;
 
@@ -70,7 +74,7 @@ Fold fold_noted_rows()
         for (;;) {
             {
                 Connection db;
-                const bool search_noted = task_search::has_search_tables(db)
+                const bool search_noted = search_folded_here.loadRelaxed() && task_search::has_search_tables(db)
                     && db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_dirty)")).toBool();
                 if (!search_noted && !dates_noted(db))
                     return {.folded = folded, .left = false, .failed = false};
@@ -78,7 +82,8 @@ Fold fold_noted_rows()
             if (clock.elapsed() >= msecs_per_look)
                 return {.folded = folded, .left = true, .failed = false};
             Connection db(Connection::Mode::write);
-            task_search::refresh_noted_rows(db, rows_per_write);
+            if (search_folded_here.loadRelaxed())
+                task_search::refresh_noted_rows(db, rows_per_write);
             canonicalize_noted_dates(db, rows_per_write);
             db.commit();
             folded = true;
@@ -128,6 +133,13 @@ Look look()
     if (result.changed)
         ChangeNotice::instance().send(ChangeNotice::several_tasks);
     return result;
+}
+
+void fold_search_in_looks(bool fold)
+{
+    search_folded_here.storeRelaxed(fold ? 1 : 0);
+    if (fold)
+        watch().pending = true;
 }
 
 void stop_watching()

@@ -68,11 +68,11 @@ QMessageBox QLabel { color: @text; font-size: 14px; }
 QMessageBox QLabel#qt_msgbox_label { min-width: 320px; }
 QMessageBox QPushButton {
     min-width: 110px; min-height: 34px; padding: 5px 14px; border-radius: 8px; font-weight: 700;
-    background: @card; color: @label; border: 1px solid #AFC7DF;
+    background: @card; color: @label; border: 1px solid @quiet_edge;
 }
 QMessageBox QPushButton:hover { background: @hover_quiet; }
-QMessageBox QPushButton#questionYesButton { background: #C98A00; color: @card; border: none; }
-QMessageBox QPushButton#questionYesButton:hover { background: #B67B00; }
+QMessageBox QPushButton#questionYesButton { background: @caution; color: @card; border: none; }
+QMessageBox QPushButton#questionYesButton:hover { background: @caution_hover; }
 )";
 
 } // namespace

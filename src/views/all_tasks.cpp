@@ -94,7 +94,7 @@ QLineEdit#taskSearch { background: @card; color: @text; border: 1px solid @field
 QLineEdit#taskSearch:focus { border: 2px solid @accent; }
 QComboBox#statusFilter { background: @card; color: @text; border: 1px solid @field_border; border-radius: 10px;
     padding: 0px 14px; font-weight: 700; }
-QComboBox#statusFilter:hover { border-color: #7FAEE0; }
+QComboBox#statusFilter:hover { border-color: @filter_hover_edge; }
 QComboBox#statusFilter::drop-down { border: none; width: 30px; }
 QPushButton#bottomAction { background: @text; color: @card; border: none; border-radius: 9px;
     padding: 6px 18px; font-weight: 700; }
@@ -109,10 +109,10 @@ QMessageBox QLabel { color: @text; font-size: 14px; }
 QLabel#qt_msgbox_label { min-width: 300px; }
 QMessageBox QPushButton { min-width: 110px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
     font-weight: 700; }
-QPushButton#questionYesButton { background: #C62828; color: @card; border: none; border-radius: 8px;
+QPushButton#questionYesButton { background: @danger; color: @card; border: none; border-radius: 8px;
     font-weight: 700; }
-QPushButton#questionYesButton:hover { background: #B71C1C; }
-QPushButton#questionNoButton { background: @card; color: @label; border: 1px solid #AFC7DF; border-radius: 8px;
+QPushButton#questionYesButton:hover { background: @danger_hover; }
+QPushButton#questionNoButton { background: @card; color: @label; border: 1px solid @quiet_edge; border-radius: 8px;
     font-weight: 700; }
 QPushButton#questionNoButton:hover { background: @hover_quiet; }
 )";

@@ -24,9 +24,9 @@ QMessageBox { background: @card; }
 QMessageBox QLabel { color: @text; font-size: 14px; }
 QLabel#qt_msgbox_label { min-width: 340px; }
 QMessageBox QPushButton { min-width: 120px; min-height: 36px; border-radius: 8px; font-weight: 700; }
-QPushButton#questionYesButton { background: #2E8B57; color: @card; border: none; }
-QPushButton#questionYesButton:hover { background: #237346; }
-QPushButton#questionNoButton { background: @card; color: @label; border: 1px solid #AFC7DF; }
+QPushButton#questionYesButton { background: @confirm; color: @card; border: none; }
+QPushButton#questionYesButton:hover { background: @confirm_hover; }
+QPushButton#questionNoButton { background: @card; color: @label; border: 1px solid @quiet_edge; }
 QPushButton#questionNoButton:hover { background: @hover_quiet; }
 )";
 

@@ -71,10 +71,6 @@ QPushButton#editCalendarButton:focus { background: @hover_strong; border: 2px so
 QPushButton#editFileButton:focus { border: 2px solid @accent; }
 QPushButton#editSaveButton:focus { border: 2px solid @focus_light; }
 QScrollArea { border: none; background: transparent; }
-QScrollBar:vertical { width: 9px; background: @scroll_ground; }
-QScrollBar::handle:vertical { background: @scroll_handle; border-radius: 4px; min-height: 28px; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
 using Shape = form_parts::CardPage::Shape;
@@ -126,7 +122,7 @@ EditTask::EditTask(int id, QWidget *opener)
     : task_id(id),
       _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, desc_input); })
 {
-    setStyleSheet(palette::style(edit_task_style));
+    setStyleSheet(palette::style(edit_task_style) + palette::shared_style("scroll_bar"));
     build_page(this, QStringLiteral("edit"), QStringLiteral("✎"), QStringLiteral("ویرایش کار"),
                QStringLiteral("اطلاعات کار را ویرایش کرده و تغییرات را ذخیره کنید"));
     build_fields();

@@ -55,10 +55,6 @@ QPushButton#followSaveButton:hover { background: @follow_save_hover; }
 QPushButton#followCalendarButton:focus { background: @hover_strong; border: 2px solid @accent; border-right: none; }
 QPushButton#followSaveButton:focus { border: 2px solid @focus_light; }
 QScrollArea { border: none; background: transparent; }
-QScrollBar:vertical { width: 9px; background: @scroll_ground; }
-QScrollBar::handle:vertical { background: @scroll_handle; border-radius: 4px; min-height: 28px; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
 using Shape = form_parts::CardPage::Shape;
@@ -90,7 +86,7 @@ FollowUpForm::FollowUpForm(int id, const QWidget *opener)
     : task_id(id),
       _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, result_input); })
 {
-    setStyleSheet(palette::style(followup_style));
+    setStyleSheet(palette::style(followup_style) + palette::shared_style("scroll_bar"));
     build_page(this, QStringLiteral("follow"), QStringLiteral("▣"), QStringLiteral("ثبت پیگیری جدید"),
                QStringLiteral("اطلاعات پیگیری انجام‌شده را ثبت کنید"));
     build_fields();

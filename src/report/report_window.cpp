@@ -110,10 +110,6 @@ QPushButton#rangeApply:focus { border: 2px solid @secondary; }
 QPushButton#savePdfButton:focus { border: 2px solid @primary_focus; }
 QPushButton#reportRefreshButton:focus { border: 2px solid @outline; }
 QScrollArea { border: none; background: transparent; }
-QScrollBar:vertical { width: 9px; background: @scroll_ground; }
-QScrollBar::handle:vertical { background: @scroll_handle; border-radius: 4px; min-height: 28px; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
 // One of the window's two layouts.
@@ -254,7 +250,7 @@ void ReportWindow::set_up_window()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(report_texts::window_title);
     setLayoutDirection(Qt::RightToLeft);
-    setStyleSheet(palette::style(window_style));
+    setStyleSheet(palette::style(window_style) + palette::shared_style("scroll_bar"));
     // Escape closes it, as it closes the views.
     close_on_escape(this);
 

@@ -1,5 +1,6 @@
 #include "ui/palette.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 namespace palette {
@@ -52,6 +53,14 @@ QString style(const QString &text)
 }
 
 QString style(const char *sheet) { return style(QString::fromUtf8(sheet)); }
+
+QString shared_style(const char *name)
+{
+    QFile part(QStringLiteral(":/styles/%1.qss").arg(QLatin1String(name)));
+    if (!part.open(QIODevice::ReadOnly))
+        return {};
+    return style(QString::fromUtf8(part.readAll()));
+}
 
 QColor colour(const char *name)
 {

@@ -271,6 +271,10 @@ inline constexpr Role roles[] = {
 QString style(const char *sheet);
 QString style(const QString &sheet);
 
+// The part several windows share, styles/<name>.qss (built into the program), with its colours
+// put in; a window adds it to its own sheet where the part stood.
+QString shared_style(const char *name);
+
 // The colour of the role `name`; an invalid colour for a name that is not in the palette.
 QColor colour(const char *name);
 

@@ -104,8 +104,6 @@ QPushButton#bottomAction:hover { background: @accent_hover; }
 // The minimum width is the text label's alone: given to every label of the box it widened the
 // icon's label too, leaving an empty band beside the icon.
 const char *const delete_question_style = R"(
-QMessageBox { background: @card; }
-QMessageBox QLabel { color: @text; font-size: 14px; }
 QLabel#qt_msgbox_label { min-width: 300px; }
 QMessageBox QPushButton { min-width: 110px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
     font-weight: 700; }
@@ -117,8 +115,6 @@ QPushButton#questionNoButton { background: @card; color: @label; border: 1px sol
 QPushButton#questionNoButton:hover { background: @hover_quiet; }
 )";
 const char *const deleted_box_style = R"(
-QMessageBox { background: @card; }
-QMessageBox QLabel { color: @text; font-size: 14px; }
 QLabel#qt_msgbox_label { min-width: 280px; }
 QMessageBox QPushButton { min-width: 100px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
     background: @text; color: @card; border: none; font-weight: 700; }
@@ -166,7 +162,7 @@ void show_deleted(QWidget *parent)
     // The forms' success box, which opens as every box does, in the view's own look.
     const std::unique_ptr<QMessageBox> box =
         make_success_box(parent, QStringLiteral("حذف شد"), QStringLiteral("کار با موفقیت حذف شد"));
-    box->setStyleSheet(palette::style(deleted_box_style));
+    box->setStyleSheet(palette::shared_style("message_box") + palette::style(deleted_box_style));
     box->exec();
 }
 
@@ -181,7 +177,7 @@ Question delete_question(const QString &title)
     return {.title = QStringLiteral("تأیید حذف"),
             .text = named.isEmpty() ? question : question + QStringLiteral("\n«%1»").arg(named),
             .yes_text = QStringLiteral("بله، حذف شود"),
-            .style_sheet = palette::style(delete_question_style)};
+            .style_sheet = palette::shared_style("message_box") + palette::style(delete_question_style)};
 }
 
 AllTasks::AllTasks()

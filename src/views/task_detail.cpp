@@ -116,8 +116,6 @@ QScrollArea { border: none; background: transparent; }
 // The minimum width is the text label's alone: given to every label of the box it widened the
 // icon's label too, leaving an empty band beside the icon.
 const char *const done_question_style = R"(
-QMessageBox { background: @card; }
-QMessageBox QLabel { color: @text; font-size: 14px; }
 QLabel#qt_msgbox_label { min-width: 320px; }
 QMessageBox QPushButton {
     min-width: 120px; min-height: 36px; padding: 6px 14px; border-radius: 8px; font-weight: 700;
@@ -657,7 +655,7 @@ void TaskDetail::mark_done()
     if (!ask_question(this, {.title = QStringLiteral("تأیید انجام کار"),
                              .text = QStringLiteral("آیا مطمئن هستید این کار انجام شده است؟"),
                              .yes_text = QStringLiteral("بله، انجام شد"),
-                             .style_sheet = palette::style(done_question_style)}))
+                             .style_sheet = palette::shared_style("message_box") + palette::style(done_question_style)}))
         return;
 
     // Only a task that is not done yet is stamped: one already done keeps the day it was done.

@@ -36,6 +36,7 @@ private slots:
     void every_window_names_only_palette_colours();
     void painted_colours_match_the_sheets();
     void application_sheet_names_only_palette_colours();
+    void shared_parts_are_built_in();
 };
 
 void TestPalette::names_become_colours_data()
@@ -108,6 +109,15 @@ void TestPalette::application_sheet_names_only_palette_colours()
     qApp->setStyleSheet(before);
     QVERIFY(sheet.contains(QLatin1String("QWidget#mainPage")));
     QVERIFY(!sheet.contains(QLatin1Char('@')));
+}
+
+void TestPalette::shared_parts_are_built_in()
+{
+    // A part missing from the program would leave its windows unstyled without a word.
+    for (const char *name : {"message_box", "scroll_bar"}) {
+        const QString part = palette::shared_style(name);
+        QVERIFY2(part.contains(QLatin1Char('{')) && !part.contains(QLatin1Char('@')), name);
+    }
 }
 
 KAVIMOR_TEST_MAIN(TestPalette)

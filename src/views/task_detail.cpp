@@ -2,10 +2,11 @@
 
 
 #include "forms/edit_task.h"
+#include "forms/file_dialog.h"
 #include "forms/followup_form.h"
-#include "forms/form_parts.h"
 #include "forms/messages.h"
 #include "forms/task_form.h"
+#include "forms/text_limits.h"
 #include "platform/platform.h"
 #include "store/change_notice.h"
 #include "store/clock.h"

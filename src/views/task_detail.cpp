@@ -23,7 +23,6 @@
 #include "views/attachment_check.h"
 #include "views/symbol_icon.h"
 #include "views/undo_strip.h"
-#include "views/view_parts.h"
 
 #include <QDir>
 #include <QFileInfo>

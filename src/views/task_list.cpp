@@ -11,11 +11,12 @@
 #include "ui/reading_button.h"
 #include "ui/window_sizing.h"
 #include "views/card_access.h"
+#include "views/card_shortcuts.h"
+#include "views/list_setup.h"
 #include "views/symbol_icon.h"
 #include "views/task_card_delegate.h"
 #include "views/task_list_model.h"
 #include "views/undo_strip.h"
-#include "views/view_parts.h"
 
 #include <QCursor>
 #include <QDrag>

@@ -1,7 +1,9 @@
 // The main page, on an empty database and on the sample tasks.
 #include "gallery.h"
 
+#include "app/lifetime.h"
 #include "dashboard/ui_main.h"
+#include "store/backup.h"
 #include "store/connection.h"
 #include "store/paths.h"
 #include "views/backups_window.h"
@@ -27,8 +29,10 @@ const GalleryRegistration main_page_notice(
     {QStringLiteral("main_page_notice"),
      [] {
          auto *page = new MainPage;
-         page->show_notice(QStringLiteral("در آخرین خروج از برنامه (1405/06/01 ساعت 14:05) نسخه پشتیبان گرفته نشد.\n"
-                                          "روی دیسک جا نبود.\nNo space left on device"));
+         ExitCopyRecord record;
+         record.outcome = {BackupOutcome::Result::no_space, QStringLiteral("No space left on device")};
+         record.when = QStringLiteral("1405/06/01 14:05");
+         page->show_notice(missing_copy_notice(record), record.outcome.detail);
          return page;
      },
      QSize(1120, 760), QSize(980, 680), &gallery_fixture::sample_database});
@@ -47,3 +51,4 @@ const GalleryRegistration backups_window(
              damaged.write(QByteArray(4096, 'x'));
      }});
 } // namespace
+

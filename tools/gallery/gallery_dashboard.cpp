@@ -6,6 +6,7 @@
 #include "store/backup.h"
 #include "store/connection.h"
 #include "store/paths.h"
+#include "ui/warning_box.h"
 #include "views/backups_window.h"
 
 #include <QDir>
@@ -52,3 +53,24 @@ const GalleryRegistration backups_window(
      }});
 } // namespace
 
+// The backups window's boxes after a restore: refused, with the system's words behind "جزئیات",
+// and done, naming where the database that was in place is kept.
+namespace {
+const GalleryRegistration restore_failed_box(
+    {QStringLiteral("restore_failed_box"),
+     [] {
+         return make_error_box(nullptr, restore_failed_text(RestoreOutcome::Failure::not_placed),
+                               QStringLiteral("database.db.restoring: No space left on device"))
+             .release();
+     },
+     QSize(520, 200), QSize(520, 200)});
+const GalleryRegistration restored_box(
+    {QStringLiteral("restored_box"),
+     [] {
+         return make_success_box(nullptr, QStringLiteral("موفق"),
+                                 restored_text(QStringLiteral("1405/06/01 14:05:09"),
+                                               DB_FILE() + QStringLiteral(".before-restore-1405-06-02_09-00-00")))
+             .release();
+     },
+     QSize(520, 200), QSize(520, 200)});
+} // namespace

@@ -70,8 +70,9 @@ public:
     // A notice for the user at the top of the page, in the logo's place (something start-up
     // found, such as an exit that made no backup), until its button dismisses it: the strip
     // pageNotice with its text pageNoticeText and its button pageNoticeButton. Plain text; a
-    // second notice replaces the first.
-    void show_notice(const QString &text);
+    // second notice replaces the first. A non-empty `detail` (the system's own words) is not in
+    // the strip: its button "جزئیات" (pageNoticeDetailButton) shows it in a box.
+    void show_notice(const QString &text, const QString &detail = QString());
 
     // The quiet line at the foot of the page while the search is being prepared in the background
     // ("در حال آماده‌سازی جست‌وجو…", searchPreparingNote): searching works meanwhile, only slower.
@@ -113,6 +114,8 @@ private:
     // The notice strip, hidden until a notice comes.
     QFrame *notice_strip = nullptr;
     QLabel *notice_text = nullptr;
+    QPushButton *notice_detail_button = nullptr;
+    QString _notice_detail;
     // The logo, which gives the notice its place.
     QLabel *brand_logo = nullptr;
     // The footer's column, and the search's note in it once it was shown.

@@ -53,7 +53,7 @@ void FormComboBox::paintEvent(QPaintEvent *)
     chevron.moveTo(centre.x() - 4, centre.y() - 2);
     chevron.lineTo(centre.x(), centre.y() + 2);
     chevron.lineTo(centre.x() + 4, centre.y() - 2);
-    QPen pen(QColor(0x17, 0x3B, 0x63));
+    QPen pen(palette::colour("label"));
     pen.setWidthF(1.6);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
@@ -69,7 +69,7 @@ namespace {
 const char *const combo_box_style = "QComboBox { combobox-popup: 0; }";
 const char *const drop_down_list_style = R"(
 QAbstractItemView {
-    background: @card; border: 1px solid #C6D5E5; outline: none; font-size: 13px;
+    background: @card; border: 1px solid @field_edge; outline: none; font-size: 13px;
 }
 QAbstractItemView::item { min-height: 34px; padding: 0px 12px; border: none; color: @text; }
 QAbstractItemView::item:selected { background: @header_icon; color: @text; }
@@ -398,7 +398,7 @@ void CardPage::apply_page_shape(const Shape &values, QTextEdit *text_box)
         header_frame->setMaximumHeight(values.header_height);
     }
     page_title->setStyleSheet(
-        QStringLiteral("color: #102A43; font-weight: 800; font-size: %1px;").arg(values.title_font_px));
+        palette::style("color: @text; font-weight: 800; font-size: %1px;").arg(values.title_font_px));
     text_box->setMinimumHeight(values.text_box_height);
     bottom_buttons->setContentsMargins(values.bottom_margins);
     for (int i = 0; i < bottom_buttons->count(); ++i) {

@@ -1,10 +1,14 @@
 #include "forms/edit_task.h"
 
 #include "calendar/date_input.h"
-#include "forms/form_parts.h"
+#include "forms/card_page.h"
+#include "forms/field_checks.h"
+#include "forms/file_dialog.h"
+#include "forms/form_combo_box.h"
 #include "forms/messages.h"
 #include "forms/recurrence_input.h"
 #include "forms/task_form.h"
+#include "forms/text_limits.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/dates.h"
@@ -12,6 +16,7 @@
 #include "store/vocabulary.h"
 #include "ui/palette.h"
 #include "ui/reading_button.h"
+#include "ui/window_sizing.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,12 +1,15 @@
 #include "forms/followup_form.h"
 
 #include "calendar/date_input.h"
-#include "forms/form_parts.h"
+#include "forms/card_page.h"
+#include "forms/field_checks.h"
 #include "forms/messages.h"
 #include "forms/task_form.h"
+#include "forms/text_limits.h"
 #include "store/clock.h"
 #include "store/vocabulary.h"
 #include "ui/palette.h"
+#include "ui/window_sizing.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "views/all_tasks.h"
 
-#include "forms/form_parts.h"
+#include "forms/form_combo_box.h"
 #include "forms/messages.h"
 #include "forms/task_form.h"
 #include "store/change_notice.h"
@@ -13,11 +13,14 @@
 #include "store/vocabulary.h"
 #include "ui/palette.h"
 #include "ui/reading_button.h"
+#include "ui/window_sizing.h"
 #include "views/card_access.h"
+#include "views/card_shortcuts.h"
+#include "views/list_setup.h"
+#include "views/question_title.h"
 #include "views/task_card_delegate.h"
 #include "views/task_list_model.h"
 #include "views/undo_strip.h"
-#include "views/view_parts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -2,10 +2,11 @@
 
 
 #include "forms/edit_task.h"
+#include "forms/file_dialog.h"
 #include "forms/followup_form.h"
-#include "forms/form_parts.h"
 #include "forms/messages.h"
 #include "forms/task_form.h"
+#include "forms/text_limits.h"
 #include "platform/platform.h"
 #include "store/change_notice.h"
 #include "store/clock.h"
@@ -22,7 +23,6 @@
 #include "views/attachment_check.h"
 #include "views/symbol_icon.h"
 #include "views/undo_strip.h"
-#include "views/view_parts.h"
 
 #include <QDir>
 #include <QFileInfo>

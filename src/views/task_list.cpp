@@ -1,6 +1,5 @@
 #include "views/task_list.h"
 
-#include "forms/form_parts.h"
 #include "forms/messages.h"
 #include "store/change_notice.h"
 #include "store/clock.h"
@@ -10,12 +9,14 @@
 #include "store/vocabulary.h"
 #include "ui/palette.h"
 #include "ui/reading_button.h"
+#include "ui/window_sizing.h"
 #include "views/card_access.h"
+#include "views/card_shortcuts.h"
+#include "views/list_setup.h"
 #include "views/symbol_icon.h"
 #include "views/task_card_delegate.h"
 #include "views/task_list_model.h"
 #include "views/undo_strip.h"
-#include "views/view_parts.h"
 
 #include <QCursor>
 #include <QDrag>

@@ -6,8 +6,8 @@
 #include "store/vocabulary.h"
 #include "ui/palette.h"
 #include "views/card_access.h"
+#include "views/question_title.h"
 #include "views/task_list_model.h"
-#include "views/view_parts.h"
 #include "widget/agenda_card.h"
 
 #include <QLabel>

@@ -10,9 +10,9 @@
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
+#include "views/list_setup.h"
 #include "views/task_card_delegate.h"
 #include "views/task_list_model.h"
-#include "views/view_parts.h"
 
 #include <QApplication>
 #include <QListView>

@@ -65,7 +65,7 @@ bool has_english(QString text)
 const QByteArray noise = QByteArray("not a database at all; ").repeated(200);
 const QString stamp = QStringLiteral("1405-06-01_14-05-09");   // the pinned clock, Jalali
 
-QString seed_file() { return QDir::current().filePath(QStringLiteral("data/database.db")); }
+using test_env::seed_file;
 
 QByteArray random_bytes(int size)
 {
@@ -303,15 +303,10 @@ private slots:
 void TestDatabaseCheck::initTestCase()
 {
     // The seed of the resource folder holds one marker task.
-    test_env::fresh_data_folder();
-    create_database();
-    save_task({.title = QStringLiteral("seed"), .task_type = QStringLiteral("سایر")});
-    QDir::current().mkpath(QStringLiteral("data"));
-    QFile::remove(seed_file());
-    QVERIFY(QFile::copy(DB_FILE(), seed_file()));
+    QVERIFY(test_env::put_marker_seed());
 }
 
-void TestDatabaseCheck::cleanupTestCase() { QDir(QDir::current().filePath(QStringLiteral("data"))).removeRecursively(); }
+void TestDatabaseCheck::cleanupTestCase() { test_env::remove_seed(); }
 
 void TestDatabaseCheck::healthy_start_asks_nothing()
 {

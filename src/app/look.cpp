@@ -1,6 +1,7 @@
 #include "app/look.h"
 
 #include "store/paths.h"
+#include "ui/palette.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,7 +83,7 @@ void apply_application_style_sheet(QApplication &app)
         QStringDecoder utf8(QStringDecoder::Utf8);
         const QString text = utf8.decode(sheet.readAll());
         if (!utf8.hasError())
-            app.setStyleSheet(text);
+            app.setStyleSheet(palette::style(text));
     }
 }
 

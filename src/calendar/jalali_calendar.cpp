@@ -32,7 +32,7 @@ QLabel {
 QFrame#topBar {
     background-color: @card;
     border: none;
-    border-bottom: 1px solid #E0E8F0;
+    border-bottom: 1px solid @calendar_line;
 }
 QLabel#dialogTitle {
     font-size: 18px;
@@ -46,71 +46,71 @@ QLabel#monthHeader {
 }
 QPushButton#navButton {
     background-color: @card;
-    color: #1E66D0;
-    border: 1px solid #73A8EF;
+    color: @calendar_nav_text;
+    border: 1px solid @calendar_nav_edge;
     border-radius: 10px;
     font-size: 14px;
     font-weight: 700;
     padding: 6px 12px;
 }
 QPushButton#navButton:hover {
-    background-color: #F3F8FF;
+    background-color: @calendar_nav_hover;
     border: 1px solid @accent;
 }
 QLabel#weekday {
     font-size: 14px;
     font-weight: 700;
-    color: #233A56;
+    color: @calendar_weekday;
 }
 QLabel#weekdayFriday {
     font-size: 14px;
     font-weight: 700;
-    color: #D63A2F;
+    color: @calendar_friday;
 }
 QPushButton#dayButton {
     background-color: @card;
     color: @text;
-    border: 1px solid #D6E0EA;
+    border: 1px solid @calendar_day_edge;
     border-radius: 10px;
     font-size: 15px;
     font-weight: 700;
 }
 QPushButton#dayButton:hover {
-    background-color: #EEF5FF;
-    border: 1px solid #8CB7EA;
+    background-color: @open_ground;
+    border: 1px solid @calendar_day_hover_edge;
 }
 QPushButton#fridayButton {
     background-color: @card;
-    color: #D63A2F;
-    border: 1px solid #E7D3D0;
+    color: @calendar_friday;
+    border: 1px solid @calendar_friday_edge;
     border-radius: 10px;
     font-size: 15px;
     font-weight: 700;
 }
 QPushButton#fridayButton:hover {
-    background-color: #FFF4F2;
-    border: 1px solid #E99D93;
+    background-color: @calendar_friday_hover;
+    border: 1px solid @calendar_friday_hover_edge;
 }
 QPushButton#todayButton {
-    background-color: #246BDF;
+    background-color: @calendar_today;
     color: @card;
-    border: 2px solid #175AC4;
+    border: 2px solid @calendar_today_edge;
     border-radius: 10px;
     font-size: 15px;
     font-weight: 800;
 }
 QPushButton#todayButton:hover {
-    background-color: #1F5FC9;
+    background-color: @calendar_today_hover;
 }
 QFrame#footerBar {
-    background-color: #FBFCFE;
+    background-color: @text_box;
     border: none;
-    border-top: 1px solid #E0E8F0;
+    border-top: 1px solid @calendar_line;
 }
 QLabel#todayInfo {
     color: @label;
-    background-color: #F2F7FD;
-    border: 1px solid #D4E2F1;
+    background-color: @calendar_info;
+    border: 1px solid @calendar_info_edge;
     border-radius: 16px;
     padding: 6px 14px;
     font-size: 13px;
@@ -118,15 +118,15 @@ QLabel#todayInfo {
 }
 QPushButton#goTodayButton {
     background-color: @card;
-    color: #1E66D0;
-    border: 1px solid #73A8EF;
+    color: @calendar_nav_text;
+    border: 1px solid @calendar_nav_edge;
     border-radius: 10px;
     font-size: 13px;
     font-weight: 700;
     padding: 6px 12px;
 }
 QPushButton#goTodayButton:hover {
-    background-color: #F3F8FF;
+    background-color: @calendar_nav_hover;
 }
 )";
 

@@ -17,8 +17,8 @@
 #include "ui/window_sizing.h"
 #include "views/all_tasks.h"
 #include "views/backups_window.h"
+#include "views/held_forms.h"
 #include "views/task_list.h"
-#include "views/view_parts.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>

@@ -1,10 +1,14 @@
 #include "forms/edit_task.h"
 
 #include "calendar/date_input.h"
-#include "forms/form_parts.h"
+#include "forms/card_page.h"
+#include "forms/field_checks.h"
+#include "forms/file_dialog.h"
+#include "forms/form_combo_box.h"
 #include "forms/messages.h"
 #include "forms/recurrence_input.h"
 #include "forms/task_form.h"
+#include "forms/text_limits.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/dates.h"
@@ -12,6 +16,7 @@
 #include "store/vocabulary.h"
 #include "ui/palette.h"
 #include "ui/reading_button.h"
+#include "ui/window_sizing.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -38,7 +43,7 @@ QFrame#editFormCard { background: @card; border: 1px solid @border; border-radiu
 QLabel#editFieldLabel { color: @label; font-size: 13px; font-weight: 800; }
 QLabel#editBullet { color: @accent; font-size: 15px; font-weight: 800; }
 QLineEdit, QTextEdit, QComboBox {
-    background: @card; color: @text; border: 1px solid #C5D5E6; border-radius: 9px;
+    background: @card; color: @text; border: 1px solid @field_edge; border-radius: 9px;
     padding: 0 12px; font-size: 13px;
 }
 QTextEdit { padding: 10px 12px; }
@@ -48,19 +53,19 @@ QComboBox::drop-down { border: none; width: 30px; }
    share that edge without radius, and only the line edit draws a line there. */
 QLineEdit#editDateInput { border-top-left-radius: 0; border-bottom-left-radius: 0; }
 QPushButton#editCalendarButton {
-    background: #F8FBFF; color: @label; border: 1px solid #C5D5E6; border-right: none;
+    background: @field_side; color: @label; border: 1px solid @field_edge; border-right: none;
     border-top-left-radius: 9px; border-bottom-left-radius: 9px; font-size: 17px;
 }
 QPushButton#editCalendarButton:hover { background: @hover_strong; }
-QFrame#attachmentBox { background: #F9FBFE; border: 1px solid @box_border; border-radius: 10px; }
-QLabel#attachmentName { color: #6C8194; font-size: 12px; }
+QFrame#attachmentBox { background: @box_ground; border: 1px solid @box_border; border-radius: 10px; }
+QLabel#attachmentName { color: @edit_file_name; font-size: 12px; }
 QLabel#limitNote { color: @warning; font-size: 11px; }
 QPushButton#editFileButton {
-    background: @card; color: @label; border: 1px solid #B9CCE0; border-radius: 9px;
+    background: @card; color: @label; border: 1px solid @edit_file_edge; border-radius: 9px;
     font-size: 13px; font-weight: 700; padding: 0 14px;
 }
-QPushButton#editFileButton:hover { background: #F1F7FD; }
-QFrame#editBottomBar { background: @card; border-top: 1px solid #E3EBF4; }
+QPushButton#editFileButton:hover { background: @edit_file_hover; }
+QFrame#editBottomBar { background: @card; border-top: 1px solid @bar_line; }
 QPushButton#editSaveButton {
     background: @text; color: @card; border: none; border-radius: 10px;
     font-size: 15px; font-weight: 800;
@@ -71,10 +76,6 @@ QPushButton#editCalendarButton:focus { background: @hover_strong; border: 2px so
 QPushButton#editFileButton:focus { border: 2px solid @accent; }
 QPushButton#editSaveButton:focus { border: 2px solid @focus_light; }
 QScrollArea { border: none; background: transparent; }
-QScrollBar:vertical { width: 9px; background: #F4F7FA; }
-QScrollBar::handle:vertical { background: #A6BCD1; border-radius: 4px; min-height: 28px; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
 using Shape = form_parts::CardPage::Shape;
@@ -126,7 +127,7 @@ EditTask::EditTask(int id, QWidget *opener)
     : task_id(id),
       _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, desc_input); })
 {
-    setStyleSheet(palette::style(edit_task_style));
+    setStyleSheet(palette::style(edit_task_style) + palette::shared_style("scroll_bar"));
     build_page(this, QStringLiteral("edit"), QStringLiteral("✎"), QStringLiteral("ویرایش کار"),
                QStringLiteral("اطلاعات کار را ویرایش کرده و تغییرات را ذخیره کنید"));
     build_fields();

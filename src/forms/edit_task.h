@@ -1,8 +1,9 @@
 #pragma once
 
+#include "forms/card_page.h"
 #include "forms/form_guard.h"
-#include "forms/form_parts.h"
 #include "store/undo.h"
+#include "ui/window_sizing.h"
 
 #include <QString>
 #include <QWidget>

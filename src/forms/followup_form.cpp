@@ -1,12 +1,15 @@
 #include "forms/followup_form.h"
 
 #include "calendar/date_input.h"
-#include "forms/form_parts.h"
+#include "forms/card_page.h"
+#include "forms/field_checks.h"
 #include "forms/messages.h"
 #include "forms/task_form.h"
+#include "forms/text_limits.h"
 #include "store/clock.h"
 #include "store/vocabulary.h"
 #include "ui/palette.h"
+#include "ui/window_sizing.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +33,7 @@ QFrame#followFormCard { background: @card; border: 1px solid @border; border-rad
 QLabel#followFieldLabel { color: @label; font-size: 13px; font-weight: 800; }
 QLabel#followBullet { color: @accent; font-size: 15px; font-weight: 800; }
 QLineEdit, QTextEdit {
-    background: @card; color: @text; border: 1px solid #C5D5E6; border-radius: 9px;
+    background: @card; color: @text; border: 1px solid @field_edge; border-radius: 9px;
     padding: 0 12px; font-size: 13px;
 }
 QTextEdit { padding: 10px 12px; }
@@ -39,26 +42,22 @@ QLineEdit:focus, QTextEdit:focus { border: 2px solid @accent; }
    share that edge without radius, and only the line edit draws a line there. */
 QLineEdit#followDateInput { border-top-left-radius: 0; border-bottom-left-radius: 0; }
 QPushButton#followCalendarButton {
-    background: #F8FBFF; color: @label; border: 1px solid #C5D5E6; border-right: none;
+    background: @field_side; color: @label; border: 1px solid @field_edge; border-right: none;
     border-top-left-radius: 9px; border-bottom-left-radius: 9px; font-size: 17px;
 }
 QPushButton#followCalendarButton:hover { background: @hover_strong; }
-QLabel#counterLabel { color: #8294A6; font-size: 10px; }
+QLabel#counterLabel { color: @follow_counter; font-size: 10px; }
 QLabel#limitNote { color: @warning; font-size: 11px; }
-QFrame#followBottomBar { background: @card; border-top: 1px solid #E2EAF3; }
+QFrame#followBottomBar { background: @card; border-top: 1px solid @bar_line; }
 QPushButton#followSaveButton {
-    background: #123B70; color: @card; border: none; border-radius: 10px;
+    background: @follow_save; color: @card; border: none; border-radius: 10px;
     font-size: 15px; font-weight: 800;
 }
-QPushButton#followSaveButton:hover { background: #1D5CA3; }
+QPushButton#followSaveButton:hover { background: @follow_save_hover; }
 /* Where the focus is: the fields' blue on the light button, a light ring on the dark one. */
 QPushButton#followCalendarButton:focus { background: @hover_strong; border: 2px solid @accent; border-right: none; }
 QPushButton#followSaveButton:focus { border: 2px solid @focus_light; }
 QScrollArea { border: none; background: transparent; }
-QScrollBar:vertical { width: 9px; background: #F4F7FA; }
-QScrollBar::handle:vertical { background: #A6BCD1; border-radius: 4px; min-height: 28px; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
 using Shape = form_parts::CardPage::Shape;
@@ -90,7 +89,7 @@ FollowUpForm::FollowUpForm(int id, const QWidget *opener)
     : task_id(id),
       _layout(this, sizing, [this](bool compact) { apply_page_shape(compact ? compact_shape : wide_shape, result_input); })
 {
-    setStyleSheet(palette::style(followup_style));
+    setStyleSheet(palette::style(followup_style) + palette::shared_style("scroll_bar"));
     build_page(this, QStringLiteral("follow"), QStringLiteral("▣"), QStringLiteral("ثبت پیگیری جدید"),
                QStringLiteral("اطلاعات پیگیری انجام‌شده را ثبت کنید"));
     build_fields();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "forms/card_page.h"
 #include "forms/form_guard.h"
-#include "forms/form_parts.h"
+#include "forms/text_limits.h"
 #include "store/undo.h"
+#include "ui/window_sizing.h"
 
 #include <QString>
 #include <QWidget>

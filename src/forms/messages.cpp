@@ -63,21 +63,19 @@ QMessageBox QPushButton#questionYesButton:focus { border: 2px solid @text; }
 
 // A question whose Yes gives something up, in the amber of the forms' cautions.
 const char *const caution_style = R"(
-QMessageBox { background: @card; }
-QMessageBox QLabel { color: @text; font-size: 14px; }
 QMessageBox QLabel#qt_msgbox_label { min-width: 320px; }
 QMessageBox QPushButton {
     min-width: 110px; min-height: 34px; padding: 5px 14px; border-radius: 8px; font-weight: 700;
-    background: @card; color: @label; border: 1px solid #AFC7DF;
+    background: @card; color: @label; border: 1px solid @quiet_edge;
 }
 QMessageBox QPushButton:hover { background: @hover_quiet; }
-QMessageBox QPushButton#questionYesButton { background: #C98A00; color: @card; border: none; }
-QMessageBox QPushButton#questionYesButton:hover { background: #B67B00; }
+QMessageBox QPushButton#questionYesButton { background: @caution; color: @card; border: none; }
+QMessageBox QPushButton#questionYesButton:hover { background: @caution_hover; }
 )";
 
 } // namespace
 
-QString caution_question_style() { return palette::style(caution_style); }
+QString caution_question_style() { return palette::shared_style("message_box") + palette::style(caution_style); }
 
 bool ask_question(QWidget *parent, const Question &question)
 {

@@ -1,6 +1,7 @@
 #include "forms/recurrence_input.h"
 
-#include "forms/form_parts.h"
+#include "forms/field_checks.h"
+#include "forms/form_combo_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>

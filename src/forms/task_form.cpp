@@ -1,15 +1,20 @@
 #include "forms/task_form.h"
 
 #include "calendar/date_input.h"
-#include "forms/form_parts.h"
+#include "forms/card_page.h"
+#include "forms/field_checks.h"
+#include "forms/file_dialog.h"
+#include "forms/form_combo_box.h"
 #include "forms/messages.h"
 #include "forms/recurrence_input.h"
+#include "forms/text_limits.h"
 #include "store/clock.h"
 #include "store/dates.h"
 #include "store/save_task.h"
 #include "store/vocabulary.h"
 #include "ui/palette.h"
 #include "ui/reading_button.h"
+#include "ui/window_sizing.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -25,13 +30,13 @@ namespace {
 const char *const task_form_style = R"(
 QWidget { background: @card; }
 QLabel { background: transparent; color: @text; }
-QFrame#formHeader { background: #F6FAFF; border-bottom: 1px solid #DCE8F5; }
+QFrame#formHeader { background: @soft_ground; border-bottom: 1px solid @form_header_line; }
 QLabel#formTitle { color: @text; font-size: 30px; font-weight: 800; }
 QLabel#fieldLabel { color: @label; font-size: 13px; font-weight: 700; }
 QLabel#fieldBullet { color: @accent; font-size: 14px; font-weight: 800; }
-QFrame#formCard { background: @card; border: 1px solid #D7E3EF; border-radius: 16px; }
+QFrame#formCard { background: @card; border: 1px solid @form_card_edge; border-radius: 16px; }
 QLineEdit, QTextEdit, QComboBox {
-    background: @card; color: @text; border: 1px solid #C6D5E5; border-radius: 9px;
+    background: @card; color: @text; border: 1px solid @field_edge; border-radius: 9px;
     padding: 0 12px; font-size: 13px;
 }
 QTextEdit { padding: 10px 12px; }
@@ -42,7 +47,7 @@ QComboBox::drop-down { border: none; width: 30px; }
    share that edge without radius, and only the line edit draws a line there. */
 QLineEdit#dateLineEdit { border-top-left-radius: 0; border-bottom-left-radius: 0; }
 QPushButton#dateCalendarButton {
-    background: #F8FBFF; color: @label; border: 1px solid #C6D5E5; border-right: none;
+    background: @field_side; color: @label; border: 1px solid @field_edge; border-right: none;
     border-top-left-radius: 9px; border-bottom-left-radius: 9px; font-size: 17px;
 }
 QPushButton#dateCalendarButton:hover { background: @hover_strong; }
@@ -50,7 +55,7 @@ QPushButton#formSaveButton {
     background: @text; color: @card; border: none; border-radius: 10px;
     font-size: 15px; font-weight: 800;
 }
-QPushButton#formSaveButton:hover { background: #1B5C93; }
+QPushButton#formSaveButton:hover { background: @form_save_hover; }
 QPushButton#formFileButton {
     background: @card; color: @text; border: 1px solid @field_border; border-radius: 10px;
     font-size: 15px; font-weight: 700;
@@ -60,12 +65,12 @@ QPushButton#formFileButton:hover { background: @hover_quiet; }
 QPushButton#dateCalendarButton:focus { background: @hover_strong; border: 2px solid @accent; border-right: none; }
 QPushButton#formFileButton:focus { border: 2px solid @accent; }
 QPushButton#formSaveButton:focus { border: 2px solid @focus_light; }
-QLabel#fileNameLabel { color: #6F8193; font-size: 11px; }
+QLabel#fileNameLabel { color: @form_file_name; font-size: 11px; }
 QLabel#limitNote { color: @warning; font-size: 11px; }
-QFrame#formBottomBar { background: @card; border-top: 1px solid #E3EBF4; }
+QFrame#formBottomBar { background: @card; border-top: 1px solid @bar_line; }
 QScrollArea { border: none; background: transparent; }
-QScrollBar:vertical { width: 9px; background: #F3F7FB; }
-QScrollBar::handle:vertical { background: #9FB8D0; border-radius: 4px; min-height: 30px; }
+QScrollBar:vertical { width: 9px; background: @form_scroll_ground; }
+QScrollBar::handle:vertical { background: @form_scroll_handle; border-radius: 4px; min-height: 30px; }
 QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
 QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "forms/card_page.h"
 #include "forms/form_guard.h"
-#include "forms/form_parts.h"
+#include "ui/window_sizing.h"
 
 #include <QString>
 #include <QWidget>

@@ -50,14 +50,14 @@ QLabel#reportHeaderIcon {
 QLabel#reportTitle { color: @text; font-size: 26px; font-weight: 800; }
 QLabel#reportSubtitle { color: @muted; font-size: 12px; }
 QLabel#reportRange { color: @emphasis; font-size: 15px; font-weight: 800; }
-QFrame#rangeBar { background: #FBFDFF; border: 1px solid #E2ECF7; border-radius: 12px; }
+QFrame#rangeBar { background: @control_bar; border: 1px solid @control_bar_line; border-radius: 12px; }
 QPushButton#rangeChoice {
-    background: @card; color: @label; border: 1px solid #BFD6EE; border-radius: 9px;
+    background: @card; color: @label; border: 1px solid @light_button_edge; border-radius: 9px;
     padding: 4px 14px; font-weight: 700;
 }
-QPushButton#rangeChoice:hover { background: @hover; border-color: #80AFE0; }
-QPushButton#rangeChoice:checked { background: #166CC4; color: @card; border-color: #166CC4; }
-QLabel#rangeFieldLabel { color: #284663; font-size: 13px; font-weight: 700; }
+QPushButton#rangeChoice:hover { background: @hover; border-color: @light_button_hover_edge; }
+QPushButton#rangeChoice:checked { background: @strong; color: @card; border-color: @strong; }
+QLabel#rangeFieldLabel { color: @section_title; font-size: 13px; font-weight: 700; }
 QLineEdit#reportDateInput {
     background: @card; color: @text; border: 1px solid @field_border; border-top-right-radius: 9px;
     border-bottom-right-radius: 9px; padding: 0px 10px; font-size: 13px;
@@ -67,37 +67,37 @@ QPushButton#reportCalendarButton {
     background: @hover_quiet; border: 1px solid @field_border; border-right: none; border-top-left-radius: 9px;
     border-bottom-left-radius: 9px;
 }
-QPushButton#reportCalendarButton:hover { background: #E4EFFB; }
+QPushButton#reportCalendarButton:hover { background: @report_calendar_hover; }
 QPushButton#rangeApply {
-    background: @card; color: #1E5F9C; border: 1px solid #8EB7DF; border-radius: 9px;
+    background: @card; color: @secondary; border: 1px solid @secondary_edge; border-radius: 9px;
     padding: 4px 14px; font-weight: 700;
 }
 QPushButton#rangeApply:hover { background: @hover; }
 QFrame#summaryTile { background: @card; border: 1px solid @border; border-radius: 14px; }
-QLabel#tileTitle { color: #284663; font-size: 13px; font-weight: 700; }
+QLabel#tileTitle { color: @section_title; font-size: 13px; font-weight: 700; }
 QLabel#tileValue { font-size: 24px; font-weight: 800; }
 QLabel#tileNote { color: @muted; font-size: 11px; }
 QLabel#sectionTitle { color: @label; font-size: 14px; font-weight: 800; }
 QLabel#overdueNote { color: @muted; font-size: 11px; }
 QTableWidget#countsTable, QTableView#doneTasksTable {
     background: @card; alternate-background-color: @header; border: 1px solid @box_border; border-radius: 10px;
-    gridline-color: #E7EEF6; selection-background-color: #DCEBFB; selection-color: @text;
+    gridline-color: @grid; selection-background-color: @report_selection; selection-color: @text;
 }
 QTableView#doneTasksTable::item:focus { border: 2px solid @accent; }
 QHeaderView::section {
-    background: #EEF5FF; color: @label; border: none; border-bottom: 1px solid @border; padding: 6px 8px;
+    background: @open_ground; color: @label; border: none; border-bottom: 1px solid @border; padding: 6px 8px;
     font-weight: 800;
 }
 QChartView#weeksChart { background: @card; border: 1px solid @box_border; border-radius: 10px; }
 QLabel#doneListEmpty { color: @muted; font-size: 13px; }
-QFrame#bottomBar { background: @card; border: none; border-top: 1px solid #E2EAF3; }
+QFrame#bottomBar { background: @card; border: none; border-top: 1px solid @bar_line; }
 QPushButton#savePdfButton {
-    background: #216DD8; color: @card; border: none; border-radius: 10px; font-size: 14px; font-weight: 800;
+    background: @primary; color: @card; border: none; border-radius: 10px; font-size: 14px; font-weight: 800;
     padding: 0px 22px;
 }
-QPushButton#savePdfButton:hover { background: #155FCA; }
+QPushButton#savePdfButton:hover { background: @primary_hover; }
 QPushButton#reportRefreshButton {
-    background: @card; color: #1F6BC5; border: 1px solid #78AEE8; border-radius: 10px; font-size: 14px;
+    background: @card; color: @outline; border: 1px solid @outline_edge; border-radius: 10px; font-size: 14px;
     font-weight: 800; padding: 0px 22px;
 }
 QPushButton#reportRefreshButton:hover { background: @hover; }
@@ -105,15 +105,11 @@ QPushButton#reportRefreshButton:hover { background: @hover; }
    filled one. */
 QPushButton#rangeChoice:focus, QPushButton#reportCalendarButton:focus { border: 2px solid @accent; }
 QPushButton#reportCalendarButton:focus { border-right: none; }
-QPushButton#rangeChoice:checked:focus { border: 2px solid #A9D0FF; }
-QPushButton#rangeApply:focus { border: 2px solid #1E5F9C; }
-QPushButton#savePdfButton:focus { border: 2px solid #A9D0FF; }
-QPushButton#reportRefreshButton:focus { border: 2px solid #1F6BC5; }
+QPushButton#rangeChoice:checked:focus { border: 2px solid @primary_focus; }
+QPushButton#rangeApply:focus { border: 2px solid @secondary; }
+QPushButton#savePdfButton:focus { border: 2px solid @primary_focus; }
+QPushButton#reportRefreshButton:focus { border: 2px solid @outline; }
 QScrollArea { border: none; background: transparent; }
-QScrollBar:vertical { width: 9px; background: #F4F7FA; }
-QScrollBar::handle:vertical { background: #A7BCD1; border-radius: 4px; min-height: 28px; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 )";
 
 // One of the window's two layouts.
@@ -182,18 +178,18 @@ const Shape compact_shape{
     .date_column_width = 104,
 };
 
-// The summary tiles, in reading order: title, the colour of the number, the line below it.
+// The summary tiles, in reading order: title, the palette colour of the number, the line below it.
 struct Tile {
     QString title;
-    QString colour;
+    const char *colour;
     QString note;
 };
 const QList<Tile> tile_looks = {
-    {QStringLiteral("ثبت‌شده"), QStringLiteral("#1F6FD5"), QStringLiteral("کار ثبت‌شده در بازه")},
-    {QStringLiteral("انجام‌شده"), QStringLiteral("#278441"), QStringLiteral("کار انجام‌شده در بازه")},
+    {QStringLiteral("ثبت‌شده"), "header_icon_text", QStringLiteral("کار ثبت‌شده در بازه")},
+    {QStringLiteral("انجام‌شده"), "done_ink", QStringLiteral("کار انجام‌شده در بازه")},
     // Named by the report it shows (report_texts::overdue_heading).
-    {QString(), QStringLiteral("#C62828"), QStringLiteral("کار باز با پیگیری گذشته")},
-    {QStringLiteral("پیگیری‌ها"), QStringLiteral("#8A6200"), QStringLiteral("پیگیری ثبت‌شده در بازه")},
+    {QString(), "danger", QStringLiteral("کار باز با پیگیری گذشته")},
+    {QStringLiteral("پیگیری‌ها"), "amber", QStringLiteral("پیگیری ثبت‌شده در بازه")},
 };
 
 constexpr qsizetype overdue_tile = 2;
@@ -254,7 +250,7 @@ void ReportWindow::set_up_window()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(report_texts::window_title);
     setLayoutDirection(Qt::RightToLeft);
-    setStyleSheet(palette::style(window_style));
+    setStyleSheet(palette::style(window_style) + palette::shared_style("scroll_bar"));
     // Escape closes it, as it closes the views.
     close_on_escape(this);
 
@@ -383,7 +379,7 @@ void ReportWindow::build_counts_and_chart()
     chart = new QChart;
     chart->setTitle(report_texts::chart_title);
     chart->setTitleFont(report_texts::font(11, true));
-    chart->setTitleBrush(QColor(0x17, 0x3B, 0x63));
+    chart->setTitleBrush(palette::colour("label"));
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
@@ -477,7 +473,7 @@ void ReportWindow::apply_shape(bool compact)
     for (int i = 0; i < tiles.size(); ++i) {
         tiles[i]->setFixedHeight(shape.tile_height);
         tile_values[i]->setStyleSheet(
-            QStringLiteral("color: %1; font-size: %2px;").arg(tile_looks[i].colour).arg(shape.tile_value_px));
+            QStringLiteral("color: %1; font-size: %2px;").arg(palette::colour(tile_looks[i].colour).name()).arg(shape.tile_value_px));
     }
     counts_and_chart->setDirection(shape.chart_beside_counts ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     counts_table->verticalHeader()->setDefaultSectionSize(shape.count_row_height);
@@ -601,8 +597,8 @@ void ReportWindow::show_chart()
     }
 
     auto *done = new QBarSet(QStringLiteral("انجام‌شده"));
-    done->setColor(QColor(0x2F, 0x80, 0xED));
-    done->setBorderColor(QColor(0x1F, 0x6F, 0xD5));
+    done->setColor(palette::colour("accent"));
+    done->setBorderColor(palette::colour("header_icon_text"));
     // Right to left: the first week stands at the right, where the reader starts, so the bars
     // are laid from the last week to the first.
     int most = 0;
@@ -645,7 +641,7 @@ void ReportWindow::show_chart()
     counts->setLabelsFont(report_texts::font(8));
     counts->setTitleText(QStringLiteral("تعداد"));
     counts->setTitleFont(report_texts::font(9));
-    counts->setGridLineColor(QColor(0xE7, 0xEE, 0xF6));
+    counts->setGridLineColor(palette::colour("grid"));
     chart->addAxis(counts, Qt::AlignRight);
     series->attachAxis(counts);
 }

@@ -12,8 +12,6 @@
 namespace {
 
 const char *const success_box_style = R"(
-QMessageBox { background: @card; }
-QMessageBox QLabel { color: @text; font-size: 14px; }
 QMessageBox QLabel#qt_msgbox_label { min-width: 260px; }
 QMessageBox QPushButton {
     min-width: 100px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
@@ -78,7 +76,7 @@ std::unique_ptr<QMessageBox> make_success_box(QWidget *parent, const QString &ti
     box->setTextFormat(Qt::PlainText);
     box->setLayoutDirection(Qt::RightToLeft);
     box->button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
-    box->setStyleSheet(palette::style(success_box_style));
+    box->setStyleSheet(palette::shared_style("message_box") + palette::style(success_box_style));
     return box;
 }
 

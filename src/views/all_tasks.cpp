@@ -1,6 +1,6 @@
 #include "views/all_tasks.h"
 
-#include "forms/form_parts.h"
+#include "forms/form_combo_box.h"
 #include "forms/messages.h"
 #include "forms/task_form.h"
 #include "store/change_notice.h"
@@ -13,11 +13,14 @@
 #include "store/vocabulary.h"
 #include "ui/palette.h"
 #include "ui/reading_button.h"
+#include "ui/window_sizing.h"
 #include "views/card_access.h"
+#include "views/card_shortcuts.h"
+#include "views/list_setup.h"
+#include "views/question_title.h"
 #include "views/task_card_delegate.h"
 #include "views/task_list_model.h"
 #include "views/undo_strip.h"
-#include "views/view_parts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -94,7 +97,7 @@ QLineEdit#taskSearch { background: @card; color: @text; border: 1px solid @field
 QLineEdit#taskSearch:focus { border: 2px solid @accent; }
 QComboBox#statusFilter { background: @card; color: @text; border: 1px solid @field_border; border-radius: 10px;
     padding: 0px 14px; font-weight: 700; }
-QComboBox#statusFilter:hover { border-color: #7FAEE0; }
+QComboBox#statusFilter:hover { border-color: @filter_hover_edge; }
 QComboBox#statusFilter::drop-down { border: none; width: 30px; }
 QPushButton#bottomAction { background: @text; color: @card; border: none; border-radius: 9px;
     padding: 6px 18px; font-weight: 700; }
@@ -104,21 +107,17 @@ QPushButton#bottomAction:hover { background: @accent_hover; }
 // The minimum width is the text label's alone: given to every label of the box it widened the
 // icon's label too, leaving an empty band beside the icon.
 const char *const delete_question_style = R"(
-QMessageBox { background: @card; }
-QMessageBox QLabel { color: @text; font-size: 14px; }
 QLabel#qt_msgbox_label { min-width: 300px; }
 QMessageBox QPushButton { min-width: 110px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
     font-weight: 700; }
-QPushButton#questionYesButton { background: #C62828; color: @card; border: none; border-radius: 8px;
+QPushButton#questionYesButton { background: @danger; color: @card; border: none; border-radius: 8px;
     font-weight: 700; }
-QPushButton#questionYesButton:hover { background: #B71C1C; }
-QPushButton#questionNoButton { background: @card; color: @label; border: 1px solid #AFC7DF; border-radius: 8px;
+QPushButton#questionYesButton:hover { background: @danger_hover; }
+QPushButton#questionNoButton { background: @card; color: @label; border: 1px solid @quiet_edge; border-radius: 8px;
     font-weight: 700; }
 QPushButton#questionNoButton:hover { background: @hover_quiet; }
 )";
 const char *const deleted_box_style = R"(
-QMessageBox { background: @card; }
-QMessageBox QLabel { color: @text; font-size: 14px; }
 QLabel#qt_msgbox_label { min-width: 280px; }
 QMessageBox QPushButton { min-width: 100px; min-height: 34px; padding: 5px 14px; border-radius: 8px;
     background: @text; color: @card; border: none; font-weight: 700; }
@@ -166,7 +165,7 @@ void show_deleted(QWidget *parent)
     // The forms' success box, which opens as every box does, in the view's own look.
     const std::unique_ptr<QMessageBox> box =
         make_success_box(parent, QStringLiteral("حذف شد"), QStringLiteral("کار با موفقیت حذف شد"));
-    box->setStyleSheet(palette::style(deleted_box_style));
+    box->setStyleSheet(palette::shared_style("message_box") + palette::style(deleted_box_style));
     box->exec();
 }
 
@@ -181,7 +180,7 @@ Question delete_question(const QString &title)
     return {.title = QStringLiteral("تأیید حذف"),
             .text = named.isEmpty() ? question : question + QStringLiteral("\n«%1»").arg(named),
             .yes_text = QStringLiteral("بله، حذف شود"),
-            .style_sheet = palette::style(delete_question_style)};
+            .style_sheet = palette::shared_style("message_box") + palette::style(delete_question_style)};
 }
 
 AllTasks::AllTasks()

@@ -3,8 +3,8 @@
 #include "forms/messages.h"
 #include "store/task_filter.h"
 #include "ui/window_sizing.h"
+#include "views/card_actions.h"
 #include "views/card_list.h"
-#include "views/view_parts.h"
 
 #include <QString>
 #include <QWidget>

@@ -27,19 +27,19 @@ const form_parts::SizeRule size_rule{.width_percent = 45, .min_width = 560, .max
                                      .fallback = {620, 480}};
 
 const char style_sheet[] = R"(
-QWidget#backupsWindow { background: #F5F8FC; }
-QLabel#backupsTitle { color: #12365C; font-size: 18px; font-weight: 800; }
-QLabel#backupsSubtitle { color: #5A6F86; font-size: 12px; }
-QTreeWidget#backupsList { background: @card; border: 1px solid #D6E2EE; border-radius: 8px; font-size: 13px; }
+QWidget#backupsWindow { background: @backups_ground; }
+QLabel#backupsTitle { color: @backups_title; font-size: 18px; font-weight: 800; }
+QLabel#backupsSubtitle { color: @backups_subtitle; font-size: 12px; }
+QTreeWidget#backupsList { background: @card; border: 1px solid @backups_list_edge; border-radius: 8px; font-size: 13px; }
 QTreeWidget#backupsList::item { padding: 6px 4px; }
-QTreeWidget#backupsList::item:selected { background: #E3F0FF; color: #12365C; }
+QTreeWidget#backupsList::item:selected { background: @backups_selected; color: @backups_title; }
 QTreeWidget#backupsList:focus { border: 2px solid @accent; }
-QLabel#backupsEmpty { color: #5A6F86; font-size: 13px; }
-QPushButton#backupsRestoreButton { background: #1E5F9C; color: @card; border: none; border-radius: 9px;
+QLabel#backupsEmpty { color: @backups_subtitle; font-size: 13px; }
+QPushButton#backupsRestoreButton { background: @secondary; color: @card; border: none; border-radius: 9px;
                                    padding: 8px 18px; font-weight: 700; }
-QPushButton#backupsRestoreButton:disabled { background: #B8C7D6; }
-QPushButton#backupsRestoreButton:focus { border: 2px solid #0B2E52; }
-QPushButton#backupsCloseButton { background: @card; color: #12365C; border: 1px solid #BFD6EE; border-radius: 9px;
+QPushButton#backupsRestoreButton:disabled { background: @backups_restore_disabled; }
+QPushButton#backupsRestoreButton:focus { border: 2px solid @backups_restore_focus; }
+QPushButton#backupsCloseButton { background: @card; color: @backups_title; border: 1px solid @light_button_edge; border-radius: 9px;
                                  padding: 8px 18px; }
 QPushButton#backupsCloseButton:focus { border: 2px solid @accent; }
 )";

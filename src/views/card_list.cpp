@@ -1,7 +1,7 @@
 #include "views/card_list.h"
 
 #include "store/connection.h"
-#include "views/view_parts.h"
+#include "views/list_setup.h"
 
 #include <QListView>
 #include <QScrollBar>

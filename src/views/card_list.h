@@ -1,7 +1,7 @@
 #pragma once
 
 #include "views/task_list_model.h"
-#include "views/view_parts.h"
+#include "views/list_setup.h"
 
 #include <QString>
 #include <functional>

@@ -2,10 +2,11 @@
 
 
 #include "forms/edit_task.h"
+#include "forms/file_dialog.h"
 #include "forms/followup_form.h"
-#include "forms/form_parts.h"
 #include "forms/messages.h"
 #include "forms/task_form.h"
+#include "forms/text_limits.h"
 #include "platform/platform.h"
 #include "store/change_notice.h"
 #include "store/clock.h"
@@ -22,7 +23,6 @@
 #include "views/attachment_check.h"
 #include "views/symbol_icon.h"
 #include "views/undo_strip.h"
-#include "views/view_parts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,60 +55,60 @@ QLabel#pageTitle { color: @text; font-size: 28px; font-weight: 800; }
 QLabel#pageSubtitle { color: @muted; font-size: 12px; }
 QLabel#taskTitle { color: @emphasis; font-size: 18px; font-weight: 800; }
 QFrame#detailsCard { background: @card; border: 1px solid @border; border-radius: 16px; }
-QFrame#infoRow { background: transparent; border: none; border-bottom: 1px solid #E7EEF6; }
-QLabel#infoIcon { color: #2878E3; font-size: 18px; font-weight: 700; }
-QLabel#infoTitle { color: #284663; font-size: 13px; font-weight: 700; }
+QFrame#infoRow { background: transparent; border: none; border-bottom: 1px solid @grid; }
+QLabel#infoIcon { color: @detail_info_icon; font-size: 18px; font-weight: 700; }
+QLabel#infoTitle { color: @section_title; font-size: 13px; font-weight: 700; }
 QLabel#infoValue { color: @text; font-size: 13px; }
 QLabel#sectionTitle { color: @label; font-size: 14px; font-weight: 800; }
 QTextEdit#descriptionBox, QTextEdit#historyBox {
-    background: #FBFCFE; color: @text; border: 1px solid @box_border; border-radius: 10px; padding: 8px;
+    background: @text_box; color: @text; border: 1px solid @box_border; border-radius: 10px; padding: 8px;
 }
-QFrame#attachmentBox { background: #F9FBFE; border: 1px solid @box_border; border-radius: 10px; }
-QLabel#attachmentLabel { color: #526B82; font-size: 12px; }
+QFrame#attachmentBox { background: @box_ground; border: 1px solid @box_border; border-radius: 10px; }
+QLabel#attachmentLabel { color: @detail_attachment_label; font-size: 12px; }
 QPushButton#attachmentButton {
-    background: @card; color: #1E66C7; border: 1px solid #9CC0E9; border-radius: 8px;
+    background: @card; color: @detail_link; border: 1px solid @detail_link_edge; border-radius: 8px;
     padding: 6px 12px; font-weight: 700;
 }
 QPushButton#attachmentButton:hover { background: @hover; }
 QPushButton#snoozeButton {
-    background: @card; color: #1E66C7; border: 1px solid #9CC0E9; border-radius: 8px;
+    background: @card; color: @detail_link; border: 1px solid @detail_link_edge; border-radius: 8px;
     padding: 6px 12px; font-weight: 700;
 }
 QPushButton#snoozeButton:hover { background: @hover; }
-QFrame#bottomBar { background: @card; border: none; border-top: 1px solid #E2EAF3; }
+QFrame#bottomBar { background: @card; border: none; border-top: 1px solid @bar_line; }
 QPushButton#followButton {
-    background: #216DD8; color: @card; border: none; border-radius: 10px; font-size: 14px; font-weight: 800;
+    background: @primary; color: @card; border: none; border-radius: 10px; font-size: 14px; font-weight: 800;
 }
-QPushButton#followButton:hover { background: #155FCA; }
+QPushButton#followButton:hover { background: @primary_hover; }
 QPushButton#doneButton {
-    background: @card; color: #278441; border: 1px solid #69BE7C; border-radius: 10px;
+    background: @card; color: @done_ink; border: 1px solid @detail_done_edge; border-radius: 10px;
     font-size: 14px; font-weight: 800;
 }
-QPushButton#doneButton:hover { background: #F1FBF3; }
+QPushButton#doneButton:hover { background: @detail_done_hover; }
 QPushButton#restoreButton {
-    background: #FFF8E8; color: #8A6200; border: 1px solid #E0BD61; border-radius: 10px;
+    background: @detail_reopen; color: @amber; border: 1px solid @detail_reopen_edge; border-radius: 10px;
     font-size: 14px; font-weight: 800;
 }
-QPushButton#restoreButton:hover { background: #FFF2CF; }
+QPushButton#restoreButton:hover { background: @page_reopen_hover; }
 QPushButton#editButton {
-    background: @card; color: #1F6BC5; border: 1px solid #78AEE8; border-radius: 10px;
+    background: @card; color: @outline; border: 1px solid @outline_edge; border-radius: 10px;
     font-size: 14px; font-weight: 800;
 }
 QPushButton#editButton:hover { background: @hover; }
-QPushButton#attachmentButton:focus, QPushButton#snoozeButton:focus { border: 2px solid #1E66C7; }
-QPushButton#followButton:focus { border: 2px solid #A9D0FF; }
-QPushButton#doneButton:focus { border: 2px solid #278441; }
-QPushButton#restoreButton:focus { border: 2px solid #8A6200; }
-QPushButton#editButton:focus { border: 2px solid #1F6BC5; }
+QPushButton#attachmentButton:focus, QPushButton#snoozeButton:focus { border: 2px solid @detail_link; }
+QPushButton#followButton:focus { border: 2px solid @primary_focus; }
+QPushButton#doneButton:focus { border: 2px solid @done_ink; }
+QPushButton#restoreButton:focus { border: 2px solid @amber; }
+QPushButton#editButton:focus { border: 2px solid @outline; }
 QPushButton#attachmentButton:disabled, QPushButton#followButton:disabled {
-    background: #F3F6F9; color: #9AABBC; border: 1px solid #DCE4EC;
+    background: @detail_disabled; color: @detail_disabled_text; border: 1px solid @detail_disabled_edge;
 }
 QLabel#statusBadgeDone, QLabel#statusBadgeOpen, QLabel#statusBadgeWaiting {
     border-radius: 12px; padding: 4px 10px; font-size: 13px; font-weight: 800;
 }
-QLabel#statusBadgeDone { background: #E9F8EC; color: #1D7D35; border: 1px solid #99D7A6; }
-QLabel#statusBadgeOpen { background: #EEF5FF; color: #2365B2; border: 1px solid #AFCBEA; }
-QLabel#statusBadgeWaiting { background: #FFF8E6; color: #8B6800; border: 1px solid #E5C66B; }
+QLabel#statusBadgeDone { background: @detail_done_badge; color: @detail_done_badge_text; border: 1px solid @detail_done_badge_edge; }
+QLabel#statusBadgeOpen { background: @open_ground; color: @detail_open_badge_text; border: 1px solid @detail_open_badge_edge; }
+QLabel#statusBadgeWaiting { background: @waiting_ground; color: @waiting_ink; border: 1px solid @waiting_edge; }
 QScrollArea { border: none; background: transparent; }
 )";
 
@@ -116,16 +116,14 @@ QScrollArea { border: none; background: transparent; }
 // The minimum width is the text label's alone: given to every label of the box it widened the
 // icon's label too, leaving an empty band beside the icon.
 const char *const done_question_style = R"(
-QMessageBox { background: @card; }
-QMessageBox QLabel { color: @text; font-size: 14px; }
 QLabel#qt_msgbox_label { min-width: 320px; }
 QMessageBox QPushButton {
     min-width: 120px; min-height: 36px; padding: 6px 14px; border-radius: 8px; font-weight: 700;
-    background: @card; color: @label; border: 1px solid #AFC7DF;
+    background: @card; color: @label; border: 1px solid @quiet_edge;
 }
 QMessageBox QPushButton:hover { background: @hover_quiet; }
-QMessageBox QPushButton#questionYesButton { background: #2E8B57; color: @card; border: none; }
-QMessageBox QPushButton#questionYesButton:hover { background: #237346; }
+QMessageBox QPushButton#questionYesButton { background: @confirm; color: @card; border: none; }
+QMessageBox QPushButton#questionYesButton:hover { background: @confirm_hover; }
 )";
 
 // One of the window's two layouts.
@@ -505,7 +503,7 @@ void TaskDetail::build_bottom_bar()
     follow_button = make_button(QStringLiteral("＋  ثبت پیگیری جدید"), QStringLiteral("followButton"));
     // No installed font has the full-width plus: it is drawn, in the button's text colours.
     view_parts::put_symbol(follow_button, QStringLiteral("plus"), QStringLiteral("ثبت پیگیری جدید"), Qt::white,
-                           QColor(0x9A, 0xAB, 0xBC), QSize(14, 14));
+                           palette::colour("detail_disabled_text"), QSize(14, 14));
     restore_button->hide();
 
     // Above the buttons, after a done, a restore or an edit's save made here.
@@ -657,7 +655,7 @@ void TaskDetail::mark_done()
     if (!ask_question(this, {.title = QStringLiteral("تأیید انجام کار"),
                              .text = QStringLiteral("آیا مطمئن هستید این کار انجام شده است؟"),
                              .yes_text = QStringLiteral("بله، انجام شد"),
-                             .style_sheet = palette::style(done_question_style)}))
+                             .style_sheet = palette::shared_style("message_box") + palette::style(done_question_style)}))
         return;
 
     // Only a task that is not done yet is stamped: one already done keeps the day it was done.

@@ -1,6 +1,5 @@
 #include "views/task_list.h"
 
-#include "forms/form_parts.h"
 #include "forms/messages.h"
 #include "store/change_notice.h"
 #include "store/clock.h"
@@ -10,12 +9,14 @@
 #include "store/vocabulary.h"
 #include "ui/palette.h"
 #include "ui/reading_button.h"
+#include "ui/window_sizing.h"
 #include "views/card_access.h"
+#include "views/card_shortcuts.h"
+#include "views/list_setup.h"
 #include "views/symbol_icon.h"
 #include "views/task_card_delegate.h"
 #include "views/task_list_model.h"
 #include "views/undo_strip.h"
-#include "views/view_parts.h"
 
 #include <QCursor>
 #include <QDrag>
@@ -119,17 +120,17 @@ const Shape shape{
     .list_viewport_margins = {0, 1, 0, 0},
     .list_spacing = 3,
     .bottom_margins = {0, 8, 0, 0},
-    .banner = {.fill = QColor(0xF6, 0xFA, 0xFF),
-               .curve_colour = QColor(91, 155, 235),
+    .banner = {.fill = palette::colour("soft_ground"),
+               .curve_colour = palette::colour("day_banner_curve"),
                .curve_width = 1.2,
                .curves = {{{0, 70}, {0.24, 25}, {0.38, 82}, {0.55, 35}, -20, 0, 34},
                           {{0.43, 75}, {0.64, 18}, {0.77, 82}, {1, 42}, 0, 30, 24},
                           {{0, 38}, {0.18, 86}, {0.30, 16}, {0.49, 62}, -10, 0, 18}},
-               .dot_colour = QColor(90, 155, 235, 42),
+               .dot_colour = palette::colour("day_banner_dot"),
                .dot_radius = 3.2,
                .dots = {{0.08, 0.63}, {0.16, 0.31}, {0.27, 0.71}, {0.35, 0.28},
                         {0.67, 0.30}, {0.76, 0.70}, {0.86, 0.34}, {0.94, 0.61}},
-               .bottom_line = QColor(0xD9, 0xE9, 0xFB)},
+               .bottom_line = palette::colour("day_banner_line")},
 };
 
 } // namespace
@@ -144,21 +145,21 @@ namespace {
 
 // The white ground and the list's look are the application style sheet's.
 const char *const window_style = R"(
-QLabel#calendarTitle { background: transparent; color: #12385F; font-weight: 800; }
-QFrame#calendarControlBar { background: #FBFDFF; border: none;
-    border-top: 1px solid #E2ECF7; border-bottom: 1px solid #E2ECF7; }
-QPushButton#calendarNavButton { background: @card; color: @label; border: 1px solid #BFD6EE;
+QLabel#calendarTitle { background: transparent; color: @day_title; font-weight: 800; }
+QFrame#calendarControlBar { background: @control_bar; border: none;
+    border-top: 1px solid @control_bar_line; border-bottom: 1px solid @control_bar_line; }
+QPushButton#calendarNavButton { background: @card; color: @label; border: 1px solid @light_button_edge;
     border-radius: 9px; padding: 6px 14px; font-weight: 600; }
-QPushButton#calendarNavButton:hover { background: @hover; border-color: #80AFE0; }
-QPushButton#calendarTodayButton { background: @card; color: @label; border: 1px solid #A9CAE9;
+QPushButton#calendarNavButton:hover { background: @hover; border-color: @light_button_hover_edge; }
+QPushButton#calendarTodayButton { background: @card; color: @label; border: 1px solid @day_today_edge;
     border-radius: 9px; padding: 6px 14px; font-weight: 700; }
-QPushButton#calendarTodayButton:hover { background: @hover_strong; border-color: #6FA5DA; }
+QPushButton#calendarTodayButton:hover { background: @hover_strong; border-color: @day_today_hover_edge; }
 QLabel#calendarDateLabel { color: @label; background: transparent; font-weight: 800; }
-QLabel#calendarCounterLabel { color: #365775; background: transparent; font-weight: 700; }
-QPushButton#calendarPrimaryBottom { background: #166CC4; color: @card; border: none; border-radius: 9px;
+QLabel#calendarCounterLabel { color: @day_counter; background: transparent; font-weight: 700; }
+QPushButton#calendarPrimaryBottom { background: @strong; color: @card; border: none; border-radius: 9px;
     padding: 7px 18px; font-weight: 700; }
-QPushButton#calendarPrimaryBottom:hover { background: #0E5CAD; }
-QPushButton#calendarSecondaryBottom { background: @card; color: #1E5F9C; border: 1px solid #8EB7DF;
+QPushButton#calendarPrimaryBottom:hover { background: @day_primary_hover; }
+QPushButton#calendarSecondaryBottom { background: @card; color: @secondary; border: 1px solid @secondary_edge;
     border-radius: 9px; padding: 7px 18px; font-weight: 700; }
 QPushButton#calendarSecondaryBottom:hover { background: @hover; }
 )";

@@ -3,9 +3,9 @@
 #include "store/day_lists.h"
 #include "store/jalali.h"
 #include "ui/window_sizing.h"
+#include "views/card_actions.h"
 #include "views/card_list.h"
 #include "views/day_navigator.h"
-#include "views/view_parts.h"
 
 #include <QFrame>
 #include <QListView>

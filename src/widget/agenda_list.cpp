@@ -6,8 +6,8 @@
 #include "store/vocabulary.h"
 #include "ui/palette.h"
 #include "views/card_access.h"
+#include "views/question_title.h"
 #include "views/task_list_model.h"
-#include "views/view_parts.h"
 #include "widget/agenda_card.h"
 
 #include <QLabel>
@@ -20,13 +20,11 @@ namespace {
 // The minimum width is the text label's alone: given to every label of the box it widened the
 // icon's label too, leaving an empty band beside the icon.
 const char *const confirm_box_style = R"(
-QMessageBox { background: @card; }
-QMessageBox QLabel { color: @text; font-size: 14px; }
 QLabel#qt_msgbox_label { min-width: 340px; }
 QMessageBox QPushButton { min-width: 120px; min-height: 36px; border-radius: 8px; font-weight: 700; }
-QPushButton#questionYesButton { background: #2E8B57; color: @card; border: none; }
-QPushButton#questionYesButton:hover { background: #237346; }
-QPushButton#questionNoButton { background: @card; color: @label; border: 1px solid #AFC7DF; }
+QPushButton#questionYesButton { background: @confirm; color: @card; border: none; }
+QPushButton#questionYesButton:hover { background: @confirm_hover; }
+QPushButton#questionNoButton { background: @card; color: @label; border: 1px solid @quiet_edge; }
 QPushButton#questionNoButton:hover { background: @hover_quiet; }
 )";
 
@@ -89,7 +87,7 @@ Question done_question(const QString &title)
     return {.title = QStringLiteral("تأیید انجام کار"),
             .text = QStringLiteral("آیا مطمئن هستید «%1» انجام شده است؟").arg(view_parts::title_in_question(title)),
             .yes_text = QStringLiteral("بله، انجام شد"),
-            .style_sheet = palette::style(confirm_box_style)};
+            .style_sheet = palette::shared_style("message_box") + palette::style(confirm_box_style)};
 }
 
 bool confirm_done(QWidget *parent, const QString &title) { return ask_question(parent, done_question(title)); }

@@ -73,7 +73,7 @@ const WidgetShape shape{
     .collapsed_min_height = 128,
     .window_margin = 12,
     .shell_radius = 22,
-    .shell_ground = QColor(15, 35, 53),
+    .shell_ground = palette::colour("widget_shell_solid"),
     .shell_margins = QMargins(18, 16, 18, 16),
     .shell_spacing = 12,
     .header_spacing = 10,
@@ -93,110 +93,110 @@ const WidgetShape shape{
     .corner_margin = 22,
     .refresh_ms = 60000,
     .pin_icon = QSize(18, 18),
-    .pin_ink = QColor(0xE6, 0xF2, 0xFA),
-    .pinned_ink = QColor(0x8B, 0xC5, 0xFF),
+    .pin_ink = palette::colour("widget_button_text"),
+    .pinned_ink = palette::colour("widget_pinned_text"),
 };
 
 const char *const widget_style = R"(
 QFrame#widgetShell {
-    background: rgba(15, 35, 53, 248); border: 1px solid rgba(111, 151, 181, 105); border-radius: 22px;
+    background: @widget_shell; border: 1px solid @widget_shell_edge; border-radius: 22px;
 }
 QListView#taskScroll { background: transparent; border: none; }
-QLabel#widgetTitle { color: #F6FBFF; font-size: 20px; font-weight: 900; }
-QLabel#widgetDate { color: #A0B6C8; font-size: 11px; font-weight: 600; }
+QLabel#widgetTitle { color: @widget_title; font-size: 20px; font-weight: 900; }
+QLabel#widgetDate { color: @widget_date; font-size: 11px; font-weight: 600; }
 QLabel#counterBadge {
-    color: #6FB7FF;
+    color: @widget_badge_text;
     background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1,
-                                stop: 0 rgba(49, 128, 237, 0.24), stop: 1 rgba(73, 149, 228, 0.13));
-    border: 1px solid rgba(88, 165, 231, 0.55); border-radius: 14px; padding: 6px 12px; font-weight: 900;
+                                stop: 0 @widget_badge_from, stop: 1 @widget_badge_to);
+    border: 1px solid @widget_badge_edge; border-radius: 14px; padding: 6px 12px; font-weight: 900;
 }
 QPushButton#headerButton {
-    background: rgba(255, 255, 255, 0.08); color: #E6F2FA; border: 1px solid rgba(160, 195, 220, 0.22);
+    background: @widget_button; color: @widget_button_text; border: 1px solid @widget_button_edge;
     border-radius: 9px; min-width: 32px; max-width: 32px; min-height: 32px; max-height: 32px;
     font-size: 19px; font-weight: 900;
 }
 QPushButton#headerButton:hover {
-    background: rgba(80, 155, 220, 0.22); color: @card; border-color: rgba(104, 180, 242, 0.45);
+    background: @widget_button_hover; color: @card; border-color: @widget_button_hover_edge;
 }
 QPushButton#headerButtonActive {
-    background: rgba(47, 128, 237, 0.30); color: #8BC5FF; border: 1px solid rgba(88, 165, 231, 0.60);
+    background: @widget_pinned; color: @widget_pinned_text; border: 1px solid @widget_pinned_edge;
     border-radius: 9px; min-width: 32px; max-width: 32px; min-height: 32px; max-height: 32px;
     font-size: 19px; font-weight: 900;
 }
 QPushButton#headerButtonDanger {
-    background: rgba(255, 255, 255, 0.08); color: #F0F5F8; border: 1px solid rgba(160, 195, 220, 0.22);
+    background: @widget_button; color: @widget_close_text; border: 1px solid @widget_button_edge;
     border-radius: 9px; min-width: 32px; max-width: 32px; min-height: 32px; max-height: 32px;
     font-size: 21px; font-weight: 900;
 }
 QPushButton#headerButtonDanger:hover {
-    background: rgba(220, 65, 65, 0.34); color: @card; border-color: rgba(238, 90, 90, 0.62);
+    background: @widget_close_hover; color: @card; border-color: @widget_close_hover_edge;
 }
 QLabel#brandLogo {
-    background: rgba(255, 255, 255, 14); border: 1px solid rgba(88, 165, 231, 72); border-radius: 12px;
+    background: @widget_logo; border: 1px solid @widget_logo_edge; border-radius: 12px;
     padding: 2px;
 }
 QPushButton#navArrowButton {
-    background: rgba(255, 255, 255, 10); color: #BFD2E0; border: 1px solid rgba(255, 255, 255, 22);
+    background: @widget_glass; color: @widget_arrow_text; border: 1px solid @widget_glass_edge;
     border-radius: 10px; min-width: 46px; min-height: 38px; font-size: 22px; font-weight: 800;
 }
 QPushButton#navArrowButton:hover {
-    background: rgba(67, 145, 219, 38); border-color: rgba(82, 163, 236, 75); color: @card;
+    background: @widget_arrow_hover; border-color: @widget_arrow_hover_edge; color: @card;
 }
 QPushButton#todayButton {
-    background: rgba(47, 128, 237, 24); color: #82BCFF; border: 1px solid rgba(75, 151, 236, 55);
+    background: @widget_today; color: @widget_today_text; border: 1px solid @widget_today_edge;
     border-radius: 10px; min-height: 38px; font-size: 11px; font-weight: 800;
 }
-QPushButton#todayButton:hover { background: rgba(47, 128, 237, 48); color: @card; }
+QPushButton#todayButton:hover { background: @widget_today_hover; color: @card; }
 QWidget#footerWidget { background: transparent; }
 QPushButton#footerIconButton {
-    background: rgba(255, 255, 255, 10); color: #AFC4D5; border: 1px solid rgba(255, 255, 255, 20);
+    background: @widget_glass; color: @widget_icon_text; border: 1px solid @widget_glass_edge_faint;
     border-radius: 9px; min-width: 38px; min-height: 36px; font-size: 17px; font-weight: 800;
 }
-QPushButton#footerIconButton:hover { background: rgba(255, 255, 255, 20); color: @card; }
+QPushButton#footerIconButton:hover { background: @widget_glass_edge_faint; color: @card; }
 QPushButton#openAppButton {
-    background: rgba(255, 255, 255, 10); color: #BFD3E1; border: 1px solid rgba(255, 255, 255, 22);
+    background: @widget_glass; color: @widget_open_app_text; border: 1px solid @widget_glass_edge;
     border-radius: 9px; min-height: 36px; padding: 0 11px; font-size: 10px; font-weight: 800;
 }
 QPushButton#openAppButton:hover {
-    background: rgba(65, 142, 210, 32); border-color: rgba(88, 165, 231, 62); color: @card;
+    background: @widget_open_app_hover; border-color: @widget_open_app_hover_edge; color: @card;
 }
 QPushButton#newTaskButton {
     background: @accent; color: @card; border: none; border-radius: 9px; min-height: 36px;
     padding: 0 14px; font-size: 11px; font-weight: 800;
 }
-QPushButton#newTaskButton:hover { background: #246FD1; }
+QPushButton#newTaskButton:hover { background: @widget_new_task_hover; }
 QFrame#todayTaskCard {
-    background: rgba(27, 53, 73, 232); border: 1px solid rgba(123, 157, 181, 42); border-radius: 14px;
+    background: @widget_card; border: 1px solid @widget_card_edge; border-radius: 14px;
 }
-QFrame#todayTaskCard:hover { background: rgba(32, 62, 84, 245); border: 1px solid rgba(78, 154, 222, 100); }
-QFrame#todayTaskCard[current="true"] { border: 1px solid rgba(78, 154, 222, 170); }
-QLabel#cardTitle { color: #F3F8FC; font-size: 13px; font-weight: 800; }
-QLabel#cardMeta { color: #8FA8BA; font-size: 10px; }
-QLabel#cardTime { color: #58A9FF; font-size: 13px; font-weight: 800; }
-QLabel#cardTimeOverdue { color: #FFB64C; font-size: 11px; font-weight: 800; }
-QLabel#openDot { color: #7E9AB0; font-size: 22px; }
-QLabel#doneDot { color: #58D68D; font-size: 15px; font-weight: 900; }
-QFrame#cardActions { background: transparent; border: none; border-top: 1px solid rgba(255, 255, 255, 18); }
+QFrame#todayTaskCard:hover { background: @widget_card_hover; border: 1px solid @widget_card_hover_edge; }
+QFrame#todayTaskCard[current="true"] { border: 1px solid @widget_card_current_edge; }
+QLabel#cardTitle { color: @widget_card_title; font-size: 13px; font-weight: 800; }
+QLabel#cardMeta { color: @widget_card_meta; font-size: 10px; }
+QLabel#cardTime { color: @widget_card_time; font-size: 13px; font-weight: 800; }
+QLabel#cardTimeOverdue { color: @widget_card_late; font-size: 11px; font-weight: 800; }
+QLabel#openDot { color: @widget_open_dot; font-size: 22px; }
+QLabel#doneDot { color: @widget_done_dot; font-size: 15px; font-weight: 900; }
+QFrame#cardActions { background: transparent; border: none; border-top: 1px solid @widget_actions_line; }
 QPushButton#followButton, QPushButton#doneButton, QPushButton#detailButton, QPushButton#editButton {
     border-radius: 8px; padding: 7px 10px; font-weight: 700;
 }
 QPushButton#followButton {
-    background: rgba(47, 116, 168, 45); color: #9ED0F6; border: 1px solid rgba(99, 173, 230, 75);
+    background: @widget_follow; color: @widget_follow_text; border: 1px solid @widget_follow_edge;
 }
 QPushButton#doneButton {
-    background: rgba(54, 157, 98, 45); color: #83E5AE; border: 1px solid rgba(87, 204, 138, 75);
+    background: @widget_done; color: @widget_done_text; border: 1px solid @widget_done_edge;
 }
 QPushButton#detailButton {
-    background: rgba(102, 126, 234, 38); color: #B9C7FF; border: 1px solid rgba(126, 148, 239, 68);
+    background: @widget_detail; color: @widget_detail_text; border: 1px solid @widget_detail_edge;
 }
-QPushButton#detailButton:hover { background: rgba(102, 126, 234, 72); color: @card; }
+QPushButton#detailButton:hover { background: @widget_detail_hover; color: @card; }
 QPushButton#editButton {
-    background: rgba(178, 133, 45, 38); color: #FFD785; border: 1px solid rgba(223, 176, 82, 68);
+    background: @widget_edit; color: @widget_edit_text; border: 1px solid @widget_edit_edge;
 }
-QPushButton#editButton:hover { background: rgba(178, 133, 45, 70); color: @card; }
-QPushButton#followButton:disabled, QPushButton#doneButton:disabled { color: rgba(200, 215, 226, 110); }
-QLabel#emptyTitle { color: #D8E5EF; font-size: 15px; font-weight: 800; }
-QLabel#emptySubtitle { color: #8099AC; font-size: 10px; }
+QPushButton#editButton:hover { background: @widget_edit_hover; color: @card; }
+QPushButton#followButton:disabled, QPushButton#doneButton:disabled { color: @widget_disabled_text; }
+QLabel#emptyTitle { color: @widget_empty_title; font-size: 15px; font-weight: 800; }
+QLabel#emptySubtitle { color: @widget_empty_subtitle; font-size: 10px; }
 )";
 
 const QString pin_tooltip = QStringLiteral("قرار دادن روی همه پنجره‌ها");

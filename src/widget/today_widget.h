@@ -2,8 +2,8 @@
 
 #include "store/day_lists.h"
 #include "store/jalali.h"
+#include "views/card_actions.h"
 #include "views/day_navigator.h"
-#include "views/view_parts.h"
 
 #include <QPoint>
 #include <QRect>

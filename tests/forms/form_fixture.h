@@ -5,8 +5,8 @@
 
 #include "calendar/date_input.h"
 #include "forms/edit_task.h"
+#include "forms/file_dialog.h"
 #include "forms/followup_form.h"
-#include "forms/form_parts.h"
 #include "forms/task_form.h"
 #include "store/clock.h"
 #include "store/connection.h"

@@ -1,5 +1,7 @@
 // The palette: every colour a window's style sheet names is one the palette has, so no window
-// is left with a name where a colour should be (which Qt would drop with the whole rule).
+// is left with a name where a colour should be (which Qt would drop with the whole rule), and a
+// colour painted by hand is the one a style sheet shows for the same name.
+#include "app/look.h"
 #include "calendar/jalali_calendar.h"
 #include "forms/edit_task.h"
 #include "forms/followup_form.h"
@@ -16,6 +18,8 @@
 #include "views/task_list.h"
 #include "widget/today_widget.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <functional>
 #include <memory>
 
@@ -30,6 +34,9 @@ private slots:
     void names_become_colours();
     void every_window_names_only_palette_colours_data();
     void every_window_names_only_palette_colours();
+    void painted_colours_match_the_sheets();
+    void application_sheet_names_only_palette_colours();
+    void shared_parts_are_built_in();
 };
 
 void TestPalette::names_become_colours_data()
@@ -76,6 +83,41 @@ void TestPalette::every_window_names_only_palette_colours()
     widgets.prepend(window.get());
     for (const QWidget *widget : widgets)
         QVERIFY2(!widget->styleSheet().contains(QLatin1Char('@')), qPrintable(widget->objectName()));
+}
+
+void TestPalette::painted_colours_match_the_sheets()
+{
+    // Qt's own style sheet parser is the judge: a role written "rgba(…, 0.24)" or "rgba(…, 42)"
+    // must paint with the alpha the sheet gives it.
+    QLabel label;
+    for (const palette::Role &role : palette::roles) {
+        label.setStyleSheet(palette::style(QStringLiteral("QLabel { color: @%1; }").arg(QLatin1String(role.name))));
+        label.ensurePolished();
+        const QColor painted = palette::colour(role.name);
+        QVERIFY2(painted.isValid(), role.name);
+        QVERIFY2(painted.rgba() == label.palette().color(QPalette::WindowText).rgba(), role.name);
+    }
+    QVERIFY(!palette::colour("nothing").isValid());
+}
+
+void TestPalette::application_sheet_names_only_palette_colours()
+{
+    const QString before = qApp->styleSheet();
+    test_env::use_resources(test_env::source_dir());
+    apply_application_style_sheet(*qApp);
+    const QString sheet = qApp->styleSheet();
+    qApp->setStyleSheet(before);
+    QVERIFY(sheet.contains(QLatin1String("QWidget#mainPage")));
+    QVERIFY(!sheet.contains(QLatin1Char('@')));
+}
+
+void TestPalette::shared_parts_are_built_in()
+{
+    // A part missing from the program would leave its windows unstyled without a word.
+    for (const char *name : {"message_box", "scroll_bar"}) {
+        const QString part = palette::shared_style(name);
+        QVERIFY2(part.contains(QLatin1Char('{')) && !part.contains(QLatin1Char('@')), name);
+    }
 }
 
 KAVIMOR_TEST_MAIN(TestPalette)

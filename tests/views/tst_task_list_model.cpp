@@ -11,9 +11,9 @@
 #include "store/vocabulary.h"
 #include "support/test_env.h"
 #include "views/card_list.h"
+#include "views/list_setup.h"
 #include "views/task_card_delegate.h"
 #include "views/task_list_model.h"
-#include "views/view_parts.h"
 
 #include <QApplication>
 #include <QListView>

@@ -1,18 +1,25 @@
 # Where the program finds its resources, how `cmake --install` lays it out, and the packages
 # CPack builds from that layout: a .deb on Linux, a ZIP or an NSIS installer on Windows.
 #
-# Linux:   bin/kavimor, share/kavimor/{assets,styles,data}, the menu entry and the icon theme.
-# Windows: kavimor.exe with assets\, styles\ and data\ beside it, and Qt's libraries placed by
-#          windeployqt at install time.
+# Linux:   bin/kavimor, lib/kavimor/plugins/libkavimor_report.so (the report library),
+#          share/kavimor/{assets,styles,data}, the menu entry and the icon theme.
+# Windows: kavimor.exe and kavimor_report.dll with assets\, styles\ and data\ beside them, and
+#          Qt's libraries (Qt Charts for the report library's sake) placed by windeployqt at
+#          install time.
 
 include(GNUInstallDirs)
 
 if(WIN32)
   set(KAVIMOR_INSTALL_BINDIR .)
   set(KAVIMOR_INSTALL_RESOURCEDIR .)
+  set(KAVIMOR_INSTALL_LIBRARYDIR .)
 else()
   set(KAVIMOR_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR})
   set(KAVIMOR_INSTALL_RESOURCEDIR ${CMAKE_INSTALL_DATADIR}/kavimor)
+  # The report library is the program's own, opened by it, not one for other programs to link:
+  # a folder of the program's own that the dynamic linker's cache does not cover (so the package
+  # needs no ldconfig script).
+  set(KAVIMOR_INSTALL_LIBRARYDIR ${CMAKE_INSTALL_LIBDIR}/kavimor/plugins)
 endif()
 
 # The program decides its resource folder from its own location: inside this build tree it is
@@ -26,7 +33,18 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/store/paths.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS KAVIMOR_BUILD_TREE="${CMAKE_BINARY_DIR}" KAVIMOR_SOURCE_TREE="${CMAKE_SOURCE_DIR}"
   KAVIMOR_INSTALLED_RESOURCES="${KAVIMOR_INSTALLED_RESOURCES}")
 
+# The same for the report library, which the program opens at the first report or export.
+file(RELATIVE_PATH KAVIMOR_INSTALLED_LIBRARIES /prefix/${KAVIMOR_INSTALL_BINDIR}
+     /prefix/${KAVIMOR_INSTALL_LIBRARYDIR})
+if(KAVIMOR_INSTALLED_LIBRARIES STREQUAL "")
+  set(KAVIMOR_INSTALLED_LIBRARIES .)
+endif()
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/dashboard/report_library.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS KAVIMOR_INSTALLED_LIBRARIES="${KAVIMOR_INSTALLED_LIBRARIES}")
+
 install(TARGETS kavimor RUNTIME DESTINATION ${KAVIMOR_INSTALL_BINDIR})
+install(TARGETS kavimor_report_library LIBRARY DESTINATION ${KAVIMOR_INSTALL_LIBRARYDIR}
+  RUNTIME DESTINATION ${KAVIMOR_INSTALL_LIBRARYDIR})
 
 # The resources. The seed database and the raster icons are made by the build; the Vazirmatn
 # files and their licence are there only when the set-up could fetch them.
@@ -69,6 +87,7 @@ if(WIN32)
     install(CODE "
       execute_process(COMMAND \"${WINDEPLOYQT_EXECUTABLE}\" --translations fa
                               \"\${CMAKE_INSTALL_PREFIX}/kavimor.exe\"
+                              \"\${CMAKE_INSTALL_PREFIX}/kavimor_report.dll\"
                       COMMAND_ERROR_IS_FATAL ANY)")
   else()
     message(WARNING "windeployqt was not found beside ${KAVIMOR_QMAKE}: the install tree will lack Qt's libraries")
@@ -101,8 +120,8 @@ else()
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-  # The libraries the program links (Qt with Qt Charts, ICU, libxlsxwriter) come from
-  # dpkg-shlibdeps; what it loads at run time is named here: the SQLite driver, the SVG image
+  # The libraries the program and its report library link (Qt, with Qt Charts for the report, ICU,
+  # libxlsxwriter) come from dpkg-shlibdeps; what it loads at run time is named here: the SQLite driver, the SVG image
   # plugin, the colour emoji font and Qt's Persian translation of its own texts.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6svg6, fonts-noto-color-emoji, qt6-translations-l10n")

@@ -2,8 +2,8 @@
 
 #include "forms/form_guard.h"
 #include "forms/task_form.h"
-#include "report/report_window.h"
-#include "report/tasks_workbook.h"
+#include "dashboard/report_library.h"
+#include "report/report_room.h"
 #include "store/change_notice.h"
 #include "store/clock.h"
 #include "store/connection.h"
@@ -528,19 +528,20 @@ void MainPage::open_all_tasks()
     }
     all_tasks_window = view;
     // The view offers its listed tasks; the export belongs to the report room, which it may not use.
-    connect(view, &AllTasks::export_requested, view,
-            [view] { tasks_workbook::export_listed_tasks(view, view->current_filter()); });
+    connect(view, &AllTasks::export_requested, view, [view] {
+        if (ReportRoom *room = report_library::room(view))
+            room->export_listed_tasks(view, view->current_filter());
+    });
     show_view_in_place(view);
 }
 
 void MainPage::open_report()
 {
     if (!report_window) {
-        auto *window = new ReportWindow;
-        if (window->load_failed()) {
-            delete window;
+        ReportRoom *room = report_library::room(this);
+        QWidget *window = room ? room->new_report_window() : nullptr;
+        if (!window)
             return;
-        }
         report_window = window;
         form_parts::centre_on(window, this);
     }

@@ -10,7 +10,6 @@
 class QLabel;
 class QPushButton;
 class BackupsWindow;
-class ReportWindow;
 class TaskForm;
 class QKeyEvent;
 class QMouseEvent;
@@ -64,7 +63,8 @@ public:
     QPointer<TaskForm> task_form;
     QPointer<QWidget> task_list;
     QPointer<QWidget> all_tasks_window;
-    QPointer<ReportWindow> report_window;
+    // The report window comes from the report room, which the page knows only as a library.
+    QPointer<QWidget> report_window;
     QPointer<BackupsWindow> backups_window;
 
     // A notice for the user at the top of the page, in the logo's place (something start-up

@@ -431,7 +431,7 @@ void TestMainPage::report_entry_opens_one_window()
         QVERIFY(page.isVisible());
         return;
     }
-    const QPointer<ReportWindow> window = page.report_window;
+    const QPointer<QWidget> window = page.report_window;
     QVERIFY(window && window->isVisible());
     // The page stays beside it, and a second press brings the same window forward.
     QVERIFY(page.isVisible());

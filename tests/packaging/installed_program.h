@@ -4,6 +4,7 @@
 // a working directory of the test's choosing, offscreen, and (where strace can run) a record of
 // every file it opened. Shared by the install-tree and the Debian package tests.
 
+#include "dashboard/report_library.h"
 #include "store/connection.h"
 #include "support/process_signals.h"
 #include "support/test_env.h"
@@ -66,6 +67,21 @@ inline int rows_titled(const QString &database, const QString &title)
     } catch (const DbError &) {
         return -1;
     }
+}
+
+// The report library, as the program in `bin_folder` looks for it at the first report or export,
+// is found and opens, with its room behind the entry point. Opened in this test's process: the
+// program itself takes no option that would open it.
+inline void verify_report_library_opens(const QString &bin_folder)
+{
+    QStringList failures;
+    for (const QString &name : report_library::library_names(bin_folder)) {
+        QString failure;
+        if (report_library::open_library(name, &failure))
+            return;
+        failures << failure;
+    }
+    QFAIL(qPrintable(failures.join(QLatin1Char('\n'))));
 }
 
 using test_env::catches_sigterm;

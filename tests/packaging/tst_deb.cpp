@@ -40,6 +40,7 @@ private slots:
     void holds_files_data();
     void holds_files();
     void touches_nothing_outside_its_files();
+    void report_library_opens_from_the_program_folder();
     void starts_from_a_throwaway_root_data();
     void starts_from_a_throwaway_root();
 
@@ -149,6 +150,7 @@ void TestDeb::holds_files_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("mode");
     QTest::newRow("program") << "./usr/bin/kavimor" << "-rwxr-xr-x";
+    QTest::newRow("report library") << "./usr/lib/kavimor/plugins/libkavimor_report.so" << "-rw-r--r--";
     QTest::newRow("seed") << "./usr/share/kavimor/data/database.db" << "-rw-r--r--";
     QTest::newRow("style sheet") << "./usr/share/kavimor/styles/theme.qss" << "-rw-r--r--";
     QTest::newRow("application icon") << "./usr/share/kavimor/assets/Kavimor.ico" << "-rw-r--r--";
@@ -187,6 +189,13 @@ void TestDeb::touches_nothing_outside_its_files()
                               QStringLiteral("postrm"), QStringLiteral("config")};
     for (const QString &script : scripts)
         QVERIFY2(!files.contains(script), qPrintable(script));
+}
+
+void TestDeb::report_library_opens_from_the_program_folder()
+{
+    QTemporaryDir root;
+    QVERIFY(!output_of(_dpkg_deb, {QStringLiteral("--extract"), _deb, root.path()}).isNull());
+    installed_program::verify_report_library_opens(QDir(root.path()).filePath(QStringLiteral("usr/bin")));
 }
 
 void TestDeb::starts_from_a_throwaway_root_data() { installed_program::add_working_dir_rows(); }

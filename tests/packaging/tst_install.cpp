@@ -22,6 +22,7 @@ private slots:
     void installed_files();
     void menu_entry_data();
     void menu_entry();
+    void report_library_opens_from_the_program_folder();
     void started_from_another_folder_data();
     void started_from_another_folder();
 
@@ -51,8 +52,9 @@ void TestInstall::initTestCase()
 void TestInstall::installed_files_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("kind");   // what the file must be: "program", "image", "sqlite", "text"
+    QTest::addColumn<QString>("kind");   // what the file must be: "program", "library", "image", "sqlite", "text"
     QTest::newRow("program") << "bin/kavimor" << "program";
+    QTest::newRow("report library") << "lib/kavimor/plugins/libkavimor_report.so" << "library";
     QTest::newRow("seed") << "share/kavimor/data/database.db" << "sqlite";
     QTest::newRow("style sheet") << "share/kavimor/styles/theme.qss" << "text";
     QTest::newRow("application icon") << "share/kavimor/assets/Kavimor.ico" << "image";
@@ -92,6 +94,11 @@ void TestInstall::installed_files()
     }
     if (kind == QLatin1String("sqlite"))
         QVERIFY(installed_program::is_sqlite_file(info.filePath()));
+}
+
+void TestInstall::report_library_opens_from_the_program_folder()
+{
+    installed_program::verify_report_library_opens(QDir(_prefix.path()).filePath(QStringLiteral("bin")));
 }
 
 void TestInstall::menu_entry_data()

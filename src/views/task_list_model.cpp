@@ -86,6 +86,13 @@ void TaskListModel::start_reading(std::function<std::unique_ptr<TaskListReader>(
     if (reload)
         search->shown = _keys;
     _search = search;
+    if (reload && _reach == ListReach::whole && _list) {
+        // At once, while the list's keys are read: the cards on screen are read again, and only
+        // they, as they are painted.
+        ++_round;
+        if (rowCount() > 0)
+            emit dataChanged(index(0), index(rowCount() - 1));
+    }
     _make_card_later = std::move(make_card);
     QThreadPool::globalInstance()->start([search, read = std::move(read)] {
         std::shared_ptr<TaskListReader> reader;
@@ -133,26 +140,23 @@ void TaskListModel::take_keys(const std::shared_ptr<Search> &search, const std::
         return;
     }
     if (search->reload && search->same) {
-        // The same rows in the same order: they stay, and only their texts are read again, those
-        // on screen as they are painted. The tasks written meanwhile are each brought in again.
+        // The same rows in the same order: they stay, their cards read again since the reload
+        // began. The tasks written meanwhile are each brought in again.
         _list = reader;
         _make_card = _make_card_later;
-        _cache.clear();
         _stalled = false;
         _search.reset();
-        if (!_keys.isEmpty())
-            emit dataChanged(index(0), index(int(_keys.size()) - 1));
         refresh_changed_meanwhile();
         emit list_shown();
         return;
     }
     if (search->reload) {
+        // The cards read since the reload began stay: they are as fresh as its keys.
         emit reload_about_to_show();
         beginResetModel();
         _list = reader;
         _make_card = _make_card_later;
         _keys = keys;
-        _cache.clear();
         _heights.clear();
         _stalled = false;
         _at_end = true;
@@ -276,8 +280,9 @@ const TaskListModel::Entry *TaskListModel::entry_at(int row) const
         return &_rows.at(row);
     const int id = _keys.at(row).id;
     auto found = _cache.find(id);
-    if (found == _cache.end()) {
+    if (found == _cache.end() || found->read_in != _round) {
         read_page_of(row);
+        // A row that could not be read again shows as it was read before.
         found = _cache.find(id);
         if (found == _cache.end())
             return nullptr;
@@ -295,7 +300,8 @@ void TaskListModel::read_page_of(int row) const
     const int last = std::min(first + page_size, int(_keys.size()));
     QList<ListKey> wanted;
     for (int at = first; at < last; ++at) {
-        if (!_cache.contains(_keys.at(at).id))
+        const auto cached = _cache.constFind(_keys.at(at).id);
+        if (cached == _cache.cend() || cached->read_in != _round)
             wanted << _keys.at(at);
     }
     QList<TaskRow> rows;
@@ -312,21 +318,25 @@ void TaskListModel::read_page_of(int row) const
         read.insert(found.key.id);
         keep(found);
     }
-    // Deleted since its key was read: a blank card until the change notice takes it away, rather
-    // than a read on every paint.
+    // Deleted since its key was read: a blank card until the change notice or the reload takes it
+    // away, rather than a read on every paint; one read before keeps its card meanwhile.
     for (const ListKey &key : std::as_const(wanted)) {
-        if (!read.contains(key.id)) {
-            TaskRow gone;
-            gone.key = key;
-            _cache.insert(key.id, {Entry{gone, TaskCard{}, QString()}, ++_uses});
+        if (read.contains(key.id))
+            continue;
+        if (const auto earlier = _cache.find(key.id); earlier != _cache.end()) {
+            earlier->read_in = _round;
+            continue;
         }
+        TaskRow gone;
+        gone.key = key;
+        _cache.insert(key.id, {Entry{gone, TaskCard{}, QString()}, ++_uses, _round});
     }
     forget_far();
 }
 
 void TaskListModel::keep(const TaskRow &row) const
 {
-    _cache.insert(row.key.id, {Entry{row, _make_card(row), repeats_of(row)}, ++_uses});
+    _cache.insert(row.key.id, {Entry{row, _make_card(row), repeats_of(row)}, ++_uses, _round});
 }
 
 void TaskListModel::forget_far() const

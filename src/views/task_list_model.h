@@ -164,6 +164,7 @@ private:
     struct Cached {
         Entry entry;
         quint64 used = 0;
+        quint64 read_in = 0;   // the round it was read in; one of an earlier round is read again when asked for
     };
     bool placeholder_shown() const;
     // The row at `row` as shown; of a whole list read with its page when not cached, and null when
@@ -204,6 +205,8 @@ private:
     QList<ListKey> _keys;
     mutable QHash<int, Cached> _cache;
     mutable quint64 _uses = 0;
+    // Rows read in an earlier round are read afresh when next asked for (a reload's first step).
+    quint64 _round = 0;
     // The list being read off the GUI thread, shared with its reader; none when none is.
     std::shared_ptr<Search> _search;
     // The tasks a write changed while a list was being read off the GUI thread: its keys may have

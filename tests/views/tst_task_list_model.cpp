@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QThreadPool>
+#include <atomic>
 
 namespace {
 
@@ -338,6 +339,15 @@ void TestTaskListModel::whole_list_keeps_the_cards_by_task()
     int newest = id_of(QStringLiteral("w2999"));
     if (write_above)
         newest = add_above(QStringLiteral("new"));
+    // Renamed behind the list's back: a reload shows it as it now is.
+    write(QStringLiteral("UPDATE tasks SET title = title || '-renamed' WHERE id = ?"), {top});
+    // The cards read from here on, by id, on either thread.
+    static std::atomic<int> cards_read;
+    cards_read = 0;
+    Connection::set_statement_observer([](const QString &sql, const QVariantList &params) {
+        if (sql.contains(QLatin1String("WHERE id IN (")))
+            cards_read += int(params.size());
+    });
     if (reload == QLatin1String("now")) {
         view_parts::show_keeping_place(&view, &model, all_tasks_list({}), card_of);
     } else if (reload == QLatin1String("later")) {
@@ -357,6 +367,7 @@ void TestTaskListModel::whole_list_keeps_the_cards_by_task()
         cards.refresh(newest);
     }
     QCoreApplication::processEvents();
+    Connection::set_statement_observer(nullptr);
 
     QCOMPARE(model.rowCount(), whole_count + (write_above ? 1 : 0) + (write_meanwhile ? 1 : 0));
     QCOMPARE(model.task_at(0), newest);
@@ -365,9 +376,9 @@ void TestTaskListModel::whole_list_keeps_the_cards_by_task()
     QCOMPARE(model.task_at(view.currentIndex().row()), current);
     // The same task at the top, wherever the rows above it went.
     QCOMPARE(model.task_at(view.indexAt(QPoint(5, 0)).row()), top);
-    // Only the pages on screen were read again, and the card written meanwhile.
-    if (!reload.isEmpty())
-        QVERIFY(model.cached() <= 2 * TaskListModel::page_size + (write_meanwhile ? 1 : 0));
+    QCOMPARE(title_at(model, model.row_of(top)).endsWith(QLatin1String("-renamed")), !reload.isEmpty());
+    // Only the pages on screen were read again, and the cards written.
+    QVERIFY2(cards_read <= 2 * TaskListModel::page_size + 2, qPrintable(QString::number(cards_read)));
 }
 
 void TestTaskListModel::pages_come_as_the_view_scrolls()

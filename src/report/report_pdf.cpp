@@ -181,6 +181,9 @@ private:
     QHash<std::pair<int, QString>, std::shared_ptr<const Text>> _kept;
 };
 
+// The list's rows read in one statement.
+constexpr int rows_read_at_once = 10 * rows_per_page;
+
 const QList<qreal> count_widths = {24, 19, 19, 19, 19};
 const QList<qreal> done_widths = {7, 45, 13, 21, 14};
 // The columns of the done list whose texts repeat: the type, the related person and the date.
@@ -256,7 +259,7 @@ report_saving::Outcome write(const QString &path, const report_queries::Report &
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {Outcome::Kind::failed, report_saving::failure_text(errno, file.errorString())};
 
-    const qsizetype listed = report.done_tasks.size();
+    const qsizetype listed = report.total.done;
     const qint64 expected_pages = 1 + (listed + rows_per_page - 1) / rows_per_page;
     {
         QPdfWriter writer(&file);
@@ -328,8 +331,18 @@ report_saving::Outcome write(const QString &path, const report_queries::Report &
             empty.draw(painter, QPointF(0, top));
         }
         int on_page = -1;   // rows of the list on this page; -1 before its heading row
+        // The rows are read a few pages at a time, as they are painted.
+        QList<report_queries::DoneTask> read;
+        qsizetype read_from = 0;
         for (qsizetype i = 0; i < listed; ++i) {
-            const report_queries::DoneTask &task = report.done_tasks[i];
+            if (i - read_from >= read.size()) {
+                read_from = i;
+                read = report_queries::read_done_tasks(report, i, rows_read_at_once);
+                // Fewer tasks than counted: some changed since the report was read.
+                if (read.isEmpty())
+                    break;
+            }
+            const report_queries::DoneTask &task = read[i - read_from];
             const Table::Row row =
                 list.lay_out({QString::number(i + 1), report_texts::shown_text(task.title),
                               report_texts::type_label(task.type), report_texts::shown_text(task.sender), task.done_date},

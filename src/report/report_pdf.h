@@ -26,7 +26,9 @@ struct Chart {
 inline constexpr int rows_per_page = 40;
 
 // Writes `report` to `path` through a temporary file beside it. `made_at` is the header's date
-// and time of making; without `chart` the chart's place is left out. Progress counts pages.
+// and time of making; without `chart` the chart's place is left out. Progress counts pages. The
+// done list is read from the database as it is painted (report_queries::read_done_tasks); a
+// failed read throws DbError, and no file is left.
 report_saving::Outcome write(const QString &path, const report_queries::Report &report, const QString &made_at,
                              const Chart &chart = {}, const report_saving::Progress &progress = {});
 

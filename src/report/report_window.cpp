@@ -445,6 +445,7 @@ void ReportWindow::connect_signals()
     connect(apply_button, &QPushButton::clicked, this, &ReportWindow::load_report);
     connect(refresh_button, &QPushButton::clicked, this, &ReportWindow::load_report);
     connect(pdf_button, &QPushButton::clicked, this, &ReportWindow::save_pdf);
+    connect(done_model, &DoneTasksModel::read_failed, this, [this](const QString &text) { show_read_failed(this, text); });
 }
 
 void ReportWindow::apply_responsive_layout() { _layout.run(); }
@@ -547,7 +548,10 @@ bool ReportWindow::show_range(const report_queries::Range &range)
     try {
         _report = report_queries::read_report(range, app_clock::today_string());
     } catch (const DbError &error) {
-        show_error_message(this, QStringLiteral("خواندن گزارش از پایگاه داده انجام نشد.\n") + error.text());
+        show_error_message(this,
+                           QStringLiteral("خواندن گزارش از پایگاه داده انجام نشد.\n"
+                                          "دوباره امتحان کنید؛ اگر باز هم نشد، برنامه را ببندید و دوباره باز کنید."),
+                           error.text());
         return false;
     }
     range_label->setText(report_texts::range_text(_report.range));
@@ -648,10 +652,10 @@ void ReportWindow::show_chart()
 
 void ReportWindow::show_done_list()
 {
-    done_title->setText(report_texts::done_list_heading(_report.done_tasks.size()));
-    done_model->set_tasks(_report.done_tasks);
-    done_table->setVisible(!_report.done_tasks.isEmpty());
-    done_empty->setVisible(_report.done_tasks.isEmpty());
+    done_title->setText(report_texts::done_list_heading(_report.total.done));
+    done_model->set_report(_report);
+    done_table->setVisible(_report.total.done > 0);
+    done_empty->setVisible(_report.total.done == 0);
 }
 
 void ReportWindow::draw_chart(QPainter &painter, const QRectF &target) const
@@ -681,6 +685,9 @@ void ReportWindow::save_pdf()
         }
         if (outcome.kind == report_saving::Outcome::Kind::failed && !_close_after_export)
             report_saving::show_write_failed(this, outcome.failure);
+    } catch (const DbError &error) {
+        _export = nullptr;
+        show_read_failed(this, error.text());
     } catch (const std::exception &error) {
         _export = nullptr;
         report_saving::show_write_failed(this, report_saving::failure_text(0, QString::fromLocal8Bit(error.what())));

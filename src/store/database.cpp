@@ -104,9 +104,12 @@ const QList<Index> indexes = {
      {QStringLiteral("status"), QStringLiteral("next_follow_date"), QStringLiteral("task_type"),
       QStringLiteral("priority")}},
     {"idx_followups_task_id", "followups", {QStringLiteral("task_id")}},
-    // The report's counts of a range: the tasks recorded in it by type, and the follow-ups logged
-    // in it with their task, each read from its index alone.
+    // The report's counts of a range: the tasks recorded in it by type, the tasks done in it by
+    // day and type (and its list of them a page at a time), and the follow-ups logged in it with
+    // their task, each read from its index alone.
     {"idx_tasks_create_date_type", "tasks", {QStringLiteral("create_date"), QStringLiteral("task_type")}},
+    {"idx_tasks_status_done_date_type", "tasks",
+     {QStringLiteral("status"), QStringLiteral("done_date"), QStringLiteral("task_type")}},
     {"idx_followups_follow_date_task_id", "followups", {QStringLiteral("follow_date"), QStringLiteral("task_id")}},
     // The few follow-ups that have an hour, by their day, for the reminder check: without it the
     // check would read the row of every open task of its three days to find them.

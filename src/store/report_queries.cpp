@@ -2,6 +2,7 @@
 
 #include "store/connection.h"
 #include "store/day_rules.h"
+#include "store/task_lists.h"
 #include "store/vocabulary.h"
 
 #include <QMap>
@@ -61,8 +62,10 @@ Report read_report(const Range &range, const QString &today)
     QMap<QString, Counts> by_type;
     // One connection, one transaction: every number below reads the same snapshot.
     Connection db;
+    // Grouped by day as well, the index's own order, so the engine counts as it walks the index
+    // instead of sorting every row of the range by its type first.
     add_counts(db.exec(QStringLiteral("SELECT COALESCE(task_type, ''), COUNT(*) FROM tasks "
-                                      "WHERE create_date BETWEEN ? AND ? GROUP BY 1"),
+                                      "WHERE create_date BETWEEN ? AND ? GROUP BY create_date, task_type"),
                        {range.from, range.to}),
                by_type, &Counts::created);
     // A task without a status is not done, as in every other window. Counted in the parts that
@@ -72,26 +75,28 @@ Report read_report(const Range &range, const QString &today)
                                + QStringLiteral(" GROUP BY 1"),
                            overdue.params),
                    by_type, &Counts::overdue);
-    add_counts(db.exec(QStringLiteral("SELECT COALESCE(t.task_type, ''), COUNT(*) FROM followups AS f "
-                                      "JOIN tasks AS t ON t.id = f.task_id "
-                                      "WHERE f.follow_date BETWEEN ? AND ? GROUP BY 1"),
+    // The follow-ups counted by their task first, so that each task's type is read once, the
+    // tasks in the table's order.
+    add_counts(db.exec(QStringLiteral("SELECT COALESCE(t.task_type, ''), SUM(f.logged) FROM "
+                                      "(SELECT task_id, COUNT(*) AS logged FROM followups "
+                                      "WHERE follow_date BETWEEN ? AND ? GROUP BY task_id) AS f "
+                                      "JOIN tasks AS t ON t.id = f.task_id GROUP BY 1"),
                        {range.from, range.to}),
                by_type, &Counts::followups);
 
-    // The done tasks once; their counts by type and by week follow from the list. Found by the
-    // done date's index, in its order (the "+" keeps the engine off the status index, whose done
-    // rows are most of a long-used file).
-    QSqlQuery done = db.exec(QStringLiteral("SELECT id, title, task_type, sender, done_date FROM tasks "
-                                            "WHERE +status = ? AND done_date BETWEEN ? AND ? ORDER BY done_date, id"),
+    // The done tasks by day and type, from the index that holds the status, the done date and
+    // the type: the counts by type, the chart's weeks and the places of the list's pages.
+    QSqlQuery done = db.exec(QStringLiteral("SELECT done_date, COALESCE(task_type, ''), COUNT(*) FROM tasks "
+                                            "WHERE status = ? AND done_date BETWEEN ? AND ? "
+                                            "GROUP BY done_date, task_type ORDER BY done_date"),
                              {task_status::done, range.from, range.to});
     while (next_row(done)) {
-        DoneTask task{.id = done.value(0).toLongLong(),
-                      .title = done.value(1).toString(),
-                      .type = done.value(2).toString(),
-                      .sender = done.value(3).toString(),
-                      .done_date = done.value(4).toString()};
-        ++by_type[task.type].done;
-        report.done_tasks.append(std::move(task));
+        const QString day = done.value(0).toString();
+        const int count = done.value(2).toInt();
+        by_type[done.value(1).toString()].done += count;
+        if (report.done_days.isEmpty() || report.done_days.last().day != day)
+            report.done_days.append({day, 0});
+        report.done_days.last().done += count;
     }
 
     for (const QString &type : task_type::all)
@@ -106,16 +111,50 @@ Report read_report(const Range &range, const QString &today)
         report.total.followups += row.counts.followups;
     }
 
-    // The list is in date order, and so are the weeks: one walk fills them.
+    // The days are in date order, and so are the weeks: one walk fills them.
     report.weeks = weeks_of(range);
     qsizetype week = 0;
-    for (const DoneTask &task : report.done_tasks) {
-        while (week < report.weeks.size() && task.done_date > report.weeks[week].last_day)
+    for (const DoneDay &day : std::as_const(report.done_days)) {
+        while (week < report.weeks.size() && day.day > report.weeks[week].last_day)
             ++week;
         if (week < report.weeks.size())
-            ++report.weeks[week].done;
+            report.weeks[week].done += day.done;
     }
     return report;
+}
+
+QList<DoneTask> read_done_tasks(const Report &report, qsizetype first, int count)
+{
+    // The day that holds the place `first`, and how far into that day's tasks it lies.
+    qsizetype before = 0;
+    qsizetype day = 0;
+    while (day < report.done_days.size() && before + report.done_days[day].done <= first)
+        before += report.done_days[day++].done;
+    if (count <= 0 || first < 0 || day == report.done_days.size())
+        return {};
+
+    // The ids in the list's order, from the index alone: the offset passes over no more than
+    // the tasks of one day.
+    QList<ListKey> keys;
+    {
+        Connection db;
+        QSqlQuery ids = db.exec(QStringLiteral("SELECT id FROM tasks WHERE status = ? AND done_date BETWEEN ? AND ? "
+                                               "ORDER BY done_date, id LIMIT ? OFFSET ?"),
+                                {task_status::done, report.done_days[day].day, report.range.to, count, first - before});
+        while (next_row(ids))
+            keys.append(ListKey{.id = ids.value(0).toInt()});
+    }
+    // Their rows by id, as the lists read theirs.
+    const TaskListReader rows(ListOrder::newest_first, {}, CardFields::brief);
+    QList<DoneTask> tasks;
+    tasks.reserve(keys.size());
+    for (TaskRow &row : rows.rows_of(keys))
+        tasks.append({.id = row.key.id,
+                      .title = std::move(row.title),
+                      .type = std::move(row.task_type),
+                      .sender = std::move(row.sender),
+                      .done_date = std::move(row.done_date)});
+    return tasks;
 }
 
 } // namespace report_queries

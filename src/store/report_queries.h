@@ -6,8 +6,9 @@
 #include <QString>
 
 // What the report window shows for a range of days, read in one snapshot: counts by task type,
-// the tasks done per Jalali week and the list of those tasks. Dates are the stored Jalali date
-// strings, compared as text like everywhere else.
+// the tasks done per Jalali week and per day, each counted from an index alone; and the list of
+// the tasks done, read a page at a time where the counts of the days place each page. Dates are
+// the stored Jalali date strings, compared as text like everywhere else.
 namespace report_queries {
 
 // Two stored date strings, both days included; `from` is not after `to`.
@@ -41,6 +42,14 @@ struct Week {
     int done = 0;
 };
 
+// The tasks done on one day of the range.
+struct DoneDay {
+    QString day;
+    int done = 0;
+    bool operator==(const DoneDay &) const = default;
+};
+
+// A task of the done list, its texts cut as a list's card shows them (task_lists.h).
 struct DoneTask {
     qint64 id = 0;
     QString title;
@@ -61,11 +70,18 @@ struct Report {
     Counts total;
     // Every week that touches the range, in order; the first and last may be partial.
     QList<Week> weeks;
-    // Done in the range, by done date, then in the order they were recorded.
-    QList<DoneTask> done_tasks;
+    // The days of the range on which tasks were done, in order: where each day's part of the
+    // done list begins. Their counts add up to total.done, the length of the list.
+    QList<DoneDay> done_days;
 };
 
 // Reads the report for `range` as of `today` (both stored date strings). Throws DbError.
 Report read_report(const Range &range, const QString &today);
+
+// The done list of `report` from its place `first` on, at most `count` tasks: done in the range,
+// by done date, then in the order they were recorded. A page reads only its own rows, found
+// through the day counts, however far down the list it lies. A task changed since the report was
+// read may be missing from it or come twice. Throws DbError.
+QList<DoneTask> read_done_tasks(const Report &report, qsizetype first, int count);
 
 } // namespace report_queries

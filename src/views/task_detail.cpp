@@ -536,7 +536,11 @@ void TaskDetail::load_task()
         stored = read_task(task_id, true);
     } catch (const DbError &error) {
         // The window keeps what it showed; the actions read the row afresh, so they stay safe.
-        show_error_message(this, QStringLiteral("خواندن کار از پایگاه داده انجام نشد.\n") + error.text());
+        show_error_message(this,
+                           QStringLiteral("خواندن کار از پایگاه داده انجام نشد.\n"
+                                          "پنجره را ببندید و دوباره باز کنید؛ اگر باز هم نشد، برنامه را ببندید و "
+                                          "دوباره باز کنید."),
+                           error.text());
         return;
     }
     if (!stored)

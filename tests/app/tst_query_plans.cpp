@@ -90,10 +90,11 @@ const QList<PlanCase> &plan_cases()
              const day_rules::Condition done = day_rules::done_on(today);
              select_ids({due.sql + QStringLiteral(" OR ") + done.sql, due.params + done.params});
          }},
-        {"report: a year's counts, chart and done list",
+        {"report: a year's counts, chart and a page of its done list",
          [] {
-             report_queries::read_report({QStringLiteral("1405/01/01"), QStringLiteral("1405/12/29")},
-                                         app_clock::today_string());
+             const report_queries::Report report = report_queries::read_report(
+                 {QStringLiteral("1405/01/01"), QStringLiteral("1405/12/29")}, app_clock::today_string());
+             report_queries::read_done_tasks(report, 1, 2);
          }},
         {"overdue, each part by status",
          [] {
@@ -157,8 +158,10 @@ private slots:
         Connection::set_statement_observer(nullptr);
 
         // "SCAN tasks" (or its alias) alone is a walk through the table's rows; through an index
-        // it names it.
-        static const QRegularExpression whole_table(QStringLiteral("^SCAN \\w+$"));
+        // it names it. A subquery's rows, counted first and kept apart ("MATERIALIZE f"), are
+        // walked as "SCAN f" too, which reads no table.
+        static const QRegularExpression whole_table(QStringLiteral("^SCAN (\\w+)$"));
+        static const QRegularExpression kept_apart(QStringLiteral("MATERIALIZE (\\w+)$"));
         int reads = 0;
         for (const Recorded &statement : std::as_const(recorded)) {
             if (!statement.sql.startsWith(QLatin1String("SELECT")))
@@ -166,8 +169,15 @@ private slots:
             ++reads;
             const QStringList plan = plan_of(statement);
             QVERIFY2(!plan.isEmpty(), qPrintable(statement.sql));
+            QStringList subqueries;
             for (const QString &line : plan)
-                QVERIFY2(!whole_table.match(line).hasMatch(), qPrintable(statement.sql + QStringLiteral(" → ") + line));
+                if (const QRegularExpressionMatch kept = kept_apart.match(line); kept.hasMatch())
+                    subqueries << kept.captured(1);
+            for (const QString &line : plan) {
+                const QRegularExpressionMatch walk = whole_table.match(line);
+                QVERIFY2(!walk.hasMatch() || subqueries.contains(walk.captured(1)),
+                         qPrintable(statement.sql + QStringLiteral(" → ") + line));
+            }
         }
         QVERIFY(reads > 0);
     }

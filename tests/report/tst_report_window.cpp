@@ -110,12 +110,13 @@ private slots:
     void shows_counts_chart_and_list();
     void overdue_tile_names_what_it_counts_data();
     void overdue_tile_names_what_it_counts();
-    void done_list_comes_in_pages();
+    void done_list_reads_the_pages_shown();
     void pdf_pages_and_text_data();
     void pdf_pages_and_text();
     void pdf_failure_and_cancel_leave_no_file();
     void pdf_rows_read_in_order_data();
     void pdf_rows_read_in_order();
+    void pdf_paragraphs_run_right_to_left();
     void layouts_data();
     void layouts();
     void initial_size_data();
@@ -306,7 +307,8 @@ void TestReportWindow::shows_counts_chart_and_list()
 
     auto *list = window.findChild<QTableView *>(QStringLiteral("doneTasksTable"));
     QCOMPARE(list->model()->rowCount(), 12);
-    QCOMPARE(list->model()->index(0, 3).data().toString(), report.done_tasks[0].done_date);
+    QCOMPARE(list->model()->index(0, 3).data().toString(), QStringLiteral("1405/08/23"));
+    QCOMPARE(list->model()->index(11, 3).data().toString(), QStringLiteral("1405/09/06"));
 
     // A range without a done task: the list's place says so.
     window.findChild<QLineEdit *>(QStringLiteral("reportDateInput"))->setText(QStringLiteral("1405/07/01"));
@@ -316,15 +318,35 @@ void TestReportWindow::shows_counts_chart_and_list()
     QVERIFY(!window.findChild<QLabel *>(QStringLiteral("doneListEmpty"))->isHidden());
 }
 
-void TestReportWindow::done_list_comes_in_pages()
+void TestReportWindow::done_list_reads_the_pages_shown()
 {
-    insert_tasks(450);
-    ReportWindow window(two_weeks);
-    QAbstractItemModel *model = window.findChild<QTableView *>(QStringLiteral("doneTasksTable"))->model();
-    QCOMPARE(model->rowCount(), DoneTasksModel::page_rows);
-    while (model->canFetchMore({}))
-        model->fetchMore({});
-    QCOMPARE(model->rowCount(), 450);
+    insert_tasks(60);
+    const report_queries::Report report = report_queries::read_report(two_weeks, app_clock::today_string());
+    const QList<report_queries::DoneTask> whole = report_queries::read_done_tasks(report, 0, 100);
+    QCOMPARE(whole.size(), 60);
+    // Pages of 7 rows, 3 of them kept: the whole length is known before any row is read.
+    DoneTasksModel model(nullptr, 7, 3);
+    static int reads;
+    reads = 0;
+    Connection::set_statement_observer([](const QString &sql, const QVariantList &) {
+        reads += sql.startsWith(QLatin1String("SELECT id FROM tasks")) ? 1 : 0;
+    });
+    model.set_report(report);
+    QCOMPARE(model.rowCount(), 60);
+    QCOMPARE(reads, 0);
+    // Any row, far from the last one read, as the list holds it; a row of a page held costs no
+    // read; the page used longest ago is forgotten first, and read again when asked for.
+    const auto title_at = [&model](int row) { return model.index(row, 0).data().toString(); };
+    const struct {
+        int row;
+        int reads_after;
+    } steps[] = {{59, 1}, {0, 2}, {6, 2}, {30, 3}, {56, 3}, {7, 4}, {59, 4}, {3, 5}, {31, 6}, {58, 6}};
+    for (const auto &step : steps) {
+        QCOMPARE(title_at(step.row), whole[step.row].title);
+        QCOMPARE(reads, step.reads_after);
+        QVERIFY(model.pages_cached() <= 3);
+    }
+    Connection::set_statement_observer(nullptr);
 }
 
 void TestReportWindow::pdf_pages_and_text_data()
@@ -417,14 +439,19 @@ void TestReportWindow::pdf_rows_read_in_order()
     // The words are in letters whose shapes the program's font gives back as text: it draws the
     // joined beginnings of ت, پ and ی (as in "سایر") from shapes that carry no letter, which a
     // PDF reader cannot turn back into text.
-    report_queries::Report report;
-    report.range = two_weeks;
-    for (int i = 0; i < 3 * report_pdf::rows_per_page; ++i)
-        report.done_tasks.append({.id = i + 1,
-                                  .title = titles[i % titles.size()],
-                                  .type = task_type::all[i % 5],
-                                  .sender = QStringLiteral("واحد مالی"),
-                                  .done_date = QStringLiteral("1405/08/%1").arg(10 + i % 20)});
+    // Done in the order they were recorded, so the list keeps it.
+    const int count = 3 * report_pdf::rows_per_page;
+    const auto done_date = [](int i) { return QStringLiteral("1405/08/%1").arg(10 + i / 6); };
+    {
+        Connection db;
+        for (int i = 0; i < count; ++i)
+            db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, sender, create_date, status, done_date) "
+                                   "VALUES (?, ?, 'واحد مالی', '1405/08/01', ?, ?)"),
+                    {titles[i % titles.size()], task_type::all[i % 5], task_status::done, done_date(i)});
+        db.commit();
+    }
+    const report_queries::Report report = report_queries::read_report(
+        {QStringLiteral("1405/08/01"), QStringLiteral("1405/08/30")}, app_clock::today_string());
     const QString file = QDir(_out.path()).filePath(QStringLiteral("order.pdf"));
     QCOMPARE(report_pdf::write(file, report, QStringLiteral("1405/09/29 09:00")).kind,
              report_saving::Outcome::Kind::written);
@@ -439,15 +466,81 @@ void TestReportWindow::pdf_rows_read_in_order()
     };
     const QString text = folded(pdf_text(file, true));
     qsizetype at = 0;
-    for (qsizetype i = 0; i < report.done_tasks.size(); ++i) {
-        const report_queries::DoneTask &task = report.done_tasks[i];
-        const QString row = folded(QString::number(i + 1) + task.title + task.type + task.sender + task.done_date);
+    for (int i = 0; i < count; ++i) {
+        const QString row = folded(QString::number(i + 1) + titles[i % titles.size()] + task_type::all[i % 5]
+                                   + QStringLiteral("واحد مالی") + done_date(i));
         const qsizetype found = text.indexOf(row, at);
         QVERIFY2(found >= 0, qPrintable(QStringLiteral("row %1 «%2» not in order after: %3")
                                             .arg(i + 1)
                                             .arg(row, text.mid(at, 200))));
         at = found + row.size();
     }
+}
+
+void TestReportWindow::pdf_paragraphs_run_right_to_left()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed (scripts/setup.sh --tests installs it)");
+    // Where the glyphs stand on the page, which pdftotext tells whatever order it reads them in:
+    // a Persian line laid out from the right has its first word at the right, a Latin run in it
+    // reads left to right in its place, and the number and full stop at its end stand leftmost.
+    {
+        Connection db;
+        db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, sender, create_date, status, done_date) "
+                               "VALUES (?, ?, 'واحد مالی', '1405/08/24', ?, '1405/08/24')"),
+                {QStringLiteral("کار ISO 9001 شماره 7."), task_type::letter, task_status::done});
+        db.commit();
+    }
+    const report_queries::Report report = report_queries::read_report(two_weeks, app_clock::today_string());
+    const QString file = QDir(_out.path()).filePath(QStringLiteral("direction.pdf"));
+    QCOMPARE(report_pdf::write(file, report, QStringLiteral("1405/09/29 09:00")).kind,
+             report_saving::Outcome::Kind::written);
+    QProcess boxes;
+    boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    QVERIFY(boxes.waitForFinished(30000));
+    struct Glyphs {
+        QString text;   // in its letters' plain forms
+        qreal middle;
+        qreal top;
+    };
+    QList<Glyphs> words;
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    for (auto match = word.globalMatch(QString::fromUtf8(boxes.readAllStandardOutput())); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        words.append({m.captured(4).normalized(QString::NormalizationForm_KC),
+                      (m.captured(1).toDouble() + m.captured(3).toDouble()) / 2, m.captured(2).toDouble()});
+    }
+    // The middle of the first glyphs on the line of `on` that read `text`.
+    const auto middle_of = [&words](const QString &text, const QString &on) -> qreal {
+        const auto line = std::find_if(words.cbegin(), words.cend(), [&](const Glyphs &g) { return g.text == on; });
+        if (line == words.cend())
+            return -1;
+        for (const Glyphs &g : words)
+            if (qAbs(g.top - line->top) < 1 && g.text == text)
+                return g.middle;
+        return -1;
+    };
+
+    // The list's row: "کار", then "ISO 9001", then "شماره", then "7." from right to left.
+    const qreal kaf = middle_of(QStringLiteral("ک"), QStringLiteral("ISO"));
+    const qreal iso = middle_of(QStringLiteral("ISO"), QStringLiteral("ISO"));
+    const qreal number = middle_of(QStringLiteral("9001"), QStringLiteral("ISO"));
+    const qreal shin = middle_of(QStringLiteral("ش"), QStringLiteral("ISO"));
+    qreal seven = middle_of(QStringLiteral("7."), QStringLiteral("ISO"));
+    if (seven < 0)
+        seven = middle_of(QStringLiteral(".7"), QStringLiteral("ISO"));
+    if (seven < 0)
+        seven = middle_of(QStringLiteral("7"), QStringLiteral("ISO"));
+    QVERIFY(kaf >= 0 && iso >= 0 && number >= 0 && shin >= 0 && seven >= 0);
+    QVERIFY2(kaf > number && number > iso && iso > shin && shin > seven,
+             qPrintable(QStringLiteral("ک %1, 9001 %2, ISO %3, ش %4, 7 %5").arg(kaf).arg(number).arg(iso).arg(shin).arg(seven)));
+    // The page's heading: "… از 1405/08/23 تا 1405/09/06", the range's first day at the right of
+    // its last.
+    const qreal from = middle_of(two_weeks.from, two_weeks.to);
+    const qreal to = middle_of(two_weeks.to, two_weeks.to);
+    QVERIFY(from >= 0 && to >= 0);
+    QVERIFY2(from > to, qPrintable(QStringLiteral("from %1, to %2").arg(from).arg(to)));
 }
 
 void TestReportWindow::layouts_data()

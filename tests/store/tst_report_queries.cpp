@@ -99,6 +99,7 @@ private slots:
     void counts_by_type();
     void weeks_and_done_list_data();
     void weeks_and_done_list();
+    void done_list_by_pages();
     void week_and_month_of_data();
     void week_and_month_of();
     void rows_cut_short_throw();
@@ -186,9 +187,39 @@ void TestReportQueries::weeks_and_done_list()
     QCOMPARE(shown_weeks, weeks);
     QCOMPARE(shown_done, done);
     QStringList titles;
-    for (const report_queries::DoneTask &task : report.done_tasks)
+    for (const report_queries::DoneTask &task : report_queries::read_done_tasks(report, 0, 100))
         titles << task.title;
     QCOMPARE(titles, done_titles);
+}
+
+void TestReportQueries::done_list_by_pages()
+{
+    // Several tasks done on one day, recorded out of their order in the list: a page may begin
+    // inside a day and run into the next.
+    {
+        Connection db;
+        const QStringList days = {"1405/08/25", "1405/08/24", "1405/08/25", "1405/08/24", "1405/08/24", "1405/08/25"};
+        for (int i = 0; i < days.size(); ++i)
+            db.exec(QStringLiteral("INSERT INTO tasks (title, task_type, status, create_date, done_date) "
+                                   "VALUES (?, ?, ?, '1405/08/20', ?)"),
+                    {QStringLiteral("page %1").arg(i), task_type::all[i % 6], task_status::done, days[i]});
+        db.commit();
+    }
+    const report_queries::Report report = report_queries::read_report(two_weeks, today);
+    const QStringList whole = {"call done on the first day", "page 1", "page 3", "page 4", "page 0", "page 2",
+                               "page 5", "letter done", "done without type", "done of another type"};
+    QCOMPARE(report.total.done, int(whole.size()));
+    QCOMPARE(report.done_days.first(), (report_queries::DoneDay{QStringLiteral("1405/08/23"), 1}));
+    QCOMPARE(report.done_days.at(1), (report_queries::DoneDay{QStringLiteral("1405/08/24"), 3}));
+    for (int count : {1, 2, 3, 5, 20}) {
+        for (int first = 0; first <= whole.size(); ++first) {
+            QStringList titles;
+            for (const report_queries::DoneTask &task : report_queries::read_done_tasks(report, first, count))
+                titles << task.title;
+            QVERIFY2(titles == whole.mid(first, count), qPrintable(QStringLiteral("from %1, %2: %3")
+                                                                      .arg(first).arg(count).arg(titles.join(", "))));
+        }
+    }
 }
 
 void TestReportQueries::week_and_month_of_data()
@@ -217,7 +248,8 @@ void TestReportQueries::week_and_month_of()
 
 void TestReportQueries::rows_cut_short_throw()
 {
-    // A report over rows that stop part-way is a failed read, never smaller numbers.
+    // A report over rows that stop part-way is a failed read, never smaller numbers or a shorter
+    // list.
     {
         Connection db(Connection::Mode::write);
         for (int i = 0; i < 400; ++i)
@@ -229,7 +261,8 @@ void TestReportQueries::rows_cut_short_throw()
     test_files::damage_a_page(DB_FILE());
     bool raised = false;
     try {
-        report_queries::read_report(two_weeks, today);
+        const report_queries::Report report = report_queries::read_report(two_weeks, today);
+        report_queries::read_done_tasks(report, 0, report.total.done);
     } catch (const DbError &error) {
         raised = true;
         QCOMPARE(error.kind(), DbError::Kind::damaged);

@@ -317,6 +317,9 @@ void TestTaskDetail::unreadable_database_warns_once()
     QCOMPARE(boxes.seen().size(), size_t(1));
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
     QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("خواندن کار از پایگاه داده انجام نشد.")));
+    // The engine's "file is not a database" is behind "جزئیات", not in the text.
+    QVERIFY(!boxes.seen().at(0).text.contains(QLatin1String("database")));
+    QVERIFY(boxes.seen().at(0).detail.contains(QLatin1String("database")));
     // The window still opens, in its construction state.
     QCOMPARE(detail.value(QStringLiteral("نوع کار")), QStringLiteral("-"));
     QCOMPARE(detail.find<QLabel>(QStringLiteral("attachmentLabel"))->text(), QStringLiteral("فایلی وجود ندارد"));

@@ -147,6 +147,11 @@ bool has_search_tables(Connection &db)
         == 2;
 }
 
+bool has_noted_rows(Connection &db)
+{
+    return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_dirty)")).toBool();
+}
+
 namespace {
 
 // Folds the tasks `noted` (each one noted) again and takes their notes away, in `db`'s write
@@ -234,15 +239,9 @@ bool fold_noted_batch(int limit)
     if (!has_search_tables(db))
         return false;
     refresh_noted_rows(db, limit);
-    const bool left = db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_dirty)")).toBool();
+    const bool left = has_noted_rows(db);
     db.commit();
     return left;
-}
-
-bool rows_noted()
-{
-    Connection db;
-    return has_search_tables(db) && db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_dirty)")).toBool();
 }
 
 namespace {
@@ -439,7 +438,7 @@ Match match(Connection &db, const QString &typed_term)
     }
     // Tasks changed by another program since they were last folded are matched on their stored
     // text until the next look at the file folds them, and never on the folded text they had.
-    if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_dirty)")).toBool()) {
+    if (has_noted_rows(db)) {
         found.condition = QStringLiteral("(") + found.condition
             + QStringLiteral(" AND tasks.id NOT IN (SELECT id FROM task_search_dirty)) "
                              "OR (tasks.id IN (SELECT id FROM task_search_dirty) AND ")

@@ -42,6 +42,9 @@ QStringList missing_schema(Connection &db);
 // Whether the file has the search's folded text and its notes (a read-only file may lack them).
 bool has_search_tables(Connection &db);
 
+// Whether any task is noted as changed and waits to be folded again (the tables are there).
+bool has_noted_rows(Connection &db);
+
 // Folds again, in `db`'s write transaction, the tasks noted as changed (at most `limit` of them,
 // the lowest ids first; a negative limit takes all). Throws DbError.
 void refresh_noted_rows(Connection &db, int limit = -1);
@@ -54,10 +57,6 @@ void refresh_noted_rows(Connection &db, const QList<qint64> &ids);
 // Folds at most `limit` noted tasks (the lowest ids first) in one short write transaction of its
 // own; true when noted tasks are left. Throws DbError.
 bool fold_noted_batch(int limit);
-
-// Whether any task is noted (false for a file without the search tables). Reads only. Throws
-// DbError.
-bool rows_noted();
 
 // At start: folds every noted task in transactions of a few thousand rows, telling `progress`
 // (rows done, rows in all) between them; false from progress stops early, the rest is done later.

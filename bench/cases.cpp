@@ -1,5 +1,6 @@
 #include "cases.h"
 
+#include "fixture.h"
 #include "idle.h"
 #include "raw_sql.h"
 #include "raw_workbook.h"
@@ -35,34 +36,42 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
 
-// A window shows at once and settles within a frame of the same window over an empty file.
+// Every window, opening to idle, at a million tasks within 1.5× of the same over an empty file
+// plus a quarter of a second, and its memory within 60 MiB of that.
 constexpr Target window_target{.against_empty = true, .memory = true};
-// What answers a keystroke or a filter is on screen within a frame.
-constexpr Target frame_target{.ms_at_100k = 16};
+// What answers a keystroke is on screen within a frame.
+constexpr Target frame_target{.ms = 16};
+// A search term's or a filter's first page shows within a tenth of a second, however short the
+// term and whether it finds anything or not; no keystroke blocks the window for more than a frame.
+constexpr Target first_page_target{.ms = 100};
+constexpr Target block_target{.ms = 16};
+// The last task of all tasks is reached, and a refresh from there is done, each within a tenth
+// of a second, and the memory stays within 60 MiB of the program's at 0 tasks wherever the list
+// is scrolled.
+constexpr Target far_target{.ms = 100, .memory = true};
 // A write to one task costs what it costs in a small file.
-constexpr Target write_target{.against_1k = true};
+constexpr Target write_target{.against_small = true};
 // A card with a megabyte of text costs a window no more than a short one.
 constexpr Target long_text_target{.ratio = 1.5};
 // The reminder check runs every 20 seconds on the GUI thread.
-constexpr Target reminder_target{.ms_at_100k = 2};
+constexpr Target reminder_target{.ms = 2};
 // The Excel export of every task: at most twice the library's own writing of the same cells.
 constexpr Target export_target{.ratio = 2};
-// The report for a whole year opens within a second.
-constexpr Target year_report_target{.ms_at_100k = 1000};
-// Its PDF, every task done in the year listed, is written within two.
-constexpr Target year_pdf_target{.ms_at_100k = 2000};
+// The PDF of a year, every task done in it listed, within two seconds at 100,000 tasks.
+constexpr Target year_pdf_target{.ms = 2000, .at = 100000};
+// The calendar counts its month each time a month is shown, before the dialog is.
+constexpr Target month_target{.ms = 2};
 
 // The Jalali year that ends today.
 report_queries::Range last_year(const Program &p)
 {
     return {app_clock::today().add_days(-364).to_string(), p.today};
 }
-// The calendar counts its month each time a month is shown, before the dialog is.
-constexpr Target month_target{.ms_at_100k = 2};
 
 // A megabyte of text, in words.
 const QString megabyte = [] {
@@ -129,19 +138,32 @@ void copy_database(Program &)
 
 QLineEdit *search_field(const Program &p) { return shown<AllTasks>(p)->findChild<QLineEdit *>(QStringLiteral("taskSearch")); }
 
-// The all-tasks view with `text` typed into its search, timed from the keystroke.
-Case search_case(const QString &name, std::function<QString(const Program &)> text, Target target)
+// The list of the all-tasks view a case opened.
+QListView *all_tasks_cards(const Program &p) { return shown<AllTasks>(p)->findChild<QListView *>(QStringLiteral("allTasksList")); }
+
+// A keystroke or a choice in the all-tasks view, timed until its list has painted the first page
+// of the answer (the case's own time) and then until its rows are all known and the window idle
+// (its whole time); the longest the window was blocked meanwhile is its second row.
+void answer_in_all_tasks(Program &p, const std::function<void(Program &)> &keystroke)
 {
-    return {name,
-            {.prepare = [](Program &p) { return show(p, new AllTasks) != nullptr; },
-             .work = [text](Program &p) {
-                 search_field(p)->insert(text(p));
-                 wait_until_idle(p.window);
-             },
-             .finish = close_window},
-            {},
-            QStringLiteral("raw"),
-            target};
+    QListView *list = all_tasks_cards(p);
+    const ListAnswer answer = run_until_answered(p.window, list->model(), list->viewport(), [&] { keystroke(p); });
+    p.reported_ms = answer.first_page_ms;
+    p.reported_block_ms = answer.longest_block_ms;
+}
+
+// The all-tasks view with `text` typed into its search as one keystroke.
+Case search_case(const QString &name, const QString &text)
+{
+    return {.name = QStringLiteral("all tasks: search %1, its first page").arg(name),
+            .program = {.prepare = [](Program &p) { return show(p, new AllTasks) != nullptr; },
+                        .work = [text](Program &p) {
+                            answer_in_all_tasks(p, [text](Program &q) { search_field(q)->insert(text); });
+                        },
+                        .finish = close_window},
+            .target = first_page_target,
+            .block_name = QStringLiteral("all tasks: search %1, the longest the window was blocked").arg(name),
+            .block_target = block_target};
 }
 
 // A window opened on a list that shows the due task with a megabyte of title and description,
@@ -160,9 +182,6 @@ Case long_text_case(const QString &name, std::function<QWidget *(Program &)> ope
     };
     return {name, side(true), side(false), QStringLiteral("short"), long_text_target, give_back_due_task};
 }
-
-// The list of the all-tasks view a case opened.
-QListView *all_tasks_cards(const Program &p) { return shown<AllTasks>(p)->findChild<QListView *>(QStringLiteral("allTasksList")); }
 
 // Opens all tasks with its list focused, as after a click into it.
 bool open_all_tasks(Program &p)
@@ -188,6 +207,26 @@ void press_in_list(Program &p, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
     // A list already at its end paints the frame all the same, so that a frame is what is timed.
     list->viewport()->update();
     wait_until_idle(p.window);
+}
+
+// The scroll bar of all tasks dragged to `fraction` of its length and let go there.
+void drag_scroll_bar(Program &p, double fraction)
+{
+    QScrollBar *bar = all_tasks_cards(p)->verticalScrollBar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(int(bar->maximum() * fraction));
+    bar->setSliderDown(false);
+    all_tasks_cards(p)->viewport()->update();
+    wait_until_idle(p.window);
+}
+
+// Says so when a key meant to reach the last task of all tasks did not.
+void check_at_last_task(const Program &p, const char *key)
+{
+    QListView *list = all_tasks_cards(p);
+    const int rows = list->model()->rowCount();
+    if (rows > 1 && list->currentIndex().row() != rows - 1)
+        std::fprintf(stderr, "bench: %s reached row %d of %d, not the last task\n", key, list->currentIndex().row() + 1, rows);
 }
 
 // The all-tasks view's refresh button.
@@ -272,40 +311,52 @@ QList<Case> query_cases()
         {QStringLiteral("all tasks: opened, until painted and idle"),
          {.work = [](Program &p) { show(p, new AllTasks); }, .finish = close_window}, {}, QStringLiteral("raw"),
          window_target},
-        search_case(QStringLiteral("all tasks: a search keystroke, a common letter"),
-                    [](const Program &p) { return p.common_letter; }, frame_target),
-        search_case(QStringLiteral("all tasks: a search for a rare word"), [](const Program &p) { return p.rare_word; },
-                    frame_target),
-        search_case(QStringLiteral("all tasks: a search that finds nothing"),
-                    [](const Program &p) { return p.missing_word; }, frame_target),
-        {QStringLiteral("all tasks: the status filter"),
-         {.prepare = [](Program &p) { return show(p, new AllTasks) != nullptr; },
-          .work = [](Program &p) {
-              shown<AllTasks>(p)->findChild<QComboBox *>(QStringLiteral("statusFilter"))->setCurrentText(p.status);
-              wait_until_idle(p.window);
-          },
-          .finish = close_window},
-         {}, QStringLiteral("raw"), frame_target},
+        // Terms of one, two and more letters, each once finding many tasks (or one in a thousand,
+        // the rare word) and once nothing: a short term that finds nothing scans the most.
+        search_case(QStringLiteral("for one letter that many tasks have"), QStringLiteral("ن")),
+        search_case(QStringLiteral("for one letter no task has"), QStringLiteral("ظ")),
+        search_case(QStringLiteral("for two letters that many tasks have"), QStringLiteral("نا")),
+        search_case(QStringLiteral("for two letters no task has"), QStringLiteral("ظژ")),
+        search_case(QStringLiteral("for a rare word"), rare_word),
+        search_case(QStringLiteral("for a word no task has"), QStringLiteral("ژرفاپیما")),
+        {.name = QStringLiteral("all tasks: the status filter, its first page"),
+         .program = {.prepare = [](Program &p) { return show(p, new AllTasks) != nullptr; },
+                     .work = [](Program &p) {
+                         answer_in_all_tasks(p, [](Program &q) {
+                             shown<AllTasks>(q)->findChild<QComboBox *>(QStringLiteral("statusFilter"))->setCurrentText(q.status);
+                         });
+                     },
+                     .finish = close_window},
+         .target = first_page_target,
+         .block_name = QStringLiteral("all tasks: the status filter, the longest the window was blocked"),
+         .block_target = block_target},
         {QStringLiteral("all tasks: End, the last task selected and painted"),
-         {.prepare = open_all_tasks, .work = [](Program &p) { press_in_list(p, Qt::Key_End); }, .finish = close_window},
-         {}, QStringLiteral("raw"), frame_target},
+         {.prepare = open_all_tasks, .work = [](Program &p) { press_in_list(p, Qt::Key_End); },
+          .finish = [](Program &p) {
+              check_at_last_task(p, "End");
+              close_window(p);
+          }},
+         {}, QStringLiteral("raw"), far_target, {}, false, true},
         {QStringLiteral("all tasks: the scroll bar dragged to the bottom"),
          {.prepare = open_all_tasks,
+          .work = [](Program &p) { drag_scroll_bar(p, 1.0); },
+          .finish = close_window},
+         {}, QStringLiteral("raw"), far_target, {}, false, true},
+        // Memory wherever the user has been: the list read at ten places from its top to its end.
+        {QStringLiteral("all tasks: the scroll bar dragged through ten places, top to bottom"),
+         {.prepare = open_all_tasks,
           .work = [](Program &p) {
-              QScrollBar *bar = all_tasks_cards(p)->verticalScrollBar();
-              bar->setSliderDown(true);
-              bar->setSliderPosition(bar->maximum());
-              bar->setSliderDown(false);
-              all_tasks_cards(p)->viewport()->update();
-              wait_until_idle(p.window);
+              for (int place = 1; place <= 10; ++place)
+                  drag_scroll_bar(p, place / 10.0);
           },
           .finish = close_window},
-         {}, QStringLiteral("raw"), frame_target},
+         {}, QStringLiteral("raw"), {.memory = true}, {}, false, true},
         {QStringLiteral("all tasks: a refresh at the last task"),
          {.prepare = [](Program &p) {
               if (!open_all_tasks(p))
                   return false;
               press_in_list(p, Qt::Key_End, Qt::ControlModifier);
+              check_at_last_task(p, "Ctrl+End");
               return refresh_button(p) != nullptr;
           },
           .work = [](Program &p) {
@@ -313,7 +364,7 @@ QList<Case> query_cases()
               wait_until_idle(p.window);
           },
           .finish = close_window},
-         {}, QStringLiteral("raw"), frame_target},
+         {}, QStringLiteral("raw"), far_target, {}, false, true},
         {QStringLiteral("desktop widget: first shown, until painted and idle"),
          {.work = [](Program &p) {
               auto *widget = new TodayDesktopWidget;
@@ -357,7 +408,7 @@ QList<Case> query_cases()
          export_target},
         {QStringLiteral("report window: a year, opened"),
          {.work = [](Program &p) { show(p, new ReportWindow(last_year(p))); }, .finish = close_window}, {},
-         QStringLiteral("raw"), year_report_target},
+         QStringLiteral("raw"), window_target},
         {QStringLiteral("report window: a year's PDF saved, from the button to the file in place"),
          {.prepare = [](Program &p) {
               report_saving::save_chooser() = [](QWidget *, const QString &, const QString &, const QString &,

@@ -49,7 +49,8 @@ protected:
             // The window paints first, its children right after in the same pass; the zero timer
             // runs once the whole frame is drawn.
             QTimer::singleShot(0, [] {
-                std::printf("first_frame %.3f %ld\n", probe_clock_ms(), peak_kib());
+                const double frame_at = monotonic_ms();
+                std::printf("first_frame %.3f %ld %.3f\n", probe_clock_ms(), peak_kib(), frame_at);
                 std::fflush(stdout);
                 // Asked to stay, the run goes on as a user's would, and its peak is read at the end.
                 const int stay_ms = qEnvironmentVariableIntValue("KAVIMOR_PROBE_STAY_MS");

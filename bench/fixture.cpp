@@ -1,14 +1,19 @@
 #include "fixture.h"
 
+#include "store/backup.h"
 #include "store/database.h"
 #include "store/jalali.h"
 #include "store/paths.h"
 #include "store/vocabulary.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <algorithm>
+#include <filesystem>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <vector>
@@ -67,6 +72,9 @@ void lay_out_database(int tasks, const QDate &today)
 
     sqlite3 *db = nullptr;
     check(sqlite3_open(QFile::encodeName(DB_FILE()).constData(), &db), db);
+    // One transaction with a large page cache: a million rows and their indexes in well under a
+    // minute.
+    check(sqlite3_exec(db, "PRAGMA cache_size = -524288", nullptr, nullptr, nullptr), db);
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     sqlite3_stmt *task = nullptr;
     check(sqlite3_prepare_v2(db,
@@ -151,13 +159,38 @@ void lay_out_database(int tasks, const QDate &today)
     sqlite3_close(db);
 }
 
-void lay_out_old_backups(int count)
+void lay_out_old_backups(int count, qint64 budget_bytes)
 {
     ensure_backup_folder();
     const QDir folder(BACKUP_FOLDER());
-    for (int i = 0; i < count; ++i) {
-        QFile copy(folder.filePath(QStringLiteral("database_1403-01-%1_09-00-00.db").arg(i + 1, 2, 10, QLatin1Char('0'))));
-        if (copy.open(QIODevice::WriteOnly))
-            copy.write(QByteArray(4096, '\0'));
+    const std::filesystem::path database = QFile::encodeName(DB_FILE()).toStdString();
+    const qint64 size = std::max<qint64>(1, QFileInfo(DB_FILE()).size());
+    const int real = int(std::clamp<qint64>(budget_bytes / size, 1, count));
+    const QDateTime now = QDateTime::currentDateTime();
+    std::filesystem::path oldest_real;
+    // From the newest down: the newest `real` are copies of their own, an hour apart.
+    for (int i = count; i >= 1; --i) {
+        const QString name = folder.filePath(QStringLiteral("database_1403-01-%1_09-00-00.db").arg(i, 2, 10, QLatin1Char('0')));
+        const std::filesystem::path copy = QFile::encodeName(name).toStdString();
+        std::error_code failed;
+        std::filesystem::remove(copy, failed);
+        const bool own = count - i < real;
+        if (!own) {
+            std::filesystem::create_hard_link(oldest_real, copy, failed);
+            if (!failed)
+                continue;
+        }
+        std::filesystem::copy_file(database, copy, std::filesystem::copy_options::overwrite_existing);
+        QFile file(name);
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(now.addSecs(-3600 * (count - i + 1)), QFileDevice::FileModificationTime);
+        oldest_real = copy;
     }
+}
+
+void remove_copies()
+{
+    QDir folder(BACKUP_FOLDER());
+    for (const QString &name : folder.entryList(QDir::Files))
+        folder.remove(name);
 }

@@ -6,8 +6,13 @@
 #include <QEvent>
 #include <QFile>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
+#include <malloc.h>
+
+#include "views/task_list_model.h"
 
 namespace {
 
@@ -26,6 +31,18 @@ double status_mib(const QByteArray &field)
     return -1;
 }
 
+// Whether a list of `window` is still being read off the GUI thread: what it shows is not there yet.
+bool reading_lists(const QWidget *window)
+{
+    if (!window)
+        return false;
+    const QList<TaskListModel *> models = window->findChildren<TaskListModel *>();
+    return std::any_of(models.cbegin(), models.cend(), [](const TaskListModel *model) { return model->reading(); });
+}
+
+// While a list is read on another thread, the loop waits for its answer without spinning a core.
+void rest_while_reading() { QThread::usleep(100); }
+
 } // namespace
 
 class FrameWait::Watch : public QObject {
@@ -33,6 +50,7 @@ public:
     explicit Watch(QWidget *window) : _window(window) { QCoreApplication::instance()->installEventFilter(this); }
     ~Watch() override { QCoreApplication::instance()->removeEventFilter(this); }
     bool painted() const { return !_window || _painted; }
+    bool reading() const { return reading_lists(_window); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -59,18 +77,90 @@ void FrameWait::wait()
     QElapsedTimer clock;
     clock.start();
     int quiet_passes = 0;
-    while ((quiet_passes < 3 || !_watch->painted()) && clock.elapsed() < longest_wait_ms) {
+    while ((quiet_passes < 3 || !_watch->painted() || _watch->reading()) && clock.elapsed() < longest_wait_ms) {
         QCoreApplication::sendPostedEvents();
         quiet_passes = dispatcher->processEvents(QEventLoop::AllEvents) ? 0 : quiet_passes + 1;
+        if (quiet_passes > 0 && _watch->reading())
+            rest_while_reading();
     }
-    if (!_watch->painted())
-        std::fprintf(stderr, "bench: a window did not paint within %d ms\n", longest_wait_ms);
+    if (!_watch->painted() || _watch->reading())
+        std::fprintf(stderr, "bench: a window did not paint and settle within %d ms\n", longest_wait_ms);
 }
 
 void wait_until_idle(QWidget *painted) { FrameWait(painted).wait(); }
 
+namespace {
+
+// Notes when a list's model changes and when its view paints after that.
+class ListWatch : public QObject {
+public:
+    ListWatch(QAbstractItemModel *model, QWidget *list) : _list(list)
+    {
+        const auto changed = [this] { _changed = true; };
+        connect(model, &QAbstractItemModel::modelReset, this, changed);
+        connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+        connect(model, &QAbstractItemModel::dataChanged, this, changed);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~ListWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool painted_change() const { return _painted_change; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (_changed && !_painted_change && event->type() == QEvent::Paint && _list && watched->isWidgetType()) {
+            const auto *widget = static_cast<QWidget *>(watched);
+            _painted_change = widget == _list || _list->isAncestorOf(widget);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> _list;
+    bool _changed = false;
+    bool _painted_change = false;
+};
+
+constexpr int longest_answer_ms = 30000;
+
+} // namespace
+
+ListAnswer run_until_answered(QWidget *window, QAbstractItemModel *model, QWidget *list,
+                              const std::function<void()> &keystroke)
+{
+    ListWatch watch(model, list);
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    ListAnswer answer;
+    QElapsedTimer clock;
+    clock.start();
+    keystroke();
+    answer.longest_block_ms = double(clock.nsecsElapsed()) / 1e6;
+    int quiet_passes = 0;
+    // Each pass of the loop is a stretch the window could answer nothing else in.
+    while ((quiet_passes < 3 || answer.first_page_ms < 0 || reading_lists(window)) && clock.elapsed() < longest_answer_ms) {
+        const qint64 pass_start = clock.nsecsElapsed();
+        QCoreApplication::sendPostedEvents();
+        const bool busy = dispatcher->processEvents(QEventLoop::AllEvents);
+        const qint64 pass_end = clock.nsecsElapsed();
+        answer.longest_block_ms = std::max(answer.longest_block_ms, double(pass_end - pass_start) / 1e6);
+        if (answer.first_page_ms < 0 && watch.painted_change())
+            answer.first_page_ms = double(pass_end) / 1e6;
+        quiet_passes = busy ? 0 : quiet_passes + 1;
+        if (!busy)
+            rest_while_reading();
+    }
+    if (answer.first_page_ms < 0 || reading_lists(window))
+        std::fprintf(stderr, "bench: a list did not show its answer within %d ms\n", longest_answer_ms);
+    return answer;
+}
+
 PeakMemory::PeakMemory()
 {
+    // What the heap holds freed goes back first, so that what the work allocates shows as the
+    // resident memory it adds rather than hiding in pages an earlier case left behind.
+    malloc_trim(0);
     // Linux brings the high-water mark down to the resident size when asked.
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))

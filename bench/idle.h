@@ -1,9 +1,13 @@
 #pragma once
 
+#include <functional>
+
+class QAbstractItemModel;
 class QWidget;
 
 // What the user waits for ends when the window shows it and the event loop has nothing left to
-// do: no event, timer or deferred layout pending.
+// do: no event, timer or deferred layout pending, and no list of the window still being read off
+// the GUI thread.
 
 // Watches `window` from now on for a paint of it or of anything in it; wait() returns once one
 // came and the event loop is idle (at most ten seconds). Made before work that paints at once.
@@ -23,11 +27,22 @@ private:
 // Waits until `painted` (when given) has painted and the event loop is idle.
 void wait_until_idle(QWidget *painted = nullptr);
 
+// What a keystroke or a click that changes a list costs the user.
+struct ListAnswer {
+    double first_page_ms = -1;   // from the keystroke until the list painted its first change
+    double longest_block_ms = 0; // the longest stretch the GUI thread was busy meanwhile, the keystroke's own included
+};
+// Runs `keystroke` and then the event loop until `list` (a view whose model is `model`) has shown
+// what it asked for, its rows all known, and `window` is idle (at most thirty seconds).
+ListAnswer run_until_answered(QWidget *window, QAbstractItemModel *model, QWidget *list,
+                              const std::function<void()> &keystroke);
+
 // Peak memory, from the resident high-water mark of this process, in MiB; negative where the
 // platform does not tell.
 class PeakMemory {
 public:
-    // Starts a measurement: the high-water mark is brought down to what is resident now.
+    // Starts a measurement: the heap's free pages are given back and the high-water mark is
+    // brought down to what is resident now.
     PeakMemory();
     // How far above the start the resident memory rose since.
     double rise_mib() const;

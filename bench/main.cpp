@@ -6,7 +6,7 @@
 // exit backup against copying the file; start-up to the first painted main window against a bare
 // Qt window, on a display, and the peak memory of the first seconds of a run.
 //
-//   kavimor_bench [--sizes 1000,10000,100000] [--runs 9] [--repeats 11] [--keep] [--only TEXT]
+//   kavimor_bench [--sizes 10000,100000,1000000] [--runs 9] [--repeats 11] [--keep] [--only TEXT]
 #include "cases.h"
 #include "fixture.h"
 #include "idle.h"
@@ -20,6 +20,7 @@
 #include "store/connection.h"
 #include "store/database.h"
 #include "store/jalali.h"
+#include "store/backup.h"
 #include "store/paths.h"
 #include "store/task_search.h"
 #include "store/vocabulary.h"
@@ -43,7 +44,7 @@ namespace {
 constexpr double slow_case_ms = 1000;
 
 struct Options {
-    QList<int> sizes{1000, 10000, 100000};
+    QList<int> sizes{10000, 100000, million};
     int runs = 9;       // start-up runs of each program
     int repeats = 11;   // paired repetitions of each case
     bool keep = false;  // keep the laid-out databases and say where
@@ -110,6 +111,7 @@ struct Cell {
     double ms = 0;         // the program's own time
     double ratio = 0;      // to the other side's
     double rise_mib = -1;  // the peak memory of the recorded run above its start
+    double block_ms = -1;  // the longest the window was blocked, where the case times it
 };
 
 struct Row {
@@ -122,23 +124,28 @@ struct Row {
 
 QString size_name(int size)
 {
-    return size == 0 ? QStringLiteral("0") : size % 1000 == 0 ? QStringLiteral("%1k").arg(size / 1000) : QString::number(size);
+    return size == 0 ? QStringLiteral("0")
+         : size % 1000000 == 0 ? QStringLiteral("%1M").arg(size / 1000000)
+         : size % 1000 == 0 ? QStringLiteral("%1k").arg(size / 1000)
+                            : QString::number(size);
 }
 
 QString ms_text(double ms) { return QStringLiteral("%1 ms").arg(ms, 0, 'f', ms < 10 ? 2 : 1); }
 
-QString target_text(const Case &c)
+QString target_text(const Target &t, const QString &other_name)
 {
-    const Target &t = c.target;
+    const QString at = size_name(t.at);
     QStringList parts;
-    if (t.ms_at_100k > 0)
-        parts << QStringLiteral("< %1 ms at 100k").arg(t.ms_at_100k);
+    if (t.ms > 0)
+        parts << QStringLiteral("< %1 ms at %2").arg(t.ms).arg(at);
     if (t.against_empty)
-        parts << QStringLiteral("100k ≤ 1.5 × 0 + 250 ms");
-    if (t.against_1k)
-        parts << QStringLiteral("100k ≤ 2 × 1k");
+        parts << QStringLiteral("%1 ≤ 1.5 × 0 + 250 ms").arg(at);
+    if (t.against_small)
+        parts << QStringLiteral("%1 ≤ 2 × 10k").arg(at);
     if (t.ratio > 0)
-        parts << QStringLiteral("≤ %1× %2").arg(t.ratio).arg(c.other_name);
+        parts << QStringLiteral("≤ %1× %2").arg(t.ratio).arg(other_name);
+    if (parts.isEmpty() && t.memory)
+        parts << QStringLiteral("(its memory below)");
     return parts.isEmpty() ? QStringLiteral("(reported)") : parts.join(QStringLiteral(", "));
 }
 
@@ -153,36 +160,38 @@ const Cell *cell_at(const std::map<int, Cell> &cells, int size)
     return at == cells.end() || !at->second.measured ? nullptr : &at->second;
 }
 
+// The verdict on a row's times: each limit at its size, a ratio at every size.
 QString verdict(const Target &target, const std::map<int, Cell> &cells)
 {
     QStringList misses;
     QStringList unmeasured;
     bool any = false;
-    const Cell *at_100k = cell_at(cells, 100000);
+    const QString at_name = size_name(target.at);
+    const Cell *at = cell_at(cells, target.at);
     const auto need = [&](const Cell *cell, const QString &size) {
         if (!cell && !unmeasured.contains(size))
             unmeasured << size;
         return cell != nullptr;
     };
-    if (target.ms_at_100k > 0) {
+    if (target.ms > 0) {
         any = true;
-        if (need(at_100k, QStringLiteral("100k")) && at_100k->ms > target.ms_at_100k)
-            misses << QStringLiteral("misses at 100k by %1").arg(percent_over(at_100k->ms, target.ms_at_100k));
+        if (need(at, at_name) && at->ms > target.ms)
+            misses << QStringLiteral("misses at %1 by %2 (%3)").arg(at_name, percent_over(at->ms, target.ms), ms_text(at->ms - target.ms));
     }
     if (target.against_empty) {
         any = true;
         const Cell *empty = cell_at(cells, 0);
-        if (need(at_100k, QStringLiteral("100k")) && need(empty, QStringLiteral("0"))) {
+        if (need(at, at_name) && need(empty, QStringLiteral("0"))) {
             const double limit = 1.5 * empty->ms + 250;
-            if (at_100k->ms > limit)
-                misses << QStringLiteral("misses at 100k by %1").arg(ms_text(at_100k->ms - limit));
+            if (at->ms > limit)
+                misses << QStringLiteral("misses at %1 by %2 (%3)").arg(at_name, percent_over(at->ms, limit), ms_text(at->ms - limit));
         }
     }
-    if (target.against_1k) {
+    if (target.against_small) {
         any = true;
-        const Cell *small = cell_at(cells, 1000);
-        if (need(at_100k, QStringLiteral("100k")) && need(small, QStringLiteral("1k")) && at_100k->ms > 2 * small->ms)
-            misses << QStringLiteral("misses at 100k by %1").arg(percent_over(at_100k->ms, 2 * small->ms));
+        const Cell *small = cell_at(cells, 10000);
+        if (need(at, at_name) && need(small, QStringLiteral("10k")) && at->ms > 2 * small->ms)
+            misses << QStringLiteral("misses at %1 by %2").arg(at_name, percent_over(at->ms, 2 * small->ms));
     }
     if (target.ratio > 0) {
         any = true;
@@ -200,15 +209,21 @@ QString verdict(const Target &target, const std::map<int, Cell> &cells)
     return QStringLiteral("met");
 }
 
-// The memory row of a window: its peak above the start, at 100,000 within 40 MiB of that at 0.
+// A memory row's target: at a million tasks within 60 MiB of the same at 0.
+constexpr double memory_allowance_mib = 60;
+QString memory_target_text() { return QStringLiteral("%1 ≤ 0 + %2 MiB").arg(size_name(million)).arg(memory_allowance_mib); }
+
+// The memory row of a window or a walk: its peak above the start, at a million tasks within
+// 60 MiB of that at 0.
 QString memory_verdict(const std::map<int, Cell> &cells)
 {
     const Cell *empty = cell_at(cells, 0);
-    const Cell *at_100k = cell_at(cells, 100000);
-    if (!empty || !at_100k || empty->rise_mib < 0 || at_100k->rise_mib < 0)
-        return QStringLiteral("not measured at 0 and 100k");
-    const double over = at_100k->rise_mib - empty->rise_mib - 40;
-    return over > 0 ? QStringLiteral("misses at 100k by %1 MiB").arg(over, 0, 'f', 1) : QStringLiteral("met");
+    const Cell *at = cell_at(cells, million);
+    if (!empty || !at || empty->rise_mib < 0 || at->rise_mib < 0)
+        return QStringLiteral("not measured at 0 and %1").arg(size_name(million));
+    const double over = at->rise_mib - empty->rise_mib - memory_allowance_mib;
+    return over > 0 ? QStringLiteral("misses at %1 by %2 MiB").arg(size_name(million)).arg(over, 0, 'f', 1)
+                    : QStringLiteral("met");
 }
 
 QString resource_folder() { return QStringLiteral(KAVIMOR_SOURCE_DIR); }
@@ -217,19 +232,24 @@ struct Measured {
     double ms = 0;          // what the case reports: its whole work, or a part it timed itself
     double whole_ms = 0;    // its whole work, which the other side is held against
     double rise_mib = -1;   // when the memory was watched
+    double block_ms = -1;   // when the case timed how long the window was blocked
 };
 
 // Runs one side of a case once: untimed set-up, the timed work, untimed end. No value when the
 // case has nothing to do here. With `watch_memory` its peak memory is read too, and with `record`
 // its statements are recorded.
 std::optional<Measured> run_side(Program &p, const Side &side, const std::function<void(Program &)> &undo,
-                                 bool watch_memory = false, RawStatements *record = nullptr)
+                                 bool watch_memory = false, RawStatements *record = nullptr,
+                                 bool memory_with_prepare = false)
 {
+    std::optional<PeakMemory> memory;
+    if (watch_memory && memory_with_prepare)
+        memory.emplace();
     if (side.prepare && !side.prepare(p))
         return std::nullopt;
     p.reported_ms = -1;
-    std::optional<PeakMemory> memory;
-    if (watch_memory)
+    p.reported_block_ms = -1;
+    if (watch_memory && !memory_with_prepare)
         memory.emplace();
     if (record)
         record->start_recording();
@@ -242,6 +262,7 @@ std::optional<Measured> run_side(Program &p, const Side &side, const std::functi
         measured.rise_mib = memory->rise_mib();
     if (p.reported_ms >= 0)
         measured.ms = p.reported_ms;
+    measured.block_ms = p.reported_block_ms;
     if (side.finish)
         side.finish(p);
     if (undo)
@@ -300,10 +321,11 @@ int main(int argc, char *argv[])
     const QList<Case> cases = query_cases();
     std::vector<Row> rows;
     for (const Case &c : cases)
-        rows.push_back({c.name, target_text(c), c.target, {}, {}});
+        rows.push_back({c.name, target_text(c.target, c.other_name), c.target, {}, {}});
 
-    Row index_build{QStringLiteral("search index: filled from nothing at start"), QStringLiteral("< 5000 ms at 100k"),
-                    {.ms_at_100k = 5000}, {}, {}};
+    const Target index_target{.ms = 5000};
+    Row index_build{QStringLiteral("search index: filled from nothing at start"), target_text(index_target, {}),
+                    index_target, {}, {}};
     Row index_growth{QStringLiteral("search index: the file's growth, against the folded text"),
                      QStringLiteral("≤ 3× at every size"), {.ratio = 3}, {}, {}};
 
@@ -319,7 +341,6 @@ int main(int argc, char *argv[])
                 create_database();
             else
                 lay_out_database(size, today);
-            lay_out_old_backups(30);
         });
         std::fprintf(stderr, "bench: %d tasks laid out in %.0f ms\n", size, laid_out_ms);
         // The fixture's rows reach the file behind the program's back, as an older version's
@@ -335,6 +356,10 @@ int main(int argc, char *argv[])
             index_build.cells[size] = {true, build_ms, 0, -1};
             index_growth.cells[size] = {true, 0, growth / std::max(folded_bytes, 1.0), growth / (1024.0 * 1024.0)};
         }
+        // The copies of earlier exits, as a long-used install has them: the exit backup compares
+        // with the newest and prunes the oldest.
+        const double copies_ms = time_ms([] { lay_out_old_backups(MAX_BACKUPS, old_copies_budget); });
+        std::fprintf(stderr, "bench: %d earlier copies laid out in %.0f ms\n", MAX_BACKUPS, copies_ms);
 
         Program program;
         auto page = std::make_unique<MainPage>();
@@ -344,7 +369,6 @@ int main(int argc, char *argv[])
         program.today = app_clock::today_string();
         program.common_letter = QStringLiteral("ن");
         program.rare_word = rare_word;
-        program.missing_word = QStringLiteral("qzx");
         program.status = task_status::waiting;
         find_due_task(program);
         // The export's memory, on the largest database, before any case has grown the heap.
@@ -369,10 +393,11 @@ int main(int argc, char *argv[])
                 once = warm->whole_ms > slow_case_ms;
             }
             RawStatements raw;
-            const std::optional<Measured> recorded = run_side(program, measured.program, measured.undo, true, &raw);
+            const std::optional<Measured> recorded =
+                run_side(program, measured.program, measured.undo, true, &raw, measured.memory_with_opening);
             if (!recorded)
                 continue;
-            QList<double> program_ms, whole_ms, other_ms;
+            QList<double> program_ms, whole_ms, other_ms, block_ms;
             const int repeats = once ? 1 : options.repeats;
             for (int i = 0; i < repeats; ++i) {
                 const std::optional<Measured> own = once ? recorded : run_side(program, measured.program, measured.undo);
@@ -389,6 +414,8 @@ int main(int argc, char *argv[])
                     program_ms << own->ms;
                     whole_ms << own->whole_ms;
                     other_ms << *other;
+                    if (own->block_ms >= 0)
+                        block_ms << own->block_ms;
                 }
             }
             Cell cell;
@@ -396,7 +423,15 @@ int main(int argc, char *argv[])
             cell.ms = median(program_ms);
             cell.ratio = median(whole_ms) / std::max(median(other_ms), 1e-6);
             cell.rise_mib = recorded->rise_mib;
+            // The worst keystroke of the runs: the one a user feels.
+            if (!block_ms.isEmpty())
+                cell.block_ms = *std::max_element(block_ms.cbegin(), block_ms.cend());
             rows[c].cells[size] = cell;
+        }
+        // What this size's copies took of the disk goes before the next size's are laid out.
+        if (!options.keep) {
+            remove_copies();
+            QFile::remove(export_file());
         }
     }
     for (Row &row : rows)
@@ -412,10 +447,10 @@ int main(int argc, char *argv[])
         startup_sizes << options.sizes.last();
     const std::unique_ptr<StartupDisplay> display_owner =
         startup_sizes.isEmpty() ? nullptr : std::make_unique<StartupDisplay>();
-    Row first_frame{QStringLiteral("start-up: first painted main window, against a bare Qt window"),
-                    QStringLiteral("≤ 1.3× at 0, ≤ 1.5× at 100k"), {}, {}, {}};
-    Row memory{QStringLiteral("start-up: peak memory of the first seconds, program − bare (MiB)"),
-               QStringLiteral("100k ≤ 0 + 40 MiB"), {}, {}, {}};
+    Row first_frame{QStringLiteral("start-up: first painted main window from fork, against a bare Qt window started the same way"),
+                    QStringLiteral("≤ 1.3× at 0, ≤ 1.5× at %1").arg(size_name(million)), {}, {}, {}};
+    Row memory{QStringLiteral("start-up: peak memory of the first seconds, program − bare (MiB)"), memory_target_text(),
+               {}, {}, {}};
     std::map<int, QList<QPair<QString, double>>> steps;
     QStringList startup_misses;
     for (int size : startup_sizes) {
@@ -423,7 +458,8 @@ int main(int argc, char *argv[])
         const StartupResult result = measure_startup(folder, resource_folder(), options.runs, *display_owner);
         if (!result.ok) {
             std::fprintf(stderr, "bench: start-up at %d tasks failed: %s\n", size, qPrintable(result.failure));
-            return 1;
+            startup_misses << QStringLiteral("failed to run at %1: %2").arg(size_name(size), result.failure);
+            continue;
         }
         first_frame.cells[size] = {true, result.program_ms, result.program_ms / std::max(result.bare_ms, 1e-6), -1};
         const double limit = size == 0 ? 1.3 : 1.5;
@@ -435,8 +471,8 @@ int main(int argc, char *argv[])
         steps[size] = result.steps;
     }
     first_frame.verdict = !startup_misses.isEmpty() ? startup_misses.join(QStringLiteral("; "))
-                        : startup_sizes.contains(100000) ? QStringLiteral("met")
-                                                         : QStringLiteral("met at 0; not measured at 100k");
+                        : startup_sizes.contains(million) ? QStringLiteral("met")
+                                                          : QStringLiteral("met at 0; not measured at %1").arg(size_name(million));
     memory.verdict = memory_verdict(memory.cells);
 
     // The table.
@@ -468,9 +504,20 @@ int main(int argc, char *argv[])
         const Row &row = rows[c];
         add_line(QStringLiteral("%1, against %2").arg(row.name, cases[qsizetype(c)].other_name), row.target_text, timed,
                  row.cells, row.verdict);
+        const Case &measured = cases[qsizetype(c)];
+        if (!measured.block_name.isEmpty()) {
+            std::map<int, Cell> blocks;
+            for (const auto &[size, cell] : row.cells) {
+                if (cell.measured && cell.block_ms >= 0)
+                    blocks[size] = {true, cell.block_ms, 0, -1, -1};
+            }
+            add_line(measured.block_name, target_text(measured.block_target, {}),
+                     [](const Cell &cell) { return ms_text(cell.ms); }, blocks, verdict(measured.block_target, blocks));
+        }
         if (row.target.memory)
-            add_line(row.name.section(QLatin1Char(':'), 0, 0) + QStringLiteral(": its peak memory above the start"),
-                     QStringLiteral("100k ≤ 0 + 40 MiB"), mib, row.cells, memory_verdict(row.cells));
+            add_line(row.name + (measured.memory_with_opening ? QStringLiteral(", its peak memory above the program before the window opened")
+                                                              : QStringLiteral(", its peak memory above the start")),
+                     memory_target_text(), mib, row.cells, memory_verdict(row.cells));
     }
     add_line(index_build.name, index_build.target_text, [](const Cell &cell) { return ms_text(cell.ms); },
              index_build.cells, index_build.verdict);

@@ -3,20 +3,25 @@
 #include "store/connection.h"
 
 #include <QFile>
+#include <QMutex>
 #include <sqlite3.h>
 #include <stdexcept>
 
 namespace {
+// A list read off the GUI thread runs its statements on a worker: one lock for all who record.
+QMutex recording;
 std::vector<QPair<QString, QVariantList>> recorded;
 } // namespace
 
 void RawStatements::note(const QString &sql, const QVariantList &params)
 {
+    const QMutexLocker locked(&recording);
     recorded.emplace_back(sql, params);
 }
 
 void RawStatements::start_recording()
 {
+    const QMutexLocker locked(&recording);
     recorded.clear();
     Connection::set_statement_observer(&RawStatements::note);
 }
@@ -24,6 +29,7 @@ void RawStatements::start_recording()
 void RawStatements::stop_recording()
 {
     Connection::set_statement_observer(nullptr);
+    const QMutexLocker locked(&recording);
     _statements.clear();
     for (const auto &[sql, params] : recorded) {
         Statement statement{sql.toStdString(), {}};

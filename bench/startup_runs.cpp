@@ -1,8 +1,9 @@
 #include "startup_runs.h"
 
+#include "first_frame_probe.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -30,10 +31,14 @@ double median(QList<double> values)
 
 struct Run {
     bool ok = false;
-    double wall_ms = 0;
+    double from_fork_ms = 0;    // from the fork to the first frame drawn
+    double frame_ms = 0;        // the same frame on the run's own clock, from its static initialisation
     double peak_mib = -1;
     QStringList lines;
 };
+
+// A first start of a million tasks' file may check it whole before its window.
+constexpr int longest_start_ms = 120000;
 
 Run start_once(const QString &program, const QStringList &arguments, const QString &appdata,
                const QString &resource_dir, const QProcessEnvironment &display, bool stay = false)
@@ -50,12 +55,12 @@ Run start_once(const QString &program, const QStringList &arguments, const QStri
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(resource_dir);
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    QElapsedTimer clock;
-    clock.start();
+    // The run's clock and this one are the system's monotonic clock: its frame less this moment is
+    // its time from fork, as a user's click in a launcher starts it.
+    const double forked_at = monotonic_ms();
     process.start(program, arguments);
-    const bool finished = process.waitForFinished(30000);
+    const bool finished = process.waitForFinished(longest_start_ms);
     Run run;
-    run.wall_ms = double(clock.nsecsElapsed()) / 1e6;
     if (!finished) {
         process.kill();
         process.waitForFinished();
@@ -66,9 +71,13 @@ Run start_once(const QString &program, const QStringList &arguments, const QStri
         const QStringList words = line.split(QLatin1Char(' '));
         const bool frame = words.value(0) == QLatin1String("first_frame");
         if ((frame || words.value(0) == QLatin1String("peak")) && words.size() >= 3) {
-            run.ok = run.ok || frame;
             const double kib = words[2].toDouble();
             run.peak_mib = kib < 0 ? -1 : kib / 1024.0;
+        }
+        if (frame && words.size() >= 4) {
+            run.ok = true;
+            run.frame_ms = words[1].toDouble();
+            run.from_fork_ms = words[3].toDouble() - forked_at;
         }
     }
     return run;
@@ -148,7 +157,7 @@ StartupResult measure_startup(const QString &appdata, const QString &resource_di
                     + QStringLiteral(" painted no frame");
                 return result;
             }
-            (program_turn ? program_ms : bare_ms) << run.wall_ms;
+            (program_turn ? program_ms : bare_ms) << run.from_fork_ms;
         }
     }
     result.program_ms = median(program_ms);
@@ -160,14 +169,17 @@ StartupResult measure_startup(const QString &appdata, const QString &resource_di
     result.program_peak_mib = median(program_peak);
     result.bare_peak_mib = median(bare_peak);
 
-    // The steps: each from the end of the one before; the last is the first frame after show.
-    QStringList order;
+    // The steps: each from the end of the one before; the first from the fork to the run's static
+    // initialisation (exec and the loading of its libraries), the last the first frame after show.
+    const QString loading = QStringLiteral("from fork to static initialisation: exec and loading");
+    QStringList order{loading};
     std::map<QString, QList<double>> durations;
     const int step_runs = std::max(3, runs / 2);
     for (int i = 0; i < step_runs; ++i) {
         const Run run = start_once(program, {QStringLiteral("--steps")}, appdata, resource_dir, screen);
         if (!run.ok)
             continue;
+        durations[loading] << run.from_fork_ms - run.frame_ms;
         double previous = 0;
         for (const QString &line : run.lines) {
             const QStringList words = line.split(QLatin1Char(' '));
@@ -187,11 +199,6 @@ StartupResult measure_startup(const QString &appdata, const QString &resource_di
             durations[name] << at - previous;
             previous = at;
         }
-        // Loading the libraries before static initialisation, and ending the process.
-        const QString outside = QStringLiteral("outside main: loading and exit");
-        if (!order.contains(outside))
-            order << outside;
-        durations[outside] << run.wall_ms - previous;
     }
     for (const QString &name : order)
         result.steps << qMakePair(name, median(durations[name]));

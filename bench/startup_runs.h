@@ -8,7 +8,7 @@
 struct StartupResult {
     bool ok = false;
     QString failure;
-    double program_ms = 0;      // median, spawn to first painted frame
+    double program_ms = 0;      // median, from fork to the first painted frame
     double bare_ms = 0;
     double program_peak_mib = 0;   // median peak over the first seconds of a run
     double bare_peak_mib = 0;      // negative when the platform does not tell

@@ -38,6 +38,7 @@ enum class Choice { retry, repair, restore, fresh, leave };
 struct Problem {
     DatabaseProblem kind;
     bool repairable = false;
+    QString detail = {};   // the engine's words, behind the warning's "جزئیات"
 };
 
 QString shown_path(const QString &file) { return QDir::toNativeSeparators(file); }
@@ -53,7 +54,8 @@ Choice ask_about_database(const Problem &problem, QWidget *parent = nullptr)
         problem.kind == DatabaseProblem::damaged || problem.kind == DatabaseProblem::missing_beside_kept
         ? restore_offer()
         : RestoreOffer::not_offered;
-    std::unique_ptr<QMessageBox> box(make_database_warning(problem.kind, restore, parent, problem.repairable));
+    std::unique_ptr<QMessageBox> box(
+        make_database_warning(problem.kind, restore, parent, problem.repairable, problem.detail));
     box->exec();
     const QAbstractButton *clicked = box->clickedButton();
     const QString name = clicked ? clicked->objectName() : QString();
@@ -90,14 +92,15 @@ Problem problem_of(const DbError &error)
 {
     switch (error.kind()) {
     case DbError::Kind::in_use:
-        return {DatabaseProblem::in_use};
+        return {DatabaseProblem::in_use, false, error.text()};
     case DbError::Kind::damaged:
-        return {DatabaseProblem::damaged};
+        return {DatabaseProblem::damaged, false, error.text()};
     case DbError::Kind::other:
         // The file opened, and what it holds stopped the schema step or the date rewrite.
-        return {cannot_be_opened(error) ? DatabaseProblem::cannot_open : DatabaseProblem::unusable};
+        return {cannot_be_opened(error) ? DatabaseProblem::cannot_open : DatabaseProblem::unusable, false,
+                error.text()};
     default:
-        return {DatabaseProblem::cannot_open};
+        return {DatabaseProblem::cannot_open, false, error.text()};
     }
 }
 
@@ -178,20 +181,21 @@ QString unfinished_text(const UnfinishedReplacement &unfinished)
 std::optional<Problem> settle_database(bool new_beside_kept)
 {
     DB_FILE(); // fixes the data folder and creates it when missing
-    const DatabaseState state = database_is_valid();
+    QString detail;
+    const DatabaseState state = database_is_valid(&detail);
     // A new empty database would pass over them, and the next exit's copy would put an empty
     // copy among the thirty.
     if (state == DatabaseState::missing && !new_beside_kept && !files_kept_beside_database().isEmpty())
         return Problem{DatabaseProblem::missing_beside_kept};
     switch (state) {
     case DatabaseState::locked:
-        return Problem{DatabaseProblem::in_use};
+        return Problem{DatabaseProblem::in_use, false, detail};
     case DatabaseState::damaged:
-        return Problem{DatabaseProblem::damaged};
+        return Problem{DatabaseProblem::damaged, false, detail};
     case DatabaseState::unreadable:
-        return Problem{DatabaseProblem::cannot_open};
+        return Problem{DatabaseProblem::cannot_open, false, detail};
     case DatabaseState::unusable:
-        return Problem{DatabaseProblem::unusable};
+        return Problem{DatabaseProblem::unusable, false, detail};
     case DatabaseState::unreachable_link:
         return Problem{DatabaseProblem::unreachable_link};
     default:
@@ -204,9 +208,9 @@ std::optional<Problem> settle_database(bool new_beside_kept)
         if (state == DatabaseState::usable && start_steps_would_write()) {
             const IntegrityReport report = check_file_integrity(DB_FILE());
             if (report.state == Integrity::damaged)
-                return Problem{DatabaseProblem::damaged, report.only_indexes};
+                return Problem{DatabaseProblem::damaged, report.only_indexes, report.detail};
             if (report.state == Integrity::in_use)
-                return Problem{DatabaseProblem::in_use};
+                return Problem{DatabaseProblem::in_use, false, report.detail};
         }
     } catch (const DbError &error) {
         return problem_of(error);
@@ -224,15 +228,16 @@ std::optional<Problem> settle_database(bool new_beside_kept)
         canonicalize_stored_dates();
     } catch (const DbError &error) {
         return problem_of(error);
-    } catch (const std::exception &) {
-        return Problem{DatabaseProblem::cannot_open};
+    } catch (const std::exception &error) {
+        return Problem{DatabaseProblem::cannot_open, false, QString::fromLocal8Bit(error.what())};
     }
     return std::nullopt;
 }
 
 } // namespace
 
-QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore, QWidget *parent, bool repair)
+QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore, QWidget *parent, bool repair,
+                                   const QString &detail)
 {
     QString text;
     const bool fresh_offered = problem == DatabaseProblem::damaged || problem == DatabaseProblem::unusable
@@ -295,19 +300,13 @@ QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore
     leave->setObjectName(QStringLiteral("databaseExitButton"));
     box->setDefaultButton(retry);
     box->setEscapeButton(leave);
+    set_box_detail(box, detail);
     return box;
 }
 
 QMessageBox *make_database_notice(const QString &text, QWidget *parent, const QString &detail)
 {
-    auto *box = new PlacedMessageBox(QMessageBox::Information, QStringLiteral("پایگاه داده"), text, QMessageBox::Ok,
-                                parent);
-    box->setTextFormat(Qt::PlainText);
-    box->setLayoutDirection(Qt::RightToLeft);
-    box->button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
-    box->setEscapeButton(QMessageBox::Ok);
-    set_box_detail(box, detail);
-    return box;
+    return make_notice_box(parent, QStringLiteral("پایگاه داده"), text, detail).release();
 }
 
 QString kept_aside_text(const QString &kept_file)
@@ -439,10 +438,10 @@ bool prepare_database()
     }
 }
 
-bool answer_damaged_database(QWidget *parent, bool repairable)
+bool answer_damaged_database(QWidget *parent, bool repairable, QString detail)
 {
     for (;;) {
-        const Choice choice = ask_about_database({DatabaseProblem::damaged, repairable}, parent);
+        const Choice choice = ask_about_database({DatabaseProblem::damaged, repairable, detail}, parent);
         // The file may be moved aside and replaced: no connection of the run stays open on it.
         if (choice == Choice::repair || choice == Choice::restore || choice == Choice::fresh)
             outside_writes::stop_watching();
@@ -452,6 +451,7 @@ bool answer_damaged_database(QWidget *parent, bool repairable)
             if (report.state != Integrity::damaged)
                 return true;
             repairable = report.only_indexes;
+            detail = report.detail;
             break;
         }
         case Choice::repair:
@@ -485,7 +485,7 @@ bool check_database_now(QWidget *parent)
     const IntegrityReport report = check_file_integrity(DB_FILE());
     if (report.state != Integrity::damaged)
         return true;
-    return answer_damaged_database(parent, report.only_indexes);
+    return answer_damaged_database(parent, report.only_indexes, report.detail);
 }
 
 bool answer_damaged_write(QWidget *parent) { return check_database_now(parent); }

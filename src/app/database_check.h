@@ -43,9 +43,9 @@ bool prepare_database();
 // the restore is offered), "شروع با پایگاه داده تازه" (for a damaged or unusable file, and for a
 // link to a place not there now) and "خروج", named databaseRetryButton, databaseRepairButton,
 // databaseRestoreButton, databaseFreshButton and databaseExitButton. Escape and the close button
-// count as "خروج".
+// count as "خروج". The engine's own words, when given, are behind the box's "جزئیات".
 QMessageBox *make_database_warning(DatabaseProblem problem, RestoreOffer restore, QWidget *parent = nullptr,
-                                   bool repair = false);
+                                   bool repair = false, const QString &detail = {});
 
 // An information box titled "پایگاه داده" with one "باشه" button, for what start-up did or found
 // and the user should know: a file kept aside (where it now is), or a file that cannot be
@@ -70,9 +70,9 @@ bool check_database_now(QWidget *parent = nullptr);
 // The damaged-database warning of a running start, after the check failed: "تلاش دوباره" checks
 // again, the restore puts the newest good copy in place (and runs the schema step on it), the
 // fresh start puts a new database with what could be saved in place.
-// `repairable` offers the repair of the indexes as well.
+// `repairable` offers the repair of the indexes as well; `detail` is the check's own text.
 // Returns true when the program can go on, false when the user chose to leave.
-bool answer_damaged_database(QWidget *parent = nullptr, bool repairable = false);
+bool answer_damaged_database(QWidget *parent = nullptr, bool repairable = false, QString detail = {});
 
 // For a write of a running start that failed because the file is damaged: the file is checked,
 // and the damaged-database warning offers its ways forward instead of the failed-write warning.

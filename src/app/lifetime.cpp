@@ -26,34 +26,27 @@ namespace {
 constexpr int first_widget_delay_ms = 1000;
 constexpr int exit_deadline_ms = 1000;
 
-// Why an exit made no copy, in a Persian line (empty when the system's own text is all there is).
-QString missing_copy_reason(const BackupOutcome &outcome)
+// Why an exit made no copy and what the user can do, in Persian lines after the first; the
+// system's own text goes behind "جزئیات".
+QString why_no_copy(const BackupOutcome &outcome)
 {
     switch (outcome.result) {
     case BackupOutcome::Result::damaged:
-        return QStringLiteral("پایگاه داده آسیب دیده است؛ از آن نسخه‌ای گرفته نشد تا نسخه‌های سالم قبلی بمانند.");
+        return QStringLiteral("\nپایگاه داده آسیب دیده است؛ از آن نسخه‌ای گرفته نشد تا نسخه‌های سالم قبلی بمانند."
+                              "\nدر پنجره «نسخه‌های پشتیبان» می‌توانید نسخه سالمی را بازگردانید.");
     case BackupOutcome::Result::in_use:
-        return QStringLiteral("برنامه دیگری در تمام مدت انتظار در پایگاه داده می‌نوشت.");
+        return QStringLiteral("\nبرنامه دیگری در تمام مدت انتظار در پایگاه داده می‌نوشت."
+                              "\nآن برنامه را ببندید؛ در خروج بعدی نسخه پشتیبان گرفته می‌شود.");
     case BackupOutcome::Result::no_space:
-        return QStringLiteral("روی دیسک جا نبود.");
+        return QStringLiteral("\nروی دیسک جا نبود."
+                              "\nروی دیسک جا باز کنید؛ در خروج بعدی نسخه پشتیبان گرفته می‌شود.");
     case BackupOutcome::Result::read_only:
-        return QStringLiteral("پوشه پشتیبان قابل نوشتن نیست (فقط‌خواندنی).");
+        return QStringLiteral("\nپوشه پشتیبان قابل نوشتن نیست (فقط‌خواندنی)."
+                              "\nاجازه نوشتن در پوشه پشتیبان را بدهید؛ در خروج بعدی نسخه پشتیبان گرفته می‌شود.");
     default:
-        return {};
+        return QStringLiteral("\nنوشتن نسخه در پوشه پشتیبان انجام نشد."
+                              "\nدر خروج بعدی دوباره امتحان می‌شود؛ اگر باز هم نشد، پوشه پشتیبان را بررسی کنید.");
     }
-}
-
-// What follows the first line of a missing copy's message: the reason, when there is a Persian
-// one, then the system's text.
-QString why_no_copy(const BackupOutcome &outcome)
-{
-    QString lines;
-    const QString reason = missing_copy_reason(outcome);
-    if (!reason.isEmpty())
-        lines += QLatin1Char('\n') + reason;
-    if (!outcome.detail.isEmpty())
-        lines += QLatin1Char('\n') + outcome.detail;
-    return lines;
 }
 
 #ifdef Q_OS_UNIX
@@ -155,7 +148,12 @@ void AppLifetime::back_up_at_quit()
     if (!tell_now)
         return;
     // A failed backup never stops the exit; after the tray's exit the user hears of it first.
-    show_error_message(nullptr, QStringLiteral("پشتیبان‌گیری انجام نشد.") + why_no_copy(outcome));
+    show_error_message(nullptr, failed_copy_text(outcome), outcome.detail);
+}
+
+QString failed_copy_text(const BackupOutcome &outcome)
+{
+    return QStringLiteral("پشتیبان‌گیری انجام نشد.") + why_no_copy(outcome);
 }
 
 QString missing_copy_notice(const ExitCopyRecord &record)

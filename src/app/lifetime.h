@@ -10,8 +10,12 @@ class QSocketNotifier;
 struct BackupOutcome;
 struct ExitCopyRecord;
 
-// The next start's notice of an exit that made no copy: when it was, why, and the system's text.
+// The next start's notice of an exit that made no copy: when it was, why and what the user can
+// do, in Persian; the system's text (the record's detail) is not part of it.
 QString missing_copy_notice(const ExitCopyRecord &record);
+// The warning at the tray's exit when its copy was not made: "پشتیبان‌گیری انجام نشد.", why and
+// what the user can do; the system's text goes behind its "جزئیات".
+QString failed_copy_text(const BackupOutcome &outcome);
 
 // The tray-resident lifetime of a run: closing the main window only hides it, and the one way
 // out is the real exit, after which the database is backed up.
@@ -50,7 +54,8 @@ public:
     // before the event loops are ended regardless (a box waiting for an answer refuses).
     const QTimer &exit_deadline_timer() const { return _exit_deadline; }
     // Makes the backup when the application quits and records how it went in the data folder.
-    // After the tray's exit a failed backup is told ("پشتیبان‌گیری انجام نشد." and the reason)
+    // After the tray's exit a failed backup is told ("پشتیبان‌گیری انجام نشد.", the reason and what
+    // to do; the system's text behind "جزئیات")
     // before the process ends; after the end of the session or a signal nobody is there to read
     // it, and the next start tells it (missing_copy_notice).
     void connect_backup_at_quit();

@@ -40,7 +40,7 @@ void connect_tray_to_lifetime(TrayNotificationManager &tray, AppLifetime &lifeti
 void tell_missed_exit_copy(MainPage &main_page)
 {
     if (const std::optional<ExitCopyRecord> missed = take_untold_exit_copy())
-        main_page.show_notice(missing_copy_notice(*missed));
+        main_page.show_notice(missing_copy_notice(*missed), missed->outcome.detail);
 }
 
 void connect_database_check(BackgroundDatabaseCheck &check, MainPage &main_page, AppLifetime &lifetime,
@@ -49,8 +49,8 @@ void connect_database_check(BackgroundDatabaseCheck &check, MainPage &main_page,
     if (sound)
         QObject::connect(&check, &BackgroundDatabaseCheck::passed, &main_page, sound);
     QObject::connect(&check, &BackgroundDatabaseCheck::failed, &main_page,
-                     [&main_page, &lifetime, sound](const QString &, bool only_indexes) {
-        if (answer_damaged_database(&main_page, only_indexes)) {
+                     [&main_page, &lifetime, sound](const QString &detail, bool only_indexes) {
+        if (answer_damaged_database(&main_page, only_indexes, detail)) {
             main_page.refresh_dashboard();
             if (sound)
                 sound();

@@ -409,9 +409,11 @@ void JalaliCalendar::draw_calendar()
         auto *button = new DayButton(day, due_by_day.value(date_string(year, month, day)));
         button->setMinimumSize(dialog_shape.day_button_min, dialog_shape.day_button_min);
         button->setMaximumHeight(dialog_shape.day_button_max_height);
-        if (year == today_year && month == today_month && day == today_day)
+        if (year == today_year && month == today_month && day == today_day) {
             button->setObjectName(QStringLiteral("todayButton"));
-        else if (column == friday)
+            // What the filled look tells the eye, said to a screen reader.
+            button->setAccessibleDescription(QStringLiteral("امروز"));
+        } else if (column == friday)
             button->setObjectName(QStringLiteral("fridayButton"));
         else
             button->setObjectName(QStringLiteral("dayButton"));

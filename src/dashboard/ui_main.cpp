@@ -14,6 +14,7 @@
 #include "ui/plain_label.h"
 #include "ui/reader.h"
 #include "ui/reading_button.h"
+#include "ui/warning_box.h"
 #include "ui/window_sizing.h"
 #include "views/all_tasks.h"
 #include "views/backups_window.h"
@@ -32,6 +33,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -434,16 +436,29 @@ void MainPage::build_notice()
         notice_strip->hide();
         brand_logo->show();
     });
+    notice_detail_button = new QPushButton(QStringLiteral("جزئیات"));
+    notice_detail_button->setObjectName(QStringLiteral("pageNoticeDetailButton"));
+    notice_detail_button->setAccessibleName(QStringLiteral("جزئیات پیام"));
+    notice_detail_button->setCursor(Qt::PointingHandCursor);
+    connect(notice_detail_button, &QPushButton::clicked, this, [this] {
+        const std::unique_ptr<QMessageBox> box =
+            make_notice_box(this, QStringLiteral("جزئیات"), notice_text->text(), _notice_detail);
+        open_box_detail(box.get());
+        box->exec();
+    });
     layout->addWidget(icon);
     layout->addWidget(notice_text, 1);
+    layout->addWidget(notice_detail_button);
     layout->addWidget(dismiss);
     notice_strip->hide();
     shell_layout->addWidget(notice_strip);
 }
 
-void MainPage::show_notice(const QString &text)
+void MainPage::show_notice(const QString &text, const QString &detail)
 {
     notice_text->setText(text);
+    _notice_detail = detail;
+    notice_detail_button->setVisible(!detail.isEmpty());
     notice_strip->show();
     brand_logo->hide();
 }

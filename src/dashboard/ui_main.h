@@ -70,8 +70,9 @@ public:
     // A notice for the user at the top of the page, in the logo's place (something start-up
     // found, such as an exit that made no backup), until its button dismisses it: the strip
     // pageNotice with its text pageNoticeText and its button pageNoticeButton. Plain text; a
-    // second notice replaces the first.
-    void show_notice(const QString &text);
+    // second notice replaces the first. A non-empty `detail` (the system's own words) is not in
+    // the strip: its button "جزئیات" (pageNoticeDetailButton) shows it in a box.
+    void show_notice(const QString &text, const QString &detail = QString());
 
 public slots:
     void refresh_dashboard();
@@ -108,6 +109,8 @@ private:
     // The notice strip, hidden until a notice comes.
     QFrame *notice_strip = nullptr;
     QLabel *notice_text = nullptr;
+    QPushButton *notice_detail_button = nullptr;
+    QString _notice_detail;
     // The logo, which gives the notice its place.
     QLabel *brand_logo = nullptr;
 

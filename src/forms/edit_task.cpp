@@ -243,7 +243,11 @@ void EditTask::load_task()
     } catch (const DbError &error) {
         // Saving the construction values would overwrite the task, so the form cannot save.
         save_button->setEnabled(false);
-        show_error_message(this, QStringLiteral("خواندن کار از پایگاه داده انجام نشد.\n") + error.text());
+        show_error_message(this,
+                           QStringLiteral("خواندن کار از پایگاه داده انجام نشد؛ این فرم نمی‌تواند آن را ذخیره کند.\n"
+                                          "فرم را ببندید و دوباره باز کنید؛ اگر باز هم نشد، برنامه را ببندید و "
+                                          "دوباره باز کنید."),
+                           error.text());
         return;
     }
     if (!stored)

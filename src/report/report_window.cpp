@@ -548,7 +548,10 @@ bool ReportWindow::show_range(const report_queries::Range &range)
     try {
         _report = report_queries::read_report(range, app_clock::today_string());
     } catch (const DbError &error) {
-        show_error_message(this, QStringLiteral("خواندن گزارش از پایگاه داده انجام نشد.\n") + error.text());
+        show_error_message(this,
+                           QStringLiteral("خواندن گزارش از پایگاه داده انجام نشد.\n"
+                                          "دوباره امتحان کنید؛ اگر باز هم نشد، برنامه را ببندید و دوباره باز کنید."),
+                           error.text());
         return false;
     }
     range_label->setText(report_texts::range_text(_report.range));

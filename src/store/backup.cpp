@@ -159,50 +159,70 @@ bool restore_newest_backup()
     return !backup.isEmpty() && restore_backup(backup, QStringLiteral("damaged"));
 }
 
-bool restore_backup(const QString &backup, const QString &kept_as, QString *kept_file)
+bool restore_backup(const QString &backup, const QString &kept_as, QString *kept_file, QString *error)
 {
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    // Behind a symbolic link the file it points to is the database: it is kept and replaced
+    // beside itself, and the link stays as the user made it. A link to a place that is not there
+    // now (a share not mounted) is left alone: a file made there would go into the bare mount
+    // point, and one put in the link's place would cost the user the link.
+    const QFileInfo database(DB_FILE());
+    if (database.isSymLink() && !database.exists())
+        return fail(DB_FILE() + QStringLiteral(": a symbolic link to ") + database.symLinkTarget()
+                    + QStringLiteral(", which is not there"));
+    const QString real = database_file_itself();
     // The copy is made whole and synced under a name of its own first, so that the database's
     // name is never without a file: the damaged file keeps it until one rename puts the copy there.
     const QString incoming = restoring_file();
-    if (!copy_preserving(backup, incoming))
-        return false;
+    QString reason;
+    if (!copy_preserving(backup, incoming, &reason))
+        return fail(reason);
     make_owner_writable(incoming);
-    const QString damaged = DB_FILE() + QLatin1Char('.') + kept_as + QLatin1Char('-') + file_stamp_now();
-    const bool had_file = QFileInfo::exists(DB_FILE());
-    if (had_file && !link_or_copy(DB_FILE(), damaged)) {
+    const QString damaged = real + QLatin1Char('.') + kept_as + QLatin1Char('-') + file_stamp_now();
+    const bool had_file = QFileInfo::exists(real);
+    if (had_file && !link_or_copy(real, damaged, &reason)) {
         QFile::remove(incoming);
-        return false;
+        return fail(reason);
     }
     // The damaged file's journals go with its kept name: beside the restored copy they would be
     // replayed into it.
     QStringList moved;
     bool placed = true;
     for (const QString &suffix : database_journal_suffixes()) {
-        if (!QFileInfo::exists(DB_FILE() + suffix))
+        if (!QFileInfo::exists(real + suffix))
             continue;
-        if (QFileInfo::exists(damaged + suffix) || !replace_synced(DB_FILE() + suffix, damaged + suffix)) {
+        if (QFileInfo::exists(damaged + suffix)) {
+            reason = damaged + suffix + QStringLiteral(": the name is taken");
+            placed = false;
+            break;
+        }
+        if (!replace_synced(real + suffix, damaged + suffix, &reason)) {
             placed = false;
             break;
         }
         moved << suffix;
     }
     if (placed)
-        placed = replace_synced(incoming, DB_FILE());
+        placed = replace_synced(incoming, real, &reason);
     if (!placed) {
         // The damaged file never left its name; its journals come back to it.
         for (const QString &suffix : moved)
-            replace_synced(damaged + suffix, DB_FILE() + suffix);
+            replace_synced(damaged + suffix, real + suffix);
         if (had_file)
             QFile::remove(damaged);
         QFile::remove(incoming);
-        return false;
+        return fail(reason);
     }
     if (kept_file && had_file)
         *kept_file = damaged;
     return true;
 }
 
-QString restoring_file() { return DB_FILE() + QStringLiteral(".restoring"); }
+QString restoring_file() { return database_file_itself() + QStringLiteral(".restoring"); }
 
 QStringList files_kept_beside_database()
 {

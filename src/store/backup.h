@@ -70,11 +70,15 @@ bool restore_newest_backup();
 
 // Puts the copy `backup` in place of DB_FILE by the same steps. The file that was there is kept,
 // renamed to database.db.<kept_as>-<Jalali now as %Y-%m-%d_%H-%M-%S> with its journal files, and
-// `kept_file` is given its path (left as it is when there was no database file). The copy is
-// not checked here. False when a step fails; DB_FILE is then as it was.
-bool restore_backup(const QString &backup, const QString &kept_as, QString *kept_file = nullptr);
+// `kept_file` is given its path (left as it is when there was no database file). When DB_FILE is
+// a symbolic link, all of this happens to the file it points to, beside it, and the link stays; a
+// link to a place that is not there now is refused. The copy is not checked here. False when a
+// step fails, with the system's words in *error when given; DB_FILE is then as it was.
+bool restore_backup(const QString &backup, const QString &kept_as, QString *kept_file = nullptr,
+                    QString *error = nullptr);
 
-// Where a restore builds its copy before the copy takes the database's name.
+// Where a restore builds its copy before the copy takes the database's name: beside the database
+// file itself (behind a link, the file it points to).
 QString restoring_file();
 
 // The files beside DB_FILE's name that may hold the user's data, which a start that finds no

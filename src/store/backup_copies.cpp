@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
+#include <QMutex>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
@@ -57,50 +58,82 @@ IntegrityReport check_in_full(const QString &file)
 
 } // namespace
 
-QList<BackupCopy> list_backup_copies()
-{
-    // A copy is never written once made, so what its check found holds while its size and time
-    // stay: the window, opened again after an exit, checks only the new copy. (GUI thread only.)
-    struct Checked {
-        qint64 size = 0;
-        QDateTime modified;
-        std::optional<qint64> tasks;
-        QString problem;
-    };
-    static QHash<QString, Checked> checked;
+namespace {
 
+// A copy is never written once made, so what its check found holds while its size and time
+// stay: the window, opened again after an exit, checks only the new copy.
+struct Checked {
+    qint64 size = 0;
+    QDateTime modified;
+    std::optional<qint64> tasks;
+    QString problem;
+};
+
+QMutex checked_lock;
+QHash<QString, Checked> &checked_copies()
+{
+    static QHash<QString, Checked> checked;
+    return checked;
+}
+
+} // namespace
+
+QList<BackupCopy> find_backup_copies()
+{
     const QDir folder(BACKUP_FOLDER());
     QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::Reversed);
     names.removeIf([](const QString &name) { return !is_backup_name(name); });
     QList<BackupCopy> copies;
+    const QMutexLocker locked(&checked_lock);
     for (const QString &name : names) {
         BackupCopy copy;
         copy.file = folder.absoluteFilePath(name);
         copy.made_at = time_in_name(name);
         const QFileInfo info(copy.file);
         copy.size = info.size();
-        const auto known = checked.constFind(copy.file);
-        if (known != checked.cend() && known->size == copy.size && known->modified == info.lastModified()) {
+        const auto known = checked_copies().constFind(copy.file);
+        if (known != checked_copies().cend() && known->size == copy.size && known->modified == info.lastModified()) {
+            copy.checked = true;
             copy.tasks = known->tasks;
             copy.problem = known->problem;
-            copies << copy;
-            continue;
         }
-        const IntegrityReport report = check_file_integrity(copy.file, true);
-        if (report.state == Integrity::sound) {
-            try {
-                Connection db(copy.file, Connection::Mode::read_only);
-                copy.tasks = db.scalar(QStringLiteral("SELECT count(*) FROM tasks")).toLongLong();
-            } catch (const DbError &error) {
-                copy.problem = error.text();
-            }
-        } else {
-            copy.problem = report.detail;
-        }
-        // A copy held by another program now is looked at again next time.
-        if (report.state != Integrity::in_use)
-            checked.insert(copy.file, {copy.size, info.lastModified(), copy.tasks, copy.problem});
         copies << copy;
+    }
+    return copies;
+}
+
+void check_backup_copy(BackupCopy &copy)
+{
+    const QFileInfo info(copy.file);
+    copy.tasks.reset();
+    copy.problem.clear();
+    const IntegrityReport report = check_file_integrity(copy.file, true);
+    if (report.state == Integrity::sound) {
+        try {
+            Connection db(copy.file, Connection::Mode::read_only);
+            copy.tasks = db.scalar(QStringLiteral("SELECT count(*) FROM tasks")).toLongLong();
+        } catch (const DbError &error) {
+            copy.problem = error.text();
+        } catch (const std::exception &error) {
+            copy.problem = QString::fromLocal8Bit(error.what());
+        }
+    } else {
+        copy.problem = report.detail;
+    }
+    copy.checked = true;
+    // A copy held by another program now is looked at again next time.
+    if (report.state != Integrity::in_use) {
+        const QMutexLocker locked(&checked_lock);
+        checked_copies().insert(copy.file, {info.size(), info.lastModified(), copy.tasks, copy.problem});
+    }
+}
+
+QList<BackupCopy> list_backup_copies()
+{
+    QList<BackupCopy> copies = find_backup_copies();
+    for (BackupCopy &copy : copies) {
+        if (!copy.checked)
+            check_backup_copy(copy);
     }
     return copies;
 }
@@ -110,11 +143,13 @@ RestoreOutcome restore_backup_copy(const QString &file)
     RestoreOutcome outcome;
     const IntegrityReport report = check_in_full(file);
     if (report.state != Integrity::sound) {
+        outcome.failure = report.state == Integrity::in_use ? RestoreOutcome::Failure::copy_in_use
+                                                            : RestoreOutcome::Failure::copy_damaged;
         outcome.problem = report.detail;
         return outcome;
     }
-    if (!restore_backup(file, QStringLiteral("before-restore"), &outcome.kept_file)) {
-        outcome.problem = QStringLiteral("the copy could not be put in place of %1").arg(DB_FILE());
+    if (!restore_backup(file, QStringLiteral("before-restore"), &outcome.kept_file, &outcome.problem)) {
+        outcome.failure = RestoreOutcome::Failure::not_placed;
         return outcome;
     }
     outcome.restored = true;

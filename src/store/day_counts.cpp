@@ -56,6 +56,15 @@ QMap<QString, int> count_due_by_day(Connection &db, const QString &first, const 
     return by_day;
 }
 
+DigestCounts count_for_digest(const QString &today)
+{
+    Connection db(Connection::Mode::read_only);
+    DigestCounts counts;
+    counts.due = count_due_on(db, today);
+    counts.overdue = count_overdue(db, today);
+    return counts;
+}
+
 QMap<QString, int> count_due_by_day(const QString &first, const QString &last)
 {
     Connection db(Connection::Mode::read_only);

@@ -24,6 +24,14 @@ DueCounts count_due_on(Connection &db, const QString &day);
 // The tasks overdue as of `today`.
 int count_overdue(Connection &db, const QString &today);
 
+// What the morning digest tells: the tasks due `today` and those overdue, in one read of its own
+// that never creates the file.
+struct DigestCounts {
+    DueCounts due;
+    int overdue = 0;
+};
+DigestCounts count_for_digest(const QString &today);
+
 // The tasks due on each day from `first` to `last` (Jalali date strings, both included), in one
 // grouped query; a day without any is left out.
 QMap<QString, int> count_due_by_day(Connection &db, const QString &first, const QString &last);

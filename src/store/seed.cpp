@@ -11,7 +11,7 @@ namespace {
 constexpr int sqlite_error = 1;
 } // namespace
 
-DatabaseState database_is_valid()
+DatabaseState database_is_valid(QString *detail)
 {
     const QFileInfo file(DB_FILE());
     if (file.isSymLink()) {
@@ -37,6 +37,8 @@ DatabaseState database_is_valid()
         const int entries = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt();
         return entries > 0 ? DatabaseState::foreign : DatabaseState::empty;
     } catch (const DbError &error) {
+        if (detail)
+            *detail = error.text();
         switch (error.kind()) {
         case DbError::Kind::in_use:
             return DatabaseState::locked;

@@ -17,8 +17,9 @@
 //                   removed disk), a link loop, or a link to what is not a plain file.
 enum class DatabaseState { usable, empty, foreign, missing, locked, damaged, unreadable, unusable, unreachable_link };
 
-// Which case holds for DB_FILE. Never throws.
-DatabaseState database_is_valid();
+// Which case holds for DB_FILE, with the engine's own words in *detail when it gives any. Never
+// throws.
+DatabaseState database_is_valid(QString *detail = nullptr);
 
 // Puts the seed database in place when DB_FILE is missing, empty or foreign; every other file
 // is left untouched, and a link is never replaced: the seed goes where it points. Returns what seed_database() returns.

@@ -7,14 +7,18 @@ namespace task_filter {
 
 QStringList entries() { return {all_entry, task_status::open, task_status::waiting, task_status::done}; }
 
-day_rules::Condition condition(Connection &db, const Choice &choice)
+day_rules::Condition condition(Connection &db, const Choice &choice,
+                               std::optional<QList<task_search::IdSpan>> *spans)
 {
     QStringList conditions;
     QVariantList params;
-    if (const task_search::Match found = task_search::match(db, choice.search); !found.condition.isEmpty()) {
+    task_search::Match found = task_search::match(db, choice.search);
+    if (!found.condition.isEmpty()) {
         conditions << found.condition;
         params << found.params;
     }
+    if (spans)
+        *spans = std::move(found.spans);
     if (choice.status == task_status::open) {
         // A task without a status is shown as open, so the open filter lists it too.
         conditions << QStringLiteral("(status = ? OR status IS NULL OR status = '')");

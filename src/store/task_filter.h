@@ -1,11 +1,13 @@
 #pragma once
 
 #include "store/day_rules.h"
+#include "store/task_search.h"
 
 class Connection;
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Which tasks the all-tasks view lists: a search text and an entry of its status filter. The
 // view and the Excel export both read their tasks through this one condition, so a file holds
@@ -30,7 +32,10 @@ struct Choice {
 // found in the title, the related person or the description as task_search::match finds it
 // (folded, taken literally); the status equal to the entry, where "باز" also takes a task without
 // a status, which every window shows as open. Always a valid condition ("1" when nothing narrows).
-day_rules::Condition condition(Connection &db, const Choice &choice);
+// `spans`, when given, is set to the runs of ids outside which no task meets it (task_search::Match),
+// or to no value.
+day_rules::Condition condition(Connection &db, const Choice &choice,
+                               std::optional<QList<task_search::IdSpan>> *spans = nullptr);
 
 // Newest first.
 inline const QString order = QStringLiteral("id DESC");

@@ -115,6 +115,8 @@ struct TaskListReader::PartState {
 
 namespace {
 
+using IdSpanOrNone = std::optional<task_search::IdSpan>;
+
 // Reads the keys of `part` in order: those after `from` (all without it), at most `limit` (all
 // when 0), and only the one of `task_id` when it is given.
 QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, int part_index,
@@ -123,8 +125,10 @@ QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, 
                          const std::function<void(const QList<ListKey> &)> &first_page = {})
 {
     const KeyQuery keys = key_query(order, part.paged);
+    // Runs are read for a list newest first only, whose order is the ids'.
+    const bool in_runs = part.spans && part.paged && order == ListOrder::newest_first && !task_id;
     QStringList selects;
-    QVariantList params;
+    QList<QVariantList> select_params;
     for (const Condition &condition : part.conditions) {
         QString where = condition.sql;
         QVariantList where_params = condition.params;
@@ -137,39 +141,67 @@ QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, 
             where += QStringLiteral(" AND id = ?");
             where_params << *task_id;
         }
+        if (in_runs)
+            where += QStringLiteral(" AND id BETWEEN ? AND ?");
         selects << QStringLiteral("SELECT %1 FROM tasks WHERE %2").arg(keys.columns, where);
-        params << keys.column_params << where_params;
+        select_params << keys.column_params + where_params;
     }
     QString sql = selects.join(QStringLiteral(" UNION ALL "));
     if (part.paged)
         sql += QStringLiteral(" ORDER BY ") + keys.order_by;
-    if (limit > 0) {
+    if (limit > 0)
         sql += QStringLiteral(" LIMIT ?");
-        params << limit;
-    }
 
-    QSqlQuery query = db.exec(sql, params);
-    const QSqlRecord record = query.record();
-    const int id = record.indexOf(QStringLiteral("id"));
-    const int done = record.indexOf(QStringLiteral("done_key"));
-    const int priority = record.indexOf(QStringLiteral("priority_key"));
-    const int type = record.indexOf(QStringLiteral("task_type"));
-    const int time = record.indexOf(QStringLiteral("event_time"));
     QList<ListKey> read;
-    while (next_row(query)) {
-        ListKey key;
-        key.id = query.value(id).toInt();
-        key.part = part_index;
-        key.done = done < 0 ? 0 : query.value(done).toInt();
-        key.priority = priority < 0 ? 0 : query.value(priority).toInt();
-        key.minutes = INT_MAX;
-        if (type >= 0 && is_event_type(text_or_empty(query.value(type))))
-            key.minutes = event_minutes(query.value(time)).value_or(INT_MAX);
-        read << key;
-        if (first_page && read.size() == least_page)
-            first_page(read);
-        if (stop && stop->load(std::memory_order_relaxed))
-            break;
+    bool stopped = false;
+    // Reads the keys of one run (all of the part without one), at most what the limit leaves.
+    const auto read_run = [&](QSqlQuery &query, const IdSpanOrNone &span) {
+        QVariantList params;
+        for (const QVariantList &each : std::as_const(select_params)) {
+            params << each;
+            if (span)
+                params << span->low << span->high;
+        }
+        if (limit > 0)
+            params << limit - int(read.size());
+        db.run(query, params);
+        const QSqlRecord record = query.record();
+        const int id = record.indexOf(QStringLiteral("id"));
+        const int done = record.indexOf(QStringLiteral("done_key"));
+        const int priority = record.indexOf(QStringLiteral("priority_key"));
+        const int type = record.indexOf(QStringLiteral("task_type"));
+        const int time = record.indexOf(QStringLiteral("event_time"));
+        while (next_row(query)) {
+            ListKey key;
+            key.id = query.value(id).toInt();
+            key.part = part_index;
+            key.done = done < 0 ? 0 : query.value(done).toInt();
+            key.priority = priority < 0 ? 0 : query.value(priority).toInt();
+            key.minutes = INT_MAX;
+            if (type >= 0 && is_event_type(text_or_empty(query.value(type))))
+                key.minutes = event_minutes(query.value(time)).value_or(INT_MAX);
+            read << key;
+            if (first_page && read.size() == least_page)
+                first_page(read);
+            if (stop && stop->load(std::memory_order_relaxed)) {
+                stopped = true;
+                break;
+            }
+        }
+        query.finish();
+    };
+    QSqlQuery query = db.prepare(sql);
+    if (!in_runs) {
+        read_run(query, std::nullopt);
+    } else {
+        for (const task_search::IdSpan &span : std::as_const(*part.spans)) {
+            if (stopped || (limit > 0 && read.size() >= limit))
+                break;
+            // Runs wholly before where the read goes on hold nothing it wants.
+            if (from && span.low >= from->id)
+                continue;
+            read_run(query, span);
+        }
     }
     if (!part.paged) {
         std::sort(read.begin(), read.end(), [order](const ListKey &a, const ListKey &b) { return comes_before(order, a, b); });
@@ -375,10 +407,11 @@ std::unique_ptr<TaskListReader> all_tasks_list(const task_filter::Choice &choice
     std::unique_ptr<TaskListReader> list;
     {
         Connection db;
-        list = std::make_unique<TaskListReader>(ListOrder::newest_first,
-                                                QList<ListPart>{{.conditions = {task_filter::condition(db, choice)},
-                                                                 .paged = true}},
-                                                CardFields::brief);
+        std::optional<QList<task_search::IdSpan>> spans;
+        const day_rules::Condition where = task_filter::condition(db, choice, &spans);
+        list = std::make_unique<TaskListReader>(
+            ListOrder::newest_first, QList<ListPart>{{.conditions = {where}, .paged = true, .spans = std::move(spans)}},
+            CardFields::brief);
     }
     // This list searches the stored text; the next search finds the index whole again.
     if (task_search::index_met_damaged()) {

@@ -67,6 +67,11 @@ struct TaskRow {
 struct ListPart {
     QList<day_rules::Condition> conditions;
     bool paged = false;
+    // Of a paged part of a list newest first: the runs of ids, newest first, outside which none of
+    // its rows stand (task_search::Match), read one after another, so that a search reads only
+    // where its term can be and hands its first page over from the first runs. A read of one
+    // task looks for it anywhere. No value: anywhere.
+    std::optional<QList<task_search::IdSpan>> spans = std::nullopt;
 };
 
 // The texts of a task a list's cards show beyond the title, type, related person, follow-up date,

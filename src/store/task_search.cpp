@@ -2,6 +2,7 @@
 
 #include "store/connection.h"
 #include "store/search_text.h"
+#include "store/task_search_pieces.h"
 
 #include <QAtomicInt>
 #include <QSqlQuery>
@@ -135,7 +136,7 @@ QStringList missing_schema(Connection &db)
             statements << QStringLiteral("DELETE FROM task_search_text");
         statements << QStringLiteral("INSERT OR IGNORE INTO task_search_dirty (id) SELECT id FROM tasks");
     }
-    return statements;
+    return statements + pieces_schema(present);
 }
 
 bool has_search_tables(Connection &db)
@@ -196,6 +197,7 @@ void refresh_noted_rows(Connection &db, int limit)
         }
         db.run(done, {id});
     }
+    note_pieces_of_folded(db, noted);
 }
 
 namespace {
@@ -230,7 +232,9 @@ bool refresh_all_at_once(int total, const std::function<bool(int done, int total
 
 } // namespace
 
-void refresh_at_start(const std::function<bool(int done, int total)> &progress)
+namespace {
+
+void refresh_noted_at_start(const std::function<bool(int done, int total)> &progress)
 {
     constexpr int batch = 4000;
     int total = 0;
@@ -271,6 +275,22 @@ void refresh_at_start(const std::function<bool(int done, int total)> &progress)
         done = std::min(total, done + batch);
         if (progress && !progress(done, total))
             return;
+    }
+}
+
+} // namespace
+
+void refresh_at_start(const std::function<bool(int done, int total)> &progress)
+{
+    refresh_noted_at_start(progress);
+    try {
+        while (note_pending_pieces_batch()) {
+        }
+    } catch (const DbError &error) {
+        if (error.kind() == DbError::Kind::damaged)
+            throw;
+        // Read-only, or held by another program: the pending blocks are read by every short
+        // term until a later start notes them.
     }
 }
 
@@ -360,11 +380,14 @@ Match match(Connection &db, const QString &typed_term)
                  .params = {phrase(folded)},
                  .through_index = true};
     } else {
-        // Fewer letters match most rows: read in the list's order, the first page is soon full.
+        // Fewer letters, or no index: the folded text itself, read only in the blocks that hold a
+        // piece of the term; a rare term's few blocks are read at once, a common one's first
+        // page is soon full in the list's order.
         found = {.condition = QStringLiteral("EXISTS (SELECT 1 FROM task_search_text AS found WHERE found.id = tasks.id "
                                              "AND (instr(found.title, ?) > 0 OR instr(found.sender, ?) > 0 "
                                              "OR instr(found.description, ?) > 0))"),
-                 .params = {folded, folded, folded}};
+                 .params = {folded, folded, folded},
+                 .spans = spans_of_term(db, folded)};
     }
     // Tasks changed by another program since they were last folded are matched on their stored
     // text until the next look at the file folds them, and never on the folded text they had.

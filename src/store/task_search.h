@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 class Connection;
 
@@ -19,8 +20,15 @@ class Connection;
 // one too), note in task_search_dirty every task that was added, deleted or had its text changed;
 // the store's writes fold those rows again in their own transaction, and a start folds whatever
 // another program changed meanwhile. A file without the index gets it from the schema step, every
-// row noted, and the start fills it.
+// row noted, and the start fills it. Terms of one or two characters are looked for only in the
+// blocks of tasks that task_search_pieces.h names.
 namespace task_search {
+
+// A run of task ids, both ends included.
+struct IdSpan {
+    qint64 high = 0;
+    qint64 low = 0;
+};
 
 // Whether this build's engine has FTS5 (asked once per run). Tests may turn its use off to run the
 // same searches through the folded text.
@@ -41,7 +49,8 @@ void refresh_noted_rows(Connection &db, int limit = -1);
 // At start: folds every noted task in transactions of a few thousand rows, telling `progress`
 // (rows done, rows in all) between them; false from progress stops early, the rest is done later.
 // When most of the file is noted, all is folded in one transaction and the index rebuilt at once.
-// A file that cannot be written is searched as it is. Throws DbError only for a damaged file.
+// Then notes the pieces of every pending block (task_search_pieces.h). A file that cannot be
+// written is searched as it is. Throws DbError only for a damaged file.
 void refresh_at_start(const std::function<bool(int done, int total)> &progress = {});
 
 // Drops what the index holds and notes every task, so the next refresh rebuilds it from the
@@ -69,6 +78,9 @@ struct Match {
     QString condition;    // parenthesised, or empty for no condition
     QVariantList params;
     bool through_index = false;
+    // The runs of ids, newest first, outside which no task meets the condition: a list read
+    // newest first need look nowhere else. No value: anywhere.
+    std::optional<QList<IdSpan>> spans = std::nullopt;
 };
 Match match(Connection &db, const QString &typed_term);
 

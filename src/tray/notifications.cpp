@@ -5,7 +5,6 @@
 #include "platform/platform.h"
 #include "store/app_state.h"
 #include "store/clock.h"
-#include "store/connection.h"
 #include "store/day_counts.h"
 #include "store/event_time.h"
 #include "store/reminder_reads.h"
@@ -297,17 +296,14 @@ void TrayNotificationManager::check_digest()
     const QString today = app_clock::today_string();
     if (digest_checked_on == today)
         return;
-    DueCounts due;
-    int overdue = 0;
+    DigestCounts counts;
     try {
         // Another start of the same day already told it: nothing to write.
         if (digest_shown_on() == today) {
             digest_checked_on = today;
             return;
         }
-        Connection db;
-        due = count_due_on(db, today);
-        overdue = count_overdue(db, today);
+        counts = count_for_digest(today);
     } catch (const std::exception &) {
         return;   // unreadable now: the next check tries again
     }
@@ -319,7 +315,7 @@ void TrayNotificationManager::check_digest()
         // A file that cannot record it (read-only, held by another program) still gets the
         // digest, once in this run.
     }
-    const QString text = digest_text(due, overdue);
+    const QString text = digest_text(counts.due, counts.overdue);
     if (!text.isEmpty())
         notify(QStringLiteral("کارهای امروز"), text, {ClickTarget::day_view, 0, {}});
 }

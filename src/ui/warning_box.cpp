@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -35,15 +37,61 @@ void PlacedMessageBox::showEvent(QShowEvent *event)
         form_parts::centre_on(this, parentWidget());
 }
 
+namespace {
+
+const QString details_button_name = QStringLiteral("boxDetailsButton");
+
+QAbstractButton *details_button(QMessageBox *box)
+{
+    for (QAbstractButton *button : box->buttons()) {
+        if (button->objectName() == details_button_name)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void set_box_detail(QMessageBox *box, const QString &detail)
 {
     if (detail.isEmpty())
         return;
+    const QList<QAbstractButton *> before = box->buttons();
     box->setDetailedText(detail);
-    for (QAbstractButton *button : box->buttons()) {
-        if (box->buttonRole(button) == QMessageBox::ActionRole)
-            button->setText(QStringLiteral("جزئیات"));
+    if (details_button(box))
+        return;
+    // Qt adds its details button as one more action button: the one that was not there before.
+    QAbstractButton *button = nullptr;
+    for (QAbstractButton *candidate : box->buttons()) {
+        if (!before.contains(candidate) && box->buttonRole(candidate) == QMessageBox::ActionRole)
+            button = candidate;
     }
+    if (!button)
+        return;
+    button->setObjectName(details_button_name);
+    button->setText(QStringLiteral("جزئیات"));
+    button->setAccessibleName(QStringLiteral("جزئیات"));
+    // Qt names the button anew at every click, in its own words ("Hide Details..."): it reads
+    // Persian either way, once Qt's own handler has run.
+    QObject::connect(button, &QAbstractButton::clicked, box, [box, button] {
+        QTimer::singleShot(0, button, [box, button] {
+            const QTextEdit *text = box->findChild<QTextEdit *>();
+            button->setText(text && text->isVisibleTo(box) ? QStringLiteral("بستن جزئیات") : QStringLiteral("جزئیات"));
+        });
+    });
+}
+
+void open_box_detail(QMessageBox *box)
+{
+    QAbstractButton *button = details_button(box);
+    if (!button)
+        return;
+    // Qt folds the detail away as the box is shown: it is unfolded once the box is up.
+    QTimer::singleShot(0, button, [box, button] {
+        const QTextEdit *text = box->findChild<QTextEdit *>();
+        if (text && !text->isVisibleTo(box))
+            button->click();
+    });
 }
 
 std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text, const QString &detail)
@@ -53,6 +101,18 @@ std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text
     box->setTextFormat(Qt::PlainText);
     box->setLayoutDirection(Qt::RightToLeft);
     box->button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
+    set_box_detail(box.get(), detail);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> make_notice_box(QWidget *parent, const QString &title, const QString &text,
+                                             const QString &detail)
+{
+    auto box = std::make_unique<PlacedMessageBox>(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setLayoutDirection(Qt::RightToLeft);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("باشه"));
+    box->setEscapeButton(QMessageBox::Ok);
     set_box_detail(box.get(), detail);
     return box;
 }

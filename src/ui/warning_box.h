@@ -32,6 +32,13 @@ std::unique_ptr<QMessageBox> make_error_box(QWidget *parent, const QString &text
 
 // Puts `detail` behind the box's details button, which reads "جزئیات"; nothing when it is empty.
 void set_box_detail(QMessageBox *box, const QString &detail);
+// Unfolds the detail of a box that has one, as if its "جزئیات" had been pressed.
+void open_box_detail(QMessageBox *box);
+
+// An information box with one "باشه" button (Escape too), the text as plain text and `detail`
+// behind "جزئیات": for what the program did or found and the user should know.
+std::unique_ptr<QMessageBox> make_notice_box(QWidget *parent, const QString &title, const QString &text,
+                                             const QString &detail = QString());
 
 // The warning for tasks that could not be read (a list, a count, an export): "خطا", then
 // "خواندن کارها از پایگاه داده انجام نشد." and what the user can do; the engine's text behind

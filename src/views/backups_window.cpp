@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -136,33 +137,113 @@ void BackupsWindow::build_buttons()
     close_on_escape(this);
 }
 
+BackupsWindow::~BackupsWindow() { stop_checks(); }
+
 void BackupsWindow::load_copies()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    _copies = list_backup_copies();
-    QApplication::restoreOverrideCursor();
+    // Names, sizes and what earlier checks found: no copy is opened here.
+    stop_checks();
+    _copies = find_backup_copies();
     copy_list->clear();
     for (qsizetype i = 0; i < _copies.size(); ++i) {
-        const BackupCopy &copy = _copies[i];
-        const QString tasks = copy.tasks ? QStringLiteral("%1 کار").arg(*copy.tasks)
-                                         : QStringLiteral("آسیب‌دیده؛ قابل بازگرداندن نیست");
-        auto *item = new QTreeWidgetItem(copy_list, {when_text(copy.made_at), size_text(copy.size), tasks});
+        auto *item = new QTreeWidgetItem(copy_list, {when_text(_copies[i].made_at), size_text(_copies[i].size), {}});
         item->setData(0, copy_role, int(i));
-        if (!copy.tasks) {
-            // Said, not offered.
-            item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
-            item->setToolTip(2, QStringLiteral("این نسخه در بررسی پایگاه داده رد شد."));
-        }
+        fill_row(int(i));
     }
     const bool empty = _copies.isEmpty();
     copy_list->setVisible(!empty);
     empty_label->setVisible(empty);
+    choose_first_good_copy();
+    update_buttons();
+    check_copies();
+}
+
+void BackupsWindow::fill_row(int row)
+{
+    QTreeWidgetItem *item = copy_list->topLevelItem(row);
+    const BackupCopy &copy = _copies.at(row);
+    if (!item)
+        return;
+    // Said, not offered, until it is known to be good.
+    const Qt::ItemFlags chosen = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (!copy.checked) {
+        item->setText(2, QStringLiteral("در حال بررسی…"));
+        item->setFlags(item->flags() & ~chosen);
+        item->setToolTip(2, QStringLiteral("برنامه این نسخه را بررسی می‌کند."));
+    } else if (!copy.tasks) {
+        item->setText(2, QStringLiteral("آسیب‌دیده؛ قابل بازگرداندن نیست"));
+        item->setFlags(item->flags() & ~chosen);
+        item->setToolTip(2, QStringLiteral("این نسخه در بررسی پایگاه داده رد شد."));
+    } else {
+        item->setText(2, QStringLiteral("%1 کار").arg(*copy.tasks));
+        item->setFlags(item->flags() | chosen);
+        item->setToolTip(2, QString());
+    }
+}
+
+void BackupsWindow::choose_first_good_copy()
+{
+    if (!copy_list->selectedItems().isEmpty())
+        return;
     for (int i = 0; i < copy_list->topLevelItemCount(); ++i) {
+        if (!_copies.at(i).checked)
+            return;
         if (copy_list->topLevelItem(i)->flags() & Qt::ItemIsSelectable) {
             copy_list->setCurrentItem(copy_list->topLevelItem(i));
-            break;
+            return;
         }
     }
+}
+
+void BackupsWindow::check_copies()
+{
+    QList<BackupCopy> unchecked;
+    for (const BackupCopy &copy : std::as_const(_copies)) {
+        if (!copy.checked)
+            unchecked << copy;
+    }
+    if (unchecked.isEmpty())
+        return;
+    const int generation = ++_generation;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    _stop_checks = stop;
+    // Each answer comes back to the GUI thread as it is known. The window waits for the thread
+    // before it goes, so the thread never posts to a window that is gone.
+    _checks = QThread::create([this, unchecked, stop, generation]() mutable {
+        for (BackupCopy &copy : unchecked) {
+            if (*stop)
+                return;
+            check_backup_copy(copy);
+            QMetaObject::invokeMethod(this, [this, generation, copy] { show_checked(generation, copy); },
+                                      Qt::QueuedConnection);
+        }
+    });
+    _checks->start(QThread::LowPriority);
+}
+
+void BackupsWindow::stop_checks()
+{
+    if (!_checks)
+        return;
+    *_stop_checks = true;
+    // At most the copy being checked now is waited for.
+    _checks->wait();
+    delete _checks;
+    _checks = nullptr;
+}
+
+void BackupsWindow::show_checked(int generation, const BackupCopy &copy)
+{
+    if (generation != _generation)
+        return;
+    for (qsizetype i = 0; i < _copies.size(); ++i) {
+        if (_copies[i].file != copy.file)
+            continue;
+        _copies[i] = copy;
+        fill_row(int(i));
+        break;
+    }
+    choose_first_good_copy();
     update_buttons();
 }
 
@@ -170,6 +251,30 @@ void BackupsWindow::update_buttons()
 {
     const QList<QTreeWidgetItem *> selected = copy_list->selectedItems();
     restore_button->setEnabled(!selected.isEmpty());
+}
+
+QString restore_failed_text(RestoreOutcome::Failure failure)
+{
+    switch (failure) {
+    case RestoreOutcome::Failure::copy_damaged:
+        return QStringLiteral("این نسخه بازگردانده نشد: در بررسی کامل پایگاه داده رد شد. پایگاه داده فعلی "
+                              "دست‌نخورده است.\nنسخه دیگری را انتخاب کنید.");
+    case RestoreOutcome::Failure::copy_in_use:
+        return QStringLiteral("این نسخه بازگردانده نشد: برنامه دیگری آن را در دست دارد. پایگاه داده فعلی "
+                              "دست‌نخورده است.\nآن برنامه را ببندید و دوباره امتحان کنید.");
+    default:
+        return QStringLiteral("این نسخه بازگردانده نشد: گذاشتن آن به جای پایگاه داده فعلی انجام نشد. پایگاه "
+                              "داده فعلی دست‌نخورده است.\nجای خالی دیسک و اجازه نوشتن در پوشه پایگاه داده را "
+                              "بررسی کنید و دوباره امتحان کنید.");
+    }
+}
+
+QString restored_text(const QString &made_at, const QString &kept_file)
+{
+    QString text = QStringLiteral("نسخه %1 بازگردانده شد.").arg(when_text(made_at));
+    if (!kept_file.isEmpty())
+        text += QStringLiteral("\nپایگاه داده قبلی با این نام نگه داشته شد:\n") + QDir::toNativeSeparators(kept_file);
+    return text;
 }
 
 void BackupsWindow::restore_selected()
@@ -192,17 +297,11 @@ void BackupsWindow::restore_selected()
     const RestoreOutcome outcome = restore_backup_copy(copy.file);
     QApplication::restoreOverrideCursor();
     if (!outcome.restored) {
-        show_error_message(this, QStringLiteral("این نسخه بازگردانده نشد: در بررسی کامل پایگاه داده رد شد یا "
-                                                "گذاشتن آن به جای پایگاه داده فعلی انجام نشد. پایگاه داده "
-                                                "فعلی دست نخورده است.\n")
-                                     + outcome.problem);
+        show_error_message(this, restore_failed_text(outcome.failure), outcome.problem);
         load_copies();
         return;
     }
-    QString text = QStringLiteral("نسخه %1 بازگردانده شد.").arg(when_text(copy.made_at));
-    if (!outcome.kept_file.isEmpty())
-        text += QStringLiteral("\nپایگاه داده قبلی با این نام نگه داشته شد:\n") + QDir::toNativeSeparators(outcome.kept_file);
-    show_success_message(this, QStringLiteral("موفق"), text);
+    show_success_message(this, QStringLiteral("موفق"), restored_text(copy.made_at, outcome.kept_file));
     emit restored();
     load_copies();
 }

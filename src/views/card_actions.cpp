@@ -94,6 +94,9 @@ void CardActions::open_detail(int task_id)
     // meanwhile, which sent no notice here, brings its card up to date here too.
     detail_window = new TaskDetail(task_id, _view);
     QObject::connect(detail_window, &TaskDetail::task_changed, _view, [this, task_id] { _show_change(task_id); });
+    // A follow-up logged there closes it; its undo is offered here, as after one logged from a card.
+    QObject::connect(detail_window, &TaskDetail::undo_offered, _undo,
+                     [this](const QString &what, const UndoStep &step) { _undo->offer(what, step); });
     form_parts::show_in_front(detail_window);
 }
 

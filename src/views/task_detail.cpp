@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -536,7 +537,11 @@ void TaskDetail::load_task()
         stored = read_task(task_id, true);
     } catch (const DbError &error) {
         // The window keeps what it showed; the actions read the row afresh, so they stay safe.
-        show_error_message(this, QStringLiteral("خواندن کار از پایگاه داده انجام نشد.\n") + error.text());
+        show_error_message(this,
+                           QStringLiteral("خواندن کار از پایگاه داده انجام نشد.\n"
+                                          "پنجره را ببندید و دوباره باز کنید؛ اگر باز هم نشد، برنامه را ببندید و "
+                                          "دوباره باز کنید."),
+                           error.text());
         return;
     }
     if (!stored)
@@ -640,13 +645,26 @@ void TaskDetail::open_followup()
     // The form lives on its own: it is freed when closed, and a save after this window closed
     // reaches no one here.
     form->setAttribute(Qt::WA_DeleteOnClose);
-    connect(form, &FollowUpForm::saved, this, &TaskDetail::after_followup_saved);
+    connect(form, &FollowUpForm::saved, this, [this, form] {
+        _followup_undo = form->last_undo();
+        after_followup_saved();
+    });
     form_parts::show_in_front(form);
 }
 
 void TaskDetail::after_followup_saved()
 {
     emit task_changed();
+    const UndoStep step = std::exchange(_followup_undo, {});
+    if (!step.is_empty() && !isSignalConnected(QMetaMethod::fromSignal(&TaskDetail::undo_offered))) {
+        // Nobody else would offer the undo: the window stays, shows the task as it now is, and
+        // offers it on its own strip.
+        load_task();
+        undo_strip->offer(undo_texts::followed_up, step);
+        return;
+    }
+    if (!step.is_empty())
+        emit undo_offered(undo_texts::followed_up, step);
     close();
 }
 

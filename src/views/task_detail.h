@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/undo.h"
 #include "ui/window_sizing.h"
 
 #include <QFrame>
@@ -77,6 +78,9 @@ signals:
     // After this window marked its task done, reopened it or logged a follow-up, or found it
     // already so; the store's change notice has told every window of a write by then.
     void task_changed();
+    // A follow-up logged from here, which closes this window: the opener's undo strip offers its
+    // undo. A window nobody takes it from stays open after the follow-up and offers it itself.
+    void undo_offered(const QString &what, const UndoStep &step);
 
 public slots:
     void load_task();
@@ -115,6 +119,7 @@ private:
     void open_found_attachment(bool exists);
 
     QString file_path;
+    UndoStep _followup_undo;      // the undo of the follow-up the form saved last
     bool _has_reminder = false;   // an event, or a follow-up with an hour, as last loaded
     bool _attachment_check_waits = false;   // a shared attachment to look for once the window shows
     int _attachment_checks = 0;             // which look an answer belongs to; older ones are dropped

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -42,10 +43,29 @@ const QString restore_text = QStringLiteral("بازیابی آخرین نسخه 
 const QString fresh_text = QStringLiteral("شروع با پایگاه داده تازه");
 const QString exit_text = QStringLiteral("خروج");
 const QString ok_text = QStringLiteral("باشه");
+const QString details_text = QStringLiteral("جزئیات");
+
+// The ways forward a box offers: its buttons but the one that unfolds the engine's words.
+QStringList choices(const ModalAnswerer::Seen &seen)
+{
+    QStringList buttons = seen.buttons;
+    buttons.removeAll(details_text);
+    return buttons;
+}
+
+// Latin letters in a text meant for the user once its file paths are taken out: the engine's or
+// the system's English, which belongs behind "جزئیات".
+bool has_english(QString text)
+{
+    static const QRegularExpression paths(QStringLiteral("\\S*[/\\\\]\\S*"));
+    text.remove(paths);
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    return text.contains(latin);
+}
 const QByteArray noise = QByteArray("not a database at all; ").repeated(200);
 const QString stamp = QStringLiteral("1405-06-01_14-05-09");   // the pinned clock, Jalali
 
-QString seed_file() { return QDir::current().filePath(QStringLiteral("data/database.db")); }
+using test_env::seed_file;
 
 QByteArray random_bytes(int size)
 {
@@ -283,15 +303,10 @@ private slots:
 void TestDatabaseCheck::initTestCase()
 {
     // The seed of the resource folder holds one marker task.
-    test_env::fresh_data_folder();
-    create_database();
-    save_task({.title = QStringLiteral("seed"), .task_type = QStringLiteral("سایر")});
-    QDir::current().mkpath(QStringLiteral("data"));
-    QFile::remove(seed_file());
-    QVERIFY(QFile::copy(DB_FILE(), seed_file()));
+    QVERIFY(test_env::put_marker_seed());
 }
 
-void TestDatabaseCheck::cleanupTestCase() { QDir(QDir::current().filePath(QStringLiteral("data"))).removeRecursively(); }
+void TestDatabaseCheck::cleanupTestCase() { test_env::remove_seed(); }
 
 void TestDatabaseCheck::healthy_start_asks_nothing()
 {
@@ -496,7 +511,9 @@ void TestDatabaseCheck::start_up_states()
     }
     if (!answers.isEmpty()) {
         QVERIFY(answerer.all_answered());
-        QCOMPARE(answerer.seen().at(0).buttons, buttons);
+        QStringList offered = buttons;
+        offered.removeAll(details_text);
+        QCOMPARE(choices(answerer.seen().at(0)), offered);
     }
     QCOMPARE(went_on, started);
     QCOMPARE(data_folder_names(), files);
@@ -574,7 +591,7 @@ void TestDatabaseCheck::locked_file_starts_on_the_same_data_after_retry()
              QStringList(retries_while_held + 1,
                          QStringLiteral("خطا در پایگاه داده: پایگاه داده در حال استفاده برنامه دیگری است.")));
     for (const ModalAnswerer::Seen &seen : boxes.seen())
-        QCOMPARE(seen.buttons, (QStringList{retry_text, exit_text}));
+        QCOMPARE(choices(seen), (QStringList{retry_text, exit_text}));
     if (!other_process) {
         other.close();
         other = QSqlDatabase();
@@ -636,7 +653,7 @@ void TestDatabaseCheck::failed_restore_puts_the_file_back()
     QVERIFY(boxes.all_answered());
     // The warning comes back, instead of a start on a new empty database.
     QCOMPARE(boxes.seen().size(), size_t(2));
-    QCOMPARE(boxes.seen().at(1).buttons, (QStringList{retry_text, restore_text, fresh_text, exit_text}));
+    QCOMPARE(choices(boxes.seen().at(1)), (QStringList{retry_text, restore_text, fresh_text, exit_text}));
     QCOMPARE(bytes_of(DB_FILE()), noise);
     QVERIFY(QDir(APP_DATA_PATH()).entryList({QStringLiteral("*.damaged-*")}).isEmpty());
 }
@@ -729,7 +746,7 @@ void TestDatabaseCheck::restore_skips_copies_that_are_not_good()
     } else {
         // The box says so, and offers no restore that would only copy a bad file again.
         QVERIFY(!started);
-        QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, fresh_text, exit_text}));
+        QCOMPARE(choices(boxes.seen().at(0)), (QStringList{retry_text, fresh_text, exit_text}));
         QVERIFY2(boxes.seen().at(0).text.contains(QStringLiteral("\nنسخه پشتیبان سالمی برای بازیابی پیدا نشد.\n")),
                  qPrintable(boxes.seen().at(0).text));
         QCOMPARE(bytes_of(DB_FILE()), noise);
@@ -754,7 +771,7 @@ void TestDatabaseCheck::exit_with_a_damaged_database_then_next_start_warns()
     QVERIFY(check_database_now());
     QVERIFY(boxes.all_answered());
     QCOMPARE(box_heads(boxes), QStringList{QStringLiteral("خطا در پایگاه داده: فایل پایگاه داده آسیب دیده است:")});
-    QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, restore_text, fresh_text, exit_text}));
+    QCOMPARE(choices(boxes.seen().at(0)), (QStringList{retry_text, restore_text, fresh_text, exit_text}));
     QCOMPARE(only_task_title(), QStringLiteral("good"));
     QCOMPARE(check_file_integrity(DB_FILE(), true).state, Integrity::sound);
 }
@@ -975,7 +992,12 @@ void TestDatabaseCheck::damaged_files_and_their_answers()
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().size(), size_t(answer == exit_text || answer == retry_text ? 1 : 2));
     QCOMPARE(boxes.seen().at(0).text.section(QLatin1Char('\n'), 0, 0), first_line);
-    QCOMPARE(boxes.seen().at(0).buttons, buttons);
+    QCOMPARE(choices(boxes.seen().at(0)), buttons);
+    // The engine's words are behind "جزئیات", never in the text; a link has none to give.
+    QVERIFY2(!has_english(boxes.seen().at(0).text), qPrintable(boxes.seen().at(0).text));
+    QCOMPARE(boxes.seen().at(0).buttons.contains(details_text), !boxes.seen().at(0).detail.isEmpty());
+    if (!is_link)
+        QVERIFY(!boxes.seen().at(0).detail.isEmpty());
     QCOMPARE(went_on, answer != exit_text);
     if (!checked_sound && answer != retry_text)
         QCOMPARE(at_answer, before);
@@ -1039,7 +1061,7 @@ void TestDatabaseCheck::an_unfinished_fresh_start_is_told_at_the_next_start()
              (QStringList{QStringLiteral("پایگاه داده: شروع با پایگاه داده تازه پیش از پایان قطع شد؛ فایل پایگاه داده "
                                          "همان‌طور که بود سر جای خود است و می‌توانید آن را دوباره انجام دهید."),
                           QStringLiteral("خطا در پایگاه داده: فایل پایگاه داده آسیب دیده است:")}));
-    QCOMPARE(boxes.seen().at(1).buttons, (QStringList{retry_text, fresh_text, exit_text}));
+    QCOMPARE(choices(boxes.seen().at(1)), (QStringList{retry_text, fresh_text, exit_text}));
     QCOMPARE(bytes_of(DB_FILE()), before);
     QCOMPARE(data_folder_names(), QStringList{"database.db"});
 }
@@ -1120,7 +1142,7 @@ void TestDatabaseCheck::a_write_that_meets_a_damaged_file_offers_the_ways_forwar
     QVERIFY(went_on);
     QVERIFY(boxes.all_answered());
     QCOMPARE(box_heads(boxes).value(0), QStringLiteral("خطا در پایگاه داده: فایل پایگاه داده آسیب دیده است:"));
-    QCOMPARE(boxes.seen().at(0).buttons, (QStringList{retry_text, fresh_text, exit_text}));
+    QCOMPARE(choices(boxes.seen().at(0)), (QStringList{retry_text, fresh_text, exit_text}));
     QCOMPARE(check_file_integrity(DB_FILE(), true).state, Integrity::sound);
 }
 

@@ -30,6 +30,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTimer>
 #include <csignal>
 #include <optional>
@@ -330,6 +331,7 @@ void TestLifetime::failed_backup()
 {
     QFETCH(QString, way);
     QFETCH(bool, warned);
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
     // A file where the backup folder belongs: no copy can be made, as on a read-only disk.
     QVERIFY(QFile(BACKUP_FOLDER()).open(QIODevice::WriteOnly));
     Run run;
@@ -353,8 +355,10 @@ void TestLifetime::failed_backup()
         const QStringList lines = boxes.seen().at(0).text.split(QLatin1Char('\n'));
         QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
         QCOMPARE(lines.at(0), QStringLiteral("پشتیبان‌گیری انجام نشد."));
-        // The system's own reason follows.
-        QVERIFY(lines.size() >= 2 && !lines.at(1).isEmpty());
+        // Why and what to do follow in Persian; the system's own words are behind "جزئیات".
+        QVERIFY(lines.size() >= 3 && !lines.at(1).isEmpty() && !lines.at(2).isEmpty());
+        QVERIFY2(!boxes.seen().at(0).text.contains(latin), qPrintable(boxes.seen().at(0).text));
+        QVERIFY(!boxes.seen().at(0).detail.isEmpty());
     }
 
     // The next start tells of a copy nobody was told of, once, on its main page.
@@ -369,6 +373,16 @@ void TestLifetime::failed_backup()
             QVERIFY2(text.startsWith(QStringLiteral("در آخرین خروج از برنامه (")), qPrintable(text));
             QVERIFY2(text.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral(") نسخه پشتیبان گرفته نشد.")),
                      qPrintable(text));
+            QVERIFY2(!text.contains(latin), qPrintable(text));
+            // The system's words are a button away, in a box.
+            auto *details = notice->findChild<QPushButton *>(QStringLiteral("pageNoticeDetailButton"));
+            QVERIFY(details && details->isVisibleTo(&page));
+            ModalAnswerer detail_box;
+            detail_box.press(QStringLiteral("باشه"));
+            details->click();
+            QVERIFY(detail_box.all_answered());
+            QCOMPARE(detail_box.seen().at(0).text, text);
+            QVERIFY(!detail_box.seen().at(0).detail.isEmpty());
             // It stands in the logo's place; its button puts it away and the logo back.
             auto *logo = page.findChild<QLabel *>(QStringLiteral("brandLogo"));
             QVERIFY(!logo->isVisibleTo(&page));

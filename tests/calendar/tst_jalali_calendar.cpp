@@ -62,15 +62,37 @@ QPushButton *day_button(const JalaliCalendar &calendar, int day)
     return nullptr;
 }
 
+// The colour a day button is filled with, at its reading-side edge, clear of the day's number
+// in the middle and of the count in the lower left corner.
+QRgb ground_of(QPushButton *button)
+{
+    const QImage image = button->grab().toImage();
+    return image.pixel(image.width() - 6, image.height() / 2);
+}
+
+// The days shown as today: filled in a colour of their own (which no other day of the month
+// has) and told to a screen reader as today.
 QStringList today_buttons(const JalaliCalendar &calendar)
 {
-    QStringList days;
+    QMap<QRgb, QStringList> days_by_ground;
+    QStringList told_today;
     for (int i = 0; i < days_layout(calendar)->count(); ++i) {
-        QWidget *button = days_layout(calendar)->itemAt(i)->widget();
-        if (button->objectName() == QLatin1String("todayButton"))
-            days << static_cast<QPushButton *>(button)->text();
+        auto *button = static_cast<QPushButton *>(days_layout(calendar)->itemAt(i)->widget());
+        days_by_ground[ground_of(button)] << button->text();
+        if (button->accessibleDescription() == QStringLiteral("امروز"))
+            told_today << button->text();
     }
-    return days;
+    QStringList filled_alone;
+    for (const QStringList &days : std::as_const(days_by_ground)) {
+        if (days.size() == 1)
+            filled_alone << days;
+    }
+    // A Friday would stand alone too in a month with one; the description settles which is today.
+    for (const QString &day : std::as_const(told_today)) {
+        if (!filled_alone.contains(day))
+            return {QStringLiteral("told but not filled: ") + day};
+    }
+    return told_today;
 }
 
 void show_month(JalaliCalendar &calendar, int year, int month) { calendar.show_month(year, month); }
@@ -360,9 +382,8 @@ void TestJalaliCalendar::today_look()
     QCOMPARE(today_info(calendar)->text(), footer);
     QPushButton *button = button_at(calendar, row, column);
     QVERIFY(button);
-    QCOMPARE(button->objectName(), QStringLiteral("todayButton"));
-    QCOMPARE(today_buttons(calendar).size(), 1);
     const QString day = button->text();
+    QCOMPARE(today_buttons(calendar), QStringList{day});
 
     // The day was taken at creation: the highlight stays after midnight, and only in its own year.
     app_clock::advance(60 * 60 * 1000);

@@ -1,5 +1,6 @@
 #include "forms/messages.h"
 #include "forms/task_form.h"
+#include "ui/warning_box.h"
 #include "support/modal.h"
 #include "support/test_env.h"
 
@@ -38,6 +39,8 @@ private slots:
     void question_answers();
     void buttons_without_desktop_icons_data();
     void buttons_without_desktop_icons();
+    void details_behind_a_persian_button_data();
+    void details_behind_a_persian_button();
 };
 
 void TestSharedBoxes::question_answers_data()
@@ -104,6 +107,43 @@ void TestSharedBoxes::buttons_without_desktop_icons()
     QApplication::setStyle(saved_style);
     QVERIFY(boxes.all_answered());
     QCOMPARE(with_icons, QStringList());
+}
+
+void TestSharedBoxes::details_behind_a_persian_button_data()
+{
+    QTest::addColumn<bool>("own_action");
+    QTest::newRow("a warning") << false;
+    // A box whose own ways forward are action buttons too, as the database's warning.
+    QTest::newRow("a box with an action of its own") << true;
+}
+
+void TestSharedBoxes::details_behind_a_persian_button()
+{
+    QFETCH(bool, own_action);
+    const QString engine = QStringLiteral("database or disk is full");
+    const std::unique_ptr<QMessageBox> box = make_error_box(nullptr, QStringLiteral("دیسک پر است."));
+    QPushButton *action = own_action ? box->addButton(QStringLiteral("ترمیم پایگاه داده"), QMessageBox::ActionRole)
+                                     : nullptr;
+    set_box_detail(box.get(), engine);
+    QCOMPARE(box->detailedText(), engine);
+    QAbstractButton *details = nullptr;
+    for (QAbstractButton *button : box->buttons()) {
+        if (button->text() == QStringLiteral("جزئیات"))
+            details = button;
+    }
+    QVERIFY(details);
+    if (action)
+        QCOMPARE(action->text(), QStringLiteral("ترمیم پایگاه داده"));
+    box->show();
+    // Each press says in Persian what the next does, never in Qt's own words.
+    details->click();
+    QTRY_COMPARE(details->text(), QStringLiteral("بستن جزئیات"));
+    details->click();
+    QTRY_COMPARE(details->text(), QStringLiteral("جزئیات"));
+    // A box may open with its detail unfolded.
+    open_box_detail(box.get());
+    QTRY_COMPARE(details->text(), QStringLiteral("بستن جزئیات"));
+    box->hide();
 }
 
 KAVIMOR_TEST_MAIN(TestSharedBoxes)

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -86,6 +87,7 @@ private slots:
     void restore_keeps_the_current_file();
     void damaged_copy_refused_data();
     void damaged_copy_refused();
+    void link_to_a_place_not_there_is_left_alone();
 };
 
 void TestBackupCopies::listed_newest_first()
@@ -173,10 +175,31 @@ void TestBackupCopies::damaged_copy_refused()
 
     const RestoreOutcome outcome = restore_backup_copy(backup_path(QStringLiteral("database_1405-06-02_10-00-00.db")));
     QVERIFY(!outcome.restored);
+    QCOMPARE(outcome.failure, RestoreOutcome::Failure::copy_damaged);
     QVERIFY(!outcome.problem.isEmpty());
     QCOMPARE(bytes_of(DB_FILE()), current);
     QCOMPARE(QDir(APP_DATA_PATH()).entryList(QDir::Files), before);
     QCOMPARE(notice.size(), 0);
+}
+
+void TestBackupCopies::link_to_a_place_not_there_is_left_alone()
+{
+    // The database lives on a share that is not mounted now: neither a file made in the bare
+    // mount point nor one in the link's place would be the user's database.
+    make_copy(QStringLiteral("database_1405-06-01_14-05-09.db"), {QStringLiteral("از نسخه")});
+    QFile::remove(DB_FILE());
+    const QString share = QDir(APP_DATA_PATH()).filePath(QStringLiteral("share-not-mounted/database.db"));
+    QVERIFY(QFile::link(share, DB_FILE()));
+
+    const RestoreOutcome outcome = restore_backup_copy(backup_path(QStringLiteral("database_1405-06-01_14-05-09.db")));
+    QVERIFY(!outcome.restored);
+    QCOMPARE(outcome.failure, RestoreOutcome::Failure::not_placed);
+    QVERIFY(!outcome.problem.isEmpty());
+    QVERIFY(QFileInfo(DB_FILE()).isSymLink());
+    QCOMPARE(QFileInfo(DB_FILE()).symLinkTarget(), share);
+    QVERIFY(!QFileInfo::exists(share));
+    QCOMPARE(QDir(APP_DATA_PATH()).entryList({QStringLiteral("database.db*")}, QDir::AllEntries | QDir::System),
+             QStringList{QStringLiteral("database.db")});
 }
 
 KAVIMOR_TEST_MAIN(TestBackupCopies)

@@ -19,7 +19,7 @@ namespace {
 using test_files::bytes_of;
 using test_files::write_bytes;
 
-QString seed_file() { return QDir::current().filePath(QStringLiteral("data/database.db")); }
+using test_env::seed_file;
 
 QStringList titles()
 {
@@ -55,20 +55,14 @@ private slots:
 void TestSeed::init()
 {
     // A seed with one marker task, read-only as in an installed copy.
-    test_env::fresh_data_folder();
-    create_database();
-    save_task({.title = QStringLiteral("seed"), .task_type = QStringLiteral("سایر")});
-    QDir::current().mkpath(QStringLiteral("data"));
-    QFile::remove(seed_file());
-    QVERIFY(QFile::copy(DB_FILE(), seed_file()));
+    QVERIFY(test_env::put_marker_seed());
     QFile::setPermissions(seed_file(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     test_env::fresh_data_folder();
 }
 
 void TestSeed::cleanup()
 {
-    QFile::setPermissions(seed_file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QDir(QDir::current().filePath(QStringLiteral("data"))).removeRecursively();
+    test_env::remove_seed();
 }
 
 void TestSeed::seeding_data()

@@ -2,6 +2,7 @@
 #include "store/database.h"
 #include "store/save_task.h"
 #include "store/search_text.h"
+#include "store/task_lists.h"
 #include "store/task_search.h"
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
@@ -75,6 +76,72 @@ bool index_agrees()
     }
 }
 
+
+// Each task stands in a block of ids of its own: the short terms' index is read by blocks.
+int save_far_apart(const QString &title, const QString &sender = QString(), const QString &description = QString())
+{
+    {
+        Connection db(Connection::Mode::write);
+        db.exec(QStringLiteral("UPDATE sqlite_sequence SET seq = seq + 700 WHERE name = 'tasks'"));
+        db.commit();
+    }
+    return save_task({.title = title, .task_type = task_type::note, .sender = sender, .description = description});
+}
+
+// The tasks whose stored title, sender or description holds the term once both are folded, newest
+// first: what a search must list, worked out without the store.
+QList<int> holding(const QString &term)
+{
+    const QString folded = fold_for_search(term);
+    QList<int> ids;
+    Connection db;
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT id, title, sender, description FROM tasks ORDER BY id DESC"));
+    while (next_row(rows)) {
+        for (int column = 1; column <= 3; ++column) {
+            if (fold_for_search(rows.value(column).toString()).contains(folded)) {
+                ids << rows.value(0).toInt();
+                break;
+            }
+        }
+    }
+    return ids;
+}
+
+// The tasks the search's condition holds, looked for in every task.
+QList<int> scanned(const QString &term)
+{
+    Connection db;
+    const task_search::Match match = task_search::match(db, term);
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT id FROM tasks WHERE ") + match.condition + QStringLiteral(" ORDER BY id DESC"),
+                             match.params);
+    QList<int> ids;
+    while (next_row(rows))
+        ids << rows.value(0).toInt();
+    return ids;
+}
+
+// What the all-tasks view lists for the term, read as the view reads it.
+QList<int> listed(const QString &term)
+{
+    QList<int> ids;
+    for (const ListKey &key : all_tasks_list({.search = term})->all_keys())
+        ids << key.id;
+    return ids;
+}
+
+int pending_pieces()
+{
+    Connection db;
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM task_search_pieces_pending")).toInt();
+}
+
+// The short terms over the fixture below: letters and pairs that some tasks hold and others do
+// not, in every writing folding joins.
+const QStringList short_terms = {
+    QStringLiteral("ی"),  QStringLiteral("ي"),  QStringLiteral("ك"),  QStringLiteral("کل"), QStringLiteral("۱"),
+    QStringLiteral("٢3"), QStringLiteral("23"), QStringLiteral("\""), QStringLiteral("ژ"), QStringLiteral("هب"),
+    QStringLiteral("q"),  QStringLiteral("Q"),  QStringLiteral("😀"), QStringLiteral("x😀"), QStringLiteral("%")};
+
 } // namespace
 
 class TestTaskSearch : public QObject {
@@ -99,6 +166,9 @@ private slots:
     void rows_changed_behind_its_back_are_found_then_folded();
     void old_file_gets_the_index_from_nothing_data();
     void old_file_gets_the_index_from_nothing();
+    void short_terms_find_what_the_folded_text_holds_data();
+    void short_terms_find_what_the_folded_text_holds();
+    void short_terms_follow_every_write();
 };
 
 void TestTaskSearch::folding_data()
@@ -411,6 +481,104 @@ void TestTaskSearch::a_damaged_index_is_searched_without_then_rebuilt()
     QCOMPARE(rebuilt.titles, QStringList{QStringLiteral("گزارش سالانه")});
     QVERIFY(rebuilt.through_index);
     QCOMPARE(search(QStringLiteral("اداره")).titles.size(), qsizetype(300));
+}
+
+void TestTaskSearch::short_terms_find_what_the_folded_text_holds_data()
+{
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QStringList>("titles");   // newest first
+    const auto row = [](const char *name, const QString &term, const QStringList &titles) {
+        QTest::newRow(name) << term << titles;
+    };
+    row("a letter in several blocks", QStringLiteral("ی"),
+        {QStringLiteral("نامه به مدير كل"), QStringLiteral("کاری ۱۲۳")});
+    row("the Arabic yeh finds the Persian", QStringLiteral("ي"),
+        {QStringLiteral("نامه به مدير كل"), QStringLiteral("کاری ۱۲۳")});
+    row("the Arabic kaf, in a pair", QStringLiteral("كل"), {QStringLiteral("نامه به مدير كل")});
+    row("a Persian digit finds the ASCII one", QStringLiteral("۱"), {QStringLiteral("letter 1234"), QStringLiteral("کاری ۱۲۳")});
+    row("an Arabic-Indic digit beside an ASCII one", QStringLiteral("٢3"),
+        {QStringLiteral("letter 1234"), QStringLiteral("کاری ۱۲۳")});
+    row("a quote", QStringLiteral("\""), {QStringLiteral("quote \"x\"")});
+    row("only in the sender", QStringLiteral("ژ"), {QStringLiteral("گزارش ماهانه")});
+    row("two letters across a word boundary are not a pair", QStringLiteral("هب"), {});
+    row("across a word boundary, with the space", QStringLiteral("ه ب"), {QStringLiteral("نامه به مدير كل")});
+    row("across the end of one field and the start of the next", QStringLiteral("هژ"), {});
+    row("Latin in either case", QStringLiteral("Q"), {QStringLiteral("quote \"x\"")});
+    row("outside the first plane", QStringLiteral("x😀"), {QStringLiteral("party x😀")});
+    row("a letter no task holds", QStringLiteral("ظ"), {});
+}
+
+// A term of one or two characters reads only the blocks its pieces are noted in, and finds just
+// what the folded text holds.
+void TestTaskSearch::short_terms_find_what_the_folded_text_holds()
+{
+    QFETCH(QString, term);
+    QFETCH(QStringList, titles);
+    save_far_apart(QStringLiteral("کاری ۱۲۳"), QStringLiteral("Ali"));
+    save_far_apart(QStringLiteral("گزارش ماهانه"), QStringLiteral("ژاله"), QStringLiteral("بودجه"));
+    save_far_apart(QStringLiteral("letter 1234"));
+    save_far_apart(QStringLiteral("quote \"x\""));
+    save_far_apart(QStringLiteral("party x😀"));
+    save_far_apart(QStringLiteral("نامه به مدير كل"));
+    QCOMPARE(pending_pieces(), 0);
+    QCOMPARE(search(term).titles, titles);
+    QCOMPARE(listed(term), holding(term));
+}
+
+void TestTaskSearch::short_terms_follow_every_write()
+{
+    const int first = save_far_apart(QStringLiteral("نامه اداری"), QStringLiteral("دکتر کریمی"));
+    const int second = save_far_apart(QStringLiteral("تماس 42"), QString(), QStringLiteral("شرح \"کوتاه\""));
+    // The view lists what the condition finds in every task; with nothing noted as changed, that
+    // is what the folded text holds (a task not folded yet is matched on its stored text).
+    const auto agree = [](const char *step) {
+        for (const QString &term : short_terms) {
+            const QList<int> shown = listed(term);
+            if (shown != scanned(term) || (noted() == 0 && shown != holding(term)))
+                return QStringLiteral("%1: %2 lists %3 tasks, %4 hold it")
+                    .arg(QLatin1String(step), term)
+                    .arg(shown.size())
+                    .arg(holding(term).size());
+        }
+        return QString();
+    };
+    QCOMPARE(agree("saved"), QString());
+
+    const int third = save_far_apart(QStringLiteral("ژورنال كتاب"), QStringLiteral("Q"), QStringLiteral("۲۳ x😀"));
+    QCOMPARE(agree("a new task"), QString());
+    QCOMPARE(update_task(first, {.title = QStringLiteral("هبه %"), .description = QStringLiteral("يک")}),
+             WriteResult::written);
+    QCOMPARE(agree("its text changed"), QString());
+    QCOMPARE(save_followup(second, {.next_follow_date = QStringLiteral("1405/10/01")}), WriteResult::written);
+    QCOMPARE(agree("a follow-up"), QString());
+    QCOMPARE(delete_task(third), WriteResult::written);
+    QCOMPARE(agree("deleted"), QString());
+    QCOMPARE(pending_pieces(), 0);
+
+    // Another program changes a task's text and another version of this one folds it without
+    // noting its pieces: found at once, and the next start notes them.
+    {
+        Connection db(Connection::Mode::write);
+        db.exec(QStringLiteral("UPDATE tasks SET sender = 'ژیلا' WHERE id = ?"), {second});
+        db.exec(QStringLiteral("DELETE FROM task_search_dirty WHERE id = ?"), {second});
+        db.exec(QStringLiteral("UPDATE task_search_text SET sender = 'ژیلا' WHERE id = ?"), {second});
+        db.commit();
+    }
+    QCOMPARE(pending_pieces(), 1);
+    QCOMPARE(agree("folded by another version"), QString());
+    task_search::refresh_at_start();
+    QCOMPARE(pending_pieces(), 0);
+    QCOMPARE(agree("its pieces noted at start"), QString());
+
+    // Rows another program wrote, not folded yet, are matched on their stored text.
+    insert_raw(QStringLiteral("ژ from outside"));
+    {
+        Connection db(Connection::Mode::write);
+        db.exec(QStringLiteral("UPDATE tasks SET title = 'کل' WHERE id = ?"), {first});
+        db.commit();
+    }
+    QCOMPARE(noted(), 2);
+    QCOMPARE(agree("written by another program"), QString());
 }
 
 KAVIMOR_TEST_MAIN(TestTaskSearch)

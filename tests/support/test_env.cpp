@@ -3,9 +3,11 @@
 #include "store/paths.h"
 #include "store/connection.h"
 #include "store/database.h"
+#include "store/save_task.h"
 #include "store/vocabulary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -60,6 +62,25 @@ QString source_dir()
 void use_resources(const QString &folder) { paths_detail::set_resource_folder(folder); }
 
 void create_schema() { create_database(); }
+
+QString seed_file() { return QDir::current().filePath(QStringLiteral("data/database.db")); }
+
+bool put_marker_seed()
+{
+    fresh_data_folder();
+    create_database();
+    save_task({.title = QStringLiteral("seed"), .task_type = task_type::other});
+    QDir::current().mkpath(QStringLiteral("data"));
+    QFile::setPermissions(seed_file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(seed_file());
+    return QFile::copy(DB_FILE(), seed_file());
+}
+
+void remove_seed()
+{
+    QFile::setPermissions(seed_file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QDir(QDir::current().filePath(QStringLiteral("data"))).removeRecursively();
+}
 
 int insert_row(const QString &table, const QVariantMap &columns)
 {

@@ -40,6 +40,14 @@ int insert_row(const QString &table, const QVariantMap &columns);
 // deadline and follow-up day, a description). Returns its id.
 int insert_task(const QVariantMap &columns = {});
 
+// The resource folder's seed, data/database.db under the working directory.
+QString seed_file();
+// Makes the seed a database that holds one marker task titled "seed" (made in a fresh data
+// folder, which stays the current one); false when it cannot be put in place.
+bool put_marker_seed();
+// Takes the seed away again.
+void remove_seed();
+
 // Drops the tasks table, so that every later read of tasks fails as it does in a damaged file.
 void make_tasks_unreadable();
 

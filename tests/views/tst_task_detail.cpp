@@ -48,8 +48,14 @@ class FakeOpener : public QWidget {
     Q_OBJECT
 public:
     int loads = 0;
+    QStringList undo_offers;   // what each offered undo said
 public slots:
     void load_tasks() { ++loads; }
+    void offer_undo(const QString &what, const UndoStep &step)
+    {
+        if (!step.is_empty())
+            undo_offers << what;
+    }
 };
 
 void insert_followup(int task_id, const QVariant &date, const QVariant &person, const QVariant &result,
@@ -82,7 +88,10 @@ struct Detail {
     explicit Detail(int id, QWidget *opener = nullptr) : window(new TaskDetail(id, opener))
     {
         if (auto *fake = qobject_cast<FakeOpener *>(opener))
+        {
             QObject::connect(window, &TaskDetail::task_changed, fake, &FakeOpener::load_tasks);
+            QObject::connect(window, &TaskDetail::undo_offered, fake, &FakeOpener::offer_undo);
+        }
     }
     ~Detail() { delete window; }
     TaskDetail *operator->() const { return window; }
@@ -317,6 +326,9 @@ void TestTaskDetail::unreadable_database_warns_once()
     QCOMPARE(boxes.seen().size(), size_t(1));
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
     QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("خواندن کار از پایگاه داده انجام نشد.")));
+    // The engine's "file is not a database" is behind "جزئیات", not in the text.
+    QVERIFY(!boxes.seen().at(0).text.contains(QLatin1String("database")));
+    QVERIFY(boxes.seen().at(0).detail.contains(QLatin1String("database")));
     // The window still opens, in its construction state.
     QCOMPARE(detail.value(QStringLiteral("نوع کار")), QStringLiteral("-"));
     QCOMPARE(detail.find<QLabel>(QStringLiteral("attachmentLabel"))->text(), QStringLiteral("فایلی وجود ندارد"));
@@ -835,6 +847,8 @@ void TestTaskDetail::followup_reloads_the_opener_and_closes()
     const form_fixture::ConfirmedSave boxes(*form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(opener.loads, 1);
+    // The user is back at the opener, which offers the follow-up's undo.
+    QCOMPARE(opener.undo_offers, QStringList{QStringLiteral("پیگیری ثبت شد.")});
     process_deferred_deletes();
     QVERIFY(detail.window.isNull());
     QVERIFY(form_alive.isNull());

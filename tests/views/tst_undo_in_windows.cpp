@@ -123,6 +123,8 @@ void card_action(QWidget *window, CardAction action, int id)
             QVERIFY(boxes.all_answered());
         } else if (action == CardAction::followup) {
             widget->open_followup(id);
+        } else if (action == CardAction::detail) {
+            widget->open_detail(id);
         } else {
             widget->open_edit(id);
         }
@@ -145,6 +147,19 @@ void act_in(QWidget *window, const QString &action, int id)
         form->findChild<QTextEdit *>(QStringLiteral("resultInput"))->setPlainText(QStringLiteral("پاسخ داد"));
         form_fixture::ConfirmedSave save(*form);
         QVERIFY(save.all_answered());
+    } else if (action == QLatin1String("follow-up in the detail")) {
+        // The detail window of the card, and the follow-up logged from it, which closes it.
+        card_action(window, CardAction::detail, id);
+        QPointer<TaskDetail> detail = newest<TaskDetail>();
+        QVERIFY(detail);
+        detail->findChild<QPushButton *>(QStringLiteral("followButton"))->click();
+        FollowUpForm *form = newest<FollowUpForm>();
+        QVERIFY(form);
+        form->findChild<DateInput *>(QStringLiteral("nextInput"))->input->setText(QStringLiteral("1405/10/05"));
+        form->findChild<QTextEdit *>(QStringLiteral("resultInput"))->setPlainText(QStringLiteral("پاسخ داد"));
+        form_fixture::ConfirmedSave save(*form);
+        QVERIFY(save.all_answered());
+        QTRY_VERIFY(detail.isNull());
     } else if (action == QLatin1String("edit")) {
         qobject_cast<TodayDesktopWidget *>(window)->open_edit(id);
         EditTask *form = newest<EditTask>();
@@ -186,6 +201,7 @@ private slots:
     void detail_undoes_its_done_data();
     void detail_undoes_its_done();
     void detail_undoes_its_restore();
+    void detail_without_opener_undoes_its_followup();
     void detail_refuses_over_a_change_since();
     void detail_shows_the_rule_in_words();
 };
@@ -201,6 +217,11 @@ void TestUndoInWindows::card_windows_undo_data()
     QTest::newRow("day view, done") << "day view" << "done" << "کار انجام شد.";
     QTest::newRow("day view, follow-up") << "day view" << "follow-up" << "پیگیری ثبت شد.";
     QTest::newRow("day view, new order") << "day view" << "reorder" << "ترتیب کارها تغییر کرد.";
+    QTest::newRow("widget, follow-up in the detail") << "widget" << "follow-up in the detail" << "پیگیری ثبت شد.";
+    QTest::newRow("day view, follow-up in the detail") << "day view" << "follow-up in the detail"
+                                                       << "پیگیری ثبت شد.";
+    QTest::newRow("all tasks, follow-up in the detail") << "all tasks" << "follow-up in the detail"
+                                                        << "پیگیری ثبت شد.";
     QTest::newRow("all tasks, done") << "all tasks" << "done" << "کار انجام شد.";
     QTest::newRow("all tasks, delete") << "all tasks" << "delete" << "کار حذف شد.";
 }
@@ -318,6 +339,33 @@ void TestUndoInWindows::detail_undoes_its_done()
     // Offered once: a second Ctrl+Z does nothing.
     QTest::keyClick(detail, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(picture(), before);
+}
+
+void TestUndoInWindows::detail_without_opener_undoes_its_followup()
+{
+    // A detail window of its own (the tray's): nobody else would offer the undo, so it stays
+    // after the follow-up, shows the task as it now is and offers the undo itself.
+    const int id = weekly_meeting();
+    const QStringList before = picture();
+    QPointer<TaskDetail> detail = new TaskDetail(id);
+    QVERIFY(views_fixture::show_active(detail));
+    detail->findChild<QPushButton *>(QStringLiteral("followButton"))->click();
+    FollowUpForm *form = newest<FollowUpForm>();
+    QVERIFY(form);
+    form->findChild<DateInput *>(QStringLiteral("nextInput"))->input->setText(QStringLiteral("1405/10/05"));
+    form->findChild<QTextEdit *>(QStringLiteral("resultInput"))->setPlainText(QStringLiteral("پاسخ داد"));
+    {
+        form_fixture::ConfirmedSave save(*form);
+        QVERIFY(save.all_answered());
+    }
+    QVERIFY(picture() != before);
+    QVERIFY(detail && detail->isVisible());
+    QVERIFY(strip_shown(detail));
+    QCOMPARE(strip_text(detail), QStringLiteral("پیگیری ثبت شد."));
+    QVERIFY(detail->findChild<QTextEdit *>(QStringLiteral("historyBox"))->toPlainText().contains(QStringLiteral("پاسخ داد")));
+    undo_by(detail, QStringLiteral("button"));
+    QCOMPARE(picture(), before);
+    delete detail;
 }
 
 void TestUndoInWindows::detail_undoes_its_restore()

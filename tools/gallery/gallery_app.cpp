@@ -2,6 +2,9 @@
 #include "gallery.h"
 
 #include "app/database_check.h"
+#include "app/lifetime.h"
+#include "store/backup.h"
+#include "ui/warning_box.h"
 #include "store/connection.h"
 #include "store/paths.h"
 #include "store/salvage.h"
@@ -13,7 +16,8 @@ namespace {
 // A message box keeps the size its text needs; both sizes are that size.
 const GalleryRegistration database_warning({QStringLiteral("database_warning"),
                                             [] { return make_database_warning(DatabaseProblem::damaged,
-                                                                              RestoreOffer::offered); },
+                                                                              RestoreOffer::offered, nullptr, false,
+                                                                              QStringLiteral("database disk image is malformed")); },
                                             QSize(560, 180), QSize(560, 180)});
 const GalleryRegistration database_warning_no_good_copy(
     {QStringLiteral("database_warning_no_good_copy"),
@@ -65,11 +69,11 @@ const GalleryRegistration database_kept_aside(
      QSize(560, 200), QSize(560, 200)});
 const GalleryRegistration database_read_only(
     {QStringLiteral("database_read_only"),
-     [] { return make_database_notice(write_problem_text(DbError(QStringLiteral("attempt to write a readonly database"), 8))); },
+     [] { return make_database_notice(write_problem_text(DbError(QStringLiteral("attempt to write a readonly database"), 8)), nullptr, QStringLiteral("attempt to write a readonly database")); },
      QSize(560, 200), QSize(560, 200)});
 const GalleryRegistration database_disk_full(
     {QStringLiteral("database_disk_full"),
-     [] { return make_database_notice(write_problem_text(DbError(QStringLiteral("database or disk is full"), 13))); },
+     [] { return make_database_notice(write_problem_text(DbError(QStringLiteral("database or disk is full"), 13)), nullptr, QStringLiteral("database or disk is full")); },
      QSize(560, 200), QSize(560, 200)});
 const GalleryRegistration database_fresh_start(
     {QStringLiteral("database_fresh_start"),
@@ -80,4 +84,23 @@ const GalleryRegistration database_fresh_start(
          return make_database_notice(fresh_start_text(fresh));
      },
      QSize(560, 200), QSize(560, 200)});
+// The tray exit's warning when its copy could not be written, and the same with its detail open.
+const GalleryRegistration exit_copy_failed(
+    {QStringLiteral("exit_copy_failed"),
+     [] {
+         return make_error_box(nullptr, failed_copy_text({BackupOutcome::Result::no_space, {}}),
+                               QStringLiteral("/home/user/.local/share/Kavimor/backup/database_1405-06-01_14-05-09.db: "
+                                              "No space left on device"))
+             .release();
+     },
+     QSize(520, 200), QSize(520, 200)});
+const GalleryRegistration exit_copy_failed_detail(
+    {QStringLiteral("exit_copy_failed_detail"),
+     [] {
+         auto box = make_error_box(nullptr, failed_copy_text({BackupOutcome::Result::read_only, {}}),
+                                   QStringLiteral("/home/user/.local/share/Kavimor/backup: Read-only file system"));
+         open_box_detail(box.get());
+         return box.release();
+     },
+     QSize(520, 360), QSize(520, 360)});
 } // namespace

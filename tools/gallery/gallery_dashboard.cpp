@@ -1,9 +1,12 @@
 // The main page, on an empty database and on the sample tasks.
 #include "gallery.h"
 
+#include "app/lifetime.h"
 #include "dashboard/ui_main.h"
+#include "store/backup.h"
 #include "store/connection.h"
 #include "store/paths.h"
+#include "ui/warning_box.h"
 #include "views/backups_window.h"
 
 #include <QDir>
@@ -27,8 +30,10 @@ const GalleryRegistration main_page_notice(
     {QStringLiteral("main_page_notice"),
      [] {
          auto *page = new MainPage;
-         page->show_notice(QStringLiteral("در آخرین خروج از برنامه (1405/06/01 ساعت 14:05) نسخه پشتیبان گرفته نشد.\n"
-                                          "روی دیسک جا نبود.\nNo space left on device"));
+         ExitCopyRecord record;
+         record.outcome = {BackupOutcome::Result::no_space, QStringLiteral("No space left on device")};
+         record.when = QStringLiteral("1405/06/01 14:05");
+         page->show_notice(missing_copy_notice(record), record.outcome.detail);
          return page;
      },
      QSize(1120, 760), QSize(980, 680), &gallery_fixture::sample_database});
@@ -46,4 +51,26 @@ const GalleryRegistration backups_window(
          if (damaged.open(QIODevice::WriteOnly))
              damaged.write(QByteArray(4096, 'x'));
      }});
+} // namespace
+
+// The backups window's boxes after a restore: refused, with the system's words behind "جزئیات",
+// and done, naming where the database that was in place is kept.
+namespace {
+const GalleryRegistration restore_failed_box(
+    {QStringLiteral("restore_failed_box"),
+     [] {
+         return make_error_box(nullptr, restore_failed_text(RestoreOutcome::Failure::not_placed),
+                               QStringLiteral("database.db.restoring: No space left on device"))
+             .release();
+     },
+     QSize(520, 200), QSize(520, 200)});
+const GalleryRegistration restored_box(
+    {QStringLiteral("restored_box"),
+     [] {
+         return make_success_box(nullptr, QStringLiteral("موفق"),
+                                 restored_text(QStringLiteral("1405/06/01 14:05:09"),
+                                               DB_FILE() + QStringLiteral(".before-restore-1405-06-02_09-00-00")))
+             .release();
+     },
+     QSize(520, 200), QSize(520, 200)});
 } // namespace

@@ -23,6 +23,8 @@
 
 #include <QBoxLayout>
 #include <QGridLayout>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -39,13 +41,19 @@
 namespace {
 
 // A pixmap from the resource folder scaled into `box`; null when the file cannot be read,
-// which leaves the label empty.
+// which leaves the label empty. The reader makes the image at its final size: an SVG is drawn
+// at that size, a JPEG decoded at a fraction of its own before the smooth scaling, which is
+// a good part of what the main page's first frame used to spend on its four images.
 QPixmap scaled_resource(const QString &name, const QSize &box)
 {
-    QPixmap pixmap(resource_path(name));
-    if (pixmap.isNull())
+    QImageReader reader(resource_path(name));
+    const QSize own_size = reader.size();
+    if (own_size.isValid())
+        reader.setScaledSize(own_size.scaled(box, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    if (image.isNull())
         return {};
-    return pixmap.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(image);
 }
 
 // The page's numbers. It has one layout only: its size is fixed, not taken from the screen.
@@ -105,6 +113,24 @@ const struct {
     QSize icon_size;
 } stat_card_shape{.height = 92, .margins = {12, 10, 12, 10}, .spacing = 10, .text_spacing = 1, .icon_size = {42, 42}};
 
+// A card's word-wrapped description. The card's height is fixed, so the description simply
+// takes the room below the title; it does not ask every layout of the page, at every width they
+// try, what height its text would need at that width, which was the largest part of laying out
+// the first frame.
+class CardDescription : public QLabel {
+public:
+    explicit CardDescription(const QString &text)
+        : QLabel(text)
+    {
+        setObjectName(QStringLiteral("actionDescription"));
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    }
+
+    bool hasHeightForWidth() const override { return false; }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -145,12 +171,10 @@ ActionCard::ActionCard(const QString &icon_name, const QString &title, const QSt
     text_column->setSpacing(action_card_shape.text_spacing);
     auto *title_label = plain_label(title, QStringLiteral("actionTitle"));
     title_label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    auto *description_label = plain_label(description, QStringLiteral("actionDescription"));
-    description_label->setWordWrap(true);
+    auto *description_label = new CardDescription(description);
     description_label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
     text_column->addWidget(title_label);
     text_column->addWidget(description_label);
-    text_column->addStretch();
     layout->addLayout(text_column, 1);
 
     auto *icon = plain_label(QString(), QStringLiteral("actionIconImage"));

@@ -10,11 +10,6 @@ namespace {
 const QString retry_text = QStringLiteral("چیزی ذخیره نشد؛ دوباره امتحان کنید.");
 } // namespace
 
-void show_write_failed(QWidget *parent, const QString &engine_text)
-{
-    show_error_message(parent, QStringLiteral("ذخیره در پایگاه داده انجام نشد.\n") + retry_text, engine_text);
-}
-
 QString write_failure_cause(const DbError &error)
 {
     switch (error.kind()) {

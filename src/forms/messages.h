@@ -17,7 +17,6 @@ class QWidget;
 // انجام نشد.", then for the common causes a Persian line that names it (the file is in use by
 // another program, the disk is full, the file or its folder cannot be written), then the engine's
 // text.
-void show_write_failed(QWidget *parent, const QString &engine_text);
 void show_write_failed(QWidget *parent, const DbError &error);
 
 // What a failed write whose file is damaged leads to instead of the failed-write warning: the
@@ -40,7 +39,8 @@ bool run_write(QWidget *parent, Operation &&operation)
     } catch (const DbError &error) {
         show_write_failed(parent, error);
     } catch (const std::exception &error) {
-        show_write_failed(parent, QString::fromLocal8Bit(error.what()));
+        // Any other failure is told as the engine's of an unknown cause.
+        show_write_failed(parent, DbError(QString::fromLocal8Bit(error.what())));
     }
     return false;
 }

@@ -235,7 +235,7 @@ bool start_steps_would_write()
         return true;
     if (db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong() < dates_rewritten_version)
         return true;
-    return dates_noted(db) || db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_dirty)")).toBool();
+    return dates_noted(db) || task_search::has_noted_rows(db);
 }
 
 void create_database() { create_database(DB_FILE()); }

@@ -60,28 +60,36 @@ struct Fold {
     bool failed = false;   // a write could not be made
 };
 
-// Folds noted rows until none is left or the look's time is up.
+// Whether rows wait to be folded: tasks for the search (where the file has its tables) or dates.
+bool rows_noted(Connection &db)
+{
+    return (task_search::has_search_tables(db) && task_search::has_noted_rows(db)) || dates_noted(db);
+}
+
+// Folds noted rows until none is left or the look's time is up. One read tells whether there is
+// anything to fold; after that each write tells, before its commit, whether rows are left.
 Fold fold_noted_rows()
 {
     bool folded = false;
     QElapsedTimer clock;
     clock.start();
     try {
+        {
+            Connection db;
+            if (!rows_noted(db))
+                return {.folded = false, .left = false, .failed = false};
+        }
         for (;;) {
-            {
-                Connection db;
-                const bool search_noted = task_search::has_search_tables(db)
-                    && db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_dirty)")).toBool();
-                if (!search_noted && !dates_noted(db))
-                    return {.folded = folded, .left = false, .failed = false};
-            }
             if (clock.elapsed() >= msecs_per_look)
                 return {.folded = folded, .left = true, .failed = false};
             Connection db(Connection::Mode::write);
             task_search::refresh_noted_rows(db, rows_per_write);
             canonicalize_noted_dates(db, rows_per_write);
+            const bool left = rows_noted(db);
             db.commit();
             folded = true;
+            if (!left)
+                return {.folded = true, .left = false, .failed = false};
         }
     } catch (const DbError &) {
         // Read-only, held by another program over the busy wait, or full: a later look tries again.

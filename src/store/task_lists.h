@@ -29,6 +29,8 @@ struct ListKey {
     int minutes = 0;    // an event's minute of the day; after every minute for any other task
     int id = 0;
     int part = -1;      // which part of its list holds it (ListPart), as read
+
+    bool operator==(const ListKey &) const = default;
 };
 
 enum class ListOrder {

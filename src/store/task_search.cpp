@@ -147,6 +147,11 @@ bool has_search_tables(Connection &db)
         == 2;
 }
 
+bool has_noted_rows(Connection &db)
+{
+    return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_dirty)")).toBool();
+}
+
 void refresh_noted_rows(Connection &db, int limit)
 {
     // A file that could not take the search tables (read-only when it was opened) is written
@@ -391,7 +396,7 @@ Match match(Connection &db, const QString &typed_term)
     }
     // Tasks changed by another program since they were last folded are matched on their stored
     // text until the next look at the file folds them, and never on the folded text they had.
-    if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_dirty)")).toBool()) {
+    if (has_noted_rows(db)) {
         found.condition = QStringLiteral("(") + found.condition
             + QStringLiteral(" AND tasks.id NOT IN (SELECT id FROM task_search_dirty)) "
                              "OR (tasks.id IN (SELECT id FROM task_search_dirty) AND ")

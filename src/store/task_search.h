@@ -42,6 +42,9 @@ QStringList missing_schema(Connection &db);
 // Whether the file has the search's folded text and its notes (a read-only file may lack them).
 bool has_search_tables(Connection &db);
 
+// Whether any task is noted as changed and waits to be folded again (the tables are there).
+bool has_noted_rows(Connection &db);
+
 // Folds again, in `db`'s write transaction, the tasks noted as changed (at most `limit` of them,
 // the lowest ids first; a negative limit takes all). Throws DbError.
 void refresh_noted_rows(Connection &db, int limit = -1);

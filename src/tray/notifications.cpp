@@ -101,7 +101,6 @@ TrayNotificationManager::TrayNotificationManager(QApplication *application, cons
     tray_menu->addSeparator();
     login_action = tray_menu->addAction(QStringLiteral("اجرا هنگام ورود به سیستم"));
     login_action->setCheckable(true);
-    login_action->setChecked(platform::starts_at_login());
     tray_menu->addSeparator();
     exit_action = tray_menu->addAction(QStringLiteral("خروج کامل"));
     connect(open_action, &QAction::triggered, this, &TrayNotificationManager::show_window_requested);
@@ -111,7 +110,8 @@ TrayNotificationManager::TrayNotificationManager(QApplication *application, cons
     connect(hide_widget_action, &QAction::triggered, this, &TrayNotificationManager::hide_widget_requested);
     connect(exit_action, &QAction::triggered, this, &TrayNotificationManager::exit_requested);
     connect(login_action, &QAction::triggered, this, &TrayNotificationManager::set_start_at_login);
-    // The user may have changed it in the desktop's own settings meanwhile.
+    // Read as the menu opens, never before: the user may have changed it in the desktop's own
+    // settings since the start.
     connect(tray_menu, &QMenu::aboutToShow, this, [this] { login_action->setChecked(platform::starts_at_login()); });
 
     tray_icon->setContextMenu(tray_menu);

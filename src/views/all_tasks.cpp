@@ -355,8 +355,16 @@ task_filter::Choice AllTasks::current_filter() const
 void AllTasks::load_tasks()
 {
     const QString today = app_clock::today_string();
-    _cards->show([this] { return all_tasks_list(current_filter()); },
-                 [today](const TaskRow &row) { return list_card(row, today); }, true);
+    const task_filter::Choice filter = current_filter();
+    const auto read = [filter] { return all_tasks_list(filter); };
+    const auto make_card = [today](const TaskRow &row) { return list_card(row, today); };
+    // The window opens with its list; every later reload is read off the GUI thread, the cards
+    // shown staying until the new list is known.
+    if (!_first_shown) {
+        _first_shown = _cards->show(read, make_card, true);
+        return;
+    }
+    _cards->reload(read, make_card);
 }
 
 void AllTasks::search_typed()

@@ -85,6 +85,7 @@ private:
     form_parts::ResponsiveLayout _layout;
     view_parts::CardActions _actions;
     std::optional<CardList> _cards;   // from the list's building on
+    bool _first_shown = false;         // the first list, read as the window opens
 
     QLabel *page_title = nullptr;
     QLineEdit *search_input = nullptr;

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -126,7 +127,8 @@ private:
 };
 
 // A list of cards to a screen reader: its rows are its children, each a CardItemAccessible kept
-// while its row stands; a reset of the list lets go of them all.
+// by its row, so a row finds its own item at once. Rows that come move the items below them to
+// their new rows; a reset of the list, or rows that go or move, let go of them all.
 class CardListAccessible : public QAccessibleWidget {
 public:
     explicit CardListAccessible(QAbstractItemView *list) : QAccessibleWidget(list, QAccessible::List)
@@ -134,8 +136,10 @@ public:
         // Rows that move or go take their items with them.
         QAbstractItemModel *model = list->model();
         _watch = {QObject::connect(model, &QAbstractItemModel::modelReset, list, [this] { forget_items(); }),
+                  QObject::connect(model, &QAbstractItemModel::rowsInserted, list, [this] { follow_rows(); }),
                   QObject::connect(model, &QAbstractItemModel::rowsRemoved, list, [this] { forget_items(); }),
-                  QObject::connect(model, &QAbstractItemModel::rowsMoved, list, [this] { forget_items(); })};
+                  QObject::connect(model, &QAbstractItemModel::rowsMoved, list, [this] { forget_items(); }),
+                  QObject::connect(model, &QAbstractItemModel::layoutChanged, list, [this] { forget_items(); })};
     }
     ~CardListAccessible() override
     {
@@ -152,20 +156,20 @@ public:
         QAbstractItemModel *model = list()->model();
         if (!model || row < 0 || row >= model->rowCount())
             return nullptr;
-        const QModelIndex index = model->index(row, 0);
-        if (QAccessibleInterface *known = item_of(index))
-            return known;
-        auto *item = new CardItemAccessible(list(), index);
-        _items.insert(QAccessible::registerAccessibleInterface(item), item);
+        if (const auto known = _items.constFind(row); known != _items.cend())
+            return known->item;
+        auto *item = new CardItemAccessible(list(), model->index(row, 0));
+        _items.insert(row, {QAccessible::registerAccessibleInterface(item), item});
         return item;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        for (auto it = _items.cbegin(); it != _items.cend(); ++it) {
-            if (it.value() == child && it.value()->index().isValid())
-                return it.value()->index().row();
-        }
-        return -1;
+        const auto *item = dynamic_cast<const CardItemAccessible *>(child);
+        if (!item || !item->index().isValid())
+            return -1;
+        const int row = item->index().row();
+        const auto known = _items.constFind(row);
+        return known != _items.cend() && known->item == item ? row : -1;
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
@@ -180,23 +184,26 @@ public:
     }
 
 private:
-    CardItemAccessible *item_of(const QModelIndex &index) const
+    // Each item under the row its index stands at now.
+    void follow_rows() const
     {
-        for (CardItemAccessible *item : std::as_const(_items)) {
-            if (item->index() == index)
-                return item;
-        }
-        return nullptr;
+        QHash<int, Known> moved;
+        for (const Known &known : std::as_const(_items))
+            moved.insert(known.item->index().row(), known);
+        _items = std::move(moved);
     }
     void forget_items() const
     {
-        const QList<QAccessible::Id> ids = _items.keys();
-        _items.clear();
-        for (const QAccessible::Id id : ids)
-            QAccessible::deleteAccessibleInterface(id);
+        const QHash<int, Known> items = std::exchange(_items, {});
+        for (const Known &known : items)
+            QAccessible::deleteAccessibleInterface(known.id);
     }
 
-    mutable QHash<QAccessible::Id, CardItemAccessible *> _items;
+    struct Known {
+        QAccessible::Id id;
+        CardItemAccessible *item;
+    };
+    mutable QHash<int, Known> _items;   // by row
     QList<QMetaObject::Connection> _watch;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/task_list_model.h"
+#include "views/list_setup.h"
 
 #include <QString>
 #include <functional>
@@ -23,6 +24,10 @@ public:
     // keeps the selected task selected and the list scrolled where it was; otherwise the list
     // starts at its top. False when it could not be read.
     bool show(const ReadList &read, TaskListModel::CardMaker make_card, bool same_list);
+    // A list that knows its whole length, read again off the GUI thread: the rows shown stay until
+    // the new list is known, which then keeps the selected and current tasks and the task at the
+    // top of the view. A failure is told by the model's read_failed.
+    void reload(const ReadList &read, TaskListModel::CardMaker make_card);
     // After a write to `task_id`: only its card changes, moves or goes. No value after a failure.
     std::optional<TaskListModel::CardChange> refresh(int task_id);
 
@@ -34,4 +39,6 @@ private:
     TaskListModel *_model;
     std::function<void(const QString &)> _tell_failure;
     bool _load_failed = false;
+    // Where the user was when a reload's list came, kept while it is swapped in.
+    std::optional<view_parts::ListPlace> _place;
 };

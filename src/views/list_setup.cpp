@@ -52,30 +52,41 @@ std::optional<int> selected_task(const QAbstractItemView *list)
 void show_keeping_place(QListView *list, TaskListModel *model, std::unique_ptr<TaskListReader> reader,
                         std::function<TaskCard(const TaskRow &)> make_card)
 {
-    const int selected = selected_task(list).value_or(0);
-    const int current = model->task_at(list->currentIndex().row());
-    const int scrolled = list->verticalScrollBar()->value();
-    const int shown = model->loaded();
+    const ListPlace place = place_of(list, model);
+    model->show_list(std::move(reader), std::move(make_card));
+    return_to(list, model, place);
+}
+
+ListPlace place_of(const QListView *list, const TaskListModel *model)
+{
+    ListPlace place;
+    place.selected = selected_task(list).value_or(0);
+    place.current = model->task_at(list->currentIndex().row());
+    place.scrolled = list->verticalScrollBar()->value();
+    place.shown = model->loaded();
     // A list that knows its whole length keeps the task at the top of the view there, so a row
     // that came or went above it does not shift what the user reads.
     const QModelIndex top = list->indexAt(QPoint(list->viewport()->width() / 2, 0));
-    const int top_task = model->knows_whole_length() ? model->task_at(top.row()) : 0;
-    const int top_offset = top.isValid() ? -list->visualRect(top).top() : 0;
+    place.top_task = model->knows_whole_length() ? model->task_at(top.row()) : 0;
+    place.top_offset = top.isValid() ? -list->visualRect(top).top() : 0;
+    return place;
+}
 
-    model->show_list(std::move(reader), std::move(make_card));
+void return_to(QListView *list, TaskListModel *model, const ListPlace &place)
+{
     // As far down as the user had read, so the place they were at is there again.
-    model->load_at_least(shown);
-    if (const int row = model->row_of(current); row >= 0)
+    model->load_at_least(place.shown);
+    if (const int row = model->row_of(place.current); place.current != 0 && row >= 0)
         list->selectionModel()->setCurrentIndex(model->index(row), QItemSelectionModel::NoUpdate);
-    if (const int row = model->row_of(selected); row >= 0)
+    if (const int row = model->row_of(place.selected); place.selected != 0 && row >= 0)
         list->selectionModel()->select(model->index(row), QItemSelectionModel::ClearAndSelect);
     list->doItemsLayout();
-    if (const int row = model->row_of(top_task); top_task != 0 && row >= 0) {
+    if (const int row = model->row_of(place.top_task); place.top_task != 0 && row >= 0) {
         list->scrollTo(model->index(row), QAbstractItemView::PositionAtTop);
-        list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + top_offset);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + place.top_offset);
         return;
     }
-    list->verticalScrollBar()->setValue(scrolled);
+    list->verticalScrollBar()->setValue(place.scrolled);
 }
 
 const QString card_separator = QStringLiteral("     |     ");

@@ -34,6 +34,23 @@ std::optional<int> selected_task(const QAbstractItemView *list);
 void show_keeping_place(QListView *list, TaskListModel *model, std::unique_ptr<TaskListReader> reader,
                         std::function<TaskCard(const TaskRow &)> make_card);
 
+// Where the user is in a card list, by task rather than by pixel: the selected and current
+// tasks, the task at the top of the view and how far it is scrolled past, and how far down the
+// list was read.
+struct ListPlace {
+    int selected = 0;
+    int current = 0;
+    int scrolled = 0;
+    int shown = 0;
+    int top_task = 0;
+    int top_offset = 0;
+};
+ListPlace place_of(const QListView *list, const TaskListModel *model);
+// Brings `list` back to `place` after its model showed the list again: as many rows read as
+// were, the same tasks selected and current, and the same task at the top where the list knows
+// its whole length (else the same scroll). Throws DbError when a later page cannot be read.
+void return_to(QListView *list, TaskListModel *model, const ListPlace &place);
+
 // Splits the parts of one line of a card.
 extern const QString card_separator;
 

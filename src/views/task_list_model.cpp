@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QThreadPool>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 CardState card_state_for(bool done, bool overdue, const QString &status)
@@ -46,6 +47,9 @@ struct TaskListModel::Search {
     std::atomic<bool> stop{false};
     QMutex lock;
     TaskListModel *receiver = nullptr;
+    bool reload = false;   // the list shown read again: swapped in whole, keeping the view's place
+    QList<ListKey> shown;  // a reload's list as it was shown when the reload began
+    bool same = false;     // a reload found the keys shown
 };
 
 TaskListModel::~TaskListModel() { cancel_search(); }
@@ -63,10 +67,32 @@ void TaskListModel::cancel_search()
 
 void TaskListModel::show_list_later(std::function<std::unique_ptr<TaskListReader>()> read, CardMaker make_card)
 {
+    start_reading(std::move(read), std::move(make_card), false);
+}
+
+void TaskListModel::reload_later(std::function<std::unique_ptr<TaskListReader>()> read, CardMaker make_card)
+{
+    start_reading(std::move(read), std::move(make_card), true);
+}
+
+void TaskListModel::start_reading(std::function<std::unique_ptr<TaskListReader>()> read, CardMaker make_card,
+                                  bool reload)
+{
     cancel_search();
     auto search = std::make_shared<Search>();
     search->receiver = this;
+    search->reload = reload;
+    // Shared, not copied: the thread only compares with it.
+    if (reload)
+        search->shown = _keys;
     _search = search;
+    if (reload && _reach == ListReach::whole && _list) {
+        // At once, while the list's keys are read: the cards on screen are read again, and only
+        // they, as they are painted.
+        ++_round;
+        if (rowCount() > 0)
+            emit dataChanged(index(0), index(rowCount() - 1));
+    }
     _make_card_later = std::move(make_card);
     QThreadPool::globalInstance()->start([search, read = std::move(read)] {
         std::shared_ptr<TaskListReader> reader;
@@ -83,8 +109,15 @@ void TaskListModel::show_list_later(std::function<std::unique_ptr<TaskListReader
         // No exception leaves this thread: a failure is handed over as text.
         try {
             reader = read();
-            const QList<ListKey> keys =
-                reader->all_keys(&search->stop, [&](const QList<ListKey> &first) { hand_over(first, false, {}); });
+            // A reload shows nothing of the new list before all of it is known: a first page would
+            // replace the rows the user is reading.
+            const auto first_page = [&](const QList<ListKey> &first) { hand_over(first, false, {}); };
+            const QList<ListKey> keys = search->reload
+                ? reader->all_keys(&search->stop)
+                : reader->all_keys(&search->stop, first_page);
+            // Told here, where it costs the GUI thread nothing: most reloads find the list as it was.
+            search->same = search->reload && keys == search->shown;
+            search->shown.clear();
             if (!search->stop)
                 hand_over(keys, true, {});
         } catch (const DbError &error) {
@@ -104,6 +137,34 @@ void TaskListModel::take_keys(const std::shared_ptr<Search> &search, const std::
     if (!failure.isEmpty()) {
         _search.reset();
         emit read_failed(failure);
+        return;
+    }
+    if (search->reload && search->same) {
+        // The same rows in the same order: they stay, their cards read again since the reload
+        // began. The tasks written meanwhile are each brought in again.
+        _list = reader;
+        _make_card = _make_card_later;
+        _stalled = false;
+        _search.reset();
+        refresh_changed_meanwhile();
+        emit list_shown();
+        return;
+    }
+    if (search->reload) {
+        // The cards read since the reload began stay: they are as fresh as its keys.
+        emit reload_about_to_show();
+        beginResetModel();
+        _list = reader;
+        _make_card = _make_card_later;
+        _keys = keys;
+        _heights.clear();
+        _stalled = false;
+        _at_end = true;
+        endResetModel();
+        _search.reset();
+        refresh_changed_meanwhile();
+        emit reload_shown();
+        emit list_shown();
         return;
     }
     const bool goes_on = _list == reader && _keys.size() <= keys.size()
@@ -129,7 +190,21 @@ void TaskListModel::take_keys(const std::shared_ptr<Search> &search, const std::
     }
     if (whole) {
         _search.reset();
+        refresh_changed_meanwhile();
         emit list_shown();
+    }
+}
+
+void TaskListModel::refresh_changed_meanwhile()
+{
+    const QSet<int> changed = std::exchange(_changed_meanwhile, {});
+    for (const int task_id : changed) {
+        try {
+            refresh_in_whole(task_id);
+        } catch (const DbError &error) {
+            emit read_failed(error.text());
+            return;
+        }
     }
 }
 
@@ -137,6 +212,7 @@ void TaskListModel::show_list(std::unique_ptr<TaskListReader> list, CardMaker ma
 {
     // What is read now wins over a list still being read.
     cancel_search();
+    _changed_meanwhile.clear();
     if (_reach == ListReach::whole) {
         // The keys alone, before anything changes; the rows come as the view asks for them, so a
         // reload reads only what is on screen.
@@ -181,6 +257,7 @@ void TaskListModel::load_at_least(int count)
 void TaskListModel::clear()
 {
     cancel_search();
+    _changed_meanwhile.clear();
     beginResetModel();
     _list.reset();
     _rows.clear();
@@ -203,8 +280,9 @@ const TaskListModel::Entry *TaskListModel::entry_at(int row) const
         return &_rows.at(row);
     const int id = _keys.at(row).id;
     auto found = _cache.find(id);
-    if (found == _cache.end()) {
+    if (found == _cache.end() || found->read_in != _round) {
         read_page_of(row);
+        // A row that could not be read again shows as it was read before.
         found = _cache.find(id);
         if (found == _cache.end())
             return nullptr;
@@ -222,7 +300,8 @@ void TaskListModel::read_page_of(int row) const
     const int last = std::min(first + page_size, int(_keys.size()));
     QList<ListKey> wanted;
     for (int at = first; at < last; ++at) {
-        if (!_cache.contains(_keys.at(at).id))
+        const auto cached = _cache.constFind(_keys.at(at).id);
+        if (cached == _cache.cend() || cached->read_in != _round)
             wanted << _keys.at(at);
     }
     QList<TaskRow> rows;
@@ -239,21 +318,25 @@ void TaskListModel::read_page_of(int row) const
         read.insert(found.key.id);
         keep(found);
     }
-    // Deleted since its key was read: a blank card until the change notice takes it away, rather
-    // than a read on every paint.
+    // Deleted since its key was read: a blank card until the change notice or the reload takes it
+    // away, rather than a read on every paint; one read before keeps its card meanwhile.
     for (const ListKey &key : std::as_const(wanted)) {
-        if (!read.contains(key.id)) {
-            TaskRow gone;
-            gone.key = key;
-            _cache.insert(key.id, {Entry{gone, TaskCard{}, QString()}, ++_uses});
+        if (read.contains(key.id))
+            continue;
+        if (const auto earlier = _cache.find(key.id); earlier != _cache.end()) {
+            earlier->read_in = _round;
+            continue;
         }
+        TaskRow gone;
+        gone.key = key;
+        _cache.insert(key.id, {Entry{gone, TaskCard{}, QString()}, ++_uses, _round});
     }
     forget_far();
 }
 
 void TaskListModel::keep(const TaskRow &row) const
 {
-    _cache.insert(row.key.id, {Entry{row, _make_card(row), repeats_of(row)}, ++_uses});
+    _cache.insert(row.key.id, {Entry{row, _make_card(row), repeats_of(row)}, ++_uses, _round});
 }
 
 void TaskListModel::forget_far() const
@@ -368,6 +451,8 @@ TaskListModel::CardChange TaskListModel::refresh_in_whole(int task_id)
 
 TaskListModel::CardChange TaskListModel::refresh_task(int task_id)
 {
+    if (_reach == ListReach::whole && _search)
+        _changed_meanwhile.insert(task_id);
     if (!_list)
         return {};
     if (_reach == ListReach::whole)
@@ -461,6 +546,12 @@ int TaskListModel::task_at(int row) const
 
 int TaskListModel::row_of(int task_id) const
 {
+    if (_reach == ListReach::whole && _list && _list->order() == ListOrder::newest_first) {
+        // Newest first: the ids fall row by row.
+        const auto found = std::partition_point(_keys.cbegin(), _keys.cend(),
+                                                [task_id](const ListKey &key) { return key.id > task_id; });
+        return found != _keys.cend() && found->id == task_id ? int(found - _keys.cbegin()) : -1;
+    }
     if (_reach == ListReach::whole) {
         const auto found = std::find_if(_keys.cbegin(), _keys.cend(), [task_id](const ListKey &key) { return key.id == task_id; });
         return found == _keys.cend() ? -1 : int(found - _keys.cbegin());

@@ -84,6 +84,12 @@ public:
     // to the list. The first page is shown as soon as it is known, the whole length when it is;
     // a list that cannot be read keeps what was shown and is told through read_failed.
     void show_list_later(std::function<std::unique_ptr<TaskListReader>()> read, CardMaker make_card);
+    // A whole list read again off the GUI thread (the refresh, a reload after a change): the rows
+    // shown stay until the new list's keys are all known, and are then swapped in at once, between
+    // reload_about_to_show and reload_shown, so that the view can keep its place; the rows are read
+    // afresh as the view asks for them, the ones on screen first. The newest call, of this or of
+    // show_list_later, wins. A write's refresh_task meanwhile is kept in the list swapped in.
+    void reload_later(std::function<std::unique_ptr<TaskListReader>()> read, CardMaker make_card);
     // Whether a list is being read off the GUI thread.
     bool reading() const { return _search != nullptr; }
     // Reads on until `count` rows are shown or the list ends. Throws DbError.
@@ -150,11 +156,15 @@ signals:
     void read_failed(const QString &engine_text);
     // A list read off the GUI thread is shown whole.
     void list_shown();
+    // A reload read off the GUI thread is about to replace the list shown, and has replaced it.
+    void reload_about_to_show();
+    void reload_shown();
 
 private:
     struct Cached {
         Entry entry;
         quint64 used = 0;
+        quint64 read_in = 0;   // the round it was read in; one of an earlier round is read again when asked for
     };
     bool placeholder_shown() const;
     // The row at `row` as shown; of a whole list read with its page when not cached, and null when
@@ -165,7 +175,10 @@ private:
     void forget_far() const;
     CardChange refresh_in_whole(int task_id);
     struct Search;
+    void start_reading(std::function<std::unique_ptr<TaskListReader>()> read, CardMaker make_card, bool reload);
     void cancel_search();
+    // Brings in the tasks written while the list swapped in was being read.
+    void refresh_changed_meanwhile();
     void take_keys(const std::shared_ptr<Search> &search, const std::shared_ptr<TaskListReader> &reader,
                    const QList<ListKey> &keys, bool whole, const QString &failure);
     void read_page(int count);
@@ -192,8 +205,13 @@ private:
     QList<ListKey> _keys;
     mutable QHash<int, Cached> _cache;
     mutable quint64 _uses = 0;
+    // Rows read in an earlier round are read afresh when next asked for (a reload's first step).
+    quint64 _round = 0;
     // The list being read off the GUI thread, shared with its reader; none when none is.
     std::shared_ptr<Search> _search;
+    // The tasks a write changed while a list was being read off the GUI thread: its keys may have
+    // been read before the write.
+    QSet<int> _changed_meanwhile;
 };
 
 // A long list grows by moving its rows' bytes, not each of their texts.

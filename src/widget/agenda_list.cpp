@@ -114,14 +114,11 @@ AgendaList::AgendaList(QWidget *parent) : QListView(parent)
     setItemDelegate(_delegate);
     connect(_model, &TaskListModel::read_failed, this, &AgendaList::show_read_failure);
     // The card's four actions without the mouse, whether the card is open or not: its menu, its
-    // keys and a screen reader; the follow-up and the done only on a task not yet done.
+    // keys and a screen reader. Those of the views' cards (the follow-up and the done only on a
+    // task not yet done, then the detail), and the edit after them, as the card's buttons stand.
     new CardAccess(
         this,
-        [](const QModelIndex &index) {
-            if (card_state_of(index) == CardState::done)
-                return QList<CardAction>{CardAction::detail, CardAction::edit};
-            return QList<CardAction>{CardAction::followup, CardAction::done, CardAction::detail, CardAction::edit};
-        },
+        [](const QModelIndex &index) { return view_card_actions(index) << CardAction::edit; },
         [this](CardAction action, int task_id) {
             emit action_requested(task_id, action,
                                   _model->index(_model->row_of(task_id)).data(card_role::parts).toStringList().value(0));

@@ -729,9 +729,12 @@ void TodayDesktopWidget::keyPressEvent(QKeyEvent *event)
 
 void TodayDesktopWidget::hideEvent(QHideEvent *event)
 {
-    // Kept, for this run and the next ones, so the widget comes back where the user dragged it.
-    _kept_place = pos();
-    keep_place(*_kept_place);
+    // Kept, for this run and the next ones, so the widget comes back where the user dragged it;
+    // written only when it stands somewhere else than the place last kept.
+    if (_kept_place != pos()) {
+        _kept_place = pos();
+        keep_place(*_kept_place);
+    }
     QWidget::hideEvent(event);
 }
 

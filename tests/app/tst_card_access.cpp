@@ -6,6 +6,7 @@
 #include "store/vocabulary.h"
 #include "support/modal.h"
 #include "views/all_tasks.h"
+#include "views/card_access.h"
 #include "views/task_detail.h"
 #include "views/task_list.h"
 #include "views/views_fixture.h"
@@ -15,6 +16,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QListView>
+#include <QStandardItemModel>
 #include <QMenu>
 #include <QPushButton>
 #include <QHelpEvent>
@@ -125,6 +127,7 @@ private slots:
     void painted_buttons_tell_their_keys();
     void the_focused_card_has_a_ring_data();
     void the_focused_card_has_a_ring();
+    void an_item_follows_its_card_when_rows_come_above();
 };
 
 void CardAccessTest::offers_the_enabled_actions_data()
@@ -347,6 +350,29 @@ void CardAccessTest::the_focused_card_has_a_ring()
             ring = is_accent(focused.pixelColor(x, y)) && !is_accent(unfocused.pixelColor(x, y));
     }
     QVERIFY(ring);
+}
+
+// A reader's item stays its card's when rows are put in above it, as a list's later page or a new
+// task at the top does: found under its new row, and that row's item only.
+void CardAccessTest::an_item_follows_its_card_when_rows_come_above()
+{
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem(QStringLiteral("الف")));
+    model.appendRow(new QStandardItem(QStringLiteral("ب")));
+    QListView list;
+    list.setModel(&model);
+    new CardAccess(&list, [](const QModelIndex &) { return QList<CardAction>{}; }, [](CardAction, int) {});
+    QAccessibleInterface *list_item = QAccessible::queryAccessibleInterface(&list);
+    QVERIFY(list_item);
+    QAccessibleInterface *second = list_item->child(1);
+    QVERIFY(second);
+
+    model.insertRow(0, new QStandardItem(QStringLiteral("تازه")));
+    QCOMPARE(list_item->indexOfChild(second), 2);
+    QCOMPARE(list_item->child(2), second);
+    QAccessibleInterface *middle = list_item->child(1);
+    QVERIFY(middle != second);
+    QCOMPARE(list_item->indexOfChild(middle), 1);
 }
 
 KAVIMOR_TEST_MAIN(CardAccessTest)

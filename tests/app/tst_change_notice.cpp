@@ -9,12 +9,14 @@
 #include "views/all_tasks.h"
 #include "views/task_detail.h"
 #include "views/task_list.h"
+#include "views/task_list_model.h"
 #include "widget/today_widget.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 
 // Every open window that shows tasks follows a committed write at once, whichever window or
@@ -152,6 +154,10 @@ void TestChangeNotice::every_window_follows_a_write()
     const bool a_listed = write != QLatin1String("delete");
     const bool a_read = write != QLatin1String("new");
     const bool all_read = write == QLatin1String("reorder");
+    // A write of several tasks reloads all tasks off the GUI thread.
+    const auto *all_tasks_model = qobject_cast<const TaskListModel *>(
+        all_tasks->findChild<QListView *>(QStringLiteral("allTasksList"))->model());
+    QVERIFY(QTest::qWaitFor([all_tasks_model] { return !all_tasks_model->reading(); }, 5000));
     for (const QString &shown : {list_text(day_view, "calendarTaskList"), list_text(all_tasks, "allTasksList"),
                                  widget_text(widget)}) {
         QCOMPARE(shown.contains(QStringLiteral("alpha-fresh")), a_listed && a_read);

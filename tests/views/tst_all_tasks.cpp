@@ -67,7 +67,7 @@ QListView *list_of(AllTasks &view) { return view.findChild<QListView *>(QStringL
 // A task row by its title, the placeholder by its text.
 QStringList titles_of(AllTasks &view) { return views_fixture::titles_of(list_of(view)); }
 
-// Waits for the list a search read off the GUI thread.
+// Waits for the list a search or a reload read off the GUI thread.
 bool search_read(AllTasks &view)
 {
     const auto *model = qobject_cast<const TaskListModel *>(list_of(view)->model());
@@ -610,6 +610,7 @@ void TestAllTasks::keyboard()
     } else if (outcome == QLatin1String("new task form")) {
         QCOMPARE(test_windows::shown_windows<TaskForm>().size(), 1);
     } else if (outcome == QLatin1String("reloaded")) {
+        QVERIFY(search_read(*view));
         QCOMPARE(titles_of(*view), (QStringList{QStringLiteral("added meanwhile"), QStringLiteral("t")}));
     } else {
         QVERIFY(boxes.all_answered());

@@ -10,6 +10,7 @@
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
+#include "views/card_list.h"
 #include "views/list_setup.h"
 #include "views/task_card_delegate.h"
 #include "views/task_list_model.h"
@@ -21,7 +22,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QThreadPool>
-#include <QSignalSpy>
+#include <atomic>
 
 namespace {
 
@@ -120,6 +121,8 @@ private slots:
     void search_shows_its_first_page_first();
     void older_search_writes_nothing_data();
     void older_search_writes_nothing();
+    void every_card_once_across_pages_data();
+    void every_card_once_across_pages();
 };
 
 void TestTaskListModel::search_shows_its_first_page_first()
@@ -141,45 +144,108 @@ void TestTaskListModel::search_shows_its_first_page_first()
 
 void TestTaskListModel::older_search_writes_nothing_data()
 {
-    QTest::addColumn<bool>("by_search");
-    QTest::newRow("cancelled by a newer search") << true;
-    QTest::newRow("cancelled by a reload") << false;
+    QTest::addColumn<bool>("older_reload");   // the older read is a reload of the list shown, else a search
+    QTest::addColumn<QString>("newer");       // "search", "reload" or "now" (a list read on the GUI thread)
+    QTest::newRow("a search, cancelled by a newer search") << false << "search";
+    QTest::newRow("a search, cancelled by a reload") << false << "now";
+    QTest::newRow("a reload, cancelled by a newer reload") << true << "reload";
+    QTest::newRow("a reload, cancelled by a search") << true << "search";
 }
 
 void TestTaskListModel::older_search_writes_nothing()
 {
-    QFETCH(bool, by_search);
+    QFETCH(bool, older_reload);
+    QFETCH(QString, newer);
     insert_many(whole_count);
     TaskListModel model(QStringLiteral("none"), false, nullptr, ListReach::whole);
-    // The older search is held before it reads, until the newer one is shown.
+    model.show_list(all_tasks_list({}), card_of);
+    // The older read is held before it reads, until the newer one is shown.
     auto gate = std::make_shared<QSemaphore>();
-    model.show_list_later([gate] {
+    const auto older = [gate] {
         gate->acquire();
         return all_tasks_list({.search = QStringLiteral("w1")});
-    }, card_of);
+    };
+    if (older_reload)
+        model.reload_later(older, card_of);
+    else
+        model.show_list_later(older, card_of);
     const auto newest = [] { return all_tasks_list({.search = QStringLiteral("w2999")}); };
-    if (by_search) {
-        QSignalSpy shown(&model, &TaskListModel::list_shown);
-        model.show_list_later(newest, card_of);
-        QVERIFY(shown.wait());
-    } else {
+    if (newer == QLatin1String("now")) {
         model.show_list(newest(), card_of);
+    } else {
+        QSignalSpy shown(&model, &TaskListModel::list_shown);
+        if (newer == QLatin1String("reload"))
+            model.reload_later(newest, card_of);
+        else
+            model.show_list_later(newest, card_of);
+        QVERIFY(shown.wait());
     }
     QVERIFY(!model.reading());
     QCOMPARE(model.rowCount(), 1);
 
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy shown(&model, &TaskListModel::list_shown);
     QSignalSpy failed(&model, &TaskListModel::read_failed);
     gate->release();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    QCOMPARE(resets.count() + inserted.count() + shown.count() + failed.count(), 0);
+    QCOMPARE(resets.count() + inserted.count() + changed.count() + shown.count() + failed.count(), 0);
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.task_at(0), id_of(QStringLiteral("w2999")));
 }
 
+void TestTaskListModel::every_card_once_across_pages_data()
+{
+    QTest::addColumn<int>("first_read");   // the row whose page is read first
+    QTest::addColumn<bool>("insert");       // a new task comes above every row, else one on the first page goes
+    QTest::newRow("a task above, read from a page's last row") << TaskListModel::page_size - 1 << true;
+    QTest::newRow("a task above, read from a page's first row") << TaskListModel::page_size << true;
+    QTest::newRow("a task gone, read from a page's last row") << 2 * TaskListModel::page_size - 1 << false;
+    QTest::newRow("a task gone, read from a page's first row") << 2 * TaskListModel::page_size << false;
+}
+
+void TestTaskListModel::every_card_once_across_pages()
+{
+    QFETCH(int, first_read);
+    QFETCH(bool, insert);
+    // Four pages and a bit: every page read once before the write and once after it.
+    const int count = 4 * TaskListModel::page_size + 7;
+    insert_many(count);
+    TaskListModel model(QStringLiteral("none"), false, nullptr, ListReach::whole);
+    model.show_list(all_tasks_list({}), card_of);
+    title_at(model, first_read);
+    for (int row = 0; row < count; ++row)
+        title_at(model, row);
+
+    // One row more or less above every page: each page now begins a row off where it was read,
+    // and holds a row of its neighbour's.
+    if (insert) {
+        write(QStringLiteral("INSERT INTO tasks (title, task_type, status) VALUES ('new', ?, ?)"),
+              {task_type::call, task_status::open});
+        model.refresh_task(id_of(QStringLiteral("new")));
+    } else {
+        const int gone = model.task_at(3);
+        write(QStringLiteral("DELETE FROM tasks WHERE id = ?"), {gone});
+        model.refresh_task(gone);
+    }
+    title_at(model, first_read);
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown << title_at(model, row);
+
+    // Every task once, in the order a fresh read gives, each row with its own task's card.
+    TaskListModel fresh(QStringLiteral("none"), false, nullptr, ListReach::whole);
+    fresh.show_list(all_tasks_list({}), card_of);
+    QStringList expected;
+    for (int row = 0; row < fresh.rowCount(); ++row)
+        expected << title_at(fresh, row);
+    QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), shown.size());
+    QCOMPARE(shown, expected);
+    for (int row = 0; row < model.rowCount(); ++row)
+        QCOMPARE(model.task_at(row), id_of(shown.at(row)));
+}
 
 void TestTaskListModel::whole_list_has_any_row_at_once_data()
 {
@@ -230,22 +296,29 @@ void TestTaskListModel::whole_list_reads_a_row_once_and_keeps_few()
 
 void TestTaskListModel::whole_list_keeps_the_cards_by_task_data()
 {
-    QTest::addColumn<bool>("reload");
-    QTest::addColumn<bool>("write_above");
-    QTest::newRow("a reload") << true << false;
-    QTest::newRow("a reload after a task came above") << true << true;
-    QTest::newRow("a write above") << false << true;
+    QTest::addColumn<QString>("reload");       // "" (none), "now" or "later" (off the GUI thread)
+    QTest::addColumn<bool>("write_above");     // a new task above every row, before the reload
+    QTest::addColumn<bool>("write_meanwhile"); // another, after the reload read its keys and before they are shown
+    QTest::newRow("a reload") << "now" << false << false;
+    QTest::newRow("a reload after a task came above") << "now" << true << false;
+    QTest::newRow("a write above") << "" << true << false;
+    QTest::newRow("a reload off the GUI thread") << "later" << false << false;
+    QTest::newRow("a reload off the GUI thread after a task came above") << "later" << true << false;
+    QTest::newRow("a write above while a reload is read") << "later" << false << true;
+    QTest::newRow("a write above before and while a reload is read") << "later" << true << true;
 }
 
 void TestTaskListModel::whole_list_keeps_the_cards_by_task()
 {
-    QFETCH(bool, reload);
+    QFETCH(QString, reload);
     QFETCH(bool, write_above);
+    QFETCH(bool, write_meanwhile);
     insert_many(whole_count);
     TaskListModel model(QStringLiteral("none"), false, nullptr, ListReach::whole);
     model.show_list(all_tasks_list({}), card_of);
     QListView view;
     view_parts::set_up_card_list(&view, &model, all_tasks_look);
+    CardList cards(&view, &model, [](const QString &text) { QFAIL(qPrintable(text)); });
     view.resize(400, 500);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -257,29 +330,55 @@ void TestTaskListModel::whole_list_keeps_the_cards_by_task()
     QCoreApplication::processEvents();
     const int top = model.task_at(view.indexAt(QPoint(5, 0)).row());
 
-    int fresh = 0;
-    if (write_above) {
-        // A new task: the newest, above every row.
-        write(QStringLiteral("INSERT INTO tasks (title, task_type, status) VALUES ('new', ?, ?)"),
-              {task_type::call, task_status::open});
-        fresh = id_of(QStringLiteral("new"));
-    }
-    if (reload)
+    // A new task: the newest, above every row.
+    const auto add_above = [](const QString &title) {
+        write(QStringLiteral("INSERT INTO tasks (title, task_type, status) VALUES (?, ?, ?)"),
+              {title, task_type::call, task_status::open});
+        return id_of(title);
+    };
+    int newest = id_of(QStringLiteral("w2999"));
+    if (write_above)
+        newest = add_above(QStringLiteral("new"));
+    // Renamed behind the list's back: a reload shows it as it now is.
+    write(QStringLiteral("UPDATE tasks SET title = title || '-renamed' WHERE id = ?"), {top});
+    // The cards read from here on, by id, on either thread.
+    static std::atomic<int> cards_read;
+    cards_read = 0;
+    Connection::set_statement_observer([](const QString &sql, const QVariantList &params) {
+        if (sql.contains(QLatin1String("WHERE id IN (")))
+            cards_read += int(params.size());
+    });
+    if (reload == QLatin1String("now")) {
         view_parts::show_keeping_place(&view, &model, all_tasks_list({}), card_of);
-    else
-        model.refresh_task(fresh);
+    } else if (reload == QLatin1String("later")) {
+        QSignalSpy shown(&model, &TaskListModel::list_shown);
+        cards.reload([] { return all_tasks_list({}); }, card_of);
+        // The cards shown stay until the new list is known.
+        QCOMPARE(model.rowCount(), whole_count);
+        if (write_meanwhile) {
+            // Its keys read, not yet shown: the write's card comes now, and stays when they are.
+            QThreadPool::globalInstance()->waitForDone();
+            newest = add_above(QStringLiteral("newer"));
+            cards.refresh(newest);
+            QCOMPARE(model.task_at(0), newest);
+        }
+        QVERIFY(shown.wait());
+    } else {
+        cards.refresh(newest);
+    }
     QCoreApplication::processEvents();
+    Connection::set_statement_observer(nullptr);
 
-    QCOMPARE(model.rowCount(), whole_count + (write_above ? 1 : 0));
-    QCOMPARE(model.task_at(0), write_above ? fresh : id_of(QStringLiteral("w2999")));
+    QCOMPARE(model.rowCount(), whole_count + (write_above ? 1 : 0) + (write_meanwhile ? 1 : 0));
+    QCOMPARE(model.task_at(0), newest);
+    QCOMPARE(model.row_of(newest), 0);
     QCOMPARE(view_parts::selected_task(&view), std::optional<int>(selected));
     QCOMPARE(model.task_at(view.currentIndex().row()), current);
-    if (reload) {
-        // The same task at the top, wherever the rows above it went; only the pages on screen
-        // were read again.
-        QCOMPARE(model.task_at(view.indexAt(QPoint(5, 0)).row()), top);
-        QVERIFY(model.cached() <= 2 * TaskListModel::page_size);
-    }
+    // The same task at the top, wherever the rows above it went.
+    QCOMPARE(model.task_at(view.indexAt(QPoint(5, 0)).row()), top);
+    QCOMPARE(title_at(model, model.row_of(top)).endsWith(QLatin1String("-renamed")), !reload.isEmpty());
+    // Only the pages on screen were read again, and the cards written.
+    QVERIFY2(cards_read <= 2 * TaskListModel::page_size + 2, qPrintable(QString::number(cards_read)));
 }
 
 void TestTaskListModel::pages_come_as_the_view_scrolls()

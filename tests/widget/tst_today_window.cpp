@@ -70,6 +70,7 @@ private slots:
     void shortened_on_a_low_screen();
     void place_kept_across_runs_data();
     void place_kept_across_runs();
+    void a_hide_where_it_stood_writes_nothing();
     void collapsing_keeps_the_rows_apart();
     void pinning_and_unpinning();
     void date_label_data();
@@ -220,6 +221,23 @@ void TestTodayWindow::place_kept_across_runs()
     TodayDesktopWidget widget;
     widget.show_at_desktop_corner();
     QCOMPARE(widget.pos(), screen_gone ? TodayDesktopWidget::corner_position(area, widget.size()) : dragged);
+}
+
+void TestTodayWindow::a_hide_where_it_stood_writes_nothing()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    TodayDesktopWidget widget;
+    widget.show_at_desktop_corner();
+    widget.move(area.topLeft() + QPoint(21, 9));
+    quint64 commits = Connection::commit_count();
+    widget.hide();
+    QVERIFY(Connection::commit_count() > commits);
+
+    // Shown and hidden again where it stood (the tray's hide and show, a collapse): no write.
+    widget.show_at_desktop_corner();
+    commits = Connection::commit_count();
+    widget.hide();
+    QCOMPARE(Connection::commit_count(), commits);
 }
 
 void TestTodayWindow::shortened_on_a_low_screen_data()

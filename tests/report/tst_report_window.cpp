@@ -329,7 +329,7 @@ void TestReportWindow::done_list_reads_the_pages_shown()
     static int reads;
     reads = 0;
     Connection::set_statement_observer([](const QString &sql, const QVariantList &) {
-        reads += sql.startsWith(QLatin1String("SELECT id FROM tasks")) ? 1 : 0;
+        reads += sql.contains(QLatin1String("ORDER BY done_date, id LIMIT")) ? 1 : 0;
     });
     model.set_report(report);
     QCOMPARE(model.rowCount(), 60);
@@ -410,6 +410,9 @@ void TestReportWindow::pdf_failure_and_cancel_leave_no_file()
     window.save_pdf();
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("ذخیره فایل انجام نشد."));
+    QVERIFY2(!boxes.seen().at(0).text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+             qPrintable(boxes.seen().at(0).text));
+    QVERIFY(!boxes.seen().at(0).detail.isEmpty());
 
     const QString file = QDir(folder).filePath(QStringLiteral("cancelled.pdf"));
     int pages = 0;

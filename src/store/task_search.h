@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -55,8 +56,9 @@ void refresh_noted_rows(Connection &db, int limit = -1);
 void refresh_noted_rows(Connection &db, const QList<qint64> &ids);
 
 // Folds at most `limit` noted tasks (the lowest ids first) in one short write transaction of its
-// own; true when noted tasks are left. Throws DbError.
-bool fold_noted_batch(int limit);
+// own, which stops taking more once `budget` is spent; true when noted tasks are left. Throws
+// DbError.
+bool fold_noted_batch(int limit, std::chrono::milliseconds budget = std::chrono::milliseconds(40));
 
 // At start: folds every noted task in transactions of a few thousand rows, telling `progress`
 // (rows done, rows in all) between them; false from progress stops early, the rest is done later.

@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -23,8 +24,13 @@ const QString pieces_table_sql = QStringLiteral(
     "PRIMARY KEY (piece, block)) WITHOUT ROWID");
 const QString pending_table_sql =
     QStringLiteral("CREATE TABLE IF NOT EXISTS task_search_pieces_pending (id INTEGER PRIMARY KEY)");
-const QString all_pending_sql =
-    QStringLiteral("INSERT OR IGNORE INTO task_search_pieces_pending (id) SELECT id FROM task_search_text");
+// The blocks below the one this row names hold text folded before its pieces were kept: none of
+// theirs is noted. One row, so that a large file gets the table at once and its pieces in the
+// background.
+const QString unnoted_below_sql = QStringLiteral(
+    "INSERT INTO task_search_pieces (piece, block) SELECT '', (MAX(id) >> %1) + 1 FROM task_search_text "
+    "HAVING COUNT(*) > 0")
+                                      .arg(block_bits);
 
 struct Trigger {
     const char *name;
@@ -41,6 +47,13 @@ QString trigger_sql(const Trigger &trigger)
     return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON task_search_text BEGIN "
                           "INSERT OR IGNORE INTO task_search_pieces_pending (id) VALUES (NEW.id); END")
         .arg(QLatin1String(trigger.name), QLatin1String(trigger.event));
+}
+
+// The block below which nothing is noted, if any.
+std::optional<qint64> unnoted_below(Connection &db)
+{
+    const QVariant block = db.scalar(QStringLiteral("SELECT MAX(block) FROM task_search_pieces WHERE piece = ''"));
+    return block.isNull() ? std::nullopt : std::optional<qint64>(block.toLongLong());
 }
 
 bool has_pieces_tables(Connection &db)
@@ -122,9 +135,12 @@ QStringList pieces_schema(const QStringList &present)
         if (!present.contains(QLatin1String(trigger.name)))
             statements << trigger_sql(trigger);
     }
-    // Nothing of the folded text is noted yet: every task of it is pending.
-    if (pieces_missing || pending_missing)
-        statements << all_pending_sql;
+    // Nothing of the folded text is noted yet, or what other programs folded was not kept.
+    if (pieces_missing || pending_missing) {
+        if (!pieces_missing)
+            statements << QStringLiteral("DELETE FROM task_search_pieces WHERE piece = ''");
+        statements << unnoted_below_sql;
+    }
     return statements;
 }
 
@@ -145,15 +161,23 @@ std::optional<QList<IdSpan>> spans_of_term(Connection &db, const QString &folded
                                               "UNION SELECT id >> %1 FROM task_search_dirty ORDER BY 1 DESC")
                                    .arg(block_bits),
                                {text_of(piece)});
+    const std::optional<qint64> unnoted = unnoted_below(db);
     QList<IdSpan> spans;
-    while (next_row(blocks)) {
-        const qint64 block = blocks.value(0).toLongLong();
-        const qint64 low = block << block_bits;
-        if (!spans.isEmpty() && spans.last().low == low + (qint64(1) << block_bits))
+    const auto add = [&spans](qint64 high, qint64 low) {
+        if (!spans.isEmpty() && spans.last().low == high + 1)
             spans.last().low = low;
         else
-            spans.append({.high = low + (qint64(1) << block_bits) - 1, .low = low});
+            spans.append({.high = high, .low = low});
+    };
+    while (next_row(blocks)) {
+        const qint64 block = blocks.value(0).toLongLong();
+        if (unnoted && block < *unnoted)
+            break;
+        const qint64 low = block << block_bits;
+        add(low + (qint64(1) << block_bits) - 1, low);
     }
+    if (unnoted)
+        add((*unnoted << block_bits) - 1, std::numeric_limits<qint64>::min());
     return spans;
 }
 
@@ -210,16 +234,31 @@ bool note_pending_pieces(Connection &db, int rows)
 {
     const QVariant lowest = db.scalar(
         QStringLiteral("SELECT MIN(id) FROM (SELECT id FROM task_search_pieces_pending ORDER BY id DESC LIMIT ?)"), {rows});
-    if (lowest.isNull())
+    if (!lowest.isNull()) {
+        QSqlQuery texts = db.exec(QStringLiteral("SELECT text.id, text.title, text.sender, text.description "
+                                                 "FROM task_search_pieces_pending AS pending "
+                                                 "JOIN task_search_text AS text ON text.id = pending.id "
+                                                 "WHERE pending.id >= ? ORDER BY pending.id"),
+                                  {lowest});
+        note_pieces_of_rows(db, texts);
+        db.exec(QStringLiteral("DELETE FROM task_search_pieces_pending WHERE id >= ?"), {lowest});
+    } else if (const std::optional<qint64> unnoted = unnoted_below(db)) {
+        // The blocks just below the unnoted ones' edge, the newest first, and the edge moves down.
+        const qint64 blocks = std::max<qint64>(1, rows >> block_bits);
+        const qint64 low = (*unnoted - blocks) << block_bits;
+        QSqlQuery texts = db.exec(QStringLiteral("SELECT id, title, sender, description FROM task_search_text "
+                                                 "WHERE id BETWEEN ? AND ? ORDER BY id"),
+                                  {low, (*unnoted << block_bits) - 1});
+        note_pieces_of_rows(db, texts);
+        db.exec(QStringLiteral("DELETE FROM task_search_pieces WHERE piece = ''"));
+        if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_text WHERE id < ?)"), {low}).toBool())
+            db.exec(QStringLiteral("INSERT INTO task_search_pieces (piece, block) VALUES ('', ?)"), {*unnoted - blocks});
+    } else {
         return false;
-    QSqlQuery texts = db.exec(QStringLiteral("SELECT text.id, text.title, text.sender, text.description "
-                                             "FROM task_search_pieces_pending AS pending "
-                                             "JOIN task_search_text AS text ON text.id = pending.id "
-                                             "WHERE pending.id >= ? ORDER BY pending.id"),
-                              {lowest});
-    note_pieces_of_rows(db, texts);
-    db.exec(QStringLiteral("DELETE FROM task_search_pieces_pending WHERE id >= ?"), {lowest});
-    return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_pieces_pending)")).toBool();
+    }
+    return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_pieces_pending) "
+                                    "OR EXISTS (SELECT 1 FROM task_search_pieces WHERE piece = '')"))
+        .toBool();
 }
 
 bool note_pending_pieces_batch(int rows)

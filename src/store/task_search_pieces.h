@@ -17,7 +17,9 @@ class Connection;
 // hold a task with it; task_search_pieces_pending the tasks whose folded text changed since their
 // pieces were noted, whose blocks every term reads. Triggers on task_search_text keep the second
 // true for any program that folds text; the store's own folding notes the pieces in the same
-// transaction, the pieces of tasks pending otherwise are noted later, in the background. A piece
+// transaction, the pieces of tasks pending otherwise are noted later, in the background. A file
+// that had folded text before it had the table notes one row instead (its piece empty): every
+// block below the one it names is read, until the background has noted them, newest first. A piece
 // stays noted after its task lost it, so a block is read in vain now and then, never left out:
 // the search always matches the folded text itself.
 namespace task_search {
@@ -36,8 +38,9 @@ std::optional<QList<IdSpan>> spans_of_term(Connection &db, const QString &folded
 // the store's own writes leave nothing pending. Throws DbError.
 void note_pieces_of_folded(Connection &db, const QList<qint64> &ids);
 
-// Notes the pieces of at most `rows` pending tasks, the newest first, in `db`'s write
-// transaction; true when pending tasks are left. Throws DbError.
+// Notes the pieces of at most `rows` pending tasks, the newest first, or else of the blocks of as
+// many tasks just below the unnoted ones' edge, in `db`'s write transaction; true when anything is
+// left to note. Throws DbError.
 bool note_pending_pieces(Connection &db, int rows);
 
 // The same in a short write transaction of its own, for the work in the background; false for a

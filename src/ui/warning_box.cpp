@@ -6,10 +6,13 @@
 
 #include <QAbstractButton>
 #include <QIcon>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +26,24 @@ QMessageBox QPushButton:hover { background: @accent_hover; }
 QMessageBox QPushButton:focus { border: 2px solid @focus_light; }
 )";
 
+// A style sheet's min-width on the box's text fixes the text's width, and Qt then sizes the box
+// by it: a word longer than that (a file's path, which the boxes name so the user can find it)
+// would be cut off. The text is given the width of its longest word, within the screen.
+void make_room_for_long_words(QMessageBox *box)
+{
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!label || label->minimumWidth() == 0)
+        return;
+    box->ensurePolished();
+    const QFontMetrics metrics(label->font());
+    int longest = 0;
+    for (const QString &word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        longest = std::max(longest, metrics.horizontalAdvance(word));
+    const int room = form_parts::available_area(box->parentWidget() ? box->parentWidget() : box).width() * 2 / 3;
+    if (longest > label->minimumWidth())
+        label->setMinimumWidth(std::min(longest + metrics.averageCharWidth(), room));
+}
+
 } // namespace
 
 void PlacedMessageBox::showEvent(QShowEvent *event)
@@ -32,6 +53,7 @@ void PlacedMessageBox::showEvent(QShowEvent *event)
     // the box takes its size from them.
     for (QAbstractButton *button : buttons())
         button->setIcon(QIcon());
+    make_room_for_long_words(this);
     QMessageBox::showEvent(event);
     if (!event->spontaneous())
         form_parts::centre_on(this, parentWidget());

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -41,6 +42,8 @@ private slots:
     void buttons_without_desktop_icons();
     void details_behind_a_persian_button_data();
     void details_behind_a_persian_button();
+    void a_long_path_is_shown_whole_data();
+    void a_long_path_is_shown_whole();
 };
 
 void TestSharedBoxes::question_answers_data()
@@ -143,6 +146,34 @@ void TestSharedBoxes::details_behind_a_persian_button()
     // A box may open with its detail unfolded.
     open_box_detail(box.get());
     QTRY_COMPARE(details->text(), QStringLiteral("بستن جزئیات"));
+    box->hide();
+}
+
+void TestSharedBoxes::a_long_path_is_shown_whole_data()
+{
+    QTest::addColumn<QString>("kind");
+    // Both carry a style sheet that fixes their text's width.
+    QTest::newRow("success") << "success";
+    QTest::newRow("caution question") << "question";
+}
+
+void TestSharedBoxes::a_long_path_is_shown_whole()
+{
+    QFETCH(QString, kind);
+    // No space or hyphen where a line could break.
+    const QString path = QStringLiteral("/home/user/.local/share/Kavimor/database.db.restoring");
+    const QString text = QStringLiteral("پایگاه داده قبلی با این نام نگه داشته شد:\n") + path;
+    const std::unique_ptr<QMessageBox> box =
+        kind == "success" ? make_success_box(nullptr, QStringLiteral("موفق"), text)
+                          : make_question_box(nullptr, {.title = QStringLiteral("تأیید"), .text = text,
+                                                        .yes_text = QStringLiteral("بله"),
+                                                        .style_sheet = caution_question_style()});
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    QVERIFY2(label->width() >= QFontMetrics(label->font()).horizontalAdvance(path),
+             qPrintable(QStringLiteral("%1 < %2").arg(label->width()).arg(QFontMetrics(label->font()).horizontalAdvance(path))));
     box->hide();
 }
 

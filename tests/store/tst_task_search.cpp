@@ -4,6 +4,7 @@
 #include "store/search_text.h"
 #include "store/task_lists.h"
 #include "store/task_search.h"
+#include "store/task_search_pieces.h"
 #include "store/task_writes.h"
 #include "store/vocabulary.h"
 #include "support/test_env.h"
@@ -142,6 +143,22 @@ const QStringList short_terms = {
     QStringLiteral("٢3"), QStringLiteral("23"), QStringLiteral("\""), QStringLiteral("ژ"), QStringLiteral("هب"),
     QStringLiteral("q"),  QStringLiteral("Q"),  QStringLiteral("😀"), QStringLiteral("x😀"), QStringLiteral("%")};
 
+// Empty when, for every short term, the view lists what the condition finds in every task and,
+// with nothing noted as changed, what the folded text holds (a task not folded yet is matched on
+// its stored text); else what differs, after `step`.
+QString agree(const char *step)
+{
+    for (const QString &term : short_terms) {
+        const QList<int> shown = listed(term);
+        if (shown != scanned(term) || (noted() == 0 && shown != holding(term)))
+            return QStringLiteral("%1: %2 lists %3 tasks, %4 hold it")
+                .arg(QLatin1String(step), term)
+                .arg(shown.size())
+                .arg(holding(term).size());
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestTaskSearch : public QObject {
@@ -169,6 +186,7 @@ private slots:
     void short_terms_find_what_the_folded_text_holds_data();
     void short_terms_find_what_the_folded_text_holds();
     void short_terms_follow_every_write();
+    void a_file_folded_before_the_pieces_gets_them_in_steps();
 };
 
 void TestTaskSearch::folding_data()
@@ -529,19 +547,6 @@ void TestTaskSearch::short_terms_follow_every_write()
 {
     const int first = save_far_apart(QStringLiteral("نامه اداری"), QStringLiteral("دکتر کریمی"));
     const int second = save_far_apart(QStringLiteral("تماس 42"), QString(), QStringLiteral("شرح \"کوتاه\""));
-    // The view lists what the condition finds in every task; with nothing noted as changed, that
-    // is what the folded text holds (a task not folded yet is matched on its stored text).
-    const auto agree = [](const char *step) {
-        for (const QString &term : short_terms) {
-            const QList<int> shown = listed(term);
-            if (shown != scanned(term) || (noted() == 0 && shown != holding(term)))
-                return QStringLiteral("%1: %2 lists %3 tasks, %4 hold it")
-                    .arg(QLatin1String(step), term)
-                    .arg(shown.size())
-                    .arg(holding(term).size());
-        }
-        return QString();
-    };
     QCOMPARE(agree("saved"), QString());
 
     const int third = save_far_apart(QStringLiteral("ژورنال كتاب"), QStringLiteral("Q"), QStringLiteral("۲۳ x😀"));
@@ -579,6 +584,37 @@ void TestTaskSearch::short_terms_follow_every_write()
     }
     QCOMPARE(noted(), 2);
     QCOMPARE(agree("written by another program"), QString());
+}
+
+// A file whose text was folded by a version that kept no pieces gets the table at once, every
+// block of it read until the background notes it; the store's own writes meanwhile note theirs.
+void TestTaskSearch::a_file_folded_before_the_pieces_gets_them_in_steps()
+{
+    save_far_apart(QStringLiteral("کاری ۱۲۳"), QStringLiteral("ژاله"));
+    save_far_apart(QStringLiteral("quote \"x\" ۲۳"));
+    save_far_apart(QStringLiteral("نامه به مدير كل"), QString(), QStringLiteral("party x😀 %"));
+    {
+        Connection db(Connection::Mode::write);
+        for (const char *name : {"task_search_pieces_note_insert", "task_search_pieces_note_update"})
+            db.exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(name)));
+        db.exec(QStringLiteral("DROP TABLE task_search_pieces"));
+        db.exec(QStringLiteral("DROP TABLE task_search_pieces_pending"));
+        db.commit();
+    }
+    create_database();
+    QCOMPARE(pending_pieces(), 0);
+    QCOMPARE(agree("the table new"), QString());
+    save_far_apart(QStringLiteral("ژورنال كتاب"), QStringLiteral("Q"));
+    QCOMPARE(agree("a task saved meanwhile"), QString());
+    // A block at a time.
+    int steps = 0;
+    while (task_search::note_pending_pieces_batch(512)) {
+        QCOMPARE(agree("a step"), QString());
+        QVERIFY(++steps < 10);
+    }
+    QVERIFY(steps > 0);
+    QCOMPARE(agree("all noted"), QString());
+    QVERIFY(!task_search::note_pending_pieces_batch(512));
 }
 
 KAVIMOR_TEST_MAIN(TestTaskSearch)

@@ -9,6 +9,7 @@
 #include "store/database.h"
 #include "store/integrity.h"
 #include "store/outside_writes.h"
+#include "ui/busy_dialog.h"
 #include "ui/warning_box.h"
 #include "store/salvage.h"
 #include "store/seed.h"
@@ -117,16 +118,12 @@ void run_beside_the_window(const QString &label, QWidget *parent, Work &&work)
             total = rows_total;
         });
     }));
-    QProgressDialog progress(parent);
-    progress.setWindowTitle(QStringLiteral("پایگاه داده"));
-    progress.setLabelText(label);
-    progress.setLayoutDirection(Qt::RightToLeft);
-    progress.setCancelButton(nullptr);
+    const std::unique_ptr<QProgressDialog> shown = make_busy_dialog(QStringLiteral("پایگاه داده"), label, parent);
+    QProgressDialog &progress = *shown;
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
     progress.setMinimumDuration(std::numeric_limits<int>::max());
-    progress.setRange(0, 0);
     progress.reset();
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);

@@ -3,6 +3,7 @@
 #include "store/integrity.h"
 #include "store/paths.h"
 #include "store/task_search.h"
+#include "ui/busy_dialog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -11,6 +12,8 @@
 #include <memory>
 
 namespace {
+const QString busy_title = QStringLiteral("پیگیری کارها");
+const QString busy_label = QStringLiteral("آماده‌سازی جستجو در کارها…");
 // Below this many rows the whole fold takes a moment, and a progress window would only flash.
 constexpr int rows_worth_showing = 20000;
 } // namespace
@@ -21,13 +24,8 @@ void bring_search_up_to_date()
     // is built again from the folded text, once the file itself has passed the full check.
     try {
         if (!task_search::index_sound() && check_file_integrity(DB_FILE()).state == Integrity::sound) {
-            QProgressDialog rebuilding;
-            rebuilding.setWindowTitle(QStringLiteral("پیگیری کارها"));
-            rebuilding.setLabelText(QStringLiteral("آماده‌سازی جستجو در کارها…"));
-            rebuilding.setLayoutDirection(Qt::RightToLeft);
-            rebuilding.setCancelButton(nullptr);
-            rebuilding.setRange(0, 0);
-            rebuilding.show();
+            const std::unique_ptr<QProgressDialog> rebuilding = make_busy_dialog(busy_title, busy_label);
+            rebuilding->show();
             QCoreApplication::processEvents();
             task_search::rebuild_index();
         }
@@ -40,11 +38,7 @@ void bring_search_up_to_date()
     try {
         task_search::refresh_at_start([&dialog](int done, int total) {
             if (!dialog && total >= rows_worth_showing) {
-                dialog = std::make_unique<QProgressDialog>();
-                dialog->setWindowTitle(QStringLiteral("پیگیری کارها"));
-                dialog->setLabelText(QStringLiteral("آماده‌سازی جستجو در کارها…"));
-                dialog->setLayoutDirection(Qt::RightToLeft);
-                dialog->setCancelButton(nullptr);
+                dialog = make_busy_dialog(busy_title, busy_label);
                 dialog->setMinimumDuration(0);
                 dialog->setRange(0, total);
                 dialog->show();

@@ -6,6 +6,7 @@
 #include "raw_workbook.h"
 
 #include "dashboard/ui_main.h"
+#include "forms/task_form.h"
 #include "report/report_window.h"
 #include "report/saving.h"
 #include "report/tasks_workbook.h"
@@ -19,6 +20,7 @@
 #include "store/vocabulary.h"
 #include "tray/notifications.h"
 #include "views/all_tasks.h"
+#include "views/backups_window.h"
 #include "views/task_detail.h"
 #include "views/task_list.h"
 #include "views/task_list_model.h"
@@ -406,6 +408,13 @@ QList<Case> query_cases()
         {QStringLiteral("excel export: every task"), {.work = [](Program &) { tasks_workbook::write(export_file(), {}); }},
          {.work = [](Program &) { write_workbook_raw(DB_FILE(), export_file()); }}, QStringLiteral("libxlsxwriter alone"),
          export_target},
+        {QStringLiteral("new task form: opened, until painted and idle"),
+         {.work = [](Program &p) { show(p, new TaskForm(p.today)); }, .finish = close_window}, {}, QStringLiteral("raw"),
+         window_target},
+        // The list of copies shows at once; each copy's check comes in later, on a thread.
+        {QStringLiteral("backups window: opened, until painted and idle"),
+         {.work = [](Program &p) { show(p, new BackupsWindow); }, .finish = close_window}, {}, QStringLiteral("raw"),
+         window_target},
         {QStringLiteral("report window: a year, opened"),
          {.work = [](Program &p) { show(p, new ReportWindow(last_year(p))); }, .finish = close_window}, {},
          QStringLiteral("raw"), window_target},

@@ -195,7 +195,7 @@ QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, 
         read_run(query, std::nullopt);
     } else {
         for (const task_search::IdSpan &span : std::as_const(*part.spans)) {
-            if (stopped || (limit > 0 && read.size() >= limit))
+            if (stopped || (stop && stop->load(std::memory_order_relaxed)) || (limit > 0 && read.size() >= limit))
                 break;
             // Runs wholly before where the read goes on hold nothing it wants.
             if (from && span.low >= from->id)

@@ -160,15 +160,33 @@ public:
         return row;
     }
 
-    void draw(QPainter &painter, const Row &row, qreal top, bool heading) const
+    // Paints a row's texts, over its fill when it is a heading; its lines wait for draw_lines, so
+    // that a page's lines go out in one stroke and the pen changes twice a page, not per row.
+    void draw(QPainter &painter, const Row &row, qreal top, bool heading)
     {
-        painter.setPen(QPen(rule, mm(page_shape.rule_mm)));
-        painter.setBrush(heading ? QBrush(heading_fill) : QBrush());
+        const qsizetype first = _lines.size();
         for (const Column &column : _columns)
-            painter.drawRect(QRectF(column.left, top, column.width, row.height));
+            _lines.append(QRectF(column.left, top, column.width, row.height));
+        if (heading) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(heading_fill);
+            painter.drawRects(_lines.constData() + first, int(_lines.size() - first));
+            painter.setBrush(Qt::NoBrush);
+        }
         painter.setPen(ink);
         for (int column = 0; column < _columns.size(); ++column)
             row.cells[column]->draw(painter, QPointF(_columns[column].left + _padding, top + _padding));
+    }
+
+    // Strokes the lines around every cell drawn since the last time, before the page ends.
+    void draw_lines(QPainter &painter)
+    {
+        if (_lines.isEmpty())
+            return;
+        painter.setPen(QPen(rule, mm(page_shape.rule_mm)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRects(_lines.constData(), int(_lines.size()));
+        _lines.clear();
     }
 
 private:
@@ -179,6 +197,7 @@ private:
     QList<Column> _columns;
     qreal _padding;
     QHash<std::pair<int, QString>, std::shared_ptr<const Text>> _kept;
+    QList<QRectF> _lines;
 };
 
 // The list's rows read in one statement.
@@ -186,8 +205,9 @@ constexpr int rows_read_at_once = 10 * rows_per_page;
 
 const QList<qreal> count_widths = {24, 19, 19, 19, 19};
 const QList<qreal> done_widths = {7, 45, 13, 21, 14};
-// The columns of the done list whose texts repeat: the type, the related person and the date.
-constexpr quint32 done_cached = (1u << 2) | (1u << 3) | (1u << 4);
+// The columns of the done list laid out once per distinct text: all but the row's number. The
+// type, the related person and the date repeat by nature, and so do the titles of routine work.
+constexpr quint32 done_cached = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4);
 
 QStringList done_list_headings() { return QStringList{QStringLiteral("ردیف")} + report_texts::done_headings(); }
 
@@ -297,6 +317,7 @@ report_saving::Outcome write(const QString &path, const report_queries::Report &
                           fonts.body, false);
             count_row(QStringList{report_texts::total_label} + report_texts::count_cells(report.total), fonts.bold,
                       false);
+            counts.draw_lines(painter);
         }
         top = paragraph(report_texts::overdue_note(report), fonts.small, quiet, top) + mm(page_shape.gap_mm);
         if (chart.draw && !chart.size.isEmpty()) {
@@ -348,6 +369,7 @@ report_saving::Outcome write(const QString &path, const report_queries::Report &
                               report_texts::type_label(task.type), report_texts::shown_text(task.sender), task.done_date},
                              fonts.body, page_shape.title_lines, done_cached);
             if (on_page >= rows_per_page || (on_page >= 0 && top + row.height > pages.bottom())) {
+                list.draw_lines(painter);
                 if (progress && !progress(pages.number(), std::max<qint64>(expected_pages, pages.number() + 1)))
                     return {Outcome::Kind::cancelled, {}};
                 top = pages.start_page();
@@ -362,6 +384,7 @@ report_saving::Outcome write(const QString &path, const report_queries::Report &
             top += row.height;
             ++on_page;
         }
+        list.draw_lines(painter);
         if (progress && !progress(pages.number(), pages.number()))
             return {Outcome::Kind::cancelled, {}};
         painter.end();

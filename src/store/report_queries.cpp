@@ -3,11 +3,13 @@
 #include "store/connection.h"
 #include "store/day_rules.h"
 #include "store/task_lists.h"
+#include "store/text_cut.h"
 #include "store/vocabulary.h"
 
 #include <QMap>
 #include <QSqlQuery>
 #include <algorithm>
+#include <tuple>
 
 namespace report_queries {
 
@@ -133,27 +135,31 @@ QList<DoneTask> read_done_tasks(const Report &report, qsizetype first, int count
     if (count <= 0 || first < 0 || day == report.done_days.size())
         return {};
 
-    // The ids in the list's order, from the index alone: the offset passes over no more than
-    // the tasks of one day.
-    QList<ListKey> keys;
-    {
-        Connection db;
-        QSqlQuery ids = db.exec(QStringLiteral("SELECT id FROM tasks WHERE status = ? AND done_date BETWEEN ? AND ? "
-                                               "ORDER BY done_date, id LIMIT ? OFFSET ?"),
-                                {task_status::done, report.done_days[day].day, report.range.to, count, first - before});
-        while (next_row(ids))
-            keys.append(ListKey{.id = ids.value(0).toInt()});
-    }
-    // Their rows by id, as the lists read theirs.
-    const TaskListReader rows(ListOrder::newest_first, {}, CardFields::brief);
+    // The page's ids in the list's order come from the index alone, the offset passing over no
+    // more than the tasks of one day; then only their rows are read, by id. One statement with
+    // no list of ids to bind, which at hundreds of ids costs more to prepare than to run.
+    Connection db;
+    QSqlQuery rows = db.exec(
+        QStringLiteral("SELECT t.id, SUBSTR(t.title, 1, ?), t.task_type, SUBSTR(t.sender, 1, ?), t.done_date FROM "
+                       "(SELECT id FROM tasks WHERE status = ? AND done_date BETWEEN ? AND ? "
+                       "ORDER BY done_date, id LIMIT ? OFFSET ?) AS page "
+                       "JOIN tasks AS t ON t.id = page.id"),
+        {card_field_limit + 1, card_field_limit + 1, task_status::done, report.done_days[day].day, report.range.to,
+         count, first - before});
+    // Cut as a list's card cuts them: read one character past the limit, so that a cut text is
+    // told from one of exactly the limit's length.
+    const auto text = [](const QVariant &value) { return cut_text(text_or_empty(value), card_field_limit); };
     QList<DoneTask> tasks;
-    tasks.reserve(keys.size());
-    for (TaskRow &row : rows.rows_of(keys))
-        tasks.append({.id = row.key.id,
-                      .title = std::move(row.title),
-                      .type = std::move(row.task_type),
-                      .sender = std::move(row.sender),
-                      .done_date = std::move(row.done_date)});
+    while (next_row(rows))
+        tasks.append({.id = rows.value(0).toLongLong(),
+                      .title = text(rows.value(1)),
+                      .type = text_or_empty(rows.value(2)),
+                      .sender = text(rows.value(3)),
+                      .done_date = text_or_empty(rows.value(4))});
+    // The join keeps no order of its own: the page's is the list's.
+    std::sort(tasks.begin(), tasks.end(), [](const DoneTask &a, const DoneTask &b) {
+        return std::tie(a.done_date, a.id) < std::tie(b.done_date, b.id);
+    });
     return tasks;
 }
 

@@ -329,7 +329,7 @@ void TestReportWindow::done_list_reads_the_pages_shown()
     static int reads;
     reads = 0;
     Connection::set_statement_observer([](const QString &sql, const QVariantList &) {
-        reads += sql.startsWith(QLatin1String("SELECT id FROM tasks")) ? 1 : 0;
+        reads += sql.contains(QLatin1String("ORDER BY done_date, id LIMIT")) ? 1 : 0;
     });
     model.set_report(report);
     QCOMPARE(model.rowCount(), 60);

@@ -154,9 +154,15 @@ bool TemporaryTarget::commit()
     return true;
 }
 
+namespace {
+// Between the Persian lines and the system's words: a character no message holds.
+constexpr QChar detail_mark(0x1E);
+} // namespace
+
 QString failure_text(int system_error, const QString &detail)
 {
     QString cause;
+    QString remedy = QStringLiteral("دوباره امتحان کنید یا پوشه دیگری انتخاب کنید.");
     switch (system_error) {
     case ENOSPC:
     case EFBIG:
@@ -164,6 +170,7 @@ QString failure_text(int system_error, const QString &detail)
     case EDQUOT:
 #endif
         cause = QStringLiteral("دیسک پر است.");
+        remedy = QStringLiteral("روی دیسک جا باز کنید یا پوشه دیگری انتخاب کنید و دوباره ذخیره کنید.");
         break;
     case EACCES:
     case EPERM:
@@ -171,6 +178,7 @@ QString failure_text(int system_error, const QString &detail)
     case ENOTDIR:
     case ENOENT:
         cause = QStringLiteral("پوشه انتخاب‌شده قابل نوشتن نیست.");
+        remedy = QStringLiteral("پوشه دیگری انتخاب کنید و دوباره ذخیره کنید.");
         break;
     default:
         break;
@@ -178,11 +186,20 @@ QString failure_text(int system_error, const QString &detail)
     QStringList lines{QStringLiteral("ذخیره فایل انجام نشد.")};
     if (!cause.isEmpty())
         lines << cause;
+    lines << remedy;
+    QString text = lines.join(QLatin1Char('\n'));
     if (!detail.isEmpty())
-        lines << detail;
-    return lines.join(QLatin1Char('\n'));
+        text += detail_mark + detail;
+    return text;
 }
 
-void show_write_failed(QWidget *parent, const QString &failure) { show_error_message(parent, failure); }
+QString failure_message(const QString &failure) { return failure.section(detail_mark, 0, 0); }
+
+QString failure_detail(const QString &failure) { return failure.section(detail_mark, 1); }
+
+void show_write_failed(QWidget *parent, const QString &failure)
+{
+    show_error_message(parent, failure_message(failure), failure_detail(failure));
+}
 
 } // namespace report_saving

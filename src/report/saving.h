@@ -64,12 +64,17 @@ private:
     bool _committed = false;
 };
 
-// The text of the failed-write warning for a file: "ذخیره فایل انجام نشد.", then for the
-// common causes a Persian line that names it (the disk is full, the folder cannot be written),
-// then the system's own text. `system_error` is an errno value, or 0 when none is known.
+// The failed-write warning for a file, in one text that travels with an outcome:
+// "ذخیره فایل انجام نشد.", then for the common causes a Persian line that names it (the disk is
+// full, the folder cannot be written), then what the user can do; the system's own text rides
+// along apart, for the box's "جزئیات". `system_error` is an errno value, or 0 when none is known.
 QString failure_text(int system_error, const QString &detail);
+// The Persian part of such a text, and the system's words in it.
+QString failure_message(const QString &failure);
+QString failure_detail(const QString &failure);
 
-// Shows that warning, in the plain warning box of every window.
+// Shows that warning, in the plain warning box of every window, the system's words behind
+// "جزئیات".
 void show_write_failed(QWidget *parent, const QString &failure);
 
 } // namespace report_saving

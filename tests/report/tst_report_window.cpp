@@ -410,6 +410,9 @@ void TestReportWindow::pdf_failure_and_cancel_leave_no_file()
     window.save_pdf();
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("ذخیره فایل انجام نشد."));
+    QVERIFY2(!boxes.seen().at(0).text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+             qPrintable(boxes.seen().at(0).text));
+    QVERIFY(!boxes.seen().at(0).detail.isEmpty());
 
     const QString file = QDir(folder).filePath(QStringLiteral("cancelled.pdf"));
     int pages = 0;

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -388,6 +389,11 @@ void TestTasksWorkbook::failed_write_warns_and_leaves_no_file()
     const QStringList lines = boxes.seen().at(0).text.split(QLatin1Char('\n'));
     QCOMPARE(lines.at(0), QStringLiteral("ذخیره فایل انجام نشد."));
     QCOMPARE(lines.value(1), cause_line);
+    // What to do follows in Persian; the system's own words are behind "جزئیات" only.
+    QVERIFY(!lines.value(2).isEmpty());
+    QVERIFY2(!boxes.seen().at(0).text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+             qPrintable(boxes.seen().at(0).text));
+    QVERIFY(!boxes.seen().at(0).detail.isEmpty());
     QCOMPARE(files_in(_folder), QStringList{QStringLiteral("out.xlsx")});
     QCOMPARE(test_files::bytes_of(existing), QByteArray("the user's own file"));
 #endif

@@ -1,6 +1,5 @@
 #include "app/database_check.h"
 
-#include "app/search_start.h"
 #include "forms/messages.h"
 #include "store/dates.h"
 #include "store/paths.h"
@@ -9,7 +8,6 @@
 #include "store/database.h"
 #include "store/integrity.h"
 #include "store/outside_writes.h"
-#include "ui/busy_dialog.h"
 #include "ui/warning_box.h"
 #include "store/salvage.h"
 #include "store/seed.h"
@@ -118,12 +116,16 @@ void run_beside_the_window(const QString &label, QWidget *parent, Work &&work)
             total = rows_total;
         });
     }));
-    const std::unique_ptr<QProgressDialog> shown = make_busy_dialog(QStringLiteral("پایگاه داده"), label, parent);
-    QProgressDialog &progress = *shown;
+    QProgressDialog progress(parent);
+    progress.setWindowTitle(QStringLiteral("پایگاه داده"));
+    progress.setLabelText(label);
+    progress.setLayoutDirection(Qt::RightToLeft);
+    progress.setCancelButton(nullptr);
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
     progress.setMinimumDuration(std::numeric_limits<int>::max());
+    progress.setRange(0, 0);
     progress.reset();
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
@@ -404,7 +406,6 @@ bool prepare_database()
         if (!problem) {
             if (const std::optional<DbError> write_problem = database_write_problem())
                 tell(write_problem_text(*write_problem), nullptr, write_problem->text());
-            bring_search_up_to_date();
             return true;
         }
         switch (ask_about_database(*problem)) {

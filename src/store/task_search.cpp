@@ -245,7 +245,16 @@ bool fold_noted_batch(int limit, std::chrono::milliseconds budget)
         return false;
     for (int done = 0; done < limit && clock.elapsed() < budget.count(); done += rows_per_step)
         refresh_noted_rows(db, std::min(rows_per_step, limit - done));
-    const bool left = has_noted_rows(db);
+    bool left = has_noted_rows(db);
+    // Then the short terms' pieces that the folding of another program (or of a file older than
+    // them) left unnoted: far cheaper a row than folding, ten times as many a step.
+    if (!left) {
+        for (int done = 0; done < limit * 10; done += rows_per_step * 10) {
+            left = note_pending_pieces(db, rows_per_step * 10);
+            if (!left || clock.elapsed() >= budget.count())
+                break;
+        }
+    }
     db.commit();
     return left;
 }

@@ -45,6 +45,6 @@ private:
 
     QThread *_thread = nullptr;
     std::atomic<bool> _stop{false};
-    int _batch_rows = 2000;
+    int _batch_rows = 400;
     std::function<void()> _between_batches;
 };

@@ -247,14 +247,9 @@ bool fold_noted_batch(int limit, std::chrono::milliseconds budget)
         refresh_noted_rows(db, std::min(rows_per_step, limit - done));
     bool left = has_noted_rows(db);
     // Then the short terms' pieces that the folding of another program (or of a file older than
-    // them) left unnoted: far cheaper a row than folding, ten times as many a step.
-    if (!left) {
-        for (int done = 0; done < limit * 10; done += rows_per_step * 10) {
-            left = note_pending_pieces(db, rows_per_step * 10);
-            if (!left || clock.elapsed() >= budget.count())
-                break;
-        }
-    }
+    // them) left unnoted: far cheaper a row than folding, ten times as many a batch.
+    if (!left)
+        left = note_pending_pieces(db, limit * 10);
     db.commit();
     return left;
 }

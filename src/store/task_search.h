@@ -57,7 +57,7 @@ void refresh_noted_rows(Connection &db, const QList<qint64> &ids);
 
 // Folds at most `limit` noted tasks (the lowest ids first) in one short write transaction of its
 // own, or, when none is noted, notes the short terms' pieces of ten times as many pending tasks
-// (task_search_pieces.h); the transaction stops taking more once `budget` is spent. True while
+// (task_search_pieces.h); the folding stops taking more tasks once `budget` is spent. True while
 // either is left. Throws DbError.
 bool fold_noted_batch(int limit, std::chrono::milliseconds budget = std::chrono::milliseconds(40));
 

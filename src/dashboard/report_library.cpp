@@ -53,8 +53,9 @@ QStringList &search_names()
 
 ReportRoom *open_library(const QString &name, QString *failure)
 {
-    // Kept for the rest of the run: the room's windows live in it.
-    auto *library = new QLibrary(name);
+    // Kept for the rest of the run, the room's windows live in it; the application object owns
+    // the handle, whose end leaves the library loaded.
+    auto *library = new QLibrary(name, QCoreApplication::instance());
     // Every symbol is bound as it opens, so a library that does not fit this program fails here,
     // where it can be told, and not in the middle of a report.
     library->setLoadHints(QLibrary::ResolveAllSymbolsHint);

@@ -27,11 +27,6 @@ constexpr qreal button_radius = 8;
 const QColor selected_border(0x2F, 0x80, 0xED);
 // The one size of a card's text, whatever the list's own font.
 constexpr int card_font_points = 10;
-// How many cards and lines a delegate remembers the measures of, beyond what its rows keep: a
-// reload or a search shows many of the same cards again, and a long list does not fill memory
-// with every card it ever measured.
-constexpr qsizetype remembered_measures = 4096;
-
 bool has_buttons(const QModelIndex &index)
 {
     const QVariant id = index.data(card_role::task_id);
@@ -160,16 +155,13 @@ void TaskItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setFont(font);
     const QRect text_rect = card.marginsRemoved(buttons ? _look.text_inset_with_buttons : _look.text_inset_plain);
     painter->setPen(colours.text);
-    if (_look.one_height) {
-        // Each line on one line: a card of one height has no room for a line that wraps.
+    {
+        // Each line on one line, as the card's height counts it; a longer one is cut.
         const QFontMetrics metrics(font);
         QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
         for (QString &line : lines)
             line = metrics.elidedText(line, Qt::ElideRight, text_rect.width());
         draw_rtl_text(painter, text_rect, int(_look.text_vertical), lines.join(QLatin1Char('\n')));
-    } else {
-        draw_rtl_text(painter, text_rect, int(_look.text_vertical) | Qt::TextWordWrap,
-                      index.data(Qt::DisplayRole).toString());
     }
 
     // A recurring task's mark, in the margin at the card's far end from the title, where no line
@@ -205,168 +197,81 @@ bool TaskItemDelegate::is_compact() const { return _list->width() < _look.compac
 QSize TaskItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     // A row is as wide as the viewport, never as wide as its longest line, so the painted
-    // buttons stay in view; long lines wrap instead, and the row grows to hold them.
+    // buttons stay in view.
     const int row_width = std::max(_list->viewport()->width(), 0);
     if (_look.one_height)
-        return {row_width, one_height(option)};
-    const quint64 layout = layout_now(option.font);
-    // Laid out again, a list asks every row: a row keeps what it was measured at.
-    if (index.model() != _model_seen) {
-        _model_seen = index.model();
-        _cards = qobject_cast<const TaskListModel *>(_model_seen);
-    }
-    const TaskListModel *model = _cards;
-    if (model) {
-        if (const int height = model->measured_height(index.row(), layout); height >= 0)
-            return {row_width, height};
-    }
+        return {row_width, kind_height(option, one_height_lines, true)};
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty())
         return QStyledItemDelegate::sizeHint(option, index);
-    const int height = measured_height(option, text, has_buttons(index));
-    if (model)
-        model->keep_height(index.row(), layout, height);
-    return {row_width, height};
+    return {row_width, kind_height(option, line_count(text), has_buttons(index))};
 }
 
-quint64 TaskItemDelegate::layout_now(const QFont &font) const
+void TaskItemDelegate::follow_layout(const QFont &font) const
 {
     const QSize widths(_list->width(), _list->viewport()->width());
     if (widths != _heights_width || !(font == _heights_font)) {
-        _heights.clear();
-        _lines.clear();
-        _pieces.clear();
+        _kind_heights.clear();
+        _line_height = -1;
         _heights_width = widths;
         _heights_font = font;
-        ++_layout;
     }
-    return _layout;
 }
 
 namespace {
 
-using LinePiece = CardLinePiece;
-
-LinePiece lay_out_unwrapped(const QFont &font, const QString &text)
-{
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    LinePiece piece;
-    if (line.isValid()) {
-        line.setNumColumns(int(text.size()));
-        piece = {line.horizontalAdvance(), line.ascent(), line.descent()};
-    }
-    layout.endLayout();
-    return piece;
-}
-
-// The visual lines of `text` wrapped at `width`, each its ascent and descent.
-QList<qreal> lay_out_wrapped(const QFont &font, const QString &text, int width)
-{
-    QList<qreal> heights;
-    QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WordWrap);
-    QTextLayout layout(text, font);
-    layout.setTextOption(wrap);
-    layout.beginLayout();
-    for (QTextLine visual = layout.createLine(); visual.isValid(); visual = layout.createLine()) {
-        visual.setLineWidth(width);
-        heights << visual.ascent() + visual.descent();
-    }
-    layout.endLayout();
-    return heights;
-}
-
-// The symbols the lists put at the head of a card's title line, before two spaces. A symbol's
-// glyph comes from the colour emoji font, whose every glyph is read from a picture: each is laid
-// out once, apart from the words after it.
-const QStringList card_markers = {QStringLiteral("📌  "), QStringLiteral("👥  "), QStringLiteral("◷  "),
-                                  QStringLiteral("●  "), QStringLiteral("✓  "), QStringLiteral("☆  ")};
+// The lines a card's text is made of, each of the kind that stands tallest: the title with each
+// symbol the lists put at its head (a symbol's glyph may come from the taller colour emoji face),
+// and the other lines in both scripts.
+const QStringList tallest_lines = {
+    QStringLiteral("📌  عنوان Title"), QStringLiteral("👥  عنوان"), QStringLiteral("◷  عنوان"),
+    QStringLiteral("●  عنوان"),        QStringLiteral("✓  عنوان"),  QStringLiteral("☆  عنوان"),
+    QStringLiteral("وضعیت: باز     |     شخص مرتبط: Microsoft"),
+};
 
 } // namespace
 
-qreal TaskItemDelegate::text_height(const QFont &font, const QString &text, int width) const
+qreal TaskItemDelegate::lines_height(const QFont &font, int lines) const
 {
-    // Measured as QFontMetrics::boundingRect() lays a wrapped text out, line by line: a line
-    // begins at the next whole pixel after the one before and its leading, and is as high as
-    // the highest of its glyphs. Each distinct line is laid out once, as most lines of a list's
-    // cards repeat.
+    if (_line_height < 0) {
+        _line_height = 0;
+        for (const QString &line : tallest_lines) {
+            QTextLayout layout(line, font);
+            layout.beginLayout();
+            QTextLine laid = layout.createLine();
+            if (laid.isValid()) {
+                laid.setNumColumns(int(line.size()));
+                _line_height = std::max(_line_height, laid.ascent() + laid.descent());
+            }
+            layout.endLayout();
+        }
+    }
+    // As QFontMetrics::boundingRect() stacks lines: each begins at the next whole pixel after the
+    // one before and its leading.
     const qreal leading = QFontMetricsF(font).leading();
     qreal height = 0;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        const QPair<int, QString> key(width, line);
-        auto found = _lines.find(key);
-        if (found == _lines.end()) {
-            QList<qreal> heights;
-            const auto marker = std::find_if(card_markers.begin(), card_markers.end(),
-                                             [&line](const QString &m) { return line.startsWith(m); });
-            LinePiece whole;
-            if (marker != card_markers.end()) {
-                auto head = _pieces.find(*marker);
-                if (head == _pieces.end())
-                    head = _pieces.insert(*marker, lay_out_unwrapped(font, *marker));
-                const LinePiece rest = lay_out_unwrapped(font, line.mid(marker->size()));
-                whole = {head->width + rest.width, std::max(head->ascent, rest.ascent),
-                         std::max(head->descent, rest.descent)};
-            } else {
-                whole = lay_out_unwrapped(font, line);
-            }
-            // A line that fits stays one line; one that may not is laid out wrapped, whole.
-            if (whole.width + 1 < width)
-                heights << whole.ascent + whole.descent;
-            else
-                heights = lay_out_wrapped(font, line, width);
-            if (_lines.size() >= remembered_measures)
-                _lines.clear();
-            found = _lines.insert(key, heights);
-        }
-        for (const qreal line_height : std::as_const(*found))
-            height = std::ceil(height + leading) + line_height;
-    }
+    for (int line = 0; line < lines; ++line)
+        height = std::ceil(height + (line > 0 ? leading : 0)) + _line_height;
     return height;
 }
 
-int TaskItemDelegate::measured_height(const QStyleOptionViewItem &option, const QString &text, bool buttons) const
+int TaskItemDelegate::kind_height(const QStyleOptionViewItem &option, int lines, bool buttons) const
 {
-    const QString key = text + (buttons ? QLatin1Char('\1') : QLatin1Char('\0'));
-    if (const auto found = _heights.constFind(key); found != _heights.constEnd())
+    follow_layout(option.font);
+    const int key = lines * 2 + (buttons ? 1 : 0);
+    if (const auto found = _kind_heights.constFind(key); found != _kind_heights.constEnd())
         return *found;
-
     const CardLook::Height &rule = buttons ? (is_compact() ? _look.buttons_compact : _look.buttons_wide)
                                            : (is_compact() ? _look.plain_compact : _look.plain_wide);
-    const int by_lines = std::max(rule.minimum, rule.per_line * line_count(text) + rule.base);
-
-    const QMargins &text_inset = buttons ? _look.text_inset_with_buttons : _look.text_inset_plain;
-    const int text_width = _list->viewport()->width() - _look.card_inset.left() - _look.card_inset.right()
-                           - text_inset.left() - text_inset.right();
-    int by_text = 0;
-    if (text_width > 0) {
-        QFont font = option.font;
-        font.setPointSize(card_font_points);
-        by_text = int(std::ceil(text_height(font, text, text_width))) + _look.card_inset.top()
-                  + _look.card_inset.bottom() + text_inset.top() + text_inset.bottom();
-    }
-    const int height = std::max(by_lines, by_text);
-    if (_heights.size() >= remembered_measures)
-        _heights.clear();
-    _heights.insert(key, height);
-    return height;
-}
-
-int TaskItemDelegate::one_height(const QStyleOptionViewItem &option) const
-{
-    const CardLook::Height &rule = is_compact() ? _look.buttons_compact : _look.buttons_wide;
-    const int by_lines = std::max(rule.minimum, rule.per_line * one_height_lines + rule.base);
+    const int by_lines = std::max(rule.minimum, rule.per_line * lines + rule.base);
     QFont font = option.font;
     font.setPointSize(card_font_points);
-    layout_now(option.font);
-    // Measured on a card's usual lines, the title's symbol (from the taller emoji face) among them.
-    static const QString sample = QStringLiteral("📌  عنوان Title\nوضعیت: باز\nپیگیری: 1405/09/29\nنوع: نامه");
-    const QMargins &text_inset = _look.text_inset_with_buttons;
-    const int by_text = int(std::ceil(text_height(font, sample, 1 << 20))) + _look.card_inset.top()
+    const QMargins &text_inset = buttons ? _look.text_inset_with_buttons : _look.text_inset_plain;
+    const int by_text = int(std::ceil(lines_height(font, lines))) + _look.card_inset.top()
                         + _look.card_inset.bottom() + text_inset.top() + text_inset.bottom();
-    return std::max(by_lines, by_text);
+    const int height = std::max(by_lines, by_text);
+    _kind_heights.insert(key, height);
+    return height;
 }
 
 bool TaskItemDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,

@@ -64,9 +64,9 @@ struct CardLook {
     Height buttons_wide;
     Height plain_compact;
     Height plain_wide;
-    // Every card of the list as high as its tallest kind (one_height_lines lines with buttons),
-    // each line on one line, cut with "…": the list then lays out a million cards as cheaply as
-    // one, measuring none of them.
+    // Every card of the list as high as its tallest kind (one_height_lines lines with buttons):
+    // the list then lays out a million cards as cheaply as one, asking none of them. Otherwise a
+    // card is as high as its kind: with buttons or not, and its number of lines.
     bool one_height = false;
 };
 
@@ -76,18 +76,13 @@ inline constexpr int one_height_lines = 4;
 extern const CardLook day_view_look;
 extern const CardLook all_tasks_look;
 
-// A line, or a piece of one, of a card's text laid out unwrapped.
-struct CardLinePiece {
-    qreal width = 0;     // with its spaces
-    qreal ascent = 0;
-    qreal descent = 0;
-};
-
 // Paints each row of a task list as a rounded card with its text and, for a task not yet done,
 // the follow-up and done buttons, and turns a click on a painted button into action_requested.
 // It is created with its list as parent; it watches that list's viewport for the press that a
-// button click starts with, so that only a press and release on the same button act. A card's
-// height depends on its text and the list's width only: each is measured once per width.
+// button click starts with, so that only a press and release on the same button act. Each line
+// of a card's text is painted on one line, cut with "…" where it is longer: a card's height
+// follows its kind alone (its lines, its buttons, the list's width class and font), so that no
+// card's text is ever measured, and the heights of the kinds are kept here, in one place.
 class TaskItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -114,14 +109,13 @@ private:
     // The button under `point` of the row at `index`: the follow-up, the done button or none.
     std::optional<CardAction> button_at(const QModelIndex &index, const QRect &row_rect, const QPoint &point) const;
     bool is_compact() const;
-    // What the heights measured now depend on besides a card: a number that changes whenever the
-    // widths or the font do (which forgets what was measured before).
-    quint64 layout_now(const QFont &font) const;
-    int measured_height(const QStyleOptionViewItem &option, const QString &text, bool buttons) const;
-    // The height of every card of a list of one height.
-    int one_height(const QStyleOptionViewItem &option) const;
-    // The height of `text` wrapped at `width`, as QFontMetrics::boundingRect() gives it.
-    qreal text_height(const QFont &font, const QString &text, int width) const;
+    // Forgets the heights of the kinds when the list's widths or font changed since they were
+    // worked out.
+    void follow_layout(const QFont &font) const;
+    // The height of a card of `lines` lines, with the buttons or without.
+    int kind_height(const QStyleOptionViewItem &option, int lines, bool buttons) const;
+    // The height of `lines` lines of card text, each as tall as the tallest a card holds.
+    qreal lines_height(const QFont &font, int lines) const;
 
     const CardLook &_look;
     QAbstractItemView *_list;
@@ -131,15 +125,10 @@ private:
     // The button the last left press began on, and its task; none when it began elsewhere.
     std::optional<CardAction> _pressed_button;
     int _pressed_task = 0;
-    // The heights measured at the widths and in the font below, by card text and whether it has
-    // buttons, and the heights of the lines of the cards measured so far, each as it wraps.
-    mutable QHash<QString, int> _heights;
-    mutable QHash<QPair<int, QString>, QList<qreal>> _lines;   // by width and line
-    mutable QHash<QString, CardLinePiece> _pieces;               // the title symbols, laid out
+    // The heights of the card kinds at the widths and in the font below, by lines and buttons, and
+    // the height of the tallest line a card holds in that font.
+    mutable QHash<int, int> _kind_heights;
+    mutable qreal _line_height = -1;
     mutable QSize _heights_width;   // the list's and its viewport's widths
     mutable QFont _heights_font;
-    mutable quint64 _layout = 0;
-    // The model of the last row measured, and the same as a task list's model, when it is one.
-    mutable const QAbstractItemModel *_model_seen = nullptr;
-    mutable const TaskListModel *_cards = nullptr;
 };

@@ -157,7 +157,6 @@ void TaskListModel::take_keys(const std::shared_ptr<Search> &search, const std::
         _list = reader;
         _make_card = _make_card_later;
         _keys = keys;
-        _heights.clear();
         _stalled = false;
         _at_end = true;
         endResetModel();
@@ -183,7 +182,6 @@ void TaskListModel::take_keys(const std::shared_ptr<Search> &search, const std::
         _make_card = _make_card_later;
         _keys = keys;
         _cache.clear();
-        _heights.clear();
         _stalled = false;
         _at_end = true;
         endResetModel();
@@ -222,7 +220,6 @@ void TaskListModel::show_list(std::unique_ptr<TaskListReader> list, CardMaker ma
         _make_card = std::move(make_card);
         _keys = std::move(keys);
         _cache.clear();
-        _heights.clear();
         _stalled = false;
         _at_end = true;
         endResetModel();
@@ -234,7 +231,6 @@ void TaskListModel::show_list(std::unique_ptr<TaskListReader> list, CardMaker ma
     _list = std::move(list);
     _make_card = std::move(make_card);
     _rows.clear();
-    _heights.clear();
     _early.clear();
     _stalled = false;
     _at_end = _list->at_end();
@@ -263,7 +259,6 @@ void TaskListModel::clear()
     _rows.clear();
     _keys.clear();
     _cache.clear();
-    _heights.clear();
     _early.clear();
     _at_end = false;
     endResetModel();
@@ -491,14 +486,11 @@ TaskListModel::CardChange TaskListModel::refresh_task(int task_id)
             // The last card goes and the placeholder comes.
             beginResetModel();
             _rows.clear();
-            _heights.clear();
-            endResetModel();
+                endResetModel();
             return change;
         }
         beginRemoveRows(QModelIndex(), old, old);
         _rows.removeAt(old);
-        if (old < _heights.size())
-            _heights.removeAt(old);
         endRemoveRows();
         return change;
     }
@@ -514,8 +506,6 @@ TaskListModel::CardChange TaskListModel::refresh_task(int task_id)
         }
         beginInsertRows(QModelIndex(), target, target);
         _rows.insert(target, std::move(entry));
-        if (target <= _heights.size())
-            _heights.insert(target, -1);
         _early.insert(task_id);
         endInsertRows();
         return change;
@@ -524,13 +514,9 @@ TaskListModel::CardChange TaskListModel::refresh_task(int task_id)
         // The destination counts the rows as they stand before the move.
         beginMoveRows(QModelIndex(), old, old, QModelIndex(), target < old ? target : target + 1);
         _rows.move(old, target);
-        if (old < _heights.size() && target < _heights.size())
-            _heights.move(old, target);
         endMoveRows();
     }
     _rows[target] = std::move(entry);
-    if (target < _heights.size())
-        _heights[target] = -1;
     // Its page may bring it again, from the part of the list it now belongs to.
     _early.insert(task_id);
     emit dataChanged(index(target), index(target));
@@ -577,7 +563,6 @@ bool TaskListModel::move_card(int from, int to)
         persistent_ids << task_at(index.row());
 
     _rows.move(from, to > from ? to - 1 : to);
-    _heights.clear();
     std::stable_partition(_rows.begin(), _rows.end(),
                           [](const Entry &entry) { return entry.card.state != CardState::done; });
 
@@ -611,26 +596,6 @@ void TaskListModel::order_saved()
     }
     if (_list && !_rows.isEmpty())
         _list->continue_after(_rows.last().row.key);
-}
-
-int TaskListModel::measured_height(int row, quint64 layout) const
-{
-    if (layout != _heights_for || row < 0 || row >= _heights.size())
-        return -1;
-    return _heights.at(row);
-}
-
-void TaskListModel::keep_height(int row, quint64 layout, int height) const
-{
-    if (row < 0 || row >= loaded())
-        return;
-    if (layout != _heights_for) {
-        _heights_for = layout;
-        _heights.fill(-1, loaded());
-    }
-    if (_heights.size() != loaded())
-        _heights.resize(loaded(), -1);
-    _heights[row] = height;
 }
 
 int TaskListModel::rowCount(const QModelIndex &parent) const

@@ -130,12 +130,6 @@ public:
     // After the order was saved: each row holds the priority it was given (1000, 999, …).
     void order_saved();
 
-    // A row's card height as its delegate measured it for `layout` (what the height depends on
-    // besides the card: widths, font, openness), so that laying the list out again costs no
-    // measuring; -1 when it was measured for no such layout.
-    int measured_height(int row, quint64 layout) const;
-    void keep_height(int row, quint64 layout, int height) const;
-
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -190,10 +184,6 @@ private:
     CardMaker _make_card;
     CardMaker _make_card_later;   // the cards of the list being read off the GUI thread
     QList<Entry> _rows;
-    // Each row's measured height, beside the rows rather than in them, so that a layout of many
-    // rows reads one small array; -1 where not measured for `_heights_for`.
-    mutable QList<int> _heights;
-    mutable quint64 _heights_for = 0;
     // The tasks a write brought in before their page came: the page leaves them out.
     QSet<int> _early;
     bool _at_end = false;    // every row of the list is shown

@@ -94,8 +94,9 @@ void TodayTaskCard::build_top_row(QVBoxLayout *layout)
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(card_shape.text_spacing);
     _title = plain_label(QString(), QStringLiteral("cardTitle"), this);
-    _title->setWordWrap(true);
     _title->setAlignment(reading_side);
+    // As wide as the row leaves it, however long the title: it is cut to that width.
+    _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _meta = plain_label(QString(), QStringLiteral("cardMeta"), this);
     _meta->setAlignment(reading_side);
     texts->addWidget(_title);
@@ -145,7 +146,10 @@ void TodayTaskCard::show_task(const QStringList &parts, CardState state, bool ex
     const bool late = state == CardState::overdue;
     _open_mark->setVisible(!done);
     _done_mark->setVisible(done);
-    _title->setText(parts.value(0));
+    // One line: a title of several shows them side by side.
+    _full_title = parts.value(0);
+    _full_title.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    _title->setText(_full_title);
     _meta->setText(parts.value(1));
     _time->setVisible(!late);
     _late_time->setVisible(late);
@@ -168,6 +172,7 @@ void TodayTaskCard::lay_out(const QSize &size)
         layout->invalidate();
         layout->activate();
     }
+    _title->setText(_title->fontMetrics().elidedText(_full_title, Qt::ElideRight, _title->width()));
 }
 
 std::optional<CardAction> TodayTaskCard::action_at(const QPoint &point) const
@@ -233,15 +238,21 @@ QSize AgendaCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelInd
         _heights_width = width;
     }
     const bool expanded = _expanded->contains(index.data(card_role::task_id).toInt());
-    // The state and openness, beside the text: a card's height follows all three.
-    const QPair<QString, int> key(index.data(Qt::DisplayRole).toString(),
-                                  int(card_state_of(index)) * 2 + (expanded ? 1 : 0));
+    const QStringList parts = index.data(card_role::parts).toStringList();
+    const bool meta = !parts.value(1).isEmpty();
+    const CardState state = card_state_of(index);
+    // The kind: the state, the openness and whether the type or sender line holds anything.
+    const int key = int(state) * 4 + (expanded ? 2 : 0) + (meta ? 1 : 0);
     int height = _heights.value(key, -1);
     if (height < 0) {
-        TodayTaskCard *stamp = stamp_for(index, false, QSize(width, _stamp->height()));
-        height = stamp->heightForWidth(width);
+        // Measured on a card of that kind, with words of its own.
+        _stamp->show_task({QStringLiteral("عنوان Title"), meta ? QStringLiteral("نامه  •  Microsoft") : QString(),
+                           parts.value(2)},
+                          state, expanded);
+        _stamp->lay_out(QSize(width, _stamp->height()));
+        height = _stamp->heightForWidth(width);
         if (height < 0)
-            height = stamp->sizeHint().height();
+            height = _stamp->sizeHint().height();
         _heights.insert(key, height);
     }
     return {width, height + gap_below(index)};

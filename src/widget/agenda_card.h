@@ -20,8 +20,10 @@ class QPushButton;
 class QVBoxLayout;
 
 // One card of the desktop agenda as the widget's style sheet draws it: the status mark, the
-// title over the type and sender, the time text, and the four actions of an open card. The list
-// never shows one: its delegate fills one with a row's task to measure and paint that row.
+// title over the type and sender, the time text, and the four actions of an open card. The title
+// stands on one line, cut with "…" where it is longer, so that a card's height follows its kind
+// alone. The list never shows one: its delegate fills one with a row's task to paint that row,
+// and with a card of each kind to measure it.
 class TodayTaskCard : public QFrame {
     Q_OBJECT
 public:
@@ -30,7 +32,7 @@ public:
 
     // Fills the card: `parts` are the title, the meta line and the time text (task_list_model.h).
     void show_task(const QStringList &parts, CardState state, bool expanded);
-    // Lays the card out at `size`.
+    // Lays the card out at `size`, the title cut to the width it gets.
     void lay_out(const QSize &size);
     // The action of the enabled button under `point` (the card's own coordinates), or none.
     std::optional<CardAction> action_at(const QPoint &point) const;
@@ -46,6 +48,7 @@ private:
     QLabel *_open_mark = nullptr;
     QLabel *_done_mark = nullptr;
     QLabel *_title = nullptr;
+    QString _full_title;   // as given, before it is cut to its width
     QLabel *_meta = nullptr;
     QLabel *_time = nullptr;
     QLabel *_late_time = nullptr;
@@ -56,8 +59,9 @@ private:
 };
 
 // Paints each row of the agenda list as a TodayTaskCard, with the gap below it that parts the
-// cards, and tells which of a card's buttons lies under a point. Only the rows laid out are
-// measured, each once per width and state; only the rows on screen are painted.
+// cards, and tells which of a card's buttons lies under a point. A card is as high as its kind:
+// its state, whether it is open and whether it has a type or sender line; each kind is measured
+// once per width, no card's text ever; only the rows on screen are painted.
 class AgendaCardDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -90,7 +94,7 @@ private:
     TodayTaskCard *_current_stamp;
     int _hovered_task = 0;
     std::optional<CardAction> _hovered_action;
-    // The heights measured at the viewport's width below, by card text, state and openness.
-    mutable QHash<QPair<QString, int>, int> _heights;
+    // The heights of the card kinds at the viewport's width below.
+    mutable QHash<int, int> _heights;
     mutable int _heights_width = -1;
 };

@@ -107,10 +107,10 @@ private slots:
     void mouse_sequences();
     void heights_data();
     void heights();
-    void heights_follow_the_text_as_laid_out_data();
-    void heights_follow_the_text_as_laid_out();
-    void wrapped_text_is_never_cut_off_data();
-    void wrapped_text_is_never_cut_off();
+    void heights_follow_the_kind_data();
+    void heights_follow_the_kind();
+    void lines_are_never_cut_off_data();
+    void lines_are_never_cut_off();
     void long_description_keeps_the_buttons_in_view();
     void painted_colours_data();
     void painted_colours();
@@ -231,9 +231,8 @@ void TestTaskCardDelegate::heights()
     QCOMPARE(measured, height);
 }
 
-void TestTaskCardDelegate::heights_follow_the_text_as_laid_out_data()
+void TestTaskCardDelegate::heights_follow_the_kind_data()
 {
-    QTest::addColumn<bool>("day_view");
     QTest::addColumn<int>("list_width");
     QTest::addColumn<QString>("text");
 
@@ -245,53 +244,44 @@ void TestTaskCardDelegate::heights_follow_the_text_as_laid_out_data()
     QString many_lines;
     for (int line = 0; line < 14; ++line)
         many_lines += QStringLiteral("👥  خط %1 ◷ ✓ ●\n").arg(line);
-    // The all-tasks cards are of one height (heights, wrapped_text_is_never_cut_off).
-    for (const bool day_view : {true}) {
-        for (const int width : {700, 1300}) {
-            const char *look = day_view ? "day" : "all tasks";
-            QTest::addRow("%s, %d, a card", look, width) << day_view << width << card;
-            QTest::addRow("%s, %d, a long title", look, width) << day_view << width << long_title + QStringLiteral("\nوضعیت: باز");
-            QTest::addRow("%s, %d, many lines", look, width) << day_view << width << many_lines + QStringLiteral("پایان");
-            QTest::addRow("%s, %d, the same line twice", look, width) << day_view << width << card + QLatin1Char('\n') + card;
-        }
+    // The all-tasks cards are of one height (heights).
+    for (const int width : {700, 1300}) {
+        QTest::addRow("%d, a card", width) << width << card;
+        QTest::addRow("%d, a long title", width) << width << long_title + QStringLiteral("\nوضعیت: باز");
+        QTest::addRow("%d, many lines", width) << width << many_lines + QStringLiteral("پایان");
     }
 }
 
-void TestTaskCardDelegate::heights_follow_the_text_as_laid_out()
+void TestTaskCardDelegate::heights_follow_the_kind()
 {
-    // A card is as high as its rule for its lines, or as its text wrapped at the text's width
-    // needs, whichever is more: the text as the font metrics lay it out, measured line by line.
-    QFETCH(bool, day_view);
+    // A day card is as high as its kind, whatever its lines hold: as a card of as many short
+    // lines, and at least its rule for them. A long line is cut, not wrapped, so it never makes a
+    // card taller (lines_are_never_cut_off: what is shown fits).
     QFETCH(int, list_width);
     QFETCH(QString, text);
     const int face = QFontDatabase::addApplicationFont(test_env::source_dir() +
                                                        QStringLiteral("/assets/fonts/Vazirmatn-Regular.ttf"));
     QVERIFY(face >= 0);
-    const CardLook &look = day_view ? day_view_look : all_tasks_look;
-    CardList cards(look, RowKind::open, text, QSize(list_width, 900));
     QFont font = QApplication::font();
     font.setFamily(QFontDatabase::applicationFontFamilies(face).value(0));
-    cards.list->setFont(font);
-    cards.list->doItemsLayout();
-
-    QStyleOptionViewItem option;
-    option.initFrom(cards.list.get());
-    option.font = cards.list->font();
-    QFont card_font = option.font;
-    card_font.setPointSize(10);
-    const int text_width = cards.list->viewport()->width() - look.card_inset.left() - look.card_inset.right()
-                           - look.text_inset_with_buttons.left() - look.text_inset_with_buttons.right();
-    const int by_text = QFontMetrics(card_font)
-                            .boundingRect(QRect(0, 0, text_width, 1 << 20), Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, text)
-                            .height()
-                        + look.card_inset.top() + look.card_inset.bottom() + look.text_inset_with_buttons.top()
-                        + look.text_inset_with_buttons.bottom();
-    const CardLook::Height &rule = list_width < look.compact_below ? look.buttons_compact : look.buttons_wide;
-    const int by_lines = std::max(rule.minimum, rule.per_line * int(text.count(QLatin1Char('\n')) + 1) + rule.base);
-    QCOMPARE(cards.delegate->sizeHint(option, cards.list->model()->index(0, 0)).height(), std::max(by_lines, by_text));
+    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+    QStringList short_lines;
+    for (int line = 0; line < lines; ++line)
+        short_lines << QStringLiteral("خط");
+    const auto height_of = [&](const QString &card_text) {
+        CardList cards(day_view_look, RowKind::open, card_text, QSize(list_width, 900));
+        cards.list->setFont(font);
+        cards.list->doItemsLayout();
+        return cards.list->visualItemRect(cards.list->item(0)).height();
+    };
+    const int height = height_of(text);
+    QCOMPARE(height, height_of(short_lines.join(QLatin1Char('\n'))));
+    const CardLook::Height &rule = list_width < day_view_look.compact_below ? day_view_look.buttons_compact
+                                                                            : day_view_look.buttons_wide;
+    QVERIFY(height >= std::max(rule.minimum, rule.per_line * lines + rule.base));
 }
 
-void TestTaskCardDelegate::wrapped_text_is_never_cut_off_data()
+void TestTaskCardDelegate::lines_are_never_cut_off_data()
 {
     QTest::addColumn<bool>("day_view");
     QTest::addColumn<int>("list_width");
@@ -302,13 +292,18 @@ void TestTaskCardDelegate::wrapped_text_is_never_cut_off_data()
     for (int word = 0; word < 60; ++word)
         long_title += QStringLiteral("عنوان بلند ");
     long_title += QStringLiteral("\nوضعیت: باز");
+    QString many_lines;
+    for (int line = 0; line < 14; ++line)
+        many_lines += QStringLiteral("👥  خط %1 ◷ ✓ ●\n").arg(line);
+    many_lines += QStringLiteral("پایان");
     QTest::newRow("all tasks compact, four lines") << false << 900 << four_lines;
     QTest::newRow("all tasks compact, long title") << false << 900 << long_title;
     QTest::newRow("day wide, long title") << true << 1300 << long_title;
     QTest::newRow("day compact, long title") << true << 900 << long_title;
+    QTest::newRow("day compact, many lines of symbols") << true << 900 << many_lines;
 }
 
-void TestTaskCardDelegate::wrapped_text_is_never_cut_off()
+void TestTaskCardDelegate::lines_are_never_cut_off()
 {
     QFETCH(bool, day_view);
     QFETCH(int, list_width);
@@ -330,16 +325,13 @@ void TestTaskCardDelegate::wrapped_text_is_never_cut_off()
     QFont card_font = cards.list->font();
     card_font.setPointSize(10);
     const QFontMetrics metrics(card_font);
-    QRect needed;
-    if (look.one_height) {
-        // A card of one height shows each line on one line, cut: its first lines must fit.
-        QStringList lines = text.split(QLatin1Char('\n')).mid(0, one_height_lines);
-        for (QString &line : lines)
-            line = metrics.elidedText(line, Qt::ElideRight, text_rect.width());
-        needed = metrics.boundingRect(QRect(0, 0, text_rect.width(), 100000), 0, lines.join(QLatin1Char('\n')));
-    } else {
-        needed = metrics.boundingRect(QRect(0, 0, text_rect.width(), 100000), Qt::TextWordWrap, text);
-    }
+    // Each line on one line, cut: a card of one height shows its first lines, any other all.
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (look.one_height)
+        lines = lines.mid(0, one_height_lines);
+    for (QString &line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, text_rect.width());
+    const QRect needed = metrics.boundingRect(QRect(0, 0, text_rect.width(), 100000), 0, lines.join(QLatin1Char('\n')));
     QVERIFY2(needed.height() <= text_rect.height(),
              qPrintable(QStringLiteral("%1 needed, %2 given").arg(needed.height()).arg(text_rect.height())));
 }

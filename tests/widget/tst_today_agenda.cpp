@@ -132,6 +132,7 @@ private slots:
     void read_once_when_first_shown();
     void unreadable_database_shows_the_error();
     void long_agenda_holds_no_widget_per_card();
+    void cards_are_as_high_as_their_kind();
     void card_press_opens_its_actions_and_moves_the_window();
     void card_look_data();
     void card_look();
@@ -323,6 +324,33 @@ void TestTodayAgenda::long_agenda_holds_no_widget_per_card()
     QVERIFY(boxes.all_answered());
     QCOMPARE(column(first, QStringLiteral("status")), QVariant(task_status::done));
     QCOMPARE(label_text(*widget, QStringLiteral("counterBadge")), QStringLiteral("1999 کار"));
+}
+
+void TestTodayAgenda::cards_are_as_high_as_their_kind()
+{
+    // A title far longer than the card stands on one line, cut: its card is as high as one with a
+    // short title; an open card is higher, by its actions, and closed again as high as before.
+    QString long_title;
+    while (long_title.size() < 600)
+        long_title += QStringLiteral("عنوان بسیار بلند یک کار ");
+    // The oldest comes last, where no gap follows its card.
+    insert({.title = "last", .type = task_type::letter, .next_follow_date = day(0)});
+    const int short_id = insert({.title = "short", .type = task_type::letter, .next_follow_date = day(0)});
+    const int long_id = insert({.title = long_title, .type = task_type::letter, .next_follow_date = day(0)});
+    LoadedWidget loaded;
+    AgendaList *list = loaded.widget.agenda();
+    const auto height_of = [list](int id) {
+        list->doItemsLayout();
+        return list->visualRect(list->cards()->index(list->cards()->row_of(id))).height();
+    };
+    const int closed = height_of(short_id);
+    QVERIFY(closed > 0);
+    QCOMPARE(height_of(long_id), closed);
+    list->toggle(long_id);
+    QVERIFY(height_of(long_id) > closed);
+    QCOMPARE(height_of(short_id), closed);
+    list->toggle(long_id);
+    QCOMPARE(height_of(long_id), closed);
 }
 
 void TestTodayAgenda::card_press_opens_its_actions_and_moves_the_window()

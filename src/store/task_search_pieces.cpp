@@ -232,6 +232,8 @@ void note_pieces_of_folded(Connection &db, const QList<qint64> &ids)
 
 bool note_pending_pieces(Connection &db, int rows)
 {
+    if (!has_pieces_tables(db))
+        return false;
     const QVariant lowest = db.scalar(
         QStringLiteral("SELECT MIN(id) FROM (SELECT id FROM task_search_pieces_pending ORDER BY id DESC LIMIT ?)"), {rows});
     if (!lowest.isNull()) {
@@ -264,8 +266,6 @@ bool note_pending_pieces(Connection &db, int rows)
 bool note_pending_pieces_batch(int rows)
 {
     Connection db(Connection::Mode::write);
-    if (!has_pieces_tables(db))
-        return false;
     const bool left = note_pending_pieces(db, rows);
     db.commit();
     return left;

@@ -40,11 +40,11 @@ void note_pieces_of_folded(Connection &db, const QList<qint64> &ids);
 
 // Notes the pieces of at most `rows` pending tasks, the newest first, or else of the blocks of as
 // many tasks just below the unnoted ones' edge, in `db`'s write transaction; true when anything is
-// left to note. Throws DbError.
+// left to note, false for a file without the tables. Throws DbError.
 bool note_pending_pieces(Connection &db, int rows);
 
-// The same in a short write transaction of its own, for the work in the background; false for a
-// file without the tables. Throws DbError.
+// The same in a short write transaction of its own, for the work in the background. Throws
+// DbError.
 bool note_pending_pieces_batch(int rows = 20000);
 
 } // namespace task_search

@@ -1,6 +1,5 @@
 #include "app/database_check.h"
 
-#include "app/search_start.h"
 #include "forms/messages.h"
 #include "store/dates.h"
 #include "store/paths.h"
@@ -407,7 +406,6 @@ bool prepare_database()
         if (!problem) {
             if (const std::optional<DbError> write_problem = database_write_problem())
                 tell(write_problem_text(*write_problem), nullptr, write_problem->text());
-            bring_search_up_to_date();
             return true;
         }
         switch (ask_about_database(*problem)) {

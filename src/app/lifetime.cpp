@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QTimer>
+#include <memory>
 
 #if defined(Q_OS_WIN) && QT_CONFIG(sessionmanager)
 #include <QSessionManager>
@@ -136,12 +139,32 @@ void AppLifetime::back_up_at_quit()
 {
     // The loops have ended; the warning below must not be cut short by the deadline.
     _exit_deadline.stop();
-    BackupOutcome outcome;
-    try {
-        outcome = create_backup();
-    } catch (const std::exception &error) {
-        outcome = {BackupOutcome::Result::failed, QString::fromLocal8Bit(error.what())};
+    // The copy of a large file takes seconds: no window the user has left stays on screen
+    // meanwhile, not even one that refused the quit's close.
+    if (_is_real_exit) {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                window->hide();
+        }
     }
+    BackupOutcome outcome;
+    const std::function<BackupOutcome()> copy = _exit_copy ? _exit_copy : [] { return create_backup(); };
+    std::unique_ptr<QThread> worker(QThread::create([&outcome, &copy] {
+        try {
+            outcome = copy();
+        } catch (const std::exception &error) {
+            outcome = {BackupOutcome::Result::failed, QString::fromLocal8Bit(error.what())};
+        }
+    }));
+    // The loop keeps the program answering the window system (the hiding reaches the screen at
+    // once, the session's questions are answered) while no user input reaches it; should a
+    // second signal end it early, the process still waits for the whole copy.
+    QEventLoop waiting;
+    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    worker->start();
+    if (!worker->isFinished())
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
     const bool tell_now = !outcome.made() && _tell_failed_backup;
     // Recorded first: whatever ends the process from here on, the next start knows.
     record_exit_copy(outcome, tell_now);

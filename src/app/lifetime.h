@@ -58,7 +58,11 @@ public:
     // to do; the system's text behind "جزئیات")
     // before the process ends; after the end of the session or a signal nobody is there to read
     // it, and the next start tells it (missing_copy_notice).
+    // The copy is made on a thread of its own once every window is hidden, and the quit waits
+    // for it.
     void connect_backup_at_quit();
+    // What makes the exit's copy (create_backup by default); run on the copy's thread.
+    void set_exit_copy(std::function<BackupOutcome()> copy) { _exit_copy = std::move(copy); }
     // SIGTERM and SIGINT (POSIX) and the end of the Windows session take the real-exit path.
     void watch_end_of_session();
 
@@ -99,6 +103,7 @@ private:
     bool _is_real_exit = false;
     bool _tell_failed_backup = false;
     std::function<bool()> _tray_available;
+    std::function<BackupOutcome()> _exit_copy;
     QTimer _first_widget_timer;
     QTimer _exit_deadline;
     QSocketNotifier *_termination_notifier = nullptr;

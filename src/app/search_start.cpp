@@ -1,62 +1,72 @@
 #include "app/search_start.h"
 
-#include "store/integrity.h"
-#include "store/paths.h"
+#include "store/connection.h"
+#include "store/outside_writes.h"
 #include "store/task_search.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QProgressDialog>
 #include <exception>
-#include <memory>
 
-namespace {
-// Below this many rows the whole fold takes a moment, and a progress window would only flash.
-constexpr int rows_worth_showing = 20000;
-} // namespace
+BackgroundSearchIndexing::BackgroundSearchIndexing(QObject *parent) : QObject(parent) {}
 
-void bring_search_up_to_date()
+BackgroundSearchIndexing::~BackgroundSearchIndexing()
 {
-    // An index whose own pages are damaged would fail every search of three letters or more; it
-    // is built again from the folded text, once the file itself has passed the full check.
+    if (_thread) {
+        stop();
+        _thread->wait();
+        delete _thread;
+        outside_writes::fold_search_in_looks(true);
+    }
+}
+
+void BackgroundSearchIndexing::start()
+{
+    if (_thread)
+        return;
+    outside_writes::fold_search_in_looks(false);
+    _thread = QThread::create([this] { fold_all(); });
+    connect(_thread, &QThread::finished, this, [this] {
+        outside_writes::fold_search_in_looks(true);
+        emit finished();
+    });
+    _thread->start(QThread::LowPriority);
+}
+
+void BackgroundSearchIndexing::stop() { _stop = true; }
+
+void BackgroundSearchIndexing::fold_all()
+{
     try {
-        if (!task_search::index_sound() && check_file_integrity(DB_FILE()).state == Integrity::sound) {
-            QProgressDialog rebuilding;
-            rebuilding.setWindowTitle(QStringLiteral("پیگیری کارها"));
-            rebuilding.setLabelText(QStringLiteral("آماده‌سازی جستجو در کارها…"));
-            rebuilding.setLayoutDirection(Qt::RightToLeft);
-            rebuilding.setCancelButton(nullptr);
-            rebuilding.setRange(0, 0);
-            rebuilding.show();
-            QCoreApplication::processEvents();
-            task_search::rebuild_index();
-        }
+        // An index whose own pages are damaged would fail every search of three letters or
+        // more: it is emptied in one short transaction and filled again like a new one.
+        if (!task_search::index_sound())
+            task_search::rebuild_from_nothing();
     } catch (const std::exception &error) {
-        // Searches go on without the rebuilt index; the damage itself is the start-up check's to
-        // report, so the user is not asked twice. The log keeps why.
+        // Held by another program or read-only: searches go on over the folded text, and the
+        // next start looks again. The log keeps why.
         qWarning("search index not rebuilt: %s", error.what());
     }
-    std::unique_ptr<QProgressDialog> dialog;
+    bool told = false;
     try {
-        task_search::refresh_at_start([&dialog](int done, int total) {
-            if (!dialog && total >= rows_worth_showing) {
-                dialog = std::make_unique<QProgressDialog>();
-                dialog->setWindowTitle(QStringLiteral("پیگیری کارها"));
-                dialog->setLabelText(QStringLiteral("آماده‌سازی جستجو در کارها…"));
-                dialog->setLayoutDirection(Qt::RightToLeft);
-                dialog->setCancelButton(nullptr);
-                dialog->setMinimumDuration(0);
-                dialog->setRange(0, total);
-                dialog->show();
+        while (!_stop) {
+            // The program's own writes go first: one that waits for the lock gets it before the
+            // next batch takes it again.
+            while (Connection::writers_waiting() > 0 && !_stop)
+                QThread::msleep(1);
+            if (_stop || !task_search::fold_noted_batch(_batch_rows))
+                break;
+            if (!told) {
+                told = true;
+                emit long_work_started();
             }
-            if (dialog) {
-                dialog->setValue(done);
-                QCoreApplication::processEvents();
-            }
-            return true;
-        });
+            if (_between_batches)
+                _between_batches();
+            QThread::yieldCurrentThread();
+        }
     } catch (const std::exception &error) {
-        // The tasks not folded yet are folded by the next write or start; the log keeps why.
+        // Read-only, held by another program past the busy wait, or damaged (the check's to
+        // report): the looks fold what is left, or the next start. The log keeps why.
         qWarning("search index not brought up to date: %s", error.what());
     }
 }

@@ -5,12 +5,14 @@
 #include "app/lifetime.h"
 #include "app/look.h"
 #include "app/outside_changes.h"
+#include "app/search_start.h"
 #include "app/single_instance.h"
 #include "app/tray_requests.h"
 #include "app/widget_wiring.h"
 #include "dashboard/ui_main.h"
 #include "forms/messages.h"
 #include "store/backup.h"
+#include "store/outside_writes.h"
 #include "store/paths.h"
 #include "tray/notifications.h"
 #include "ui/window_sizing.h"
@@ -60,6 +62,16 @@ void connect_database_check(BackgroundDatabaseCheck &check, MainPage &main_page,
     });
 }
 
+void connect_search_indexing(BackgroundSearchIndexing &indexing, MainPage &main_page)
+{
+    QObject::connect(&indexing, &BackgroundSearchIndexing::long_work_started, &main_page,
+                     [&main_page] { main_page.show_search_preparing(true); });
+    QObject::connect(&indexing, &BackgroundSearchIndexing::finished, &main_page,
+                     [&main_page] { main_page.show_search_preparing(false); });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &indexing,
+                     &BackgroundSearchIndexing::stop);
+}
+
 int run_application(int argc, char *argv[], StartupStepDone step_done)
 {
     const auto done = [step_done](const char *step) {
@@ -96,8 +108,11 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
     if (!prepare_database())
         return 1;
     // From here on other programs' commits are looked for; the first look brings in, before any
-    // window reads them, the dates they wrote since the last run.
+    // window reads them, the dates they wrote since the last run. The tasks noted for the search
+    // wait for the check beside the first frame, and are then folded in the background.
+    outside_writes::fold_search_in_looks(false);
     OutsideChanges outside_changes;
+    BackgroundSearchIndexing search_indexing;
     done("database steps");
 
     // The run-long objects: the main page (it reads its counters as it is built) and, after its
@@ -118,6 +133,8 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
 
     main_page.show();
     lifetime.start_first_widget_showing();
+    // Connected first, so that the folding stops before the exit's copy begins.
+    connect_search_indexing(search_indexing, main_page);
     lifetime.connect_backup_at_quit();
     done("show");
 
@@ -126,8 +143,9 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
     // reminder timers) and the question whether the desktop has a tray at all, which may ask the
     // desktop over D-Bus, come right after that frame. So does the engine's check of every page,
     // which finds damage that still opens: it runs on a thread of its own, and its warning offers
-    // the ways forward. The tray, whose daily digest writes to the file, comes only once the check
-    // has passed it, or the user's answer to its warning has put a sound file in place.
+    // the ways forward. The tray, whose daily digest writes to the file, and the search's folding
+    // come only once the check has passed it, or the user's answer to its warning has put a sound
+    // file in place.
     std::unique_ptr<TodayDesktopWidget> today_widget;
     std::unique_ptr<TrayNotificationManager> tray;
     BackgroundDatabaseCheck check;
@@ -140,7 +158,12 @@ int run_application(int argc, char *argv[], StartupStepDone step_done)
         connect_tray_actions(*tray);
         lifetime.set_tray_available(QSystemTrayIcon::isSystemTrayAvailable());
     };
-    connect_database_check(check, main_page, lifetime, make_tray);
+    // The search's folding, the first write of a start that found nothing else to do, waits for
+    // the same.
+    connect_database_check(check, main_page, lifetime, [&make_tray, &search_indexing] {
+        make_tray();
+        search_indexing.start();
+    });
     // A write that meets a damaged file in the middle of the run leads to the same answers.
     set_damaged_write_answer([&lifetime](QWidget *parent) {
         if (!answer_damaged_write(parent))

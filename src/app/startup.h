@@ -4,6 +4,7 @@
 
 class AppLifetime;
 class BackgroundDatabaseCheck;
+class BackgroundSearchIndexing;
 class MainPage;
 class TrayNotificationManager;
 
@@ -27,3 +28,7 @@ void tell_missed_exit_copy(MainPage &main_page);
 // sound: the check passed, or the answer put a sound file in place.
 void connect_database_check(BackgroundDatabaseCheck &check, MainPage &main_page, AppLifetime &lifetime,
                             std::function<void()> sound = {});
+
+// The search's folding in the background shows its quiet note on the main page while it runs, and
+// stops at the real exit, before the exit's copy is made.
+void connect_search_indexing(BackgroundSearchIndexing &indexing, MainPage &main_page);

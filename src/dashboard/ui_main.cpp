@@ -405,6 +405,7 @@ void MainPage::build_overview()
 void MainPage::build_footer()
 {
     auto *footer = new QVBoxLayout;
+    footer_layout = footer;
     footer->setSpacing(0);
     report_entry = new ReadingButton(QStringLiteral("▤  گزارش کارها"));
     report_entry->setObjectName(QStringLiteral("footerReport"));
@@ -485,6 +486,21 @@ void MainPage::show_notice(const QString &text, const QString &detail)
     notice_detail_button->setVisible(!detail.isEmpty());
     notice_strip->show();
     brand_logo->hide();
+}
+
+void MainPage::show_search_preparing(bool shown)
+{
+    if (!search_note) {
+        if (!shown)
+            return;
+        search_note = plain_label(QStringLiteral("در حال آماده‌سازی جست‌وجو…"), QStringLiteral("searchPreparingNote"));
+        search_note->setAccessibleName(QStringLiteral("در حال آماده‌سازی جست‌وجو"));
+        search_note->setAlignment(Qt::AlignCenter);
+        search_note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // Between the entries and the website line.
+        footer_layout->insertWidget(1, search_note);
+    }
+    search_note->setVisible(shown);
 }
 
 void MainPage::connect_signals()

@@ -74,6 +74,11 @@ public:
     // the strip: its button "جزئیات" (pageNoticeDetailButton) shows it in a box.
     void show_notice(const QString &text, const QString &detail = QString());
 
+    // The quiet line at the foot of the page while the search is being prepared in the background
+    // ("در حال آماده‌سازی جست‌وجو…", searchPreparingNote): searching works meanwhile, only slower.
+    // Built the first time it is shown.
+    void show_search_preparing(bool shown);
+
 public slots:
     void refresh_dashboard();
     void show_main_page();
@@ -113,6 +118,9 @@ private:
     QString _notice_detail;
     // The logo, which gives the notice its place.
     QLabel *brand_logo = nullptr;
+    // The footer's column, and the search's note in it once it was shown.
+    QVBoxLayout *footer_layout = nullptr;
+    QLabel *search_note = nullptr;
 
     ActionCard *new_task_card = nullptr;
     ActionCard *calendar_card = nullptr;

@@ -18,6 +18,7 @@ QString next_connection_name()
 
 Connection::StatementObserver statement_observer = nullptr;
 QAtomicInteger<quint64> commits;
+QAtomicInt waiting_for_write_lock;
 
 QString error_text(const QSqlError &error)
 {
@@ -143,7 +144,10 @@ void Connection::begin()
         // Qt's transaction() is a deferred BEGIN; the write lock is taken here instead, while
         // the busy wait still applies.
         QSqlQuery begin_write(_db);
-        if (!begin_write.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        waiting_for_write_lock.ref();
+        const bool begun = begin_write.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        waiting_for_write_lock.deref();
+        if (!begun)
             throw make_error(begin_write.lastError(), _db.databaseName());
     } else if (!_db.transaction()) {
         throw make_error(_db.lastError(), _db.databaseName());
@@ -152,6 +156,8 @@ void Connection::begin()
 }
 
 quint64 Connection::commit_count() { return commits.loadRelaxed(); }
+
+int Connection::writers_waiting() { return waiting_for_write_lock.loadRelaxed(); }
 
 void Connection::set_statement_observer(StatementObserver observer) { statement_observer = observer; }
 

@@ -62,6 +62,10 @@ public:
     // since it last read.
     static quint64 commit_count();
 
+    // How many connections of this process are waiting now to take the write lock (BEGIN
+    // IMMEDIATE). A background writer that works in many short transactions lets them in first.
+    static int writers_waiting();
+
     // Called with each statement and its parameters just before it runs, on every connection
     // of the process; empty by default. The benchmark records with it what a window ran, to run
     // the very same statements through the SQLite library directly.

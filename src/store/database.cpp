@@ -235,7 +235,9 @@ bool start_steps_would_write()
         return true;
     if (db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong() < dates_rewritten_version)
         return true;
-    return dates_noted(db) || task_search::has_noted_rows(db);
+    // Tasks noted for the search are folded in the background, only once the check made beside
+    // the first frame has passed the file: they alone are no reason to check before it.
+    return dates_noted(db);
 }
 
 void create_database() { create_database(DB_FILE()); }

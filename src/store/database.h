@@ -11,8 +11,9 @@ void create_database();
 // The same step on another file (a new database built under a temporary name).
 void create_database(const QString &file);
 
-// Whether the steps of a start (the schema step, the one-time rewrite of stored dates, the
-// search's refresh) would write to DB_FILE, found by reading only. A start that would write
-// first has the file checked whole, so a damaged file is never changed before its user is
-// asked. Throws DbError.
+// Whether the steps of a start (the schema step and the search tables it adds, the one-time
+// rewrite of stored dates) would write to DB_FILE, found by reading only. A start that would
+// write first has the file checked whole, so a damaged file is never changed before its user is
+// asked. Tasks noted for the search do not count: their folding waits for the check made beside
+// the first frame. Throws DbError.
 bool start_steps_would_write();

@@ -5,6 +5,7 @@
 #include "store/dates.h"
 #include "store/task_search.h"
 
+#include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <memory>
@@ -51,6 +52,9 @@ std::optional<qint64> data_version(Watch &state)
     return std::nullopt;
 }
 
+// Off while the search's folding runs in the background: the looks then fold only dates.
+QAtomicInt search_folded_here{1};
+
 constexpr int rows_per_write = 500;
 constexpr qint64 msecs_per_look = 150;
 
@@ -60,10 +64,12 @@ struct Fold {
     bool failed = false;   // a write could not be made
 };
 
-// Whether rows wait to be folded: tasks for the search (where the file has its tables) or dates.
+// Whether rows wait to be folded: tasks for the search (where the file has its tables, and the
+// looks fold them now) or dates.
 bool rows_noted(Connection &db)
 {
-    return (task_search::has_search_tables(db) && task_search::has_noted_rows(db)) || dates_noted(db);
+    return (search_folded_here.loadRelaxed() && task_search::has_search_tables(db) && task_search::has_noted_rows(db))
+        || dates_noted(db);
 }
 
 // Folds noted rows until none is left or the look's time is up. One read tells whether there is
@@ -83,7 +89,8 @@ Fold fold_noted_rows()
             if (clock.elapsed() >= msecs_per_look)
                 return {.folded = folded, .left = true, .failed = false};
             Connection db(Connection::Mode::write);
-            task_search::refresh_noted_rows(db, rows_per_write);
+            if (search_folded_here.loadRelaxed())
+                task_search::refresh_noted_rows(db, rows_per_write);
             canonicalize_noted_dates(db, rows_per_write);
             const bool left = rows_noted(db);
             db.commit();
@@ -136,6 +143,13 @@ Look look()
     if (result.changed)
         ChangeNotice::instance().send(ChangeNotice::several_tasks);
     return result;
+}
+
+void fold_search_in_looks(bool fold)
+{
+    search_folded_here.storeRelaxed(fold ? 1 : 0);
+    if (fold)
+        watch().pending = true;
 }
 
 void stop_watching()

@@ -19,6 +19,11 @@ struct Look {
 // One look. Never throws: a file that cannot be read or written is looked at again later.
 Look look();
 
+// Whether a look folds the noted rows for the search too (it does unless told otherwise). Off
+// while the search's folding of a start runs on a thread of its own; back on, the next look
+// folds whatever that folding left.
+void fold_search_in_looks(bool fold);
+
 // Closes the kept connection, before the file is replaced or moved aside (a restore, a fresh
 // start); the next look opens it again and folds whatever is noted.
 void stop_watching();

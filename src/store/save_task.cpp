@@ -24,7 +24,7 @@ int save_task(const TaskEdit &task)
                  text(task.letter_number), text(task.letter_date), text(task.event_date), text(task.event_time),
                  text(task.follow_time), text(task.recurrence)});
     const int id = insert.lastInsertId().toInt();
-    task_search::refresh_noted_rows(db);
+    task_search::refresh_noted_rows(db, QList<qint64>{id});
     db.commit();
     ChangeNotice::instance().send(id);
     return id;

@@ -152,18 +152,12 @@ bool has_noted_rows(Connection &db)
     return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM task_search_dirty)")).toBool();
 }
 
-void refresh_noted_rows(Connection &db, int limit)
+namespace {
+
+// Folds the tasks `noted` (each one noted) again and takes their notes away, in `db`'s write
+// transaction.
+void fold_rows(Connection &db, const QList<qint64> &noted)
 {
-    // A file that could not take the search tables (read-only when it was opened) is written
-    // without them.
-    if (!has_search_tables(db))
-        return;
-    QList<qint64> noted;
-    {
-        QSqlQuery rows = db.exec(QStringLiteral("SELECT id FROM task_search_dirty ORDER BY id LIMIT ?"), {limit});
-        while (next_row(rows))
-            noted << rows.value(0).toLongLong();
-    }
     if (noted.isEmpty())
         return;
     const bool indexed = engine_has_fts5();
@@ -203,6 +197,51 @@ void refresh_noted_rows(Connection &db, int limit)
         db.run(done, {id});
     }
     note_pieces_of_folded(db, noted);
+}
+
+} // namespace
+
+void refresh_noted_rows(Connection &db, int limit)
+{
+    // A file that could not take the search tables (read-only when it was opened) is written
+    // without them.
+    if (!has_search_tables(db))
+        return;
+    QList<qint64> noted;
+    {
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT id FROM task_search_dirty ORDER BY id LIMIT ?"), {limit});
+        while (next_row(rows))
+            noted << rows.value(0).toLongLong();
+    }
+    fold_rows(db, noted);
+}
+
+void refresh_noted_rows(Connection &db, const QList<qint64> &ids)
+{
+    if (ids.isEmpty() || !has_search_tables(db))
+        return;
+    QList<qint64> noted;
+    QSqlQuery is_noted = db.prepare(QStringLiteral("SELECT 1 FROM task_search_dirty WHERE id = ?"));
+    for (const qint64 id : ids) {
+        if (noted.contains(id))
+            continue;
+        db.run(is_noted, {id});
+        if (next_row(is_noted))
+            noted << id;
+        is_noted.finish();
+    }
+    fold_rows(db, noted);
+}
+
+bool fold_noted_batch(int limit)
+{
+    Connection db(Connection::Mode::write);
+    if (!has_search_tables(db))
+        return false;
+    refresh_noted_rows(db, limit);
+    const bool left = has_noted_rows(db);
+    db.commit();
+    return left;
 }
 
 namespace {
@@ -307,6 +346,9 @@ void rebuild_from_nothing()
     db.exec(QStringLiteral("DELETE FROM task_search_text"));
     db.exec(QStringLiteral("INSERT OR IGNORE INTO task_search_dirty (id) SELECT id FROM tasks"));
     db.commit();
+    // An empty index agrees with its empty text: it may be trusted again, and every task is
+    // matched on its stored text until it is folded.
+    met_damaged.storeRelaxed(0);
 }
 
 bool index_sound()

@@ -49,6 +49,15 @@ bool has_noted_rows(Connection &db);
 // the lowest ids first; a negative limit takes all). Throws DbError.
 void refresh_noted_rows(Connection &db, int limit = -1);
 
+// Folds again, in `db`'s write transaction, those of the tasks `ids` that are noted: a write
+// folds the tasks it changed, and leaves whatever else is noted to the folding in the
+// background. Throws DbError.
+void refresh_noted_rows(Connection &db, const QList<qint64> &ids);
+
+// Folds at most `limit` noted tasks (the lowest ids first) in one short write transaction of its
+// own; true when noted tasks are left. Throws DbError.
+bool fold_noted_batch(int limit);
+
 // At start: folds every noted task in transactions of a few thousand rows, telling `progress`
 // (rows done, rows in all) between them; false from progress stops early, the rest is done later.
 // When most of the file is noted, all is folded in one transaction and the index rebuilt at once.
@@ -57,7 +66,8 @@ void refresh_noted_rows(Connection &db, int limit = -1);
 void refresh_at_start(const std::function<bool(int done, int total)> &progress = {});
 
 // Drops what the index holds and notes every task, so the next refresh rebuilds it from the
-// tasks (an index found damaged).
+// tasks (an index found damaged). One short transaction; until the tasks are folded again they
+// are matched on their stored text.
 void rebuild_from_nothing();
 
 // Whether the index's own check (FTS5 integrity-check) passes: false when the engine finds its

@@ -63,13 +63,15 @@ private:
     QHash<QString, QStringList> _columns;
 };
 
-// Brings the search index up to date in the write's own transaction, keeps the rows as the write
-// leaves them, commits, then tells every window; a result that changed nothing sends no notice.
-WriteResult finish(Connection &db, Touched &touched, int task_id, WriteResult result)
+// Folds the tasks whose searched text the write changed (`texts`) in the write's own
+// transaction, keeps the rows as the write leaves them, commits, then tells every window; a
+// result that changed nothing sends no notice. Other noted tasks are left to the folding in the
+// background, so a write never waits on another program's work.
+WriteResult finish(Connection &db, Touched &touched, int task_id, WriteResult result, const QList<qint64> &texts = {})
 {
     if (result == WriteResult::written)
         touched.read_after(db);
-    task_search::refresh_noted_rows(db);
+    task_search::refresh_noted_rows(db, texts);
     db.commit();
     if (result == WriteResult::written)
         ChangeNotice::instance().send(task_id);
@@ -180,7 +182,7 @@ WriteResult mark_task_done(int task_id, WriteReport *report)
         if (report)
             report->next_occurrence = next;
     }
-    finish(db, touched, task_id, WriteResult::written);
+    finish(db, touched, task_id, WriteResult::written, next ? QList<qint64>{next} : QList<qint64>{});
     if (next)
         ChangeNotice::instance().send(next);
     return WriteResult::written;
@@ -222,7 +224,7 @@ WriteResult restore_task(int task_id, WriteReport *report)
     const int notice = occurrence ? ChangeNotice::several_tasks : task_id;
     if (is_event_type(text_or_empty(task.value(QStringLiteral("task_type"))))) {
         db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = NULL WHERE id = ?"), {task_status::open, task_id});
-        return finish(db, touched, notice, WriteResult::written);
+        return finish(db, touched, notice, WriteResult::written, {occurrence});
     }
     RestoreFacts facts{.next_follow_date = text_or_empty(task.value(QStringLiteral("next_follow_date"))),
                        .deadline = text_or_empty(task.value(QStringLiteral("deadline"))),
@@ -235,7 +237,7 @@ WriteResult restore_task(int task_id, WriteReport *report)
     }
     db.exec(QStringLiteral("UPDATE tasks SET status = ?, done_date = NULL, next_follow_date = ? WHERE id = ?"),
             {task_status::open, restore_date(facts), task_id});
-    return finish(db, touched, notice, WriteResult::written);
+    return finish(db, touched, notice, WriteResult::written, {occurrence});
 }
 
 WriteResult delete_task(int task_id, WriteReport *report)
@@ -255,7 +257,7 @@ WriteResult delete_task(int task_id, WriteReport *report)
     }
     db.exec(QStringLiteral("DELETE FROM followups WHERE task_id = ?"), {task_id});
     db.exec(QStringLiteral("DELETE FROM tasks WHERE id = ?"), {task_id});
-    return finish(db, touched, task_id, WriteResult::written);
+    return finish(db, touched, task_id, WriteResult::written, {task_id});
 }
 
 WriteResult save_followup(int task_id, const FollowUp &followup, WriteReport *report)
@@ -310,7 +312,7 @@ WriteResult update_task(int task_id, const TaskEdit &edit, WriteReport *report)
     touched.before(db, QStringLiteral("tasks"), task_id);
     params << task_id;
     db.exec(QStringLiteral("UPDATE tasks SET %1 WHERE id = ?").arg(assignments.join(QStringLiteral(", "))), params);
-    return finish(db, touched, task_id, WriteResult::written);
+    return finish(db, touched, task_id, WriteResult::written, {task_id});
 }
 
 void save_order(const QList<ShownPriority> &rows_in_order, WriteReport *report)

@@ -145,7 +145,7 @@ UndoResult undo_step(const UndoStep &step)
         if (row.table == QLatin1String("tasks"))
             tasks.insert(row.id);
     }
-    task_search::refresh_noted_rows(db);
+    task_search::refresh_noted_rows(db, QList<qint64>(tasks.begin(), tasks.end()));
     db.commit();
     ChangeNotice::instance().send(tasks.size() == 1 ? int(*tasks.begin()) : ChangeNotice::several_tasks);
     return UndoResult::undone;

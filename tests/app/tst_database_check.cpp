@@ -1,4 +1,5 @@
 #include "app/database_check.h"
+#include "app/search_start.h"
 #include "store/clock.h"
 #include "store/connection.h"
 #include "store/database.h"
@@ -1079,9 +1080,21 @@ void TestDatabaseCheck::a_damaged_search_index_is_rebuilt_at_start()
         db.commit();
     }
     QVERIFY(!task_search::index_sound());
-    // No box: the file itself is sound.
+    // No box: the file itself is sound. The index is built again in the background, after the
+    // start's check.
     QVERIFY(prepare_database());
+    BackgroundSearchIndexing indexing;
+    QSignalSpy finished(&indexing, &BackgroundSearchIndexing::finished);
+    indexing.start();
+    QVERIFY(finished.wait(test_env::wait_guard_ms));
     QVERIFY(task_search::index_sound());
+    Connection db;
+    const task_search::Match match = task_search::match(db, QStringLiteral("شماره 123 به"));
+    QVERIFY(match.through_index);
+    QSqlQuery found = db.exec(QStringLiteral("SELECT title FROM tasks WHERE ") + match.condition, match.params);
+    QVERIFY(next_row(found));
+    QCOMPARE(found.value(0).toString(), QStringLiteral("نامه شماره 123 به اداره"));
+    QVERIFY(!next_row(found));
 }
 
 // The engine says only that it cannot open the journal; the notice names the folder as the cause.

@@ -10,6 +10,7 @@
 #include "store/connection.h"
 #include "store/backup.h"
 #include "store/database.h"
+#include "store/save_task.h"
 #include "support/modal.h"
 #include "support/process_signals.h"
 #include "support/test_env.h"
@@ -31,7 +32,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <optional>
 
@@ -95,6 +98,8 @@ private slots:
     void show_main_window_restores_a_minimised_window();
     void widget_first_shows_after_a_second();
     void tray_is_asked_at_each_close();
+    void exit_copy_after_the_windows_are_gone_data();
+    void exit_copy_after_the_windows_are_gone();
     void failed_backup_data();
     void failed_backup();
     void real_tray_menu_data();
@@ -316,6 +321,60 @@ void TestLifetime::tray_is_asked_at_each_close()
     QVERIFY(run.lifetime.is_real_exit());
     QCOMPARE(notices.count(), 1);
     QCOMPARE(backups().size(), 1);
+}
+
+void TestLifetime::exit_copy_after_the_windows_are_gone_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("tray exit") << "exit";
+    QTest::newRow("end of session while a box refuses to close") << "session in box";
+}
+
+void TestLifetime::exit_copy_after_the_windows_are_gone()
+{
+    QFETCH(QString, way);
+    // A file of many pages, so that a copy cut short or read half way would show.
+    for (int i = 0; i < 400; ++i)
+        save_task({.title = QStringLiteral("نامه شماره %1").arg(i), .task_type = QStringLiteral("نامه"),
+                   .description = QString(200, QChar(u'ک'))});
+    Run run;
+    std::atomic<bool> off_the_window_thread = false;
+    std::atomic<bool> window_on_screen = true;
+    std::atomic<bool> copy_done = false;
+    run.lifetime.set_exit_copy([&] {
+        off_the_window_thread = QThread::currentThread() != qApp->thread();
+        window_on_screen = run.main_window.isVisible() || run.today_widget.isVisible()
+            || QApplication::activeModalWidget() != nullptr;
+        const BackupOutcome outcome = create_backup();
+        copy_done = true;
+        return outcome;
+    });
+    AppLifetime *lifetime = &run.lifetime;
+    const int code = run.exec([&] {
+        if (way == QLatin1String("exit")) {
+            lifetime->exit_application();
+            return;
+        }
+        QMessageBox box;
+        box.addButton(QStringLiteral("یک"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("دو"), QMessageBox::AcceptRole);
+        ModalAnswerer boxes;
+        boxes.leave_open();
+        QTimer::singleShot(50, lifetime, [lifetime] { lifetime->end_session(); });
+        box.exec();
+    });
+    // The process goes on only once the copy is whole.
+    QVERIFY(copy_done);
+    QCOMPARE(code, 0);
+    QVERIFY(off_the_window_thread);
+    QVERIFY(!window_on_screen);
+    const QStringList copies = backups();
+    QCOMPARE(copies.size(), 1);
+    QFile copy(QDir(BACKUP_FOLDER()).filePath(copies.constFirst()));
+    QFile database(DB_FILE());
+    QVERIFY(copy.open(QIODevice::ReadOnly) && database.open(QIODevice::ReadOnly));
+    QVERIFY(database.size() > 100 * 1024);
+    QVERIFY(copy.readAll() == database.readAll());
 }
 
 void TestLifetime::failed_backup_data()

@@ -37,6 +37,15 @@ const GalleryRegistration main_page_notice(
          return page;
      },
      QSize(1120, 760), QSize(980, 680), &gallery_fixture::sample_database});
+// A start whose search is still being prepared in the background: the quiet line at the foot.
+const GalleryRegistration main_page_search_preparing(
+    {QStringLiteral("main_page_search_preparing"),
+     [] {
+         auto *page = new MainPage;
+         page->show_search_preparing(true);
+         return page;
+     },
+     QSize(1120, 760), QSize(980, 680), &gallery_fixture::sample_database});
 } // namespace
 
 // The backups window on three copies, the newest of them damaged.

@@ -111,6 +111,7 @@ private slots:
     void overdue_tile_names_what_it_counts_data();
     void overdue_tile_names_what_it_counts();
     void done_list_reads_the_pages_shown();
+    void done_list_page_unread_says_so();
     void pdf_pages_and_text_data();
     void pdf_pages_and_text();
     void pdf_failure_and_cancel_leave_no_file();
@@ -347,6 +348,32 @@ void TestReportWindow::done_list_reads_the_pages_shown()
         QVERIFY(model.pages_cached() <= 3);
     }
     Connection::set_statement_observer(nullptr);
+}
+
+void TestReportWindow::done_list_page_unread_says_so()
+{
+    // The list's rows gone from under the window after it opened (another program's doing):
+    // scrolling through the list tells once, its rows stay empty, its length stays.
+    insert_tasks(250);
+    ReportWindow window(two_weeks);
+    QAbstractItemModel *model = window.findChild<QTableView *>(QStringLiteral("doneTasksTable"))->model();
+    QCOMPARE(model->rowCount(), 250);
+    {
+        Connection db;
+        db.exec(QStringLiteral("ALTER TABLE tasks RENAME TO tasks_elsewhere"));
+        db.commit();
+    }
+    ModalAnswerer boxes;
+    boxes.press(QStringLiteral("باشه"));
+    int shown = 0;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown += model->index(row, 0).data().toString().isEmpty() ? 0 : 1;
+    QTRY_VERIFY(boxes.all_answered());
+    QCOMPARE(boxes.seen().size(), std::size_t(1));
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
+    QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("خواندن کارها از پایگاه داده انجام نشد.")));
+    QCOMPARE(shown, 0);
+    QCOMPARE(model->rowCount(), 250);
 }
 
 void TestReportWindow::pdf_pages_and_text_data()

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -117,6 +118,56 @@ namespace {
 
 using IdSpanOrNone = std::optional<task_search::IdSpan>;
 
+// The ids of `ids`, highest first: sorted by their bytes, low half then high half, each pass
+// counting where every id goes, so a million cost a few milliseconds whatever order they came in.
+void sort_newest_first(std::vector<quint32> &ids)
+{
+    std::vector<quint32> other(ids.size());
+    for (const int shift : {0, 16}) {
+        std::vector<std::size_t> starts(65537, 0);
+        for (const quint32 id : ids)
+            ++starts[0xFFFF - ((id >> shift) & 0xFFFF) + 1];
+        for (std::size_t at = 1; at < starts.size(); ++at)
+            starts[at] += starts[at - 1];
+        for (const quint32 id : ids)
+            other[starts[0xFFFF - ((id >> shift) & 0xFFFF)]++] = id;
+        ids.swap(other);
+    }
+}
+
+// The keys of a list newest first, whose keys are its ids alone, from `unordered` (its rows in
+// no order): the engine reads the ids from the smallest index that holds them, rather than from
+// the table itself in their order, and puts them together into one text, which is taken apart
+// and sorted here. A million rows handed over one at a time cost more than reading them.
+QList<ListKey> read_ids_at_once(Connection &db, const QString &unordered, const QVariantList &params, int part_index)
+{
+    const QString text =
+        db.scalar(QStringLiteral("SELECT group_concat(id) FROM (%1)").arg(unordered), params).toString();
+    std::vector<quint32> ids;
+    ids.reserve(std::size_t(text.size() / 7 + 1));
+    quint32 id = 0;
+    bool digits = false;
+    for (const QChar c : text) {
+        if (c.unicode() >= '0' && c.unicode() <= '9') {
+            id = id * 10 + quint32(c.unicode() - '0');
+            digits = true;
+        } else {
+            if (digits)
+                ids.push_back(id);
+            id = 0;
+            digits = false;
+        }
+    }
+    if (digits)
+        ids.push_back(id);
+    sort_newest_first(ids);
+    QList<ListKey> keys;
+    keys.reserve(qsizetype(ids.size()));
+    for (const quint32 each : ids)
+        keys.append({.minutes = INT_MAX, .id = int(each), .part = part_index});
+    return keys;
+}
+
 // Reads the keys of `part` in order: those after `from` (all without it), at most `limit` (all
 // when 0), and only the one of `task_id` when it is given.
 QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, int part_index,
@@ -147,6 +198,7 @@ QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, 
         select_params << keys.column_params + where_params;
     }
     QString sql = selects.join(QStringLiteral(" UNION ALL "));
+    const QString unordered = sql;
     if (part.paged)
         sql += QStringLiteral(" ORDER BY ") + keys.order_by;
     if (limit > 0)
@@ -190,6 +242,13 @@ QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, 
         }
         query.finish();
     };
+    if (!in_runs && order == ListOrder::newest_first && part.paged && !from && limit == 0 && !task_id
+        && !first_page) {
+        QVariantList params;
+        for (const QVariantList &each : std::as_const(select_params))
+            params << each;
+        return read_ids_at_once(db, unordered, params, part_index);
+    }
     QSqlQuery query = db.prepare(sql);
     if (!in_runs) {
         read_run(query, std::nullopt);

@@ -1,6 +1,10 @@
 #include "idle.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -173,3 +177,37 @@ double PeakMemory::rise_mib() const
     const double peak = status_mib("VmHWM:");
     return peak < 0 || _start_mib < 0 ? -1 : peak - _start_mib;
 }
+
+class BoxGuard::Watch : public QObject {
+public:
+    Watch()
+    {
+        connect(&_timer, &QTimer::timeout, this, [this] { close_box(); });
+        _timer.start(100);
+    }
+    int closed = 0;
+
+private:
+    void close_box()
+    {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        ++closed;
+        QString text = QString::fromLatin1(box->metaObject()->className());
+        if (const auto *message = qobject_cast<QMessageBox *>(box))
+            text += QStringLiteral(": ") + message->text() + QStringLiteral(" | ") + message->detailedText();
+        std::fprintf(stderr, "bench: a box appeared and was closed: %s\n", qPrintable(text));
+        if (auto *dialog = qobject_cast<QDialog *>(box))
+            dialog->reject();
+        else
+            box->close();
+    }
+    QTimer _timer;
+};
+
+BoxGuard::BoxGuard() : _watch(new Watch) {}
+
+BoxGuard::~BoxGuard() { delete _watch; }
+
+int BoxGuard::closed() const { return _watch->closed; }

@@ -50,3 +50,19 @@ public:
 private:
     double _start_mib;
 };
+
+// No box the program raises (a warning, a question) waits for a user who is not there: each is
+// told on standard error with its texts and closed, so a run that meets one goes on and says so.
+class BoxGuard {
+public:
+    BoxGuard();
+    ~BoxGuard();
+    BoxGuard(const BoxGuard &) = delete;
+    BoxGuard &operator=(const BoxGuard &) = delete;
+    // The boxes closed so far.
+    int closed() const;
+
+private:
+    class Watch;
+    Watch *_watch;
+};

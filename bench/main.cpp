@@ -318,6 +318,7 @@ int main(int argc, char *argv[])
     const QDate today = QDate::currentDate();
     app_clock::set_now(QDateTime(today, QTime(10, 15)));
 
+    const BoxGuard boxes;
     const QList<Case> cases = query_cases();
     std::vector<Row> rows;
     for (const Case &c : cases)
@@ -542,6 +543,10 @@ int main(int argc, char *argv[])
                     qPrintable(size_name(options.sizes.last())), export_rise);
     else
         std::printf("\nexcel export: peak memory not measured here\n");
+    if (boxes.closed() > 0)
+        std::printf("\nboxes the program raised and the benchmark closed: %d (their texts are on standard error); "
+                    "the cases that raised them did not do their work\n",
+                    boxes.closed());
     std::printf("\nwhole run: %.1f s\n", double(whole_run.elapsed()) / 1000.0);
     app_clock::reset();
     return 0;

@@ -14,24 +14,6 @@ namespace {
 
 const QString today = QStringLiteral("1405/09/29");
 
-// Every row of both tables as the engine quotes each of its columns: a text, a number, a blob
-// and NULL each quote differently, so two equal pictures hold the same bytes.
-QStringList picture()
-{
-    Connection db;
-    QStringList rows;
-    for (const QString &table : {QStringLiteral("tasks"), QStringLiteral("followups")}) {
-        QStringList quoted;
-        for (const QString &column : column_names(db, table))
-            quoted << QStringLiteral("quote(\"%1\")").arg(column);
-        QSqlQuery query = db.exec(
-            QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(quoted.join(QStringLiteral(" || '|' || ")), table));
-        while (next_row(query))
-            rows << table + QLatin1Char(':') + query.value(0).toString();
-    }
-    return rows;
-}
-
 // Stored values no form would write: they must come back exactly, not as the form would write
 // them. The description holds bytes that are not UTF-8, which a reading through QString loses.
 int odd_task(const QString &title, const QVariant &recurrence = QVariant())
@@ -135,16 +117,16 @@ void TestUndo::puts_back_every_byte()
 {
     QFETCH(QString, action);
     const QList<int> ids = set_up(action);
-    const QStringList before = picture();
+    const QStringList before = test_env::table_picture();
     const WriteReport report = act(action, ids);
     QVERIFY(!report.undo.is_empty());
-    QVERIFY(picture() != before);
+    QVERIFY(test_env::table_picture() != before);
     if (action == QLatin1String("done") || action == QLatin1String("restore"))
-        QVERIFY(picture().size() != before.size());   // the next occurrence made, or removed
+        QVERIFY(test_env::table_picture().size() != before.size());   // the next occurrence made, or removed
 
     QSignalSpy notices(&ChangeNotice::instance(), &ChangeNotice::tasks_changed);
     QCOMPARE(undo_step(report.undo), UndoResult::undone);
-    QCOMPARE(picture(), before);
+    QCOMPARE(test_env::table_picture(), before);
     QCOMPARE(notices.size(), 1);
 }
 
@@ -175,19 +157,15 @@ void TestUndo::refused_after_a_change_since()
     QFETCH(QString, change);
     const QList<int> ids = set_up(action);
     QCOMPARE(ids[0], 1);
-    const QStringList before = picture();
+    const QStringList before = test_env::table_picture();
     const WriteReport report = act(action, ids);
-    {
-        Connection db(Connection::Mode::write);
-        db.exec(change);
-        db.commit();
-    }
-    const QStringList changed = picture();
+    test_env::write_outside(change);
+    const QStringList changed = test_env::table_picture();
     const bool same_again = QTest::currentDataTag() == QLatin1String("edit, then the same title written again");
 
     QSignalSpy notices(&ChangeNotice::instance(), &ChangeNotice::tasks_changed);
     QCOMPARE(undo_step(report.undo), same_again ? UndoResult::undone : UndoResult::changed_since);
-    QCOMPARE(picture(), same_again ? before : changed);
+    QCOMPARE(test_env::table_picture(), same_again ? before : changed);
     QCOMPARE(notices.size(), same_again ? 1 : 0);
 }
 
@@ -197,11 +175,11 @@ void TestUndo::later_statement_fails()
     // neither.
     const QList<int> ids = set_up(QStringLiteral("delete"));
     const WriteReport report = act(QStringLiteral("delete"), ids);
-    const QStringList deleted = picture();
+    const QStringList deleted = test_env::table_picture();
     write_faults::fail_on(QStringLiteral("INSERT"), QStringLiteral("followups"), QStringLiteral("NEW.result = 'دوم'"));
     QSignalSpy notices(&ChangeNotice::instance(), &ChangeNotice::tasks_changed);
     QVERIFY_THROWS_EXCEPTION(DbError, undo_step(report.undo));
-    QCOMPARE(picture(), deleted);
+    QCOMPARE(test_env::table_picture(), deleted);
     QCOMPARE(notices.size(), 0);
 }
 

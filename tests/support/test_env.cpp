@@ -63,6 +63,29 @@ void use_resources(const QString &folder) { paths_detail::set_resource_folder(fo
 
 void create_schema() { create_database(); }
 
+QStringList table_picture()
+{
+    Connection db;
+    QStringList rows;
+    for (const QString &table : {QStringLiteral("tasks"), QStringLiteral("followups")}) {
+        QStringList quoted;
+        for (const QString &column : column_names(db, table))
+            quoted << QStringLiteral("quote(\"%1\")").arg(column);
+        QSqlQuery query = db.exec(
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(quoted.join(QStringLiteral(" || '|' || ")), table));
+        while (next_row(query))
+            rows << table + QLatin1Char(':') + query.value(0).toString();
+    }
+    return rows;
+}
+
+void write_outside(const QString &sql, const QVariantList &values)
+{
+    Connection db(Connection::Mode::write);
+    db.exec(sql, values);
+    db.commit();
+}
+
 QString seed_file() { return QDir::current().filePath(QStringLiteral("data/database.db")); }
 
 bool put_marker_seed()

@@ -40,6 +40,13 @@ int insert_row(const QString &table, const QVariantMap &columns);
 // deadline and follow-up day, a description). Returns its id.
 int insert_task(const QVariantMap &columns = {});
 
+// Every row of the tasks and followups tables as the engine quotes each of its columns: a text, a
+// number, a blob and NULL each quote differently, so two equal pictures hold the same bytes.
+QStringList table_picture();
+
+// Runs `sql` in a write of its own, as another window or program would (no notice).
+void write_outside(const QString &sql, const QVariantList &values = {});
+
 // The resource folder's seed, data/database.db under the working directory.
 QString seed_file();
 // Makes the seed a database that holds one marker task titled "seed" (made in a fresh data

@@ -31,23 +31,6 @@ const QString yes_done = QStringLiteral("بله، انجام شد");
 const QString yes_restore = QStringLiteral("بله، بازگردان");
 const QString refused_text = QStringLiteral("این کار پس از آن تغییر کرده است؛ واگرد انجام نشد.");
 
-// Every row of both tables as the engine quotes each column: equal pictures hold equal bytes.
-QStringList picture()
-{
-    Connection db;
-    QStringList rows;
-    for (const QString &table : {QStringLiteral("tasks"), QStringLiteral("followups")}) {
-        QStringList quoted;
-        for (const QString &column : column_names(db, table))
-            quoted << QStringLiteral("quote(\"%1\")").arg(column);
-        QSqlQuery query = db.exec(
-            QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(quoted.join(QStringLiteral(" || '|' || ")), table));
-        while (next_row(query))
-            rows << table + QLatin1Char(':') + query.value(0).toString();
-    }
-    return rows;
-}
-
 // A weekly meeting on Saturday and Tuesday, today (Sunday 1405/09/29), with text a form would
 // not write back the same.
 int weekly_meeting()
@@ -63,12 +46,7 @@ int weekly_meeting()
                                  {QStringLiteral("recurrence"), QStringLiteral("weekly sat,tue")}});
 }
 
-void write_outside(const QString &sql)
-{
-    Connection db(Connection::Mode::write);
-    db.exec(sql);
-    db.commit();
-}
+using test_env::write_outside;
 
 UndoStrip *strip_of(QWidget *window) { return window->findChild<UndoStrip *>(QStringLiteral("undoStrip")); }
 
@@ -237,7 +215,7 @@ void TestUndoInWindows::card_windows_undo()
                                                    {QStringLiteral("task_type"), task_type::call},
                                                    {QStringLiteral("next_follow_date"), form_fixture::today},
                                                    {QStringLiteral("status"), task_status::open}});
-    const QStringList before = picture();
+    const QStringList before = test_env::table_picture();
     QWidget *shown = open_window(window);
     QVERIFY(shown);
     QVERIFY(!strip_shown(shown));
@@ -245,12 +223,12 @@ void TestUndoInWindows::card_windows_undo()
     act_in(shown, action, id);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(picture() != before);
+    QVERIFY(test_env::table_picture() != before);
     QVERIFY(strip_shown(shown));
     QCOMPARE(strip_text(shown), text);
 
     undo_by(shown, QStringLiteral("button"));
-    QCOMPARE(picture(), before);
+    QCOMPARE(test_env::table_picture(), before);
     QVERIFY(!strip_shown(shown));
 }
 
@@ -316,7 +294,7 @@ void TestUndoInWindows::detail_undoes_its_done()
 {
     QFETCH(QString, how);
     const int id = weekly_meeting();
-    const QStringList before = picture();
+    const QStringList before = test_env::table_picture();
     auto *detail = new TaskDetail(id);
     QVERIFY(views_fixture::show_active(detail));
     QVERIFY(!strip_shown(detail));
@@ -327,18 +305,18 @@ void TestUndoInWindows::detail_undoes_its_done()
         QVERIFY(boxes.all_answered());
     }
     // Done, with its next meeting on Tuesday.
-    QCOMPARE(picture().size(), before.size() + 1);
+    QCOMPARE(test_env::table_picture().size(), before.size() + 1);
     QVERIFY(strip_shown(detail));
     QCOMPARE(strip_text(detail), QStringLiteral("کار انجام شد."));
 
     undo_by(detail, how);
-    QCOMPARE(picture(), before);
+    QCOMPARE(test_env::table_picture(), before);
     QVERIFY(!strip_shown(detail));
     // The window follows: the task is open again.
     QVERIFY(detail->findChild<QPushButton *>(QStringLiteral("doneButton"))->isVisibleTo(detail));
     // Offered once: a second Ctrl+Z does nothing.
     QTest::keyClick(detail, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(picture(), before);
+    QCOMPARE(test_env::table_picture(), before);
 }
 
 void TestUndoInWindows::detail_without_opener_undoes_its_followup()
@@ -346,7 +324,7 @@ void TestUndoInWindows::detail_without_opener_undoes_its_followup()
     // A detail window of its own (the tray's): nobody else would offer the undo, so it stays
     // after the follow-up, shows the task as it now is and offers the undo itself.
     const int id = weekly_meeting();
-    const QStringList before = picture();
+    const QStringList before = test_env::table_picture();
     QPointer<TaskDetail> detail = new TaskDetail(id);
     QVERIFY(views_fixture::show_active(detail));
     detail->findChild<QPushButton *>(QStringLiteral("followButton"))->click();
@@ -358,13 +336,13 @@ void TestUndoInWindows::detail_without_opener_undoes_its_followup()
         form_fixture::ConfirmedSave save(*form);
         QVERIFY(save.all_answered());
     }
-    QVERIFY(picture() != before);
+    QVERIFY(test_env::table_picture() != before);
     QVERIFY(detail && detail->isVisible());
     QVERIFY(strip_shown(detail));
     QCOMPARE(strip_text(detail), QStringLiteral("پیگیری ثبت شد."));
     QVERIFY(detail->findChild<QTextEdit *>(QStringLiteral("historyBox"))->toPlainText().contains(QStringLiteral("پاسخ داد")));
     undo_by(detail, QStringLiteral("button"));
-    QCOMPARE(picture(), before);
+    QCOMPARE(test_env::table_picture(), before);
     delete detail;
 }
 
@@ -378,7 +356,7 @@ void TestUndoInWindows::detail_undoes_its_restore()
         boxes.press(yes_done).press(ok_text);
         detail->mark_done();
     }
-    const QStringList done = picture();
+    const QStringList done = test_env::table_picture();
     {
         // The restore takes the done action's place in the strip.
         ModalAnswerer boxes;
@@ -386,10 +364,10 @@ void TestUndoInWindows::detail_undoes_its_restore()
         detail->restore_task();
         QVERIFY(boxes.all_answered());
     }
-    QCOMPARE(picture().size(), done.size() - 1);   // its untouched next meeting removed
+    QCOMPARE(test_env::table_picture().size(), done.size() - 1);   // its untouched next meeting removed
     QCOMPARE(strip_text(detail), QStringLiteral("کار به وضعیت باز برگشت."));
     undo_by(detail, QStringLiteral("button"));
-    QCOMPARE(picture(), done);
+    QCOMPARE(test_env::table_picture(), done);
 }
 
 void TestUndoInWindows::detail_refuses_over_a_change_since()
@@ -404,14 +382,14 @@ void TestUndoInWindows::detail_refuses_over_a_change_since()
     }
     // Another program renames the next meeting meanwhile.
     write_outside(QStringLiteral("UPDATE tasks SET title = 'دیگر' WHERE id = %1").arg(id + 1));
-    const QStringList changed = picture();
+    const QStringList changed = test_env::table_picture();
     ModalAnswerer boxes;
     boxes.press(ok_text);
     undo_by(detail, QStringLiteral("button"));
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
     QCOMPARE(boxes.seen().at(0).text, refused_text);
-    QCOMPARE(picture(), changed);
+    QCOMPARE(test_env::table_picture(), changed);
     QVERIFY(!strip_shown(detail));
 }
 

@@ -239,7 +239,11 @@ bool fold_noted_batch(int limit)
     if (!has_search_tables(db))
         return false;
     refresh_noted_rows(db, limit);
-    const bool left = has_noted_rows(db);
+    bool left = has_noted_rows(db);
+    // Then the short terms' pieces that the folding of another program (or of a file older than
+    // them) left unnoted: far cheaper a row than folding, ten times as many a batch.
+    if (!left)
+        left = note_pending_pieces(db, limit * 10);
     db.commit();
     return left;
 }

@@ -55,7 +55,8 @@ void refresh_noted_rows(Connection &db, int limit = -1);
 void refresh_noted_rows(Connection &db, const QList<qint64> &ids);
 
 // Folds at most `limit` noted tasks (the lowest ids first) in one short write transaction of its
-// own; true when noted tasks are left. Throws DbError.
+// own, or, when none is noted, notes the short terms' pieces of ten times as many pending tasks
+// (task_search_pieces.h); true while either is left. Throws DbError.
 bool fold_noted_batch(int limit);
 
 // At start: folds every noted task in transactions of a few thousand rows, telling `progress`

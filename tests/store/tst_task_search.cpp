@@ -606,15 +606,15 @@ void TestTaskSearch::a_file_folded_before_the_pieces_gets_them_in_steps()
     QCOMPARE(agree("the table new"), QString());
     save_far_apart(QStringLiteral("ژورنال كتاب"), QStringLiteral("Q"));
     QCOMPARE(agree("a task saved meanwhile"), QString());
-    // A block at a time.
+    // The background's batches, a block of them at a time.
     int steps = 0;
-    while (task_search::note_pending_pieces_batch(512)) {
+    while (task_search::fold_noted_batch(100)) {
         QCOMPARE(agree("a step"), QString());
         QVERIFY(++steps < 10);
     }
     QVERIFY(steps > 0);
     QCOMPARE(agree("all noted"), QString());
-    QVERIFY(!task_search::note_pending_pieces_batch(512));
+    QVERIFY(!task_search::fold_noted_batch(100));
 }
 
 KAVIMOR_TEST_MAIN(TestTaskSearch)

@@ -135,14 +135,9 @@ void sort_newest_first(std::vector<quint32> &ids)
     }
 }
 
-// The keys of a list newest first, whose keys are its ids alone, from `unordered` (its rows in
-// no order): the engine reads the ids from the smallest index that holds them, rather than from
-// the table itself in their order, and puts them together into one text, which is taken apart
-// and sorted here. A million rows handed over one at a time cost more than reading them.
-QList<ListKey> read_ids_at_once(Connection &db, const QString &unordered, const QVariantList &params, int part_index)
+// The ids in `text`, as the engine's group_concat writes them.
+std::vector<quint32> ids_in(const QString &text)
 {
-    const QString text =
-        db.scalar(QStringLiteral("SELECT group_concat(id) FROM (%1)").arg(unordered), params).toString();
     std::vector<quint32> ids;
     ids.reserve(std::size_t(text.size() / 7 + 1));
     quint32 id = 0;
@@ -160,6 +155,18 @@ QList<ListKey> read_ids_at_once(Connection &db, const QString &unordered, const 
     }
     if (digits)
         ids.push_back(id);
+    return ids;
+}
+
+// The keys of a list newest first, whose keys are its ids alone, from `unordered` (its rows in
+// no order): the engine reads the ids from the smallest index that holds them, rather than from
+// the table itself in their order, and puts them together into one text, which is taken apart
+// and sorted here. A million rows handed over one at a time cost more than reading them. Each
+// step lets go of what the one before it held, so that a long list is held about once at a time.
+QList<ListKey> read_ids_at_once(Connection &db, const QString &unordered, const QVariantList &params, int part_index)
+{
+    std::vector<quint32> ids =
+        ids_in(db.scalar(QStringLiteral("SELECT group_concat(id) FROM (%1)").arg(unordered), params).toString());
     sort_newest_first(ids);
     QList<ListKey> keys;
     keys.reserve(qsizetype(ids.size()));

@@ -503,7 +503,7 @@ void TaskDetail::build_bottom_bar()
     restore_button = make_button(QStringLiteral("↶  بازگرداندن کار"), QStringLiteral("restoreButton"));
     follow_button = make_button(QStringLiteral("＋  ثبت پیگیری جدید"), QStringLiteral("followButton"));
     // No installed font has the full-width plus: it is drawn, in the button's text colours.
-    view_parts::put_symbol(follow_button, QStringLiteral("plus"), QStringLiteral("ثبت پیگیری جدید"), Qt::white,
+    view_parts::put_symbol(follow_button, QStringLiteral("plus"), QStringLiteral("ثبت پیگیری جدید"), palette::colour("card"),
                            palette::colour("detail_disabled_text"), QSize(14, 14));
     restore_button->hide();
 

@@ -457,8 +457,9 @@ void TaskList::build_bottom_row()
     new_task_button = new ReadingButton(QStringLiteral("＋  ثبت کار جدید"));
     new_task_button->setObjectName(QStringLiteral("calendarPrimaryBottom"));
     // No installed font has the full-width plus: it is drawn, in the button's white.
-    view_parts::put_symbol(new_task_button, QStringLiteral("plus"), QStringLiteral("ثبت کار جدید"), Qt::white,
-                           Qt::white, QSize(14, 14));
+    const QColor white = palette::colour("card");
+    view_parts::put_symbol(new_task_button, QStringLiteral("plus"), QStringLiteral("ثبت کار جدید"), white, white,
+                           QSize(14, 14));
     bottom_layout->addStretch();
     bottom_layout->addWidget(refresh_button);
     bottom_layout->addWidget(new_task_button);

@@ -447,8 +447,8 @@ void TodayDesktopWidget::build_footer(QVBoxLayout *shell_layout)
         make_button(QStringLiteral("⌂  برنامه اصلی"), QStringLiteral("openAppButton"), QStringLiteral("باز کردن برنامه اصلی"));
     new_task_btn = make_button(QStringLiteral("＋  کار جدید"), QStringLiteral("newTaskButton"));
     // No installed font has the full-width plus: it is drawn, in the button's white.
-    view_parts::put_symbol(new_task_btn, QStringLiteral("plus"), QStringLiteral("کار جدید"), Qt::white, Qt::white,
-                           QSize(12, 12));
+    const QColor white = palette::colour("card");
+    view_parts::put_symbol(new_task_btn, QStringLiteral("plus"), QStringLiteral("کار جدید"), white, white, QSize(12, 12));
     footer->addWidget(refresh_btn);
     footer->addWidget(open_app_btn);
     footer->addWidget(new_task_btn, 1);

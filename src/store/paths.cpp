@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStandardPaths>
 #include <optional>
 
@@ -28,21 +29,21 @@ struct Locations {
     QString backup;
 };
 
-std::optional<Locations> &locations_slot()
-{
-    static std::optional<Locations> slot;
-    return slot;
-}
+// Fixed at the first use and read from any thread: a list is read off the GUI thread, and each
+// of its reads opens the database by name. Handed out as copies, so that a reader keeps its own
+// while the locations are fixed again (a test's fresh data folder).
+QMutex locations_lock;
+std::optional<Locations> locations_slot;
 
-const Locations &locations()
+Locations locations()
 {
-    auto &slot = locations_slot();
-    if (!slot) {
+    const QMutexLocker locked(&locations_lock);
+    if (!locations_slot) {
         const QString data = get_app_data_path();
-        slot = Locations{data, QDir(data).filePath(QStringLiteral("database.db")),
-                         QDir(data).filePath(QStringLiteral("backup"))};
+        locations_slot = Locations{data, QDir(data).filePath(QStringLiteral("database.db")),
+                                   QDir(data).filePath(QStringLiteral("backup"))};
     }
-    return *slot;
+    return *locations_slot;
 }
 
 QString &resource_folder_override()
@@ -93,9 +94,9 @@ QString get_app_data_path()
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-const QString &APP_DATA_PATH() { return locations().data; }
-const QString &DB_FILE() { return locations().db_file; }
-const QString &BACKUP_FOLDER() { return locations().backup; }
+QString APP_DATA_PATH() { return locations().data; }
+QString DB_FILE() { return locations().db_file; }
+QString BACKUP_FOLDER() { return locations().backup; }
 
 QString resource_folder_for(const QString &executable_dir)
 {
@@ -131,6 +132,10 @@ void ensure_backup_folder()
 }
 
 namespace paths_detail {
-void reset_locations() { locations_slot().reset(); }
+void reset_locations()
+{
+    const QMutexLocker locked(&locations_lock);
+    locations_slot.reset();
+}
 void set_resource_folder(const QString &folder) { resource_folder_override() = folder; }
 }

@@ -3,15 +3,15 @@
 #include <QString>
 
 // Where the per-user data lives and where the read-only resources are found.
-// The data locations are fixed at their first use in a run.
+// The data locations are fixed at their first use in a run, and may be asked for on any thread.
 
 inline const QString APP_NAME = QStringLiteral("Kavimor");
 
 // The data folder: %APPDATA%/Kavimor, or Kavimor in the platform's per-user data folder where
 // APPDATA is not set (~/.local/share/Kavimor on Linux). Created with its parents when missing.
-const QString &APP_DATA_PATH();
-const QString &DB_FILE();        // data folder / database.db
-const QString &BACKUP_FOLDER();  // data folder / backup
+QString APP_DATA_PATH();
+QString DB_FILE();        // data folder / database.db
+QString BACKUP_FOLDER();  // data folder / backup
 
 QString get_app_data_path();
 

@@ -6,7 +6,11 @@
 #include "support/test_env.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSqlRecord>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -52,6 +56,7 @@ class TestDatabase : public QObject {
 private slots:
     void init() { test_env::fresh_data_folder(); }
     void new_file_has_both_tables();
+    void data_file_named_on_any_thread();
     void old_file_gains_the_later_columns_data();
     void old_file_gains_the_later_columns();
     void table_from_elsewhere_gains_every_missing_column_data();
@@ -61,6 +66,31 @@ private slots:
     void digits_are_normalised_data();
     void digits_are_normalised();
 };
+
+void TestDatabase::data_file_named_on_any_thread()
+{
+    // Lists are read off the GUI thread, each read opening the file by name, while the data
+    // folder may be fixed anew (each test case's own): every name read is a whole one.
+    std::atomic<bool> stop{false};
+    std::atomic<int> broken{0};
+    std::vector<std::thread> readers;
+    for (int n = 0; n < 4; ++n) {
+        readers.emplace_back([&] {
+            while (!stop.load()) {
+                const QString file = DB_FILE();
+                if (!file.endsWith(QLatin1Char('/') + APP_NAME + QLatin1String("/database.db")))
+                    ++broken;
+            }
+        });
+    }
+    for (int n = 0; n < 300; ++n)
+        test_env::fresh_data_folder();
+    stop = true;
+    for (std::thread &reader : readers)
+        reader.join();
+    QCOMPARE(broken.load(), 0);
+    QCOMPARE(DB_FILE(), QDir(APP_DATA_PATH()).filePath(QStringLiteral("database.db")));
+}
 
 void TestDatabase::new_file_has_both_tables()
 {

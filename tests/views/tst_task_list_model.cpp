@@ -106,7 +106,12 @@ private slots:
         test_env::fresh_data_folder();
         test_env::create_schema();
     }
-    void cleanup() { app_clock::reset(); }
+    void cleanup()
+    {
+        // A list still being read ends in its own case's data folder.
+        QThreadPool::globalInstance()->waitForDone();
+        app_clock::reset();
+    }
 
     void pages_come_as_the_view_scrolls();
     void a_page_that_cannot_be_read_is_told_once();

@@ -12,13 +12,15 @@
 #include <QPointer>
 #include <QTest>
 #include <QString>
+#include <QThreadPool>
 #include <QWidget>
 
 // What the view tests share: the end of each case and the look into the windows a view opened.
 namespace views_fixture {
 
 // Deletes every top-level window a case left open (forms opened from a window are top-level
-// windows of their own) and gives the clock back.
+// windows of their own), lets the lists they were still reading off the GUI thread end, so that
+// none reads into the next case's data folder, and gives the clock back.
 inline void end_case()
 {
     QList<QPointer<QWidget>> windows;
@@ -26,6 +28,7 @@ inline void end_case()
         windows << widget;
     for (const QPointer<QWidget> &window : windows)
         delete window.data();
+    QThreadPool::globalInstance()->waitForDone();
     app_clock::reset();
 }
 

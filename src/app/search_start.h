@@ -28,7 +28,7 @@ public:
     void stop();
     bool is_running() const { return _thread && _thread->isRunning(); }
 
-    // Tasks per transaction.
+    // The most tasks per transaction (each also ends after a few tens of milliseconds).
     void set_batch_rows(int rows) { _batch_rows = rows; }
     // Called on the indexing thread after each transaction that left rows to fold (tests hold
     // the work there).

@@ -5,6 +5,7 @@
 #include "store/task_search_pieces.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 
 namespace task_search {
@@ -233,12 +234,17 @@ void refresh_noted_rows(Connection &db, const QList<qint64> &ids)
     fold_rows(db, noted);
 }
 
-bool fold_noted_batch(int limit)
+bool fold_noted_batch(int limit, std::chrono::milliseconds budget)
 {
+    // Rows cost what their text costs: a few at a time, until the budget is spent.
+    constexpr int rows_per_step = 25;
+    QElapsedTimer clock;
+    clock.start();
     Connection db(Connection::Mode::write);
     if (!has_search_tables(db))
         return false;
-    refresh_noted_rows(db, limit);
+    for (int done = 0; done < limit && clock.elapsed() < budget.count(); done += rows_per_step)
+        refresh_noted_rows(db, std::min(rows_per_step, limit - done));
     bool left = has_noted_rows(db);
     // Then the short terms' pieces that the folding of another program (or of a file older than
     // them) left unnoted: far cheaper a row than folding, ten times as many a batch.

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -56,8 +57,9 @@ void refresh_noted_rows(Connection &db, const QList<qint64> &ids);
 
 // Folds at most `limit` noted tasks (the lowest ids first) in one short write transaction of its
 // own, or, when none is noted, notes the short terms' pieces of ten times as many pending tasks
-// (task_search_pieces.h); true while either is left. Throws DbError.
-bool fold_noted_batch(int limit);
+// (task_search_pieces.h); the folding stops taking more tasks once `budget` is spent. True while
+// either is left. Throws DbError.
+bool fold_noted_batch(int limit, std::chrono::milliseconds budget = std::chrono::milliseconds(40));
 
 // At start: folds every noted task in transactions of a few thousand rows, telling `progress`
 // (rows done, rows in all) between them; false from progress stops early, the rest is done later.

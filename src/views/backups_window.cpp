@@ -2,6 +2,7 @@
 
 #include "forms/messages.h"
 #include "forms/task_form.h"
+#include "store/paths.h"
 #include "ui/palette.h"
 #include "ui/plain_label.h"
 #include "ui/reading_button.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -269,9 +271,13 @@ QString restore_failed_text(RestoreOutcome::Failure failure)
     }
 }
 
-QString restored_text(const QString &made_at, const QString &kept_file)
+QString restored_text(const QString &made_at, const QString &kept_file, const QString &link_target)
 {
     QString text = QStringLiteral("نسخه %1 بازگردانده شد.").arg(when_text(made_at));
+    if (!link_target.isEmpty())
+        text += QStringLiteral("\nفایل پایگاه داده پیوندی است؛ نسخه در فایلی که پیوند به آن می‌رسد گذاشته شد و "
+                               "پیوند سر جای خود ماند:\n")
+            + QDir::toNativeSeparators(link_target);
     if (!kept_file.isEmpty())
         text += QStringLiteral("\nپایگاه داده قبلی با این نام نگه داشته شد:\n") + QDir::toNativeSeparators(kept_file);
     return text;
@@ -301,7 +307,10 @@ void BackupsWindow::restore_selected()
         load_copies();
         return;
     }
-    show_success_message(this, QStringLiteral("موفق"), restored_text(copy.made_at, outcome.kept_file));
+    const QFileInfo database(DB_FILE());
+    show_success_message(this, QStringLiteral("موفق"),
+                         restored_text(copy.made_at, outcome.kept_file,
+                                       database.isSymLink() ? database.canonicalFilePath() : QString()));
     emit restored();
     load_copies();
 }

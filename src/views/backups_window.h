@@ -63,6 +63,7 @@ QString when_text(const QString &made_at);
 // "12.4 مگابایت", "640 کیلوبایت", "900 بایت".
 QString size_text(qint64 bytes);
 // What the box says when a copy was not put back (the engine's words go behind "جزئیات"), and
-// when it was: the copy's time and where the database that was in place is kept.
+// when it was: the copy's time, the file a symbolic link database.db points to, which took the
+// copy while the link stayed, and where the database that was in place is kept.
 QString restore_failed_text(RestoreOutcome::Failure failure);
-QString restored_text(const QString &made_at, const QString &kept_file);
+QString restored_text(const QString &made_at, const QString &kept_file, const QString &link_target = {});

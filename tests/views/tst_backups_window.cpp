@@ -202,6 +202,8 @@ void TestBackupsWindow::restored_through_a_link()
     QCOMPARE(kept.size(), 1);
     QCOMPARE(test_files::bytes_of(QDir(elsewhere).filePath(kept.first())), before);
     QVERIFY(boxes.seen().at(1).text.contains(QDir::toNativeSeparators(QDir(elsewhere).filePath(kept.first()))));
+    QVERIFY(boxes.seen().at(1).text.contains(QStringLiteral("پیوند سر جای خود ماند")));
+    QVERIFY(boxes.seen().at(1).text.contains(QDir::toNativeSeparators(target)));
     QVERIFY(QDir(APP_DATA_PATH()).entryList({QStringLiteral("database.db.*")}).isEmpty());
 }
 

@@ -113,9 +113,9 @@ ListKeys ListKeys::bare(QList<int> ids, int part)
     return keys;
 }
 
-ListKey ListKeys::at(qsizetype at) const
+ListKey ListKeys::at(qsizetype row) const
 {
-    return _bare ? ListKey{.minutes = INT_MAX, .id = _ids.at(at), .part = _part} : _keys.at(at);
+    return _bare ? ListKey{.minutes = INT_MAX, .id = _ids.at(row), .part = _part} : _keys.at(row);
 }
 
 bool ListKeys::stands_bare(const ListKey &key) const
@@ -129,41 +129,41 @@ void ListKeys::make_whole()
         return;
     QList<ListKey> keys;
     keys.reserve(_ids.size());
-    for (qsizetype at = 0; at < _ids.size(); ++at)
-        keys.append(this->at(at));
+    for (qsizetype row = 0; row < _ids.size(); ++row)
+        keys.append(at(row));
     _keys = std::move(keys);
     _ids = {};
     _bare = false;
 }
 
-void ListKeys::insert(qsizetype at, const ListKey &key)
+void ListKeys::insert(qsizetype row, const ListKey &key)
 {
     if (_bare && _ids.isEmpty())
         _part = key.part;
     if (_bare && !stands_bare(key))
         make_whole();
     if (_bare)
-        _ids.insert(at, key.id);
+        _ids.insert(row, key.id);
     else
-        _keys.insert(at, key);
+        _keys.insert(row, key);
 }
 
-void ListKeys::replace(qsizetype at, const ListKey &key)
+void ListKeys::replace(qsizetype row, const ListKey &key)
 {
     if (_bare && !stands_bare(key))
         make_whole();
     if (_bare)
-        _ids[at] = key.id;
+        _ids[row] = key.id;
     else
-        _keys[at] = key;
+        _keys[row] = key;
 }
 
-void ListKeys::remove_at(qsizetype at)
+void ListKeys::remove_at(qsizetype row)
 {
     if (_bare)
-        _ids.removeAt(at);
+        _ids.removeAt(row);
     else
-        _keys.removeAt(at);
+        _keys.removeAt(row);
 }
 
 void ListKeys::move(qsizetype from, qsizetype to)

@@ -54,12 +54,12 @@ public:
 
     qsizetype size() const { return _bare ? _ids.size() : _keys.size(); }
     bool isEmpty() const { return size() == 0; }
-    int id_at(qsizetype at) const { return _bare ? _ids.at(at) : _keys.at(at).id; }
-    ListKey at(qsizetype at) const;
+    int id_at(qsizetype row) const { return _bare ? _ids.at(row) : _keys.at(row).id; }
+    ListKey at(qsizetype row) const;
 
-    void insert(qsizetype at, const ListKey &key);
-    void replace(qsizetype at, const ListKey &key);
-    void remove_at(qsizetype at);
+    void insert(qsizetype row, const ListKey &key);
+    void replace(qsizetype row, const ListKey &key);
+    void remove_at(qsizetype row);
     void move(qsizetype from, qsizetype to);
     void clear();
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -191,7 +192,8 @@ private:
     void close_box()
     {
         QWidget *box = QApplication::activeModalWidget();
-        if (!box)
+        // A progress dialog goes by itself when its work is done; closing it would cancel the work.
+        if (!box || qobject_cast<QProgressDialog *>(box))
             return;
         ++closed;
         QString text = QString::fromLatin1(box->metaObject()->className());

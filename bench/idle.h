@@ -53,6 +53,7 @@ private:
 
 // No box the program raises (a warning, a question) waits for a user who is not there: each is
 // told on standard error with its texts and closed, so a run that meets one goes on and says so.
+// A progress dialog is left alone: it closes when its work is done.
 class BoxGuard {
 public:
     BoxGuard();

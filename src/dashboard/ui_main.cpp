@@ -559,6 +559,9 @@ void MainPage::open_task_form()
     // dropped now; one still on screen may hold the user's typing, so it stays until it is
     // closed and then goes away by itself.
     view_parts::replace_form(task_form, new TaskForm(QString(), this));
+    // The counters follow the change notice; once the saved form has closed, the page takes the
+    // keyboard back.
+    connect(task_form, &TaskForm::task_saved, this, [this] { form_parts::show_in_front(this); }, Qt::QueuedConnection);
     task_form->show();
 }
 

@@ -337,8 +337,8 @@ void TaskForm::save()
     if (!stored)
         return;
 
-    // The windows that show tasks learn of the new one from the store's change notice.
     show_success_message(this, QStringLiteral("موفق"), QStringLiteral("کار با موفقیت ذخیره شد"));
+    emit task_saved();
     _guard->close_after_save();
 }
 

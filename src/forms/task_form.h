@@ -44,6 +44,9 @@ public:
     // Which layout was applied last; no value before the first pass.
     std::optional<bool> compact_mode() const { return _layout.compact_mode(); }
 
+signals:
+    void task_saved();
+
 public slots:
     void update_dynamic_fields(const QString &type);
     void copy_deadline_to_follow(const QString &date);

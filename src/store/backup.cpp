@@ -7,11 +7,13 @@
 #include "store/files.h"
 #include "store/integrity.h"
 #include "store/jalali.h"
+#include "store/task_search.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QStringList>
@@ -161,6 +163,8 @@ bool restore_newest_backup()
 
 bool restore_backup(const QString &backup, const QString &kept_as, QString *kept_file, QString *error)
 {
+    // No batch of the search's folding is under way on the file this puts aside.
+    const QMutexLocker hold(&task_search::background_fold_lock());
     const auto fail = [error](const QString &reason) {
         if (error)
             *error = reason;

@@ -7,10 +7,12 @@
 #include "store/files.h"
 #include "store/integrity.h"
 #include "store/paths.h"
+#include "store/task_search.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QMutexLocker>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
@@ -384,6 +386,8 @@ Outcome place(Plan &plan, QString *error)
 // The steps before the new file is whole; it is built under its temporary name by `build`.
 Outcome replace(Plan &plan, const std::function<void(Plan &)> &build, QString *error)
 {
+    // No batch of the search's folding is under way on the file this puts aside.
+    const QMutexLocker hold(&task_search::background_fold_lock());
     remove_with_journals(plan.temporary);
     if (!write_record(plan, "building", error))
         return Outcome::failed;

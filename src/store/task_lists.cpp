@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -104,6 +105,96 @@ bool comes_before(ListOrder order, const ListKey &a, const ListKey &b)
     return false;
 }
 
+ListKeys ListKeys::bare(QList<int> ids, int part)
+{
+    ListKeys keys;
+    keys._part = part;
+    keys._ids = std::move(ids);
+    return keys;
+}
+
+ListKey ListKeys::at(qsizetype row) const
+{
+    return _bare ? ListKey{.minutes = INT_MAX, .id = _ids.at(row), .part = _part} : _keys.at(row);
+}
+
+bool ListKeys::stands_bare(const ListKey &key) const
+{
+    return key == ListKey{.minutes = INT_MAX, .id = key.id, .part = _part};
+}
+
+void ListKeys::make_whole()
+{
+    if (!_bare)
+        return;
+    QList<ListKey> keys;
+    keys.reserve(_ids.size());
+    for (qsizetype row = 0; row < _ids.size(); ++row)
+        keys.append(at(row));
+    _keys = std::move(keys);
+    _ids = {};
+    _bare = false;
+}
+
+void ListKeys::insert(qsizetype row, const ListKey &key)
+{
+    if (_bare && _ids.isEmpty())
+        _part = key.part;
+    if (_bare && !stands_bare(key))
+        make_whole();
+    if (_bare)
+        _ids.insert(row, key.id);
+    else
+        _keys.insert(row, key);
+}
+
+void ListKeys::replace(qsizetype row, const ListKey &key)
+{
+    if (_bare && !stands_bare(key))
+        make_whole();
+    if (_bare)
+        _ids[row] = key.id;
+    else
+        _keys[row] = key;
+}
+
+void ListKeys::remove_at(qsizetype row)
+{
+    if (_bare)
+        _ids.removeAt(row);
+    else
+        _keys.removeAt(row);
+}
+
+void ListKeys::move(qsizetype from, qsizetype to)
+{
+    if (_bare)
+        _ids.move(from, to);
+    else
+        _keys.move(from, to);
+}
+
+void ListKeys::clear()
+{
+    _ids.clear();
+    _keys.clear();
+}
+
+bool ListKeys::operator==(const ListKeys &other) const
+{
+    if (_bare && other._bare && _part == other._part)
+        return _ids == other._ids;
+    if (!_bare && !other._bare)
+        return _keys == other._keys;
+    if (size() != other.size())
+        return false;
+    for (qsizetype row = 0; row < size(); ++row) {
+        if (at(row) != other.at(row))
+            return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 struct TaskListReader::PartState {
@@ -120,67 +211,68 @@ using IdSpanOrNone = std::optional<task_search::IdSpan>;
 
 // The ids of `ids`, highest first: sorted by their bytes, low half then high half, each pass
 // counting where every id goes, so a million cost a few milliseconds whatever order they came in.
-void sort_newest_first(std::vector<quint32> &ids)
+void sort_newest_first(QList<int> &ids)
 {
-    std::vector<quint32> other(ids.size());
-    for (const int shift : {0, 16}) {
+    std::vector<quint32> other(std::size_t(ids.size()));
+    const auto pass = [](const auto &from, auto &to, int shift) {
         std::vector<std::size_t> starts(65537, 0);
-        for (const quint32 id : ids)
-            ++starts[0xFFFF - ((id >> shift) & 0xFFFF) + 1];
+        for (const auto id : from)
+            ++starts[0xFFFF - ((quint32(id) >> shift) & 0xFFFF) + 1];
         for (std::size_t at = 1; at < starts.size(); ++at)
             starts[at] += starts[at - 1];
-        for (const quint32 id : ids)
-            other[starts[0xFFFF - ((id >> shift) & 0xFFFF)]++] = id;
-        ids.swap(other);
-    }
+        for (const auto id : from)
+            to[starts[0xFFFF - ((quint32(id) >> shift) & 0xFFFF)]++] = std::remove_reference_t<decltype(to[0])>(id);
+    };
+    pass(ids, other, 0);
+    pass(other, ids, 16);
 }
 
-// The ids in `text`, as the engine's group_concat writes them.
-std::vector<quint32> ids_in(const QString &text)
+// The ids in `text`, as the engine's group_concat writes them, one between each two commas.
+QList<int> ids_in(const QByteArray &text)
 {
-    std::vector<quint32> ids;
-    ids.reserve(std::size_t(text.size() / 7 + 1));
+    QList<int> ids;
+    if (text.isEmpty())
+        return ids;
+    ids.reserve(text.count(',') + 1);
     quint32 id = 0;
     bool digits = false;
-    for (const QChar c : text) {
-        if (c.unicode() >= '0' && c.unicode() <= '9') {
-            id = id * 10 + quint32(c.unicode() - '0');
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            id = id * 10 + quint32(c - '0');
             digits = true;
         } else {
             if (digits)
-                ids.push_back(id);
+                ids.append(int(id));
             id = 0;
             digits = false;
         }
     }
     if (digits)
-        ids.push_back(id);
+        ids.append(int(id));
     return ids;
 }
 
-// The keys of a list newest first, whose keys are its ids alone, from `unordered` (its rows in
-// no order): the engine reads the ids from the smallest index that holds them, rather than from
-// the table itself in their order, and puts them together into one text, which is taken apart
-// and sorted here. A million rows handed over one at a time cost more than reading them. Each
-// step lets go of what the one before it held, so that a long list is held about once at a time.
-QList<ListKey> read_ids_at_once(Connection &db, const QString &unordered, const QVariantList &params, int part_index)
+// The ids of a list newest first, from `unordered` (its rows in no order): the engine reads the
+// ids from the smallest index that holds them, rather than from the table itself in their order,
+// and puts them together into one text, which is taken apart and sorted here. A million rows
+// handed over one at a time cost more than reading them. The text comes as bytes, held once, and
+// goes before the ids are sorted.
+QList<int> read_ids_at_once(Connection &db, const QString &unordered, const QVariantList &params)
 {
-    std::vector<quint32> ids =
-        ids_in(db.scalar(QStringLiteral("SELECT group_concat(id) FROM (%1)").arg(unordered), params).toString());
+    QList<int> ids =
+        ids_in(db.scalar(QStringLiteral("SELECT CAST(group_concat(id) AS BLOB) FROM (%1)").arg(unordered), params)
+                   .toByteArray());
     sort_newest_first(ids);
-    QList<ListKey> keys;
-    keys.reserve(qsizetype(ids.size()));
-    for (const quint32 each : ids)
-        keys.append({.minutes = INT_MAX, .id = int(each), .part = part_index});
-    return keys;
+    return ids;
 }
 
 // Reads the keys of `part` in order: those after `from` (all without it), at most `limit` (all
-// when 0), and only the one of `task_id` when it is given.
+// when 0), and only the one of `task_id` when it is given. With `bare`, of a list newest first, the
+// ids go there instead, and none is returned.
 QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, int part_index,
                          const std::optional<ListKey> &from, int limit, std::optional<int> task_id = std::nullopt,
                          const std::atomic<bool> *stop = nullptr,
-                         const std::function<void(const QList<ListKey> &)> &first_page = {})
+                         const std::function<void(const ListKeys &)> &first_page = {}, QList<int> *bare = nullptr)
 {
     const KeyQuery keys = key_query(order, part.paged);
     // Runs are read for a list newest first only, whose order is the ids'.
@@ -212,6 +304,7 @@ QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, 
         sql += QStringLiteral(" LIMIT ?");
 
     QList<ListKey> read;
+    const auto count = [&] { return bare ? bare->size() : read.size(); };
     bool stopped = false;
     // Reads the keys of one run (all of the part without one), at most what the limit leaves.
     const auto read_run = [&](QSqlQuery &query, const IdSpanOrNone &span) {
@@ -222,7 +315,7 @@ QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, 
                 params << span->low << span->high;
         }
         if (limit > 0)
-            params << limit - int(read.size());
+            params << limit - int(count());
         db.run(query, params);
         const QSqlRecord record = query.record();
         const int id = record.indexOf(QStringLiteral("id"));
@@ -239,9 +332,12 @@ QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, 
             key.minutes = INT_MAX;
             if (type >= 0 && is_event_type(text_or_empty(query.value(type))))
                 key.minutes = event_minutes(query.value(time)).value_or(INT_MAX);
-            read << key;
-            if (first_page && read.size() == least_page)
-                first_page(read);
+            if (bare)
+                bare->append(key.id);
+            else
+                read << key;
+            if (first_page && count() == least_page)
+                first_page(bare ? ListKeys::bare(*bare, part_index) : ListKeys(read));
             if (stop && stop->load(std::memory_order_relaxed)) {
                 stopped = true;
                 break;
@@ -254,14 +350,22 @@ QList<ListKey> read_keys(Connection &db, ListOrder order, const ListPart &part, 
         QVariantList params;
         for (const QVariantList &each : std::as_const(select_params))
             params << each;
-        return read_ids_at_once(db, unordered, params, part_index);
+        QList<int> ids = read_ids_at_once(db, unordered, params);
+        if (bare) {
+            *bare = std::move(ids);
+            return {};
+        }
+        read.reserve(ids.size());
+        for (const int each : std::as_const(ids))
+            read.append({.minutes = INT_MAX, .id = each, .part = part_index});
+        return read;
     }
     QSqlQuery query = db.prepare(sql);
     if (!in_runs) {
         read_run(query, std::nullopt);
     } else {
         for (const task_search::IdSpan &span : std::as_const(*part.spans)) {
-            if (stopped || (stop && stop->load(std::memory_order_relaxed)) || (limit > 0 && read.size() >= limit))
+            if (stopped || (stop && stop->load(std::memory_order_relaxed)) || (limit > 0 && count() >= limit))
                 break;
             // Runs wholly before where the read goes on hold nothing it wants.
             if (from && span.low >= from->id)
@@ -444,20 +548,25 @@ QList<ShownPriority> TaskListReader::rest()
     return rows;
 }
 
-QList<ListKey> TaskListReader::all_keys(const std::atomic<bool> *stop,
-                                       const std::function<void(const QList<ListKey> &)> &first_page) const
+ListKeys TaskListReader::all_keys(const std::atomic<bool> *stop,
+                                 const std::function<void(const ListKeys &)> &first_page) const
 {
     Connection db;
-    QList<ListKey> keys;
     const bool in_order = _parts.size() == 1 && _parts.front()->part.paged;
+    if (in_order && _order == ListOrder::newest_first) {
+        QList<int> ids;
+        read_keys(db, _order, _parts.front()->part, 0, std::nullopt, 0, std::nullopt, stop, first_page, &ids);
+        return ListKeys::bare(std::move(ids), 0);
+    }
+    QList<ListKey> keys;
     for (std::size_t index = 0; index < _parts.size(); ++index)
         keys << read_keys(db, _order, _parts[index]->part, int(index), std::nullopt, 0, std::nullopt, stop,
-                          in_order ? first_page : std::function<void(const QList<ListKey> &)>());
+                          in_order ? first_page : std::function<void(const ListKeys &)>());
     // The parts do not overlap; each comes in order, so they only need merging.
     if (_parts.size() > 1)
         std::stable_sort(keys.begin(), keys.end(),
                          [this](const ListKey &a, const ListKey &b) { return comes_before(_order, a, b); });
-    return keys;
+    return ListKeys(std::move(keys));
 }
 
 QList<TaskRow> TaskListReader::rows_of(const QList<ListKey> &keys) const

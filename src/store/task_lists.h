@@ -42,6 +42,39 @@ enum class ListOrder {
 // Whether `a` comes before `b` in a list of `order`.
 bool comes_before(ListOrder order, const ListKey &a, const ListKey &b);
 
+// The keys of a whole list in its order. A list newest first of one part is ordered by its ids
+// alone, so it holds them bare, four bytes a task; any other holds every key whole. A key that
+// cannot stand bare, put into a list of bare ids, turns the list whole.
+class ListKeys {
+public:
+    ListKeys() = default;
+    explicit ListKeys(QList<ListKey> keys) : _bare(false), _keys(std::move(keys)) {}
+    // The ids of a list newest first, every one of part `part`.
+    static ListKeys bare(QList<int> ids, int part);
+
+    qsizetype size() const { return _bare ? _ids.size() : _keys.size(); }
+    bool isEmpty() const { return size() == 0; }
+    int id_at(qsizetype row) const { return _bare ? _ids.at(row) : _keys.at(row).id; }
+    ListKey at(qsizetype row) const;
+
+    void insert(qsizetype row, const ListKey &key);
+    void replace(qsizetype row, const ListKey &key);
+    void remove_at(qsizetype row);
+    void move(qsizetype from, qsizetype to);
+    void clear();
+
+    bool operator==(const ListKeys &other) const;
+
+private:
+    bool stands_bare(const ListKey &key) const;
+    void make_whole();
+
+    bool _bare = true;
+    int _part = 0;
+    QList<int> _ids;
+    QList<ListKey> _keys;
+};
+
 // A task as a list's card shows it: NULL reads as empty text, and a field longer than
 // card_field_limit comes cut.
 struct TaskRow {
@@ -117,8 +150,8 @@ public:
     // `stop`, when given and set (from another thread), ends the read early with what was read;
     // `first_page`, when given, is told the first keys as soon as a page of them is read, on a list
     // of one paged part (whose keys come in order).
-    QList<ListKey> all_keys(const std::atomic<bool> *stop = nullptr,
-                            const std::function<void(const QList<ListKey> &)> &first_page = {}) const;
+    ListKeys all_keys(const std::atomic<bool> *stop = nullptr,
+                      const std::function<void(const ListKeys &)> &first_page = {}) const;
     // The rows of `keys`, in their order, read by id in one statement; a row deleted since its
     // key was read is left out. `keys` is a page: a bounded number of them.
     QList<TaskRow> rows_of(const QList<ListKey> &keys) const;

@@ -6,6 +6,7 @@
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
+#include <QMutexLocker>
 #include <QSqlQuery>
 
 namespace task_search {
@@ -234,8 +235,15 @@ void refresh_noted_rows(Connection &db, const QList<qint64> &ids)
     fold_rows(db, noted);
 }
 
+QRecursiveMutex &background_fold_lock()
+{
+    static QRecursiveMutex lock;
+    return lock;
+}
+
 bool fold_noted_batch(int limit, std::chrono::milliseconds budget)
 {
+    const QMutexLocker hold(&background_fold_lock());
     // Rows cost what their text costs: a few at a time, until the budget is spent.
     constexpr int rows_per_step = 25;
     QElapsedTimer clock;

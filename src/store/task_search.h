@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -60,6 +61,11 @@ void refresh_noted_rows(Connection &db, const QList<qint64> &ids);
 // (task_search_pieces.h); the folding stops taking more tasks once `budget` is spent. True while
 // either is left. Throws DbError.
 bool fold_noted_batch(int limit, std::chrono::milliseconds budget = std::chrono::milliseconds(40));
+
+// Held by the folding in the background for each of its transactions, and by whatever puts
+// another file in DB_FILE's place (a restore, a fresh start, a repair): no batch is then under
+// way on the file being moved aside, and the next one opens the file in place.
+QRecursiveMutex &background_fold_lock();
 
 // At start: folds every noted task in transactions of a few thousand rows, telling `progress`
 // (rows done, rows in all) between them; false from progress stops early, the rest is done later.

@@ -70,6 +70,10 @@ void CardActions::open_new_task(const QString &selected_date)
 {
     auto *form = new TaskForm(selected_date, _view);
     replace_form(task_form, form);
+    // The change notice reloads the view; the saved form's own word hands the keyboard back to
+    // the view it was opened from, once the form has closed.
+    QObject::connect(form, &TaskForm::task_saved, _view, [view = _view] { form_parts::show_in_front(view); },
+                     Qt::QueuedConnection);
     form_parts::show_in_front(form);
 }
 

@@ -48,7 +48,7 @@ struct TaskListModel::Search {
     QMutex lock;
     TaskListModel *receiver = nullptr;
     bool reload = false;   // the list shown read again: swapped in whole, keeping the view's place
-    QList<ListKey> shown;  // a reload's list as it was shown when the reload began
+    ListKeys shown;        // a reload's list as it was shown when the reload began
     bool same = false;     // a reload found the keys shown
 };
 
@@ -96,7 +96,7 @@ void TaskListModel::start_reading(std::function<std::unique_ptr<TaskListReader>(
     _make_card_later = std::move(make_card);
     QThreadPool::globalInstance()->start([search, read = std::move(read)] {
         std::shared_ptr<TaskListReader> reader;
-        const auto hand_over = [&](const QList<ListKey> &keys, bool whole, const QString &failure) {
+        const auto hand_over = [&](const ListKeys &keys, bool whole, const QString &failure) {
             QMutexLocker locked(&search->lock);
             if (!search->receiver)
                 return;
@@ -111,13 +111,13 @@ void TaskListModel::start_reading(std::function<std::unique_ptr<TaskListReader>(
             reader = read();
             // A reload shows nothing of the new list before all of it is known: a first page would
             // replace the rows the user is reading.
-            const auto first_page = [&](const QList<ListKey> &first) { hand_over(first, false, {}); };
-            const QList<ListKey> keys = search->reload
+            const auto first_page = [&](const ListKeys &first) { hand_over(first, false, {}); };
+            const ListKeys keys = search->reload
                 ? reader->all_keys(&search->stop)
                 : reader->all_keys(&search->stop, first_page);
             // Told here, where it costs the GUI thread nothing: most reloads find the list as it was.
             search->same = search->reload && keys == search->shown;
-            search->shown.clear();
+            search->shown = {};
             if (!search->stop)
                 hand_over(keys, true, {});
         } catch (const DbError &error) {
@@ -129,7 +129,7 @@ void TaskListModel::start_reading(std::function<std::unique_ptr<TaskListReader>(
 }
 
 void TaskListModel::take_keys(const std::shared_ptr<Search> &search, const std::shared_ptr<TaskListReader> &reader,
-                              const QList<ListKey> &keys, bool whole, const QString &failure)
+                              const ListKeys &keys, bool whole, const QString &failure)
 {
     // An older list's keys never replace a newer one's.
     if (search != _search)
@@ -166,9 +166,9 @@ void TaskListModel::take_keys(const std::shared_ptr<Search> &search, const std::
         emit list_shown();
         return;
     }
-    const bool goes_on = _list == reader && _keys.size() <= keys.size()
-        && std::equal(_keys.cbegin(), _keys.cend(), keys.cbegin(),
-                      [](const ListKey &a, const ListKey &b) { return a.id == b.id; });
+    bool goes_on = _list == reader && _keys.size() <= keys.size();
+    for (qsizetype row = 0; goes_on && row < _keys.size(); ++row)
+        goes_on = _keys.id_at(row) == keys.id_at(row);
     if (goes_on && !_keys.isEmpty()) {
         // The first page is shown: the rest comes after it.
         if (keys.size() > _keys.size()) {
@@ -214,7 +214,7 @@ void TaskListModel::show_list(std::unique_ptr<TaskListReader> list, CardMaker ma
     if (_reach == ListReach::whole) {
         // The keys alone, before anything changes; the rows come as the view asks for them, so a
         // reload reads only what is on screen.
-        QList<ListKey> keys = list->all_keys();
+        ListKeys keys = list->all_keys();
         beginResetModel();
         _list = std::move(list);
         _make_card = std::move(make_card);
@@ -273,7 +273,7 @@ const TaskListModel::Entry *TaskListModel::entry_at(int row) const
 {
     if (_reach == ListReach::paged)
         return &_rows.at(row);
-    const int id = _keys.at(row).id;
+    const int id = _keys.id_at(row);
     auto found = _cache.find(id);
     if (found == _cache.end() || found->read_in != _round) {
         read_page_of(row);
@@ -295,7 +295,7 @@ void TaskListModel::read_page_of(int row) const
     const int last = std::min(first + page_size, int(_keys.size()));
     QList<ListKey> wanted;
     for (int at = first; at < last; ++at) {
-        const auto cached = _cache.constFind(_keys.at(at).id);
+        const auto cached = _cache.constFind(_keys.id_at(at));
         if (cached == _cache.cend() || cached->read_in != _round)
             wanted << _keys.at(at);
     }
@@ -410,18 +410,29 @@ TaskListModel::CardChange TaskListModel::refresh_in_whole(int task_id)
             return change;
         }
         beginRemoveRows(QModelIndex(), old, old);
-        _keys.removeAt(old);
+        _keys.remove_at(old);
         endRemoveRows();
         return change;
     }
     keep(*found);
     forget_far();
-    const auto stands_before = [&](const ListKey &key) { return comes_before(order, key, found->key); };
+    // The first row from `first` to `last` that does not stand before it: those rows are in order.
+    const auto place_in = [&](int first, int last) {
+        while (first < last) {
+            const int mid = first + (last - first) / 2;
+            if (comes_before(order, _keys.at(mid), found->key))
+                first = mid + 1;
+            else
+                last = mid;
+        }
+        return first;
+    };
+    const int length = int(_keys.size());
     if (old < 0) {
-        const int target = int(std::partition_point(_keys.begin(), _keys.end(), stands_before) - _keys.begin());
+        const int target = place_in(0, length);
         if (_keys.isEmpty()) {
             beginResetModel();
-            _keys.append(found->key);
+            _keys.insert(0, found->key);
             endResetModel();
             return change;
         }
@@ -431,15 +442,15 @@ TaskListModel::CardChange TaskListModel::refresh_in_whole(int task_id)
         return change;
     }
     // Its place among the others: those above where it stood and those below are each in order.
-    int target = int(std::partition_point(_keys.begin(), _keys.begin() + old, stands_before) - _keys.begin());
+    int target = place_in(0, old);
     if (target == old)
-        target = int(std::partition_point(_keys.begin() + old + 1, _keys.end(), stands_before) - _keys.begin()) - 1;
+        target = place_in(old + 1, length) - 1;
     if (target != old) {
         beginMoveRows(QModelIndex(), old, old, QModelIndex(), target < old ? target : target + 1);
         _keys.move(old, target);
         endMoveRows();
     }
-    _keys[target] = found->key;
+    _keys.replace(target, found->key);
     emit dataChanged(index(target), index(target));
     return change;
 }
@@ -527,20 +538,29 @@ int TaskListModel::task_at(int row) const
 {
     if (row < 0 || row >= loaded())
         return 0;
-    return _reach == ListReach::whole ? _keys.at(row).id : _rows.at(row).row.key.id;
+    return _reach == ListReach::whole ? _keys.id_at(row) : _rows.at(row).row.key.id;
 }
 
 int TaskListModel::row_of(int task_id) const
 {
     if (_reach == ListReach::whole && _list && _list->order() == ListOrder::newest_first) {
         // Newest first: the ids fall row by row.
-        const auto found = std::partition_point(_keys.cbegin(), _keys.cend(),
-                                                [task_id](const ListKey &key) { return key.id > task_id; });
-        return found != _keys.cend() && found->id == task_id ? int(found - _keys.cbegin()) : -1;
+        int first = 0, last = int(_keys.size());
+        while (first < last) {
+            const int mid = first + (last - first) / 2;
+            if (_keys.id_at(mid) > task_id)
+                first = mid + 1;
+            else
+                last = mid;
+        }
+        return first < int(_keys.size()) && _keys.id_at(first) == task_id ? first : -1;
     }
     if (_reach == ListReach::whole) {
-        const auto found = std::find_if(_keys.cbegin(), _keys.cend(), [task_id](const ListKey &key) { return key.id == task_id; });
-        return found == _keys.cend() ? -1 : int(found - _keys.cbegin());
+        for (int row = 0; row < int(_keys.size()); ++row) {
+            if (_keys.id_at(row) == task_id)
+                return row;
+        }
+        return -1;
     }
     for (int row = 0; row < loaded(); ++row) {
         if (_rows.at(row).row.key.id == task_id)
@@ -579,8 +599,8 @@ bool TaskListModel::move_card(int from, int to)
 QList<ShownPriority> TaskListModel::shown_order()
 {
     QList<ShownPriority> order;
-    for (const ListKey &key : std::as_const(_keys))
-        order.append({key.id, key.priority});
+    for (qsizetype row = 0; row < _keys.size(); ++row)
+        order.append({_keys.id_at(row), _keys.at(row).priority});
     for (const Entry &entry : std::as_const(_rows))
         order.append({entry.row.key.id, entry.row.key.priority});
     if (_list && !_at_end)

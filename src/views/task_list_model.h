@@ -174,7 +174,7 @@ private:
     // Brings in the tasks written while the list swapped in was being read.
     void refresh_changed_meanwhile();
     void take_keys(const std::shared_ptr<Search> &search, const std::shared_ptr<TaskListReader> &reader,
-                   const QList<ListKey> &keys, bool whole, const QString &failure);
+                   const ListKeys &keys, bool whole, const QString &failure);
     void read_page(int count);
     void append(QList<TaskRow> rows, bool end);
 
@@ -192,7 +192,7 @@ private:
     ListReach _reach;
     // A whole list: the keys of every row in order, and the rows read, by task id, each with when
     // it was last asked for.
-    QList<ListKey> _keys;
+    ListKeys _keys;
     mutable QHash<int, Cached> _cache;
     mutable quint64 _uses = 0;
     // Rows read in an earlier round are read afresh when next asked for (a reload's first step).

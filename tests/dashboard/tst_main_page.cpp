@@ -366,6 +366,9 @@ void TestMainPage::saving_a_new_task_recounts()
     page.task_form->save();
     QVERIFY(boxes.all_answered());
     QCOMPARE(shown(page), (Counts{2, 1, 1, 1}));
+    // The closed form hands the keyboard back to the page it was opened from.
+    QVERIFY(!page.task_form->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), &page);
 
     // A second form replaces the first, which was closed by its save and is let go.
     QPointer<TaskForm> first = page.task_form;

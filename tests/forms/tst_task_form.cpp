@@ -43,7 +43,7 @@ private slots:
     void stored_values_by_type();
     void refused_input_data();
     void refused_input();
-    void success_box_comes_before_the_form_closes();
+    void success_box_comes_before_task_saved();
     void failed_write_keeps_the_form();
     void success_box_look();
     void typed_values_data();
@@ -286,43 +286,40 @@ void TestTaskForm::refused_input()
     f.title_input->setText(title);
     f.event_date_input->input->setText(QStringLiteral("  "));
     f.deadline_input->input->setText(day);
+    QSignalSpy saved(&form, &TaskForm::task_saved);
 
     const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
     QCOMPARE(boxes.seen().at(0).text, message);
     QCOMPARE(form_fixture::count(QStringLiteral("tasks")), 0);
+    QCOMPARE(saved.count(), 0);
     QVERIFY(form.isVisible());
     QCOMPARE(f.title_input->text(), title);
     QCOMPARE(f.deadline_input->input->text(), day);
 }
 
-void TestTaskForm::success_box_comes_before_the_form_closes()
+void TestTaskForm::success_box_comes_before_task_saved()
 {
     TaskForm form;
     const form_fixture::TaskFormParts f(form);
     form.show();
     f.title_input->setText(QStringLiteral("تماس"));
-    // The box is answered while the form is still on screen, and the new task is stored by then.
-    bool open_at_box = false;
-    int stored_at_box = -1;
     ModalAnswerer boxes;
-    boxes.act([&](QWidget *box) {
-        open_at_box = form.isVisible();
-        stored_at_box = form_fixture::count(QStringLiteral("tasks"));
-        const auto buttons = box->findChildren<QPushButton *>();
-        for (QPushButton *button : buttons) {
-            if (button->text() == ok_text)
-                button->click();
-        }
+    boxes.press(ok_text);
+    int boxes_before_signal = -1;
+    bool open_at_signal = false;
+    connect(&form, &TaskForm::task_saved, this, [&] {
+        boxes_before_signal = int(boxes.seen().size());
+        open_at_signal = form.isVisible();
     });
     form.save();
     QVERIFY(boxes.all_answered());
     const ModalAnswerer::Seen &box = boxes.seen().at(0);
     QCOMPARE(box.text, QStringLiteral("کار با موفقیت ذخیره شد"));
     QCOMPARE(box.buttons, QStringList{ok_text});
-    QVERIFY(open_at_box);
-    QCOMPARE(stored_at_box, 1);
+    QCOMPARE(boxes_before_signal, 1);
+    QVERIFY(open_at_signal);
     QVERIFY(!form.isVisible());
 }
 
@@ -338,11 +335,13 @@ void TestTaskForm::failed_write_keeps_the_form()
         db.exec(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON tasks BEGIN SELECT RAISE(ABORT, 'x'); END"));
         db.commit();
     }
+    QSignalSpy saved(&form, &TaskForm::task_saved);
     const form_fixture::DismissedSave boxes(form);
     QVERIFY(boxes.all_answered());
     QCOMPARE(boxes.seen().size(), size_t(1));
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("خطا"));
     QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("ذخیره در پایگاه داده انجام نشد.")));
+    QCOMPARE(saved.count(), 0);
     QVERIFY(form.isVisible());
     QCOMPARE(f.desc_input->toPlainText(), QStringLiteral("متن"));
     QCOMPARE(form_fixture::count(QStringLiteral("tasks")), 0);

@@ -163,6 +163,8 @@ private slots:
 
     void pages_join_into_the_whole_order_data();
     void pages_join_into_the_whole_order();
+    void whole_keys_are_the_pages_keys_data();
+    void whole_keys_are_the_pages_keys();
     void found_where_the_list_holds_it_data();
     void found_where_the_list_holds_it();
     void rest_follows_the_rows_read_data();
@@ -200,6 +202,43 @@ void TestTaskLists::pages_join_into_the_whole_order()
         QVERIFY(read.size() <= expected.size());
     }
     QCOMPARE(read, expected);
+}
+
+void TestTaskLists::whole_keys_are_the_pages_keys_data()
+{
+    QTest::addColumn<QString>("list");
+    for (const QString &list : list_names)
+        QTest::newRow(qPrintable(list)) << list;
+}
+
+// The keys of the whole list, however they are held, are those its pages hand out, in order, and
+// stay so when a key is put in or changed that the list's own keys could not be.
+void TestTaskLists::whole_keys_are_the_pages_keys()
+{
+    QFETCH(QString, list);
+    QList<ListKey> paged;
+    for (const TaskRow &row : list_named(list)->next(task_count * 2))
+        paged << row.key;
+    ListKeys whole = list_named(list)->all_keys();
+    QCOMPARE(whole.size(), paged.size());
+    for (qsizetype row = 0; row < paged.size(); ++row) {
+        QCOMPARE(whole.id_at(row), paged.at(row).id);
+        QVERIFY(whole.at(row) == paged.at(row));
+    }
+    QVERIFY(whole == ListKeys(paged));
+
+    const ListKey first = paged.first();
+    const ListKey marked{.done = 1, .priority = 7, .minutes = 30, .id = first.id, .part = first.part + 1};
+    whole.replace(0, marked);
+    whole.insert(1, first);
+    paged.replace(0, marked);
+    paged.insert(1, first);
+    whole.remove_at(2);
+    paged.removeAt(2);
+    whole.move(0, 3);
+    paged.move(0, 3);
+    QVERIFY(whole == ListKeys(paged));
+    QVERIFY(whole.at(3) == marked);
 }
 
 void TestTaskLists::found_where_the_list_holds_it_data()

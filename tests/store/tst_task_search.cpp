@@ -124,9 +124,10 @@ QList<int> scanned(const QString &term)
 // What the all-tasks view lists for the term, read as the view reads it.
 QList<int> listed(const QString &term)
 {
+    const ListKeys keys = all_tasks_list({.search = term})->all_keys();
     QList<int> ids;
-    for (const ListKey &key : all_tasks_list({.search = term})->all_keys())
-        ids << key.id;
+    for (qsizetype row = 0; row < keys.size(); ++row)
+        ids << keys.id_at(row);
     return ids;
 }
 

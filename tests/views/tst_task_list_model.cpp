@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -164,7 +165,9 @@ void TestTaskListModel::older_search_writes_nothing()
     insert_many(whole_count);
     TaskListModel model(QStringLiteral("none"), false, nullptr, ListReach::whole);
     model.show_list(all_tasks_list({}), card_of);
-    // The older read is held before it reads, until the newer one is shown.
+    // The older read is held before it reads, until the newer one is shown: on a machine of one
+    // core the pool still has a thread for the newer one.
+    QThreadPool::globalInstance()->setMaxThreadCount(std::max(2, QThreadPool::globalInstance()->maxThreadCount()));
     auto gate = std::make_shared<QSemaphore>();
     const auto older = [gate] {
         gate->acquire();

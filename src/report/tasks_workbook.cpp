@@ -288,10 +288,12 @@ Outcome write(const QString &path, const task_filter::Choice &choice, const Prog
     if (!target.ready())
         return {Outcome::Kind::failed, target.failure()};
 
-    // One connection, one snapshot: the follow-ups are those of exactly the listed tasks.
-    ExportRows rows(choice);
-    const qint64 task_count = rows.task_count();
-    const qint64 followup_count = rows.followup_count();
+    // One connection, one snapshot: the follow-ups are those of exactly the listed tasks. It ends
+    // once the rows are read, before the file is put in place: the commit remembers the folder,
+    // a write that would otherwise wait out the busy timeout behind this very read and fail.
+    std::optional<ExportRows> rows(std::in_place, choice);
+    const qint64 task_count = rows->task_count();
+    const qint64 followup_count = rows->followup_count();
     // The rows, and the packing of the file after them (counted as half as many steps).
     const qint64 total = task_count + followup_count;
     const qint64 all_steps = total + std::max<qint64>(1, total / 2);
@@ -339,8 +341,9 @@ Outcome write(const QString &path, const task_filter::Choice &choice, const Prog
     };
     std::optional<Sheets> tasks;
     std::optional<Sheets> followups;
-    bool complete = fill(tasks, QStringLiteral("کارها"), task_columns, rows.tasks(column_names(task_columns)));
-    complete = complete && fill(followups, QStringLiteral("پیگیری‌ها"), followup_columns, rows.followups());
+    bool complete = fill(tasks, QStringLiteral("کارها"), task_columns, rows->tasks(column_names(task_columns)));
+    complete = complete && fill(followups, QStringLiteral("پیگیری‌ها"), followup_columns, rows->followups());
+    rows.reset();
     if (!complete) {
         const Sheets &stopped = followups ? *followups : *tasks;
         if (!stopped.ready())

@@ -1,3 +1,4 @@
+#include "report/saving.h"
 #include "report/tasks_workbook.h"
 #include "report_fixture.h"
 #include "store/clock.h"
@@ -221,6 +222,8 @@ void TestTasksWorkbook::cells_are_the_stored_text()
     const QString file = QDir(_folder).filePath(QStringLiteral("کارها.xlsx"));
     QCOMPARE(tasks_workbook::write(file, {}).kind, Kind::written);
     QCOMPARE(files_in(_folder), QStringList{QStringLiteral("کارها.xlsx")});
+    // The next export's dialog opens where this one went.
+    QCOMPARE(report_saving::suggested_folder(), _folder);
 
     const QByteArray workbook = report_fixture::zip_part(file, QStringLiteral("xl/workbook.xml"));
     QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"کارها\"").toUtf8()));

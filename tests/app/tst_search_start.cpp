@@ -76,17 +76,7 @@ QList<qint64> ids(const QString &sql)
 bool noted(qint64 id) { return ids(QStringLiteral("SELECT id FROM task_search_dirty WHERE id = %1").arg(id)).size() == 1; }
 
 // The ids of the tasks a search lists, lowest first.
-QList<qint64> search(const QString &term)
-{
-    Connection db;
-    const task_search::Match match = task_search::match(db, term);
-    QSqlQuery rows = db.exec(QStringLiteral("SELECT id FROM tasks WHERE ") + match.condition + QStringLiteral(" ORDER BY id"),
-                             match.params);
-    QList<qint64> found;
-    while (next_row(rows))
-        found << rows.value(0).toLongLong();
-    return found;
-}
+QList<qint64> search(const QString &term) { return test_env::tasks_matching(term); }
 
 // Every task folded exactly once, nothing else folded, nothing noted, and the index's own check
 // agrees with the folded text.

@@ -111,13 +111,10 @@ QList<int> holding(const QString &term)
 // The tasks the search's condition holds, looked for in every task.
 QList<int> scanned(const QString &term)
 {
-    Connection db;
-    const task_search::Match match = task_search::match(db, term);
-    QSqlQuery rows = db.exec(QStringLiteral("SELECT id FROM tasks WHERE ") + match.condition + QStringLiteral(" ORDER BY id DESC"),
-                             match.params);
+    const QList<qint64> lowest_first = test_env::tasks_matching(term);
     QList<int> ids;
-    while (next_row(rows))
-        ids << rows.value(0).toInt();
+    for (auto id = lowest_first.crbegin(); id != lowest_first.crend(); ++id)
+        ids << int(*id);
     return ids;
 }
 

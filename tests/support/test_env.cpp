@@ -4,6 +4,7 @@
 #include "store/connection.h"
 #include "store/database.h"
 #include "store/save_task.h"
+#include "store/task_search.h"
 #include "store/vocabulary.h"
 
 #include <QDir>
@@ -140,6 +141,18 @@ void make_tasks_unreadable()
     Connection db(Connection::Mode::write);
     db.exec(QStringLiteral("DROP TABLE tasks"));
     db.commit();
+}
+
+QList<qint64> tasks_matching(const QString &term)
+{
+    Connection db;
+    const task_search::Match match = task_search::match(db, term);
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT id FROM tasks WHERE ") + match.condition + QStringLiteral(" ORDER BY id"),
+                             match.params);
+    QList<qint64> found;
+    while (next_row(rows))
+        found << rows.value(0).toLongLong();
+    return found;
 }
 
 } // namespace test_env

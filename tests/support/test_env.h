@@ -55,6 +55,10 @@ bool put_marker_seed();
 // Takes the seed away again.
 void remove_seed();
 
+// The ids of the tasks that the search's condition for `term` holds, looked for in every task,
+// lowest first.
+QList<qint64> tasks_matching(const QString &term);
+
 // Drops the tasks table, so that every later read of tasks fails as it does in a damaged file.
 void make_tasks_unreadable();
 

@@ -113,30 +113,31 @@ void card_action(QWidget *window, CardAction action, int id)
     }
 }
 
+// Fills the newest follow-up form as the user would and saves it, its confirmation answered.
+void save_newest_followup()
+{
+    FollowUpForm *form = newest<FollowUpForm>();
+    QVERIFY(form);
+    form->findChild<DateInput *>(QStringLiteral("nextInput"))->input->setText(QStringLiteral("1405/10/05"));
+    form->findChild<QTextEdit *>(QStringLiteral("resultInput"))->setPlainText(QStringLiteral("پاسخ داد"));
+    form_fixture::ConfirmedSave save(*form);
+    QVERIFY(save.all_answered());
+}
+
 void act_in(QWidget *window, const QString &action, int id)
 {
     if (action == QLatin1String("done")) {
         card_action(window, CardAction::done, id);
     } else if (action == QLatin1String("follow-up")) {
         card_action(window, CardAction::followup, id);
-        FollowUpForm *form = newest<FollowUpForm>();
-        QVERIFY(form);
-        form->findChild<DateInput *>(QStringLiteral("nextInput"))->input->setText(QStringLiteral("1405/10/05"));
-        form->findChild<QTextEdit *>(QStringLiteral("resultInput"))->setPlainText(QStringLiteral("پاسخ داد"));
-        form_fixture::ConfirmedSave save(*form);
-        QVERIFY(save.all_answered());
+        save_newest_followup();
     } else if (action == QLatin1String("follow-up in the detail")) {
         // The detail window of the card, and the follow-up logged from it, which closes it.
         card_action(window, CardAction::detail, id);
         QPointer<TaskDetail> detail = newest<TaskDetail>();
         QVERIFY(detail);
         detail->findChild<QPushButton *>(QStringLiteral("followButton"))->click();
-        FollowUpForm *form = newest<FollowUpForm>();
-        QVERIFY(form);
-        form->findChild<DateInput *>(QStringLiteral("nextInput"))->input->setText(QStringLiteral("1405/10/05"));
-        form->findChild<QTextEdit *>(QStringLiteral("resultInput"))->setPlainText(QStringLiteral("پاسخ داد"));
-        form_fixture::ConfirmedSave save(*form);
-        QVERIFY(save.all_answered());
+        save_newest_followup();
         QTRY_VERIFY(detail.isNull());
     } else if (action == QLatin1String("edit")) {
         qobject_cast<TodayDesktopWidget *>(window)->open_edit(id);
@@ -328,14 +329,7 @@ void TestUndoInWindows::detail_without_opener_undoes_its_followup()
     QPointer<TaskDetail> detail = new TaskDetail(id);
     QVERIFY(views_fixture::show_active(detail));
     detail->findChild<QPushButton *>(QStringLiteral("followButton"))->click();
-    FollowUpForm *form = newest<FollowUpForm>();
-    QVERIFY(form);
-    form->findChild<DateInput *>(QStringLiteral("nextInput"))->input->setText(QStringLiteral("1405/10/05"));
-    form->findChild<QTextEdit *>(QStringLiteral("resultInput"))->setPlainText(QStringLiteral("پاسخ داد"));
-    {
-        form_fixture::ConfirmedSave save(*form);
-        QVERIFY(save.all_answered());
-    }
+    save_newest_followup();
     QVERIFY(test_env::table_picture() != before);
     QVERIFY(detail && detail->isVisible());
     QVERIFY(strip_shown(detail));

@@ -177,6 +177,7 @@ private slots:
     void any_text_is_a_literal_term();
     void index_follows_every_write();
     void a_damaged_index_is_searched_without_then_rebuilt();
+    void failed_write_leaves_the_index_as_it_was_data();
     void failed_write_leaves_the_index_as_it_was();
     void rows_changed_behind_its_back_are_found_then_folded();
     void old_file_gets_the_index_from_nothing_data();
@@ -371,12 +372,20 @@ void TestTaskSearch::index_follows_every_write()
     QVERIFY(index_agrees());
 }
 
+void TestTaskSearch::failed_write_leaves_the_index_as_it_was_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("the folded text") << QStringLiteral("task_search_text");
+    QTest::newRow("the short terms' pieces") << QStringLiteral("task_search_pieces");
+}
+
 void TestTaskSearch::failed_write_leaves_the_index_as_it_was()
 {
+    QFETCH(QString, table);
     const int id = save_task({.title = QStringLiteral("عنوان نخست"), .task_type = task_type::call});
     // The edit's own statement goes through; a later one of the same transaction, the index's,
     // fails: nothing of the edit stays, in the task or in the index.
-    write_faults::fail_on(QStringLiteral("INSERT"), QStringLiteral("task_search_text"), QStringLiteral("1"));
+    write_faults::fail_on(QStringLiteral("INSERT"), table, QStringLiteral("1"));
     QVERIFY_THROWS_EXCEPTION(DbError, update_task(id, {.title = QStringLiteral("عنوان دوم")}));
     QCOMPARE(search(QStringLiteral("عنوان نخست")).titles, QStringList{QStringLiteral("عنوان نخست")});
     QCOMPARE(search(QStringLiteral("عنوان دوم")).titles, QStringList{});
